@@ -27,10 +27,11 @@ struct HString {
 // One flow string: a flow per cell that the update multiplies by the cell count.
 struct QString {
   int interval = 1;
-  bool flux_in_y = false;  // true: the flow sets qy on south faces; false: qx on west faces
-  Array<int> cells;        // the cells whose west (x) or south (y) face carries the flow
-  Array<float> times;      // h
-  Array<float> flow;       // m³/s per cell ("Flow")
+  bool flux_in_y = false;   // true: the flow sets qy on south faces; false: qx on west faces
+  Array<int> cells;         // the cells whose west (x) or south (y) face carries the flow
+  Array<float> times;       // h
+  Array<float> flow;        // m³/s per cell ("Flow")
+  bool warned_dry = false;  // the all-dry warning has been given
   int cell_count() const { return cells.size(); }
   int time_count() const { return times.size(); }
 };
