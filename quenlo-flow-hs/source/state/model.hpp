@@ -1,0 +1,28 @@
+#pragma once
+// Everything a run of the explicit program holds. Only run/ sees the whole of it; every other
+// routine takes the pieces it needs.
+
+#include "state/boundaries.hpp"
+#include "state/cells.hpp"
+#include "state/clock.hpp"
+#include "state/flow.hpp"
+#include "state/forcing_records.hpp"
+#include "state/settings.hpp"
+
+namespace flowhs {
+
+struct Model {
+  Settings settings;
+  ModelValues values;
+  Cells cells;
+  Clock clock;
+  FlowState flow;
+  CellForcing forcing;
+  CellWaves waves;
+  Boundaries boundaries;
+  WindCurveState wind_curve;
+  GriddedWeather weather;
+  WaveRecords wave_records;
+};
+
+}  // namespace flowhs
