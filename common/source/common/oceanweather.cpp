@@ -48,10 +48,11 @@ SnapshotHeader parse_snapshot_header(const std::string& line, const Location& wh
   h.south_latitude = real_field(columns(line, 44, 51), where, "the snapshot's latitude");
   h.west_longitude = real_field(columns(line, 58, 65), where, "the snapshot's longitude");
   h.date = integer_field(columns(line, 69, 78), where, "the snapshot's date");
-  h.minutes = static_cast<int>(integer_field(columns(line, 79, 80), where, "the snapshot's minutes"));
+  h.minutes =
+      static_cast<int>(integer_field(columns(line, 79, 80), where, "the snapshot's minutes"));
   if (h.rows < 1 || h.columns < 1) {
-    Record({}, where).fail(fmt::format("a snapshot header needs positive grid counts, found {} and {}",
-                                       h.rows, h.columns));
+    Record({}, where).fail(fmt::format(
+        "a snapshot header needs positive grid counts, found {} and {}", h.rows, h.columns));
   }
   const auto d = static_cast<int>(h.date);
   h.year = d / 1000000;

@@ -8,12 +8,12 @@
 
 namespace flowhs {
 
-void INITIALIZE_SPATIAL_WIND(const GriddedWeatherCards& cards, const WeatherCells& cells,
+void INITIALIZE_SPATIAL_WIND(const ForcingSettings& forcing, double grid_angle, const Cells& cells,
                              double t_hours, const std::filesystem::path& search_log,
-                             GriddedWind& wind) {
+                             GriddedWeather& weather) {
   int rows = 0, columns = 0;
   {
-    quenlo::SnapshotFile file(cards.wind_file);
+    quenlo::SnapshotFile file(forcing.wind_file_name);
     quenlo::SnapshotHeader header;
     std::vector<Array2<float>> values;
     if (file.read(2, header, values)) {
@@ -21,61 +21,60 @@ void INITIALIZE_SPATIAL_WIND(const GriddedWeatherCards& cards, const WeatherCell
       columns = header.columns;
     }
   }
-  read_wind_grid_points(cards.wind_xy_file, rows, columns, wind.x, wind.y);
-  wind.locations = locate_in_wind_grid(wind.x, wind.y, cells.x, cells.y, cells.ncells,
-                                       cells.ncells_total, search_log);
-  wind.stress.label = "wind";
-  const float k = cards.drag_coefficient;
-  const double angle = cards.grid_angle;
-  wind.stress.convert = [k, angle](std::vector<Array2<float>>& uv) {
+  read_wind_grid_points(forcing.wind_xy_file_name, rows, columns, weather.grid_x, weather.grid_y);
+  weather.wind_interp =
+      locate_in_wind_grid(weather.grid_x, weather.grid_y, cells.cell_x, cells.cell_y, cells.ncells,
+                          cells.ncells_total, search_log);
+  weather.wind.label = "wind";
+  const float k = forcing.wind_drag_coefficient;
+  weather.wind.convert = [k, grid_angle](std::vector<Array2<float>>& uv) {
     Array2<float>& u = uv[0];
     Array2<float>& v = uv[1];
     for (int j = 1; j <= u.size2(); ++j) {
       for (int i = 1; i <= u.size1(); ++i) {
-        const WindStress s = wind_vector_stress(u(i, j), v(i, j), k, angle);
+        const WindStress s = wind_vector_stress(u(i, j), v(i, j), k, grid_angle);
         u(i, j) = s.x;
         v(i, j) = s.y;
       }
     }
   };
-  open_snapshot_pair(cards.wind_file, 2, t_hours, wind.stress, rows, columns);
+  open_snapshot_pair(forcing.wind_file_name, 2, t_hours, weather.wind, rows, columns);
   quenlo::log::console(" done with first two spatial wind fields");
 }
 
-void update_pressure_minimum(GriddedPressure& pressure) {
-  for (const auto* field : {&pressure.pressure.older[0], &pressure.pressure.newer[0]}) {
-    for (float p : field->span()) pressure.minimum = std::min(pressure.minimum, p);
+void update_pressure_minimum(GriddedWeather& weather) {
+  for (const auto* field : {&weather.pressure.older[0], &weather.pressure.newer[0]}) {
+    for (float p : field->span()) weather.pressure_min = std::min(weather.pressure_min, p);
   }
 }
 
-void pressure_head_on_cells(const GriddedPressure& pressure, const WeatherCells& cells,
-                            const Array<WindLocation>& locations, double t_hours,
+void pressure_head_on_cells(const GriddedWeather& weather, const Cells& cells, double t_hours,
                             Array<float>& pressure_head) {
-  snapshot_on_cells(pressure.pressure, 1, t_hours, locations, cells.ncells, pressure.minimum,
-                    pressure_head);
+  snapshot_on_cells(weather.pressure, 1, t_hours, weather.wind_interp, cells.ncells,
+                    weather.pressure_min, pressure_head);
   for (int n = cells.ncells + 1; n <= cells.ncells_total; ++n) {
     pressure_head(n) = pressure_head(cells.ghost_source_cell(n - cells.ncells));
   }
   for (int n = 1; n <= cells.ncells_total; ++n) pressure_head(n) *= millibar_to_head;
 }
 
-void INITIALIZE_PRESSURE(GriddedWeatherCards& cards, const WeatherCells& cells, double t_hours,
-                         const GriddedWind& wind, GriddedPressure& pressure,
-                         Array<float>& pressure_head) {
-  if (cards.spatial_pressure_on && !cards.spatial_wind_on) {
+void INITIALIZE_PRESSURE(ForcingSettings& forcing, const Cells& cells, double t_hours,
+                         GriddedWeather& weather, Array<float>& pressure_head) {
+  if (forcing.spatial_pressure_on && !forcing.spatial_wind_on) {
     quenlo::log::console(" Atmos. Pressure Sim requries spatial wind field");
     quenlo::log::console(" Spatial wind field has not been activated");
     quenlo::log::console(" Pressure simulation has been disabled");
-    cards.spatial_pressure_on = false;
+    forcing.spatial_pressure_on = false;
   }
-  if (!cards.spatial_pressure_on) return;
-  pressure.pressure.label = "pressure";
-  open_snapshot_pair(cards.pressure_file, 1, t_hours, pressure.pressure, wind.stress.rows,
-                     wind.stress.columns);
+  if (!forcing.spatial_pressure_on) return;
+  weather.pressure.label = "pressure";
+  open_snapshot_pair(forcing.pressure_file_name, 1, t_hours, weather.pressure, weather.wind.rows,
+                     weather.wind.columns);
   quenlo::log::console(" done with first two pressure fields");
-  pressure.minimum = 1.0e8f;
-  update_pressure_minimum(pressure);
-  pressure_head_on_cells(pressure, cells, wind.locations, t_hours, pressure_head);
+  weather.pressure_min = 1.0e8f;
+  update_pressure_minimum(weather);
+  if (pressure_head.size() < cells.ncells_total) pressure_head = Array<float>(cells.ncells_total);
+  pressure_head_on_cells(weather, cells, t_hours, pressure_head);
 }
 
 }  // namespace flowhs

@@ -1,8 +1,8 @@
 #include "forcing/wave_forcing.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <vector>
 
 #include "common/error.hpp"
@@ -49,7 +49,8 @@ bool advance_record_pair(RecordPair& pair, double t_hours, const std::function<v
     load(2, pair.newer);
     moved = true;
   }
-  if (pair.newer >= n && pair.older != pair.newer && t_hours > pair.times(pair.newer)) {
+  if (pair.newer >= n && pair.older != pair.newer &&
+      t_hours > static_cast<double>(pair.times(pair.newer))) {
     shift();  // past the last record: hold it
     pair.older = pair.newer;
     moved = true;
@@ -67,10 +68,10 @@ namespace {
 
 // Scatters one record over the active cells.
 template <class F>
-void on_cells(const WaveGrid& grid, std::span<const float> values, F store) {
-  for (int p = 1; p <= grid.grid_to_cell.size(); ++p) {
-    const int c = grid.grid_to_cell(p);
-    if (c >= 1 && c <= grid.ncells) store(c, values[static_cast<std::size_t>(p - 1)]);
+void on_cells(const Cells& cells, std::span<const float> values, F store) {
+  for (int p = 1; p <= cells.grid_to_cell.size(); ++p) {
+    const int c = cells.grid_to_cell(p);
+    if (c >= 1 && c <= cells.ncells) store(c, values[static_cast<std::size_t>(p - 1)]);
   }
 }
 
@@ -87,85 +88,86 @@ void announce_start(const char* text, const RecordPair& pair, double t_hours, do
 
 }  // namespace
 
-void load_wave_record(WaveDatasetReader& reader, const WaveCards& cards, const WaveGrid& grid,
-                      int record, int column, WaveFields& waves) {
-  std::vector<float> values(static_cast<std::size_t>(grid.grid_to_cell.size()));
+void load_wave_record(WaveDatasetReader& reader, const ForcingSettings& forcing, double grid_angle,
+                      const Cells& cells, int record, int column, WaveRecords& records) {
+  std::vector<float> values(static_cast<std::size_t>(cells.grid_to_cell.size()));
   const int k = column;
-  reader.scalar(cards.height_path, record, values);
-  on_cells(grid, values, [&](int c, float v) { waves.height(c, k) = std::max(v, 1.0e-10f); });
-  reader.scalar(cards.period_path, record, values);
-  on_cells(grid, values, [&](int c, float v) { waves.period(c, k) = std::max(v, 1.0e-5f); });
-  reader.scalar(cards.direction_path, record, values);
-  on_cells(grid, values, [&](int c, float v) {
-    waves.direction(c, k) = static_cast<float>(static_cast<double>(v) - 360.0 + cards.grid_angle);
+  reader.scalar(forcing.wave_height_path, record, values);
+  on_cells(cells, values, [&](int c, float v) { records.height(c, k) = std::max(v, 1.0e-10f); });
+  reader.scalar(forcing.wave_period_path, record, values);
+  on_cells(cells, values, [&](int c, float v) { records.period(c, k) = std::max(v, 1.0e-5f); });
+  reader.scalar(forcing.wave_direction_path, record, values);
+  on_cells(cells, values, [&](int c, float v) {
+    records.direction(c, k) = static_cast<float>(static_cast<double>(v) - 360.0 + grid_angle);
   });
-  reader.scalar(cards.diss_path, record, values);
-  constexpr float epsilon = 1.1920929e-7f;
-  on_cells(grid, values, [&](int c, float v) {
-    waves.diss(c, k) = v;
-    waves.breaking(c, k) = std::abs(v) > epsilon ? 1 : 0;
+  reader.scalar(forcing.wave_diss_path, record, values);
+  constexpr float epsilon = 1.1920929e-7f;  // single-precision machine epsilon
+  on_cells(cells, values, [&](int c, float v) {
+    records.diss(c, k) = v;
+    records.breaking(c, k) = std::abs(v) > epsilon ? 1 : 0;
   });
 }
 
-void load_rad_stress_record(WaveDatasetReader& reader, const WaveCards& cards, const WaveGrid& grid,
-                            int record, int column, RadiationStress& stress,
+void load_rad_stress_record(WaveDatasetReader& reader, const ForcingSettings& forcing,
+                            const Cells& cells, int record, int column, WaveRecords& records,
                             std::span<float> grid_values) {
-  reader.vector(cards.rad_stress_path, record, grid_values);
-  for (int p = 1; p <= grid.grid_to_cell.size(); ++p) {
-    const int c = grid.grid_to_cell(p);
-    if (c >= 1 && c <= grid.ncells) {
-      stress.x(c, column) = grid_values[static_cast<std::size_t>(2 * p - 2)];
-      stress.y(c, column) = grid_values[static_cast<std::size_t>(2 * p - 1)];
+  reader.vector(forcing.wave_rstress_path, record, grid_values);
+  for (int p = 1; p <= cells.grid_to_cell.size(); ++p) {
+    const int c = cells.grid_to_cell(p);
+    if (c >= 1 && c <= cells.ncells) {
+      records.rad_stress_x(c, column) = grid_values[static_cast<std::size_t>(2 * p - 2)];
+      records.rad_stress_y(c, column) = grid_values[static_cast<std::size_t>(2 * p - 1)];
     }
   }
 }
 
-void INITIALIZE_WAVES(WaveDatasetReader& reader, const WaveCards& cards, const WaveGrid& grid,
-                      double t_hours, double dt_seconds, WaveFields& waves) {
-  if (!cards.waves_on) return;
-  waves.records.times = times_in_hours(reader, cards.height_path);
-  for (auto* a : {&waves.height, &waves.period, &waves.direction, &waves.diss}) {
-    *a = Array2<float>(grid.ncells, 2);
+void INITIALIZE_WAVES(WaveDatasetReader& reader, const ForcingSettings& forcing, double grid_angle,
+                      const Cells& cells, double t_hours, double dt_seconds, WaveRecords& records,
+                      CellWaves& waves) {
+  records.waves.times = times_in_hours(reader, forcing.wave_height_path);
+  for (auto* a : {&records.height, &records.period, &records.direction, &records.diss}) {
+    *a = Array2<float>(cells.ncells, 2);
   }
-  waves.breaking = Array2<int>(grid.ncells, 2);
-  for (auto* a : {&waves.cell_height, &waves.cell_period, &waves.cell_direction, &waves.cell_diss,
-                  &waves.cell_length, &waves.cell_orbital}) {
-    *a = Array<float>(grid.ncells_total);
+  records.breaking = Array2<int>(cells.ncells, 2);
+  for (auto* a : {&waves.wave_height, &waves.wave_period, &waves.wave_direction,
+                  &waves.wave_dissipation, &waves.wave_length, &waves.wave_orbital_velocity}) {
+    if (a->size() != cells.ncells_total) *a = Array<float>(cells.ncells_total);
   }
-  waves.cell_breaking = Array<int>(grid.ncells_total);
-  announce_start(" Found starting WAVE information at hour ", waves.records, t_hours, dt_seconds);
-  open_record_pair(waves.records, t_hours, dt_seconds, "the wave dataset " + cards.height_path,
-                   [&](int column, int record) {
-                     load_wave_record(reader, cards, grid, record, column, waves);
+  if (waves.wave_breaking.size() != cells.ncells_total) {
+    waves.wave_breaking = Array<int>(cells.ncells_total);
+  }
+  announce_start(" Found starting WAVE information at hour ", records.waves, t_hours, dt_seconds);
+  open_record_pair(records.waves, t_hours, dt_seconds,
+                   "the wave dataset " + forcing.wave_height_path, [&](int column, int record) {
+                     load_wave_record(reader, forcing, grid_angle, cells, record, column, records);
                    });
 }
 
-void INITIALIZE_RAD_STRESS(WaveDatasetReader& reader, const WaveCards& cards, const WaveGrid& grid,
-                           double t_hours, double dt_seconds, RadiationStress& stress,
-                           const std::function<void(double, std::span<const float>)>& stress_output) {
-  if (!cards.rad_stress_on) return;
-  stress.records.times = times_in_hours(reader, cards.rad_stress_path);
-  stress.x = Array2<float>(grid.ncells, 2);
-  stress.y = Array2<float>(grid.ncells, 2);
-  const int n = stress.records.times.size();
-  const int start = start_record(stress.records.times, t_hours, dt_seconds);
+void INITIALIZE_RAD_STRESS(
+    WaveDatasetReader& reader, const ForcingSettings& forcing, const Cells& cells, double t_hours,
+    double dt_seconds, WaveRecords& records,
+    const std::function<void(double, std::span<const float>)>& stress_output) {
+  records.rad_stress.times = times_in_hours(reader, forcing.wave_rstress_path);
+  records.rad_stress_x = Array2<float>(cells.ncells, 2);
+  records.rad_stress_y = Array2<float>(cells.ncells, 2);
+  const int n = records.rad_stress.times.size();
+  const int start = start_record(records.rad_stress.times, t_hours, dt_seconds);
   if (start > 0) {
-    quenlo::log::console(fmt::format(" {}{:.2f}", " Found starting RAD STRESS information at hour ",
-                                     stress.records.times(start)));
+    quenlo::log::console(fmt::format("  Found starting RAD STRESS information at hour {:.2f}",
+                                     records.rad_stress.times(start)));
     quenlo::log::console(" ");
   }
   if (n >= 1 && std::max(start, 1) == n) {
     quenlo::log::diagnostic(
         " OUT OF WAVE INFORMATION, CONTINUING WITH INFORMATION FROM LAST RECORD READ");
   }
-  std::vector<float> grid_values(static_cast<std::size_t>(2 * grid.grid_to_cell.size()));
-  open_record_pair(stress.records, t_hours, dt_seconds,
-                   "the radiation-stress dataset " + cards.rad_stress_path,
-                   [&](int column, int record) {
-                     load_rad_stress_record(reader, cards, grid, record, column, stress,
-                                            grid_values);
-                     if (stress_output) stress_output(stress.records.times(record), grid_values);
-                   });
+  std::vector<float> grid_values(static_cast<std::size_t>(2 * cells.grid_to_cell.size()));
+  open_record_pair(
+      records.rad_stress, t_hours, dt_seconds,
+      "the radiation-stress dataset " + forcing.wave_rstress_path, [&](int column, int record) {
+        load_rad_stress_record(reader, forcing, cells, record, column, records, grid_values);
+        if (stress_output) stress_output(records.rad_stress.times(record), grid_values);
+      });
 }
 
 }  // namespace flowhs

@@ -1,8 +1,8 @@
 #include "forcing/weather_grid.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "common/error.hpp"
 #include "common/files.hpp"
@@ -118,8 +118,8 @@ Array<WindLocation> locate_in_wind_grid(const Array2<float>& x, const Array2<flo
     }
   } else {
     for (int n = 1; n <= ncells; ++n) {
-      quenlo::log::console(fmt::format(" no WND grid cell found for QUENLO cell n,x,y = {} {} {}", n,
-                                       cell_x(n), cell_y(n)));
+      quenlo::log::console(fmt::format(" no WND grid cell found for QUENLO cell n,x,y = {} {} {}",
+                                       n, cell_x(n), cell_y(n)));
     }
   }
   if (log) log->close();
@@ -144,9 +144,9 @@ bool read_next(SnapshotPair& pair, std::vector<Array2<float>>& into, double& hou
   if (!pair.file->read(pair.blocks, h, into)) return false;
   const std::string file = pair.file->path().filename().string();
   if (h.rows != pair.rows || h.columns != pair.columns) {
-    quenlo::fatal_error(fmt::format(
-        "ERROR: {}: the {} snapshot of {} has {} × {} points, the grid {} × {}", file, pair.label,
-        h.date, h.rows, h.columns, pair.rows, pair.columns));
+    quenlo::fatal_error(
+        fmt::format("ERROR: {}: the {} snapshot of {} has {} × {} points, the grid {} × {}", file,
+                    pair.label, h.date, h.rows, h.columns, pair.rows, pair.columns));
   }
   if (pair.last_date != 0 && stamp(h) <= pair.last_date) {
     quenlo::fatal_error(fmt::format("ERROR: {}: the {} snapshot dates do not increase at {}", file,
@@ -174,7 +174,7 @@ bool read_next(SnapshotPair& pair, std::vector<Array2<float>>& into, double& hou
 void open_snapshot_pair(const std::filesystem::path& file, int blocks, double t_hours,
                         SnapshotPair& pair, int rows, int columns) {
   const std::string name = file.filename().string();
-  pair.file = std::make_unique<quenlo::SnapshotFile>(file);
+  pair.file = std::make_shared<quenlo::SnapshotFile>(file);
   pair.blocks = blocks;
   quenlo::SnapshotHeader first;
   if (!pair.file->read(blocks, first, pair.older)) {
@@ -183,9 +183,10 @@ void open_snapshot_pair(const std::filesystem::path& file, int blocks, double t_
   pair.rows = first.rows;
   pair.columns = first.columns;
   if ((rows > 0 && rows != first.rows) || (columns > 0 && columns != first.columns)) {
-    quenlo::fatal_error(fmt::format("ERROR: {}: the {} snapshots have {} × {} points, the wind grid "
-                                    "{} × {}",
-                                    name, pair.label, first.rows, first.columns, rows, columns));
+    quenlo::fatal_error(
+        fmt::format("ERROR: {}: the {} snapshots have {} × {} points, the wind grid "
+                    "{} × {}",
+                    name, pair.label, first.rows, first.columns, rows, columns));
   }
   quenlo::log::console(fmt::format(" date1 {} {} {} {} {} {}", first.date, first.year, first.month,
                                    first.day, first.hour, first.minutes));
@@ -196,8 +197,8 @@ void open_snapshot_pair(const std::filesystem::path& file, int blocks, double t_
   if (pair.convert) pair.convert(pair.older);
   while (true) {
     if (!read_next(pair, pair.newer, pair.time_new_hours, "date2 ")) {
-      quenlo::fatal_error(
-          fmt::format("ERROR: {}: the {} needs two snapshots of different times", name, pair.label));
+      quenlo::fatal_error(fmt::format("ERROR: {}: the {} needs two snapshots of different times",
+                                      name, pair.label));
     }
     if (pair.time_new_hours > pair.time_old_hours) break;
     pair.older = std::move(pair.newer);  // an equal rounded time: the later snapshot stands

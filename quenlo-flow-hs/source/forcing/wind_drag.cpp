@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "state/series.hpp"
 #include "common/log.hpp"
 
 namespace flowhs {
 
 float speed_at_10m(float speed, double height) {
-  return static_cast<float>(speed * std::pow(10.0 / height, 1.0 / 7.0));
+  return static_cast<float>(static_cast<double>(speed) * std::pow(10.0 / height, 1.0 / 7.0));
 }
 
 WindStress wind_drag_stress(float u10, float direction, float drag_coefficient, double grid_angle) {
@@ -29,44 +28,38 @@ WindStress wind_drag_stress(float u10, float direction, float drag_coefficient, 
 
 WindStress wind_vector_stress(float u, float v, float drag_coefficient, double grid_angle) {
   const float speed = std::sqrt(u * u + v * v);
-  const auto toward = static_cast<float>(std::atan2(static_cast<double>(u),
-                                                    static_cast<double>(v)) * 180.0 /
-                                         3.141592653589793);
+  const auto toward = static_cast<float>(
+      std::atan2(static_cast<double>(u), static_cast<double>(v)) * 180.0 / 3.141592653589793);
   const float from = std::fmod(toward + 180.0f, 360.0f);
   return wind_drag_stress(speed, from, drag_coefficient, grid_angle);
 }
 
-namespace {
-WindStress curve_record_stress(const WindCurveCards& cards, int k) {
-  return wind_drag_stress(speed_at_10m(cards.values(1, k), cards.anemometer_height),
-                          cards.values(2, k), cards.drag_coefficient, cards.grid_angle);
+WindStress wind_curve_record_stress(const ForcingSettings& forcing, double grid_angle, int k) {
+  const int n = static_cast<int>(forcing.wind_curve_speeds.size());
+  const auto r = static_cast<std::size_t>(std::clamp(k, 1, n) - 1);
+  return wind_drag_stress(speed_at_10m(forcing.wind_curve_speeds[r], forcing.anemometer_height),
+                          forcing.wind_curve_directions[r], forcing.wind_drag_coefficient,
+                          grid_angle);
 }
 
-void load_interval(const WindCurveCards& cards, WindCurveState& state) {
-  const int n = cards.values.size2();
-  for (int k = 0; k < 2; ++k) {
-    const WindStress s = curve_record_stress(cards, std::min(state.index + k, n));
-    state.stress_x[k] = s.x;
-    state.stress_y[k] = s.y;
-  }
-}
-}  // namespace
-
-void INITIALIZE_WIND_CURVE(const WindCurveCards& cards, WindCurveState& state) {
+void INITIALIZE_WIND_CURVE(const ForcingSettings& forcing, double grid_angle,
+                           WindCurveState& state) {
   state = WindCurveState{};
-  if (!cards.wind_on || cards.values.size2() < 1) return;
-  load_interval(cards, state);
+  const int n = static_cast<int>(
+      std::min(forcing.wind_curve_speeds.size(), forcing.wind_curve_directions.size()));
+  if (!forcing.wind_curve_given || n < 1) return;
+  const WindStress first = wind_curve_record_stress(forcing, grid_angle, 1);
+  const WindStress second = wind_curve_record_stress(forcing, grid_angle, 2);
+  state.stress_1x = first.x;
+  state.stress_1y = first.y;
+  state.stress_2x = second.x;
+  state.stress_2y = second.y;
+  const auto& times = forcing.wind_curve_times;
+  if (!times.empty()) {
+    state.t1 = times.front();
+    state.t2 = times[std::min<std::size_t>(1, times.size() - 1)];
+  }
   quenlo::log::diagnostic(" finished initializing wind stress");
-}
-
-WindStress wind_curve_stress(const WindCurveCards& cards, WindCurveState& state, double t_hours) {
-  if (!cards.wind_on || cards.values.size2() < 1) return {};
-  const int before = state.index;
-  advance_interval(cards.times, state.index, t_hours);
-  if (state.index != before) load_interval(cards, state);
-  const float w = interval_weight(cards.times, state.index, t_hours);
-  return {blend(state.stress_x[0], state.stress_x[1], w),
-          blend(state.stress_y[0], state.stress_y[1], w)};
 }
 
 }  // namespace flowhs

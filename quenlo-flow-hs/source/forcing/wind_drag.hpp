@@ -3,12 +3,10 @@
 // record time). Stresses are kinematic (m²/s², stress over water density) along the model grid's
 // axes, and are held without the ramp: the per-step update ramps them after interpolating.
 
-#include "common/array.hpp"
+#include "state/forcing_records.hpp"
+#include "state/settings.hpp"
 
 namespace flowhs {
-
-using quenlo::Array;
-using quenlo::Array2;
 
 struct WindStress {
   float x = 0.0f;  // along the grid's +x
@@ -26,27 +24,12 @@ float speed_at_10m(float speed, double height);
 // The stress of a gridded wind given as eastward and northward speeds (m/s).
 WindStress wind_vector_stress(float u, float v, float drag_coefficient, double grid_angle);
 
-struct WindCurveCards {
-  bool wind_on = false;             // a wind curve is given
-  Array<float> times;               // hours
-  Array2<float> values;             // (1 speed m/s, 2 direction degrees; record)
-  double anemometer_height = 10.0;  // m
-  float drag_coefficient = 0.4f;    // K of the drag law
-  double grid_angle = 0.0;          // degrees, clockwise
-};
+// The stress of wind-curve record k (from 1), its speed brought to 10 m, unramped.
+WindStress wind_curve_record_stress(const ForcingSettings& forcing, double grid_angle, int k);
 
-struct WindCurveState {
-  int index = 1;            // the interval in use, between records index and index + 1
-  float stress_x[2] = {};   // stresses of the interval's two records
-  float stress_y[2] = {};
-};
-
-// The stresses of the first interval of the curve ("finished initializing wind stress" goes to
-// the diagnostic file).
-void INITIALIZE_WIND_CURVE(const WindCurveCards& cards, WindCurveState& state);
-
-// The unramped curve stress at time t (hours): the interval advances as the clock passes the
-// record times, stops at the last one, and a curve of one record is constant.
-WindStress wind_curve_stress(const WindCurveCards& cards, WindCurveState& state, double t_hours);
+// The stresses of the curve's first interval (records 1 and 2; a curve of one record is constant).
+// "finished initializing wind stress" goes to the diagnostic file.
+void INITIALIZE_WIND_CURVE(const ForcingSettings& forcing, double grid_angle,
+                           WindCurveState& state);
 
 }  // namespace flowhs
