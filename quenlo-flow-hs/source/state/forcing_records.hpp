@@ -3,11 +3,13 @@
 // and pressure with the location of every cell in that grid, and two records of the wave and
 // radiation-stress datasets. The set-up loads the first pair; the per-step updates move on.
 
-#include <array>
-#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/array.hpp"
+#include "common/oceanweather.hpp"
 
 namespace flowhs {
 
@@ -22,39 +24,68 @@ struct WindCurveState {
   double t1 = 0.0, t2 = 0.0;                 // their times, h
 };
 
-// Where a cell centre lies in the wind grid: cell (i, j), 0 when outside, and the fractional
-// position in it, a along the second index and b along the first.
+// Where a cell centre lies in the wind grid: in the quadrilateral of points (i, j), (i+1, j),
+// (i+1, j+1), (i, j+1), at fraction weight_j from column j to j+1 and weight_i from row i to i+1.
+// grid_i = grid_j = 0 when the centre lies in no wind-grid cell.
 struct WindLocation {
-  int grid_i = 0, grid_j = 0;
-  float weight_j = 0.0f, weight_i = 0.0f;  // a and b
+  float weight_j = 0.0f;
+  float weight_i = 0.0f;
+  int grid_i = 0;
+  int grid_j = 0;
+  bool located() const { return grid_i * grid_j > 0; }
 };
 
-// Two snapshots of a gridded field: level 1 the earlier, level 2 the later.
+// A grid field (rows, columns) carried to a located cell, first along j, then along i.
+inline float at_location(const Array2<float>& field, const WindLocation& w) {
+  const int i = w.grid_i, j = w.grid_j;
+  const float a = field(i, j) + w.weight_j * (field(i, j + 1) - field(i, j));
+  const float b = field(i + 1, j) + w.weight_j * (field(i + 1, j + 1) - field(i + 1, j));
+  return a + w.weight_i * (b - a);
+}
+
+// The two snapshots of a wind or pressure file that bracket the clock. The first snapshot of the
+// file is model time 0; times are hours after it. Each snapshot read is passed to `convert` (wind
+// speeds to unramped stresses) before it is kept.
 struct SnapshotPair {
-  int ni = 0, nj = 0;                   // grid points along the first and second index
-  Array3<float> x, y;                   // (ni, nj, 2) stress components, or the pressure in x, mb
-  std::array<double, 2> times{};        // model hours of the two snapshots
-  std::shared_ptr<std::ifstream> file;  // the open snapshot file, positioned at the next one
-  int file_line = 0;                    // lines read so far, for messages
+  std::shared_ptr<quenlo::SnapshotFile> file;  // open, positioned at the next snapshot
+  int blocks = 1;                              // 2 for wind (x, y), 1 for pressure
+  int rows = 0, columns = 0;
+  double time0_days = 0.0;  // day number of the file's first snapshot
+  double time_old_hours = 0.0, time_new_hours = 0.0;
+  std::vector<Array2<float>> older, newer;  // `blocks` fields (rows, columns) each
+  long long last_date = 0;                  // yyyymmddhh·100 + minutes of the last one read
+  std::function<void(std::vector<Array2<float>>&)> convert;
+  std::string label;  // "wind" or "pressure", for messages
+
+  // The time weight of the newer snapshot, 0…1.
+  float weight(double t_hours) const;
 };
 
 struct GriddedWeather {
-  double wind_start_day = 0.0;  // day number of the model start
-  double pressure_start_day = 0.0;
-  SnapshotPair wind;                // stresses, m²/s²
-  SnapshotPair pressure;            // millibars in `x`
-  float pressure_min = 1.0e8f;      // smallest pressure of the later snapshot, mb
-  Array<WindLocation> wind_interp;  // per active cell
+  Array2<float> grid_x, grid_y;     // world coordinates of the wind-grid points, m
+  Array<WindLocation> wind_interp;  // per cell
+  SnapshotPair wind;                // stresses along the grid axes, m²/s², unramped
+  SnapshotPair pressure;            // millibars
+  float pressure_min = 1.0e8f;      // lowest pressure of the pair held, mb
 };
 
-// Two records of the wave datasets and of the radiation stresses, per cell.
+// Which record of a list sits in each column: column 1 the older, column 2 the newer. Past the
+// last record (or with only one) both hold the last, and the weight stays within 0…1.
+struct RecordPair {
+  Array<float> times;  // hours, as listed
+  int older = 0;
+  int newer = 0;
+
+  float weight(double t_hours) const;
+};
+
+// Two records of the wave datasets and of the radiation stresses, per active cell.
 struct WaveRecords {
-  Array<float> rad_stress_times;   // record times (as stored), h
-  int rad_stress_next_record = 0;  // the record held in level 2
-  Array3<float> rad_stress;        // (ncells_total, 2 components, 2 levels)
-  Array<float> wave_times;
-  int wave_next_record = 0;
-  Array3<float> waves;  // (ncells_total, 5 fields, 2 levels): H, T, dir, diss, breaking
+  RecordPair waves;
+  Array2<float> height, period, direction, diss;  // (ncells, column); direction grid degrees
+  Array2<int> breaking;                           // 1 where the dissipation is not zero
+  RecordPair rad_stress;
+  Array2<float> rad_stress_x, rad_stress_y;  // (ncells, column), as the dataset gives them
 };
 
 }  // namespace flowhs
