@@ -2,6 +2,8 @@
 // Everything a run of the explicit program holds. Only run/ sees the whole of it; every other
 // routine takes the pieces it needs.
 
+#include "boundary/boundary_update.hpp"
+#include "flow/structures.hpp"
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
@@ -20,9 +22,12 @@ struct Model {
   CellForcing forcing;
   CellWaves waves;
   Boundaries boundaries;
+  ExtrapolationLists extrapolation;
+  StructureFaces structures;
   WindCurveState wind_curve;
   GriddedWeather weather;
   WaveRecords wave_records;
+  Array<float> salinity;  // ppt per cell, with salinity transport only
 };
 
 }  // namespace flowhs
