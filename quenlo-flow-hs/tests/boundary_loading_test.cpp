@@ -49,11 +49,9 @@ TEST(BoundaryLoading, LevelAndFlowStringsWithSalinity) {
   quenlo::testing::ScratchFolder folder;
   ParamsFile params(folder / "case_mp.h5");
   params.group("Strings/East", {5, 10}, {{"Times", {0, 12}}, {"WaterLevel", {0.5f, 0.5f}}});
-  params.group("Strings/West", {1, 6},
-               {{"Times", {0, 24}},
-                {"Flow", {1, 1}},
-                {"Sal_Times", {0, 24}},
-                {"Salinity", {5, 10}}});
+  params.group(
+      "Strings/West", {1, 6},
+      {{"Times", {0, 24}}, {"Flow", {1, 1}}, {"Sal_Times", {0, 24}}, {"Salinity", {5, 10}}});
   params.close();
 
   Settings s;

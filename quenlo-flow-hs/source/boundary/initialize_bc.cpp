@@ -1,7 +1,7 @@
 #include "boundary/initialize_bc.hpp"
 
-#include <filesystem>
 #include <fmt/format.h>
+#include <filesystem>
 #include <system_error>
 
 #include "boundary/strings.hpp"
@@ -125,10 +125,9 @@ void INITIALIZE_BC(const Settings& settings, const ModelValues& values, double r
   const float salinity_ic = settings.transport.salinity_ic;
 
   if (settings.run.cold_start) {
-    std::vector<std::string> inputs{settings.run.grid_file, settings.run.params_file,
-                                    settings.forcing.wind_file_name,
-                                    settings.forcing.wind_xy_file_name,
-                                    settings.forcing.pressure_file_name};
+    std::vector<std::string> inputs{
+        settings.run.grid_file, settings.run.params_file, settings.forcing.wind_file_name,
+        settings.forcing.wind_xy_file_name, settings.forcing.pressure_file_name};
     for (const auto* list :
          {&cards.h_strings, &cards.q_strings, &cards.multi_h_strings, &cards.multi_v_strings}) {
       for (const auto& s : *list) inputs.push_back(s.file);
@@ -204,8 +203,8 @@ void INITIALIZE_BC(const Settings& settings, const ModelValues& values, double r
     s.velocity = Array3<float>(s.times.size(), s.cells.size(), 4);
     for (int j = 1; j <= s.cells.size(); ++j) {
       for (int side = 1; side <= 4; ++side) {
-        const Array<float> v = g.reals(sides[side - 1], "Velocity_" + std::to_string(s.cells(j)),
-                                       s.times.size());
+        const Array<float> v =
+            g.reals(sides[side - 1], "Velocity_" + std::to_string(s.cells(j)), s.times.size());
         for (int k = 1; k <= v.size(); ++k) s.velocity(k, j, side) = v(k);
       }
     }
