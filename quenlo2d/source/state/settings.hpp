@@ -38,6 +38,7 @@ struct RunFiles {
   std::string params_file;      // case_path + case_name + "_mp.h5" unless a card names it
   std::string tel_file;         // case_path + case_name + ".tel" unless a card names it
   std::string diagnostic_file;  // QUENLO_DIAG.txt
+  std::string hotstart_file, solution_file, history_file, tecplot_file, sediment_file, bed_file;
 };
 
 // One dataset of a file: the file (blank for the grid file) and the path of the dataset.
@@ -63,9 +64,12 @@ struct HydroSettings {
   float grid_angle = 0.0f;                           // degrees, stored as 360 minus the card value
   float grid_origin_x = 0.0f, grid_origin_y = 0.0f;  // m
   float average_latitude = 0.0f;                     // degrees
+  float coriolis = 0.0f;  // Coriolis parameter 2 Omega sin(latitude), 1/s
+  int total_steps = 0;    // base steps in the run
   bool timestep_given = false;
   int friction_input_type = 2;  // FrictionInput, as read
   bool friction_constant_given = false;
+  bool friction_fallback = false;  // no friction card: Manning's n 0.025
   float friction_constant = 0.0f;
   std::string friction_dataset_path;
   bool bed_slope_friction = false;
@@ -79,6 +83,8 @@ struct HydroSettings {
   float wave_bottom_friction_coef = 0.5f;
   int wave_current_stress_model = 1;  // WaveCurrentStress
   int max_iterations = 0;
+  int solver_max_iter[6] = {};        // linear-solver sweeps per call, by equation index 1..5
+  float subgrid_scale_squared = 0.0f; // (mean cell area x cvishor^2)^2, m^4
   int min_iterations = 0;
   int matrix_solver = 4;  // LinearSolver
   float relax_factors[11] = {0.0f, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
@@ -99,10 +105,10 @@ struct SteeringSettings {
   int water_level_method = 1;  // 1 wse2=tide2+wse1-tide1, 2 wse2=tide2, other wse2=wse1
   int steering_cycle = 0;
   double steering_interval = 10800.0;  // s
-  int flow_extrapolation_flag = 2;     // 1 given, 2 automatic
-  int wave_extrapolation_flag = 2;
-  float flow_extrapolation_distance = 0.0f;  // m
-  float wave_extrapolation_distance = 0.0f;  // m
+  int flow_extrap_mode = 2;  // 1 the card's distance, 2 automatic
+  int wave_extrap_mode = 2;
+  float flow_extrap_distance = 0.0f;  // m
+  float wave_extrap_distance = 0.0f;  // m
   bool flow_active = false;
   bool wave_active = false;
   std::string wave_sim_path;  // folder of the .sim file, with its trailing separator
