@@ -58,10 +58,10 @@ TEST(Coefficients, HlpaCorrectsTheSimpleCellAndUpwindsElsewhere) {
   // East face (outflow): U 4, D 9, UU 1; west face (inflow): U 1, D 4, UU 0.
   const float expected = -flux * (5.0f * 3.0f / 8.0f) + flux * (3.0f * 1.0f / 4.0f);
   EXPECT_FLOAT_EQ(r.eq.su(3), expected);
-  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), 0.5f);          // outflow: diffusion alone
-  EXPECT_FLOAT_EQ(r.eq.acoef(3, west), 0.5f + flux);   // inflow: diffusion plus the flux
-  EXPECT_FLOAT_EQ(r.eq.acoef(3, north), 0.5f);         // ghost neighbour: hybrid, no flux
-  EXPECT_EQ(r.eq.su(2), 0.0f);                         // joint cells carry no correction
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), 0.5f);         // outflow: diffusion alone
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, west), 0.5f + flux);  // inflow: diffusion plus the flux
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, north), 0.5f);        // ghost neighbour: hybrid, no flux
+  EXPECT_EQ(r.eq.su(2), 0.0f);                        // joint cells carry no correction
   EXPECT_FLOAT_EQ(r.eq.acoef(2, west), exponential_coefficient(flux, 0.5f, west));
 
   r.flow.idry(4) = 0;  // a dry downstream neighbour turns the east face back to hybrid

@@ -56,7 +56,9 @@ Problem diffusion_problem(int nx, int ny, float storage = 0.1f) {
 std::vector<double> exact_solution(const Problem& pr, const Array<float>& diagonal) {
   const int n = pr.n;
   std::vector<double> a(static_cast<std::size_t>(n * n)), b(static_cast<std::size_t>(n));
-  auto at = [&](int r, int c) -> double& { return a[static_cast<std::size_t>((r - 1) * n + c - 1)]; };
+  auto at = [&](int r, int c) -> double& {
+    return a[static_cast<std::size_t>((r - 1) * n + c - 1)];
+  };
   for (int p = 1; p <= n; ++p) {
     at(p, p) = diagonal(p);
     b[static_cast<std::size_t>(p - 1)] = pr.eq.su(p);
@@ -129,12 +131,12 @@ TEST_P(EveryMethod, ReachesTheExactSolution) {
   for (int g = pr.n + 1; g <= pr.num_cells; ++g) EXPECT_EQ(pr.phi(g), ghosts(g));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Solvers, EveryMethod,
-    ::testing::Values(MethodCase{LinearSolver::gauss_seidel, false, 80, 1e-5},
-                      MethodCase{LinearSolver::gauss_seidel_sor, true, 60, 1e-5},
-                      MethodCase{LinearSolver::bicgstab, false, 60, 1e-5},
-                      MethodCase{LinearSolver::gmres, false, 10, 1e-5}));
+INSTANTIATE_TEST_SUITE_P(Solvers, EveryMethod,
+                         ::testing::Values(MethodCase{LinearSolver::gauss_seidel, false, 80, 1e-5},
+                                           MethodCase{LinearSolver::gauss_seidel_sor, true, 60,
+                                                      1e-5},
+                                           MethodCase{LinearSolver::bicgstab, false, 60, 1e-5},
+                                           MethodCase{LinearSolver::gmres, false, 10, 1e-5}));
 
 // Relaxation: the residual norm is measured on the relaxed equation before the solve, and the
 // momentum solve leaves the diagonals the pressure correction needs.
@@ -188,8 +190,8 @@ TEST(Solver, NonFiniteResultsFail) {
   Problem pr = diffusion_problem(3, 3);
   Equation eq = pr.eq;
   eq.su(5) = INFINITY;
-  SolveOutcome out = SOLVER(pr.stencil(), pr.wet, {LinearSolver::gauss_seidel, 1.0f, true, false, 1},
-                            eq, pr.phi);
+  SolveOutcome out =
+      SOLVER(pr.stencil(), pr.wet, {LinearSolver::gauss_seidel, 1.0f, true, false, 1}, eq, pr.phi);
   EXPECT_FALSE(out.ok);
   EXPECT_GE(out.failed_cell, 1);
   EXPECT_LE(out.failed_cell, 5);

@@ -43,12 +43,14 @@ Orbit lunar_orbit(double node) {
   const double n = node * degree;
   const double e[3] = {0.0, std::sin(obliquity), std::cos(obliquity)};  // pole of the equator
   const double m[3] = {std::sin(inclination) * std::sin(n), -std::sin(inclination) * std::cos(n),
-                       std::cos(inclination)};                           // pole of the orbit
+                       std::cos(inclination)};  // pole of the orbit
   auto cross = [](const double* a, const double* b, double* r) {
     r[0] = a[1] * b[2] - a[2] * b[1], r[1] = a[2] * b[0] - a[0] * b[2],
     r[2] = a[0] * b[1] - a[1] * b[0];
   };
-  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto dot = [](const double* a, const double* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
   double a[3];  // the ascending intersection of orbit and equator
   cross(e, m, a);
   const double x_eq[3] = {1.0, 0.0, 0.0};
@@ -76,20 +78,21 @@ YearCorrections corrections_at(double julian_day, double hour_of_day) {
   const double I = o.I, nu = o.nu, xi = o.xi;
   const double T = a.T, s = a.s, h = a.h, p = a.p, p1 = a.p1;
 
-  const double fM2 = std::pow(cosd(I / 2), 4) / 0.9154;                        // (78)
-  const double fO1 = sind(I) * cosd(I / 2) * cosd(I / 2) / 0.3800;             // (75)
-  const double fJ1 = sind(2 * I) / 0.7214;                                     // (76)
-  const double fOO1 = sind(I) * sind(I / 2) * sind(I / 2) / 0.01640;           // (77)
-  const double fMm = (2.0 / 3.0 - sind(I) * sind(I)) / 0.5021;                 // (73)
-  const double fMf = sind(I) * sind(I) / 0.1578;                               // (74)
-  const double fM3 = std::pow(cosd(I / 2), 6) / 0.8758;                        // (149)
+  const double fM2 = std::pow(cosd(I / 2), 4) / 0.9154;               // (78)
+  const double fO1 = sind(I) * cosd(I / 2) * cosd(I / 2) / 0.3800;    // (75)
+  const double fJ1 = sind(2 * I) / 0.7214;                            // (76)
+  const double fOO1 = sind(I) * sind(I / 2) * sind(I / 2) / 0.01640;  // (77)
+  const double fMm = (2.0 / 3.0 - sind(I) * sind(I)) / 0.5021;        // (73)
+  const double fMf = sind(I) * sind(I) / 0.1578;                      // (74)
+  const double fM3 = std::pow(cosd(I / 2), 6) / 0.8758;               // (149)
   const double fK1 = std::sqrt(0.8965 * sind(2 * I) * sind(2 * I) +
-                               0.6001 * sind(2 * I) * cosd(nu) + 0.1006);      // (227)
+                               0.6001 * sind(2 * I) * cosd(nu) + 0.1006);  // (227)
   const double fK2 = std::sqrt(19.0444 * std::pow(sind(I), 4) +
-                               2.7702 * sind(I) * sind(I) * cosd(2 * nu) + 0.0981);  // (235)
+                               2.7702 * sind(I) * sind(I) * cosd(2 * nu) + 0.0981);    // (235)
   const double nu1 = atan2d(sind(2 * I) * sind(nu), sind(2 * I) * cosd(nu) + 0.3347);  // ν′
   const double nu2 = atan2d(sind(I) * sind(I) * sind(2 * nu),
-                            sind(I) * sind(I) * cosd(2 * nu) + 0.0727) / 2;         // ν″
+                            sind(I) * sind(I) * cosd(2 * nu) + 0.0727) /
+                     2;  // ν″
   // L2 (Schureman (213)–(215)) and M1 ((195)–(207)) depend on the perigee's distance from
   // the intersection, P = p − ξ.
   const double P = p - xi;
@@ -119,39 +122,39 @@ YearCorrections corrections_at(double julian_day, double hour_of_day) {
       S2,
       N2,
       K1,
-      combine({{2, M2}}),                                             // M4
+      combine({{2, M2}}),  // M4
       O1,
-      combine({{3, M2}}),                                             // M6
-      combine({{1, M2}, {1, K1}}),                                    // MK3
-      combine({{2, S2}}),                                             // S4
-      combine({{1, M2}, {1, N2}}),                                    // MN4
-      {fM2, 2 * T - 3 * s + 4 * h - p + 2 * xi - 2 * nu},             // NU2
-      combine({{3, S2}}),                                             // S6
-      {fM2, 2 * T - 4 * s + 4 * h + 2 * xi - 2 * nu},                 // MU2
-      {fM2, 2 * T - 4 * s + 2 * h + 2 * p + 2 * xi - 2 * nu},         // 2N2
-      {fOO1, T + 2 * s + h - 90 - 2 * xi - nu},                       // OO1
-      {fM2, 2 * T - s + p + 180 + 2 * xi - 2 * nu},                   // LDA2
-      {1.0, T},                                                       // S1
-      {fO1 * inverse_Qa, T - s + h + p - 90 + xi - nu + Q},           // M1
-      {fJ1, T + s + h - p - 90 - nu},                                 // J1
-      {fMm, s - p},                                                   // MM
-      {1.0, 2 * h},                                                   // SSA
-      {1.0, h},                                                       // SA
-      combine({{1, S2}, {-1, M2}}),                                   // MSF
-      {fMf, 2 * s - 2 * xi},                                          // MF
-      {fO1, T - 3 * s + 3 * h - p + 90 + 2 * xi - nu},                // RHO1
-      {fO1, T - 3 * s + h + p + 90 + 2 * xi - nu},                    // Q1
-      {1.0, 2 * T - h + p1},                                          // T2
-      {1.0, 2 * T + h - p1 + 180},                                    // R2
-      {fO1, T - 4 * s + h + 2 * p + 90 + 2 * xi - nu},                // 2Q1
-      {1.0, T - h + 90},                                              // P1
-      combine({{2, S2}, {-1, M2}}),                                   // 2SM2
-      {fM3, 3 * T - 3 * s + 3 * h + 3 * xi - 3 * nu},                 // M3
+      combine({{3, M2}}),                                                     // M6
+      combine({{1, M2}, {1, K1}}),                                            // MK3
+      combine({{2, S2}}),                                                     // S4
+      combine({{1, M2}, {1, N2}}),                                            // MN4
+      {fM2, 2 * T - 3 * s + 4 * h - p + 2 * xi - 2 * nu},                     // NU2
+      combine({{3, S2}}),                                                     // S6
+      {fM2, 2 * T - 4 * s + 4 * h + 2 * xi - 2 * nu},                         // MU2
+      {fM2, 2 * T - 4 * s + 2 * h + 2 * p + 2 * xi - 2 * nu},                 // 2N2
+      {fOO1, T + 2 * s + h - 90 - 2 * xi - nu},                               // OO1
+      {fM2, 2 * T - s + p + 180 + 2 * xi - 2 * nu},                           // LDA2
+      {1.0, T},                                                               // S1
+      {fO1 * inverse_Qa, T - s + h + p - 90 + xi - nu + Q},                   // M1
+      {fJ1, T + s + h - p - 90 - nu},                                         // J1
+      {fMm, s - p},                                                           // MM
+      {1.0, 2 * h},                                                           // SSA
+      {1.0, h},                                                               // SA
+      combine({{1, S2}, {-1, M2}}),                                           // MSF
+      {fMf, 2 * s - 2 * xi},                                                  // MF
+      {fO1, T - 3 * s + 3 * h - p + 90 + 2 * xi - nu},                        // RHO1
+      {fO1, T - 3 * s + h + p + 90 + 2 * xi - nu},                            // Q1
+      {1.0, 2 * T - h + p1},                                                  // T2
+      {1.0, 2 * T + h - p1 + 180},                                            // R2
+      {fO1, T - 4 * s + h + 2 * p + 90 + 2 * xi - nu},                        // 2Q1
+      {1.0, T - h + 90},                                                      // P1
+      combine({{2, S2}, {-1, M2}}),                                           // 2SM2
+      {fM3, 3 * T - 3 * s + 3 * h + 3 * xi - 3 * nu},                         // M3
       {fM2 * inverse_Ra, 2 * T - s + 2 * h - p + 180 + 2 * xi - 2 * nu - R},  // L2
-      combine({{2, M2}, {-1, K1}}),                                   // 2MK3
+      combine({{2, M2}, {-1, K1}}),                                           // 2MK3
       K2,
-      combine({{4, M2}}),                                             // M8
-      combine({{1, M2}, {1, S2}}),                                    // MS4
+      combine({{4, M2}}),           // M8
+      combine({{1, M2}, {1, S2}}),  // MS4
   }};
   YearCorrections y;
   for (std::size_t i = 0; i < terms.size(); ++i) {
@@ -167,15 +170,15 @@ YearCorrections corrections_at(double julian_day, double hour_of_day) {
 
 const std::array<ConstituentInfo, constituent_count>& constituent_table() {
   static const std::array<ConstituentInfo, constituent_count> table{{
-      {"M2", 28.984104f},  {"S2", 30.000002f},  {"N2", 28.43973f},   {"K1", 15.041069f},
-      {"M4", 57.96821f},   {"O1", 13.943036f},  {"M6", 86.95232f},   {"MK3", 44.025173f},
-      {"S4", 60.000004f},  {"MN4", 57.423832f}, {"NU2", 28.512583f}, {"S6", 90.0f},
-      {"MU2", 27.968208f}, {"2N2", 27.895355f}, {"OO1", 16.139101f}, {"LDA2", 29.455626f},
-      {"S1", 15.000002f},  {"M1", 14.496693f},  {"J1", 15.585444f},  {"MM", 0.544375f},
-      {"SSA", 0.082137f},  {"SA", 0.041067f},   {"MSF", 1.015896f},  {"MF", 1.098033f},
-      {"RHO1", 13.471514f}, {"Q1", 13.398661f}, {"T2", 29.958935f},  {"R2", 30.041065f},
-      {"2Q1", 12.854287f}, {"P1", 14.958932f},  {"2SM2", 31.015896f}, {"M3", 43.47616f},
-      {"L2", 29.528479f},  {"2MK3", 42.92714f}, {"K2", 30.082138f},  {"M8", 115.93642f},
+      {"M2", 28.984104f},   {"S2", 30.000002f},  {"N2", 28.43973f},    {"K1", 15.041069f},
+      {"M4", 57.96821f},    {"O1", 13.943036f},  {"M6", 86.95232f},    {"MK3", 44.025173f},
+      {"S4", 60.000004f},   {"MN4", 57.423832f}, {"NU2", 28.512583f},  {"S6", 90.0f},
+      {"MU2", 27.968208f},  {"2N2", 27.895355f}, {"OO1", 16.139101f},  {"LDA2", 29.455626f},
+      {"S1", 15.000002f},   {"M1", 14.496693f},  {"J1", 15.585444f},   {"MM", 0.544375f},
+      {"SSA", 0.082137f},   {"SA", 0.041067f},   {"MSF", 1.015896f},   {"MF", 1.098033f},
+      {"RHO1", 13.471514f}, {"Q1", 13.398661f},  {"T2", 29.958935f},   {"R2", 30.041065f},
+      {"2Q1", 12.854287f},  {"P1", 14.958932f},  {"2SM2", 31.015896f}, {"M3", 43.47616f},
+      {"L2", 29.528479f},   {"2MK3", 42.92714f}, {"K2", 30.082138f},   {"M8", 115.93642f},
       {"MS4", 58.984104f},
   }};
   return table;
@@ -219,8 +222,8 @@ void TIDE_NODAL_CORRECTIONS(int start_year, double hours_into_year, TidalConstit
   constexpr double c = degree;
   const auto row = year_corrections(start_year);
   if (tides.corrections && !row && tides.count() > 0) {
-    quenlo::log::message("WARNING: no nodal corrections for the year " + std::to_string(start_year) +
-                         "; the tide uses f = 1 and V0+u = 0");
+    quenlo::log::message("WARNING: no nodal corrections for the year " +
+                         std::to_string(start_year) + "; the tide uses f = 1 and V0+u = 0");
   }
   for (int i = 0; i < tides.count(); ++i) {
     const auto k = static_cast<std::size_t>(i);

@@ -30,7 +30,7 @@ inline double series_value(const std::vector<double>& values, const SeriesPoint&
 
 // One series with its saved interval.
 struct TimeSeries {
-  std::vector<double> times;   // h
+  std::vector<double> times;  // h
   std::vector<double> values;
   int interval = 1;
   BeforeStart before = BeforeStart::extrapolate;

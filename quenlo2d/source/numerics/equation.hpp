@@ -16,9 +16,9 @@ namespace quenlo2d {
 
 // Which cell lies across each face of each active cell: a view of the grid's connectivity.
 struct Stencil {
-  int num_active_cells = 0;                     // cells 1 … n are solved; cells above are ghosts
-  const Array<int>* ncface = nullptr;           // faces of each cell, 1 … 6
-  const Array2<int>* face_neighbor = nullptr;   // (cell, face): the cell across the face
+  int num_active_cells = 0;                    // cells 1 … n are solved; cells above are ghosts
+  const Array<int>* ncface = nullptr;          // faces of each cell, 1 … 6
+  const Array2<int>* face_neighbor = nullptr;  // (cell, face): the cell across the face
   int faces(int i) const { return (*ncface)(i); }
   int neighbor(int i, int k) const { return (*face_neighbor)(i, k); }
 };

@@ -26,7 +26,8 @@ inline float exponential_coefficient(float flux, float conductance, int directio
   constexpr float limit = 50.0f, small = 0.001f;
   const bool positive_side = direction == north || direction == east;
   if (direction < north || direction > west) return 0.0f;
-  if (!(conductance > 0.0f)) return std::fmax(0.0f, -face_sign[static_cast<std::size_t>(direction)] * flux);
+  if (!(conductance > 0.0f))
+    return std::fmax(0.0f, -face_sign[static_cast<std::size_t>(direction)] * flux);
   const float peclet = flux / conductance;
   if (peclet > limit) return positive_side ? 0.0f : flux;
   if (peclet < -limit) return positive_side ? -flux : 0.0f;

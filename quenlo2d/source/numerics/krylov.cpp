@@ -127,8 +127,8 @@ void GMRES_SOLVE(const Stencil& s, const Equation& eq, const Array<float>& diago
 }
 
 float BICGSTAB_SOLVE(const Stencil& s, const Equation& eq, const Array<float>& diagonal,
-                     const Array<int>& idry, int iterations, KrylovWorkspace& w,
-                     Array<float>& phi, bool factorise) {
+                     const Array<int>& idry, int iterations, KrylovWorkspace& w, Array<float>& phi,
+                     bool factorise) {
   const int n = s.num_active_cells;
   Array<float>&r = w.r, &r0 = w.r0, &p = w.p, &v = w.v, &t = w.t, &z = w.preconditioned;
   equation_residual(s, eq, diagonal, phi, r);

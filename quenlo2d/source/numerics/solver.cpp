@@ -12,9 +12,8 @@ namespace {
 constexpr float guard = 1e-15f;
 }
 
-SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl& c,
-                    Equation& eq, Array<float>& phi, KrylovWorkspace* work,
-                    const SimplecDiagonals& simplec) {
+SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl& c, Equation& eq,
+                    Array<float>& phi, KrylovWorkspace* work, const SimplecDiagonals& simplec) {
   const int n = s.num_active_cells;
   const float inverse_alpha = c.relaxed ? 1.0f / c.relaxation : 1.0f;
   const float keep = c.relaxed ? 1.0f - c.relaxation : 0.0f;
@@ -38,9 +37,7 @@ SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl
   out.residual_norm = static_cast<float>(std::sqrt(sum / std::max(1, n)));
 
   switch (c.method) {
-    case LinearSolver::gauss_seidel:
-      GSITER2D(s, eq, diagonal, c.max_iterations, phi);
-      break;
+    case LinearSolver::gauss_seidel: GSITER2D(s, eq, diagonal, c.max_iterations, phi); break;
     case LinearSolver::gauss_seidel_sor:
       if (c.over_relax) {
         GSITER2D_SOR(s, eq, diagonal, c.max_iterations, phi);

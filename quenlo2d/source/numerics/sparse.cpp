@@ -91,7 +91,8 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
 
   // perm[new position] = original column, inverse[original column] = new position (1-based).
   std::vector<int> perm(static_cast<std::size_t>(n) + 1), inverse(static_cast<std::size_t>(n) + 1);
-  for (int j = 0; j <= n; ++j) perm[static_cast<std::size_t>(j)] = inverse[static_cast<std::size_t>(j)] = j;
+  for (int j = 0; j <= n; ++j)
+    perm[static_cast<std::size_t>(j)] = inverse[static_cast<std::size_t>(j)] = j;
   // Working row: its lower and upper entries (positions in the new numbering), the diagonal and
   // a map from column to slot (+l for lower slot l, −u for upper slot u, n+1 for the diagonal).
   std::vector<Entry> lower, upper, multipliers;
@@ -102,7 +103,8 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
     const int begin = m.row_start[static_cast<std::size_t>(ii - 1)];
     const int end = m.row_start[static_cast<std::size_t>(ii)];
     float norm = 0.0f;
-    for (int e = begin; e < end; ++e) norm += static_cast<float>(std::fabs(m.values[static_cast<std::size_t>(e)]));
+    for (int e = begin; e < end; ++e)
+      norm += static_cast<float>(std::fabs(m.values[static_cast<std::size_t>(e)]));
     norm /= static_cast<float>(end - begin);
 
     lower.clear(), upper.clear(), multipliers.clear();
@@ -135,7 +137,8 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
       }
       const int jrow = lower[jj].column;
       where[static_cast<std::size_t>(jrow)] = 0;
-      const auto fact = static_cast<float>(static_cast<double>(lower[jj].value) * f.inverse_diagonal[static_cast<std::size_t>(jrow - 1)]);
+      const auto fact = static_cast<float>(static_cast<double>(lower[jj].value) *
+                                           f.inverse_diagonal[static_cast<std::size_t>(jrow - 1)]);
       if (std::fabs(fact) <= drop_tolerance) continue;
       for (int k = f.upper_start[static_cast<std::size_t>(jrow - 1)];
            k < f.lower_start[static_cast<std::size_t>(jrow)]; ++k) {
@@ -168,7 +171,8 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
     quick_split(multipliers, static_cast<int>(multipliers.size()), kept_lower);
     f.lower_start[static_cast<std::size_t>(ii - 1)] = static_cast<int>(f.columns.size());
     for (int k = 0; k < kept_lower; ++k) {
-      f.columns.push_back(perm[static_cast<std::size_t>(multipliers[static_cast<std::size_t>(k)].column)]);
+      f.columns.push_back(
+          perm[static_cast<std::size_t>(multipliers[static_cast<std::size_t>(k)].column)]);
       f.values.push_back(multipliers[static_cast<std::size_t>(k)].value);
     }
     f.upper_start[static_cast<std::size_t>(ii - 1)] = static_cast<int>(f.columns.size());
@@ -202,7 +206,8 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
       inverse[static_cast<std::size_t>(perm[static_cast<std::size_t>(j)])] = j;
     }
     for (int k = 0; k < kept_upper; ++k) {
-      f.columns.push_back(perm[static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].column)]);
+      f.columns.push_back(
+          perm[static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].column)]);
       f.values.push_back(upper[static_cast<std::size_t>(k)].value);
     }
     if (diag == 0.0f) diag = (zero_pivot_fraction + drop_tolerance) * norm;

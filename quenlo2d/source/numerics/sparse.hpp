@@ -29,7 +29,7 @@ struct IluFactors {
   std::vector<int> upper_start;          // row i's U part from upper_start[i-1] to lower_start[i]
   std::vector<int> columns;              // column of each stored entry
   std::vector<double> values;
-  int fill_limit = 35;                   // entries kept per row in each of L and U
+  int fill_limit = 35;  // entries kept per row in each of L and U
 };
 
 // Fill limits of the two Krylov methods: GMRES keeps fewer entries than BiCGSTAB.

@@ -30,7 +30,8 @@ std::vector<double> expand_time_list(const std::vector<TimeInterval>& intervals)
     double smallest = std::numeric_limits<double>::infinity();
     for (std::size_t c = 0; c < cursors.size(); ++c) {
       if (cursors[c].next >= cursors[c].count) continue;
-      const double t = cursors[c].start + static_cast<double>(cursors[c].next) * cursors[c].increment;
+      const double t =
+          cursors[c].start + static_cast<double>(cursors[c].next) * cursors[c].increment;
       if (t <= smallest) smallest = t, best = c;  // on equal times the later interval
     }
     if (std::fabs(smallest - last) > duplicate) {
@@ -45,7 +46,8 @@ std::vector<double> expand_time_list(const std::vector<TimeInterval>& intervals)
 void OUTPUT_TIMES_INIT(const OutputConditions& c, double time_hours, OutputSchedule& s) {
   using G = OutputGroupId;
   for (int g = 0; g < output_group_count; ++g) {
-    s.groups[static_cast<std::size_t>(g)].name = std::string(output_group_names[static_cast<std::size_t>(g)]);
+    s.groups[static_cast<std::size_t>(g)].name =
+        std::string(output_group_names[static_cast<std::size_t>(g)]);
   }
   auto off = [&](G g) { s.group(g).list_number = 0; };
   if (!c.sediment_on) off(G::sed), off(G::morph), off(G::bed), off(G::sedmix);

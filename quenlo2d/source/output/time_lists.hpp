@@ -23,18 +23,30 @@ std::vector<double> expand_time_list(const std::vector<TimeInterval>& intervals)
 
 // The output groups in their fixed order.
 enum class OutputGroupId {
-  wse = 1, vel, eddy, sed, morph, salt, wave, wind, trans, bed, sedmix, wavead, shear
+  wse = 1,
+  vel,
+  eddy,
+  sed,
+  morph,
+  salt,
+  wave,
+  wind,
+  trans,
+  bed,
+  sedmix,
+  wavead,
+  shear
 };
 inline constexpr int output_group_count = 13;
 inline constexpr std::array<std::string_view, output_group_count> output_group_names{
-    "WSE", "VEL", "EDDY", "SED", "MORPH", "SALT", "WAVE",
-    "WIND", "TRANS", "BED", "SEDMIX", "WAVEAD", "SHEAR"};
+    "WSE",  "VEL",   "EDDY", "SED",    "MORPH",  "SALT", "WAVE",
+    "WIND", "TRANS", "BED",  "SEDMIX", "WAVEAD", "SHEAR"};
 
 struct OutputGroup {
   std::string name;
   bool active = false;
-  int list_number = 0;  // 0 none, 1 … 4
-  int next_index = 1;   // the next due entry of `times`, from 1
+  int list_number = 0;        // 0 none, 1 … 4
+  int next_index = 1;         // the next due entry of `times`, from 1
   std::vector<double> times;  // h, a copy of the chosen list
   int count() const { return static_cast<int>(times.size()); }
 };
