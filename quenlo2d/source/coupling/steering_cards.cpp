@@ -28,7 +28,8 @@ const CardEntry<SteeringSettings> steering_cards[] = {
        s.steering_interval = c.real() * 3600.0;
        s.wave_active = true;
      }},
-    {"FLOW-TO-WAVE_WATER_LEVEL", [](Card& c, SteeringSettings& s) { s.water_level_method = c.integer(); }},
+    {"FLOW-TO-WAVE_WATER_LEVEL",
+     [](Card& c, SteeringSettings& s) { s.water_level_method = c.integer(); }},
     {"WAVE_WATER_LEVEL", [](Card& c, SteeringSettings& s) { s.water_level_method = c.integer(); }},
     {"FLOW_EXTRAPOLATION_DISTANCE",
      [](Card& c, SteeringSettings& s) {
@@ -40,9 +41,12 @@ const CardEntry<SteeringSettings> steering_cards[] = {
        s.wave_extrap_distance = c.real_float();
        s.wave_extrap_mode = 1;
      }},
-    {"WAVE_RSTRESS_DATASET", [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_rstress); }},
-    {"WAVE_HEIGHT_DATASET", [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_height); }},
-    {"WAVE_PERIOD_DATASET", [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_period); }},
+    {"WAVE_RSTRESS_DATASET",
+     [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_rstress); }},
+    {"WAVE_HEIGHT_DATASET",
+     [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_height); }},
+    {"WAVE_PERIOD_DATASET",
+     [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_period); }},
     {"WAVE_DIRECTION_DATASET",
      [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_direction); }},
     {"WAVE_DISS_DATASET", [](Card& c, SteeringSettings& s) { wave_dataset(c, s, s.wave_diss); }},

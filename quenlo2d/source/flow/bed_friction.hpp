@@ -9,10 +9,10 @@
 
 namespace quenlo2d {
 
-inline constexpr float kFrictionDepthCap = 10.0f;     // m, cap of the Manning depth factor
-inline constexpr float kFrictionExponent = 0.3333f;   // the Manning depth exponent as used
+inline constexpr float kFrictionDepthCap = 10.0f;    // m, cap of the Manning depth factor
+inline constexpr float kFrictionExponent = 0.3333f;  // the Manning depth exponent as used
 inline constexpr float kFrictionVonKarman = 0.4f;
-inline constexpr float kMinimumRoughness = 1.0e-5f;   // m
+inline constexpr float kMinimumRoughness = 1.0e-5f;  // m
 
 // Manning: Cd = g n^2 / h^(1/3).
 inline float drag_from_manning(float n, float h) {

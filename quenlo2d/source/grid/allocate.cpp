@@ -7,17 +7,44 @@ namespace quenlo2d {
 void ALLOC_CELL_ARRAYS(int num_cells, CellGrid& g, FlowState& f, Equation& e) {
   const int n = std::max(num_cells, 0);
   g.num_cells = n;
-  for (auto* a : {&g.cell_x, &g.cell_y, &f.zb, &f.eta, &f.uv, &g.cell_dx, &g.cell_dy, &g.cell_area,
-                  &f.pressure_correction, &f.p, &f.u, &f.v, &f.h, &f.previous_pressure, &f.u1,
-                  &f.v1, &f.h1, &f.u_pressure_face_sum, &f.v_pressure_face_sum, &e.su, &e.sp,
-                  &f.u_inverse_diagonal, &f.v_inverse_diagonal, &f.u_neighbor_ratio,
-                  &f.v_neighbor_ratio, &f.friction_value, &f.cfrict, &f.vis, &f.uelwc, &f.taub,
-                  &f.ustar_bed, &f.forcex, &f.forcey}) {
+  for (auto* a : {&g.cell_x,
+                  &g.cell_y,
+                  &f.zb,
+                  &f.eta,
+                  &f.uv,
+                  &g.cell_dx,
+                  &g.cell_dy,
+                  &g.cell_area,
+                  &f.pressure_correction,
+                  &f.p,
+                  &f.u,
+                  &f.v,
+                  &f.h,
+                  &f.previous_pressure,
+                  &f.u1,
+                  &f.v1,
+                  &f.h1,
+                  &f.u_pressure_face_sum,
+                  &f.v_pressure_face_sum,
+                  &e.su,
+                  &e.sp,
+                  &f.u_inverse_diagonal,
+                  &f.v_inverse_diagonal,
+                  &f.u_neighbor_ratio,
+                  &f.v_neighbor_ratio,
+                  &f.friction_value,
+                  &f.cfrict,
+                  &f.vis,
+                  &f.uelwc,
+                  &f.taub,
+                  &f.ustar_bed,
+                  &f.forcex,
+                  &f.forcey}) {
     a->resize(n, 0.0f);
   }
-  for (auto* a : {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_center_distance,
-                  &g.face_length_over_distance, &f.face_diffusivity, &f.face_viscosity,
-                  &f.face_depth}) {
+  for (auto* a :
+       {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_center_distance,
+        &g.face_length_over_distance, &f.face_diffusivity, &f.face_viscosity, &f.face_depth}) {
     *a = make_face_array<float>(n);
   }
   for (auto* a : {&g.face_neighbor, &g.face_direction, &g.idjface}) *a = make_face_array<int>(n);

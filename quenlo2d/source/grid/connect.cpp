@@ -153,11 +153,14 @@ void GRID_CONNECT(CellGrid& g, Boundaries& b, FlowState& flow) {
   g.num_joint_cells = static_cast<int>(joint.size());
   g.simple_cells.resize(g.num_simple_cells, 0);
   g.joint_cells.resize(g.num_joint_cells, 0);
-  for (int m = 1; m <= g.num_simple_cells; ++m) g.simple_cells(m) = simple[static_cast<std::size_t>(m - 1)];
-  for (int m = 1; m <= g.num_joint_cells; ++m) g.joint_cells(m) = joint[static_cast<std::size_t>(m - 1)];
+  for (int m = 1; m <= g.num_simple_cells; ++m)
+    g.simple_cells(m) = simple[static_cast<std::size_t>(m - 1)];
+  for (int m = 1; m <= g.num_joint_cells; ++m)
+    g.joint_cells(m) = joint[static_cast<std::size_t>(m - 1)];
 
   g.flux_ghost_flag.fill(0);
-  for (const BoundaryEntry& e : b.flux_strings.entries) g.flux_ghost_flag(g.face_neighbor(e.cell, e.face)) = 1;
+  for (const BoundaryEntry& e : b.flux_strings.entries)
+    g.flux_ghost_flag(g.face_neighbor(e.cell, e.face)) = 1;
 
   cross_shore_links(g, b);
 

@@ -22,7 +22,9 @@ struct TelRecord {
   int slot[9];  // 1..8
 };
 
-bool inactive(const TelRecord& r) { return std::abs(static_cast<double>(r.depth) - kInactiveDepth) < 1.0e-15; }
+bool inactive(const TelRecord& r) {
+  return std::abs(static_cast<double>(r.depth) - kInactiveDepth) < 1.0e-15;
+}
 
 // Centre offsets of a ghost, in parent sizes, by slot: full size, then half size.
 struct GhostPlace {
@@ -30,9 +32,14 @@ struct GhostPlace {
 };
 constexpr GhostPlace ghost_place[9] = {
     {0, 0, 0, 0},
-    {0.0f, 1.0f, -0.25f, 0.75f},  {0.0f, 1.0f, 0.25f, 0.75f},   {1.0f, 0.0f, 0.75f, 0.25f},
-    {1.0f, 0.0f, 0.75f, -0.25f},  {0.0f, -1.0f, 0.25f, -0.75f}, {0.0f, -1.0f, -0.25f, -0.75f},
-    {-1.0f, 0.0f, -0.75f, -0.25f}, {-1.0f, 0.0f, -0.75f, 0.25f},
+    {0.0f, 1.0f, -0.25f, 0.75f},
+    {0.0f, 1.0f, 0.25f, 0.75f},
+    {1.0f, 0.0f, 0.75f, 0.25f},
+    {1.0f, 0.0f, 0.75f, -0.25f},
+    {0.0f, -1.0f, 0.25f, -0.75f},
+    {0.0f, -1.0f, -0.25f, -0.75f},
+    {-1.0f, 0.0f, -0.75f, -0.25f},
+    {-1.0f, 0.0f, -0.75f, 0.25f},
 };
 
 }  // namespace
@@ -62,7 +69,9 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
     }
     t.depth = static_cast<float>(r.real_at(14));
   }
-  auto active_id = [&](int id) { return id >= 1 && !inactive(records[static_cast<std::size_t>(id)]); };
+  auto active_id = [&](int id) {
+    return id >= 1 && !inactive(records[static_cast<std::size_t>(id)]);
+  };
 
   // Count: active cells in record order, and the slots that open onto ghosts.
   g.grid_file_cells = n;
@@ -131,7 +140,8 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
     }
   }
   if (ghost != num_cells) quenlo::fatal_error(" ERROR reading telescoping file");
-  if (g.num_active_cells < 1) quenlo::fatal_error("ERROR: the telescoping grid has no active cells");
+  if (g.num_active_cells < 1)
+    quenlo::fatal_error("ERROR: the telescoping grid has no active cells");
   CHECK_ISOLATED_CELLS(g);
 }
 

@@ -42,7 +42,8 @@ void derive_run_quantities(Model& model) {
   }
   if (!(clock.dt_base > 0.0)) {
     quenlo::fatal_error("ERROR: " + model.files.card_file +
-                        ": HYDRO_TIMESTEP must be positive, found " + std::to_string(clock.dt_base));
+                        ": HYDRO_TIMESTEP must be positive, found " +
+                        std::to_string(clock.dt_base));
   }
   hydro.total_steps = static_cast<int>(clock.duration_run * 3600.0 / clock.dt_base);
   clock.ramp_duration = std::max(clock.ramp_duration, clock.dt_base / 3600.0);

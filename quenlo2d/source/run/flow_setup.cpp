@@ -96,8 +96,8 @@ void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowSt
     int base;
   };
   static constexpr Counts counts[5] = {
-      {{0, 0, 0, 0, 0}, 0},      {{80, 5, 5, 5, 5}, 20}, {{60, 5, 5, 15, 5}, 20},
-      {{60, 5, 5, 5, 5}, 15},    {{10, 5, 5, 3, 2}, 15},
+      {{0, 0, 0, 0, 0}, 0},   {{80, 5, 5, 5, 5}, 20}, {{60, 5, 5, 15, 5}, 20},
+      {{60, 5, 5, 5, 5}, 15}, {{10, 5, 5, 3, 2}, 15},
   };
   if (hydro.matrix_solver >= 1 && hydro.matrix_solver <= 4) {
     const Counts& c = counts[hydro.matrix_solver];

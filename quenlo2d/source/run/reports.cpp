@@ -116,8 +116,7 @@ void PRINT_RUN_HEADER(const Model& model) {
       summary(path_line("Wave Dissipation Dataset:", s.wave_diss.path));
       summary(path_line("Radiation Stress Dataset:", s.wave_rstress.path));
       break;
-    default:
-      break;
+    default: break;
   }
   summary("");
   log::flush();
@@ -151,8 +150,8 @@ void PRINT_SIM_END(RunTimers& timers, double time_hours) {
   const double seconds = std::max(minutes - static_cast<double>(whole_minutes), 0.0) * 60.0;
   const long long whole_seconds = static_cast<long long>(std::floor(seconds));
   log::message(hours < 1 ? fmt::format("  - Clock time: {} min, {} s", whole_minutes, whole_seconds)
-                         : fmt::format("  - Clock time: {} hrs, {} min, {} s", hours,
-                                       whole_minutes, whole_seconds));
+                         : fmt::format("  - Clock time: {} hrs, {} min, {} s", hours, whole_minutes,
+                                       whole_seconds));
   // Simulated hours per wall-clock hour; 0 when no wall-clock time has passed.
   const double speed = elapsed > 0.0 ? time_hours / elapsed : 0.0;
   log::message("  - Computational Speed: " + quenlo::field_fixed(speed, 7, 2));

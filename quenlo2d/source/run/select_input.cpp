@@ -109,16 +109,23 @@ void SELECT_INPUT_FILE(const std::vector<std::string>& arguments, std::istream& 
   SteeringSettings& s = model.steering;
   if (n >= 3) {
     const auto hours = quenlo::parse_real(arguments[2]);
-    if (!hours) refuse("ERROR: the steering interval needs a number of hours, found \"" + arguments[2] + "\"", input);
+    if (!hours)
+      refuse("ERROR: the steering interval needs a number of hours, found \"" + arguments[2] + "\"",
+             input);
     s.steering_interval = *hours * 3600.0;
   }
   if (n == 4) {
     const auto method = quenlo::parse_integer(arguments[3]);
-    if (!method) refuse("ERROR: the flow-to-wave water-level method needs an integer, found \"" + arguments[3] + "\"", input);
+    if (!method)
+      refuse("ERROR: the flow-to-wave water-level method needs an integer, found \"" +
+                 arguments[3] + "\"",
+             input);
     s.water_level_method = static_cast<int>(*method);
   }
-  if (s.wave_sim_path.empty() && !model.files.case_path.empty()) s.wave_sim_path = model.files.case_path;
-  const std::string& folder = s.flow_active && !model.files.case_path.empty() ? model.files.case_path
+  if (s.wave_sim_path.empty() && !model.files.case_path.empty())
+    s.wave_sim_path = model.files.case_path;
+  const std::string& folder = s.flow_active && !model.files.case_path.empty()
+                                  ? model.files.case_path
                               : s.wave_active && !s.wave_sim_path.empty() ? s.wave_sim_path
                                                                           : std::string();
   model.files.diagnostic_file = folder + "QUENLO_DIAG.txt";

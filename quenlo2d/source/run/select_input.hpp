@@ -12,6 +12,7 @@ namespace quenlo2d {
 
 // Chooses the control files and the run mode, and names the diagnostic file. `input` supplies
 // the typed name when there are no arguments.
-void SELECT_INPUT_FILE(const std::vector<std::string>& arguments, std::istream& input, Model& model);
+void SELECT_INPUT_FILE(const std::vector<std::string>& arguments, std::istream& input,
+                       Model& model);
 
 }  // namespace quenlo2d

@@ -8,7 +8,7 @@ namespace quenlo2d {
 
 namespace {
 constexpr double kSecondsPerHour = 3600.0;
-constexpr double kDoublingResidual = 1.0e-4;  // a reduced step doubles only after convergence
+constexpr double kDoublingResidual = 1.0e-4;      // a reduced step doubles only after convergence
 constexpr double kDivergentFraction = 0.0078125;  // 1/128: below this the run is divergent
 
 void set_time_from_steps(Clock& clock) {
@@ -18,7 +18,8 @@ void set_time_from_steps(Clock& clock) {
 
 // The current step in base steps: a power of two, so the sum of them is exact.
 double step_fraction(const Clock& clock) {
-  return clock.dt_base > 0.0 ? static_cast<double>(clock.dt) / clock.dt_base : 0.0;
+  if (!(clock.dt_base > 0.0) || !(clock.dt > 0.0f)) return 0.0;
+  return std::exp2(std::round(std::log2(static_cast<double>(clock.dt) / clock.dt_base)));
 }
 }  // namespace
 

@@ -83,8 +83,8 @@ struct HydroSettings {
   float wave_bottom_friction_coef = 0.5f;
   int wave_current_stress_model = 1;  // WaveCurrentStress
   int max_iterations = 0;
-  int solver_max_iter[6] = {};        // linear-solver sweeps per call, by equation index 1..5
-  float subgrid_scale_squared = 0.0f; // (mean cell area x cvishor^2)^2, m^4
+  int solver_max_iter[6] = {};         // linear-solver sweeps per call, by equation index 1..5
+  float subgrid_scale_squared = 0.0f;  // (mean cell area x cvishor^2)^2, m^4
   int min_iterations = 0;
   int matrix_solver = 4;  // LinearSolver
   float relax_factors[11] = {0.0f, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
@@ -105,7 +105,7 @@ struct SteeringSettings {
   int water_level_method = 1;  // 1 wse2=tide2+wse1-tide1, 2 wse2=tide2, other wse2=wse1
   int steering_cycle = 0;
   double steering_interval = 10800.0;  // s
-  int flow_extrap_mode = 2;  // 1 the card's distance, 2 automatic
+  int flow_extrap_mode = 2;            // 1 the card's distance, 2 automatic
   int wave_extrap_mode = 2;
   float flow_extrap_distance = 0.0f;  // m
   float wave_extrap_distance = 0.0f;  // m
