@@ -44,9 +44,4 @@ void TRIMSPACE(std::string_view text) {
   while (n > 0 && text[n - 1] == ' ') --n;
 }
 
-void COMPUTE_REFTIME(int& year, int& month, int& day, int hour, double& julian) {
-  int month_end_days[12];
-  quenlo::DAYS_BEFORE_MONTH(year, month, day, hour, month_end_days, julian);
-}
-
 }  // namespace flowhs
