@@ -137,6 +137,7 @@ struct TransportSettings {
   int calc_sediment_transport = 0;
   int sed_tran_formulation = 0;  // 0 none, 1 WATANABE, 2 LUND_VARNOK, 3 A-D, 4 NET, 5 COHES
   int concentration_profile = -1;
+  bool card_error = false;              // an unknown CONCENTRATION_PROFILE word
   double sed_tran_interval = 0.0;       // s
   double morph_update_interval = 0.0;   // s
   double sediment_grain_size = 0.0002;  // m
