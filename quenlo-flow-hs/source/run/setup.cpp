@@ -1,5 +1,6 @@
 #include "run/setup.hpp"
 
+#include "run/forcing_steps.hpp"
 #include "run/time_loop.hpp"
 
 namespace flowhs {
@@ -33,6 +34,7 @@ void SET_UP_CELLS(Model& model, const GridArrays& grid) {
 }
 
 void SET_UP_AFTER_BOUNDARIES(Model& model) {
+  INITIALIZE_STRESSES(model);
   model.extrapolation = INITIALIZE_EXTRAPOLATIONS(model.cells, model.values, model.boundaries);
   model.structures = INITIALIZE_STRUCTURES(
       model.settings.structures, model.settings.hydro.drying_depth, model.cells, model.flow);

@@ -12,7 +12,8 @@ GridOptions grid_options(const Settings& settings, const ModelValues& values);
 // Cells, the flow state at rest and the per-cell forcing arrays.
 void SET_UP_CELLS(Model& model, const GridArrays& grid);
 
-// What follows the boundary set-up: extrapolation lists, structures, the clock.
+// What follows the boundary set-up: the surface forcing, extrapolation lists, structures, the
+// clock.
 void SET_UP_AFTER_BOUNDARIES(Model& model);
 
 }  // namespace flowhs

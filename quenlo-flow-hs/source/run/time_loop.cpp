@@ -11,6 +11,7 @@
 #include "flow/continuity.hpp"
 #include "flow/friction.hpp"
 #include "flow/momentum.hpp"
+#include "run/forcing_steps.hpp"
 
 namespace flowhs {
 
@@ -65,6 +66,7 @@ void TIME_STEP(Model& model, int step_index) {
                 model.flow);
   if (values.has_q_strings)
     UPDATE_Q_BC(model.cells, clock, drying_depth, model.boundaries, model.flow);
+  UPDATE_FORCING(model);
   FACE_VELOCITIES(model.cells, model.flow);
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
