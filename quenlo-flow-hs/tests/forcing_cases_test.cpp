@@ -140,6 +140,21 @@ void write_force_dataset(const std::string& file, const std::string& path, int n
   ASSERT_GE(f.close(), 0);
 }
 
+// A scalar dataset of one value everywhere at the given times (s), in an existing file.
+void write_uniform_dataset(const std::string& file, const std::string& path, int npos,
+                           const std::vector<float>& by_record, const std::vector<double>& times) {
+  VxScopedFile f;
+  ASSERT_GE(VX_OPEN_FILE(file, false, f.reset()), 0);
+  VxScopedGroup d;
+  ASSERT_GE(VX_CREATE_SCALAR_DATASET(f.id(), path, "none", "Seconds", 0, d.reset()), 0);
+  for (std::size_t r = 0; r < times.size(); ++r) {
+    const std::vector<float> values(static_cast<std::size_t>(npos), by_record[r]);
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), times[r], npos, values), 0);
+  }
+  d.close();
+  ASSERT_GE(f.close(), 0);
+}
+
 TEST(WaveSetup, EqualForceGivesTheSameSetupAlsoAfterTheLastRecord) {
   quenlo::testing::ScratchFolder folder;
   Settings s = basin_settings(5.0, 5);
@@ -148,9 +163,23 @@ TEST(WaveSetup, EqualForceGivesTheSameSetupAlsoAfterTheLastRecord) {
   s.forcing.wave_forcing_type = 1;
   s.forcing.wave_rstress_file = file;
   s.forcing.wave_rstress_path = "Waves/rad_stress";
+  // Wave fields from the same file: the heights grow, then the last record holds.
+  write_uniform_dataset(file, "Waves/height", cells_along, {0.2f, 0.4f}, {0.0, 3600.0});
+  write_uniform_dataset(file, "Waves/period", cells_along, {6.0f, 6.0f}, {0.0, 3600.0});
+  write_uniform_dataset(file, "Waves/direction", cells_along, {350.0f, 10.0f}, {0.0, 3600.0});
+  write_uniform_dataset(file, "Waves/diss", cells_along, {0.0f, 0.0f}, {0.0, 3600.0});
+  s.forcing.wave_datasets_on = true;
+  s.forcing.wave_file = file;
+  s.forcing.wave_height_path = "Waves/height";
+  s.forcing.wave_period_path = "Waves/period";
+  s.forcing.wave_direction_path = "Waves/direction";
+  s.forcing.wave_diss_path = "Waves/diss";
   Model m = make_model(s, rectangle(cells_along, 1, cell_size, 5.0f, 0.025f), [](Model&) {});
   ASSERT_GT(m.settings.run.duration_run, 2.0);  // most of the run lies after the last record
   EXPECT_NEAR(mean_setup(m), 0.019375, 0.005 * 0.019375);
+  EXPECT_FLOAT_EQ(m.waves.wave_height(1), 0.4f);
+  EXPECT_FLOAT_EQ(m.waves.wave_direction(1), 10.0f - 360.0f);
+  EXPECT_GT(m.waves.wave_orbital_velocity(1), 0.0f);
 }
 
 TEST(PressureSetup, TenMillibarsGiveTheInverseBarometer) {
