@@ -8,9 +8,9 @@
 // Two-dimensional fields are Array2(i, j) with the first index (the column, cross-shore) fastest
 // in memory, so a column walks memory in order. Cells, rows, frequencies and bins count from 1.
 //
-// The propagation's own state (column arrays, the linear system of a segment, the per-row march
-// values and the march's grid fields such as `march_height`) lives beside this in
-// wave/state/wave_core_state.hpp.
+// The working grid, the working spectral grid, the condition that the march reads, the listed
+// cells in the working frame and the fields the march writes are the march's own structs
+// (wave/propagation/march_state.hpp); the driver fills them and reads them back.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "wave/propagation/march_state.hpp"
 
 namespace quenlo::wave {
 
@@ -32,16 +33,11 @@ inline constexpr int max_output_points = 3000;    // output cells plus nest poin
 inline constexpr int max_runup_cells = 80000;     // run-up list
 inline constexpr int max_structure_cells = 3000;  // land, breakwater and mound lists
 
-// The wave model's own constants, single precision; the exact tests on 0.01 and -2.0002 in both
-// the preparation and the march compare against these same floats.
-inline constexpr float wave_gravity = 9.806f;  // m/s² (the flow model uses 9.81)
-inline constexpr float wave_pi = 3.1415927f;
+// Constants of the driver beside those of the march state (gravity, pi, the dry depth).
 inline constexpr float wave_half_pi = 0.5f * wave_pi;
-inline constexpr float wave_two_pi = 2.0f * wave_pi;
 inline constexpr float degrees_to_radians = wave_pi / 180.0f;
-inline constexpr float land_depth = -2.0002f;     // m, working depth that marks land
-inline constexpr float thin_water_depth = 0.01f;  // m, the thinnest water the march accepts
-inline constexpr float missing_level = 900.0f;    // |value| >= this marks a missing level
+inline constexpr float land_depth = -2.0002f;   // m, working depth that marks land
+inline constexpr float missing_level = 900.0f;  // |value| >= this marks a missing level
 
 // The 24 options of the options file, in the order of its positional form.
 struct WaveOptions {
@@ -103,131 +99,63 @@ struct WaveInputFields {
   Array2<float> water_level;    // the condition's water level field (never set-up), m
 };
 
-// The spectrum and scalars of the current condition. Before normalisation input_spectrum holds
-// densities (m²/Hz/rad), after it bin energies (m²), frequency index fastest.
+// The condition's spectrum and the scalars that only the driver keeps. The working frequencies
+// and bins are in SpectralGrid, the height, wind, surge and periods in MarchCondition. Before
+// normalisation input_spectrum holds densities (m²/Hz/rad), after it bin energies (m²),
+// frequency index fastest.
 struct WaveCondition {
   int wave_nf = 0;                   // frequencies of the spectrum file
-  int wave_nd = 0;                   // direction bins of the spectrum file
-  int wave_nf_work = 0;              // working frequencies of this pass
-  int wave_nd_work = 0;              // last working bin of this pass
-  int first_dir_bin = 1;             // first working bin (FAST MODE moves it)
-  int fast_mode_kind = 0;            // 0 none, 1 narrow bins kept, 2 bins merged
   Array<float> input_frequencies;    // as read, Hz
-  Array<float> work_frequencies;     // working list, Hz
-  Array<float> freq_width;           // working frequency widths, Hz
   Array2<float> input_spectrum;      // S(f, d), max_frequencies x max_direction_bins
   Array<float> spectrum_1d;          // sum over bins of S(f, d)
-  float wave_dtheta = 0.0f;          // bin width, radians
-  Array<float> dir_angle;            // centre of each bin, radians from the first axis (+x)
-  Array<float> dir_cos, dir_sin;     // cos and sin of dir_angle
-  float input_hs = 0.0f;             // 4 sqrt(E) of the spectrum, m
   double wave_condition_id = 0.0;    // condition index of the header line (date-like values kept)
-  float wind_speed = 0.0f;           // m/s
-  float wind_direction = 0.0f;       // degrees as read; radians after normalisation
   float peak_frequency = 0.0f;       // fp, Hz
-  float condition_surge = 0.0f;      // water level of the condition, m
-  float peak_period = 0.0f;          // 1/fp, s
-  int peak_freq_index = 1;           // working frequency nearest to fp
   float principal_direction = 0.0f;  // radians, working frame
-  float deep_water_length = 0.0f;    // 1.56 Ts², m
-  float wind_wave_freq = 0.0f;       // min(2 pi, 0.9 g/U), rad/s
-  Array<float> wind_dir_factor;      // 0.0016 (g/pi) cos²⁰ per bin within 90° of the wind
-  float hs_inflation_factor = 4.0f;  // F in H = F sqrt(E): sqrt(16/ej)
-  Array<float> row_hs;               // boundary height per working row, m
+  float start_hs = 0.0f;             // input_hs before normalisation, m
   Array<float> row_energy_ratio;     // nested energy ratio per working row (1 when not nested)
   Array<float> row_dir_offset;       // nested direction offset per working row, bins
 };
 
 // Structure lists, cells in the grid as read.
-struct LandFeatureCell {
+struct GridLandCell {
   int i = 0, j = 0;
   float depth = 0.0f;  // m (negative for land)
 };
-struct RunupCell {
+struct GridRunupCell {
   int i = 0, j = 0;
   float elevation = 0.0f;  // largest beach height or crest above still water, m
 };
-struct BreakwaterCell {
+struct GridBreakwaterCell {
   int i = 0, j = 0;
   float value = 0.0f;  // draft (kind 3) or depth without the breakwater (6 and up), m
   int kind = 0;
   float prior_depth = 0.0f;  // depth before the change (kinds 6 and up), m
 };
-struct MoundCell {
+struct GridMoundCell {
   int i = 0, j = 0;
   int kind = 0;        // 4 or 5
   float crest = 0.0f;  // crest elevation, m (negative when submerged)
 };
 struct WaveStructures {
-  std::vector<LandFeatureCell> land_feature_cells;
-  std::vector<RunupCell> runup_cells;
-  std::vector<BreakwaterCell> breakwater_cells;
-  std::vector<MoundCell> mound_cells;
+  std::vector<GridLandCell> land_feature_cells;
+  std::vector<GridRunupCell> runup_cells;
+  std::vector<GridBreakwaterCell> breakwater_cells;
+  std::vector<GridMoundCell> mound_cells;
 };
 
-// One listed reflection cell of the working grid.
-struct ReflectionCell {
-  int i = 0, j = 0;
-  float angle = 0.0f;  // wall angle, degrees (0, ±30, ±45)
-  float coef = 0.0f;   // reflection coefficient
-};
-
-// The working grid of the current condition: column 1 is the seaward boundary and the march
-// runs to work_ni. Cell fields are sized (work_ni + 1) x (work_nj + 1) so that the outer
-// neighbour and the far corners have room; node fields hold the lower-left corner of cell (i, j).
-struct WorkGrid {
-  int work_ni = 0;                 // working columns
-  int work_nj = 0;                 // working rows
-  Array<float> work_dx;            // width of each working column, m
-  Array<float> work_dy;            // width of each working row, m
-  Array2<float> work_depth;        // depth of each working cell (never includes set-up), m
-  Array2<float> node_depth;        // depth at the lower-left corner of cell (i, j), m
-  Array2<float> current_u;         // current along the working first index, m/s
-  Array2<float> current_v;         // current along the working second index, m/s
-  Array2<float> corner_current_u;  // corner averages of the current, m/s
-  Array2<float> corner_current_v;
-  Array2<float> wave_wind_u;  // wind field along the working axes, m/s
-  Array2<float> wave_wind_v;
-  Array2<float> friction_field;        // bottom friction coefficient per cell
-  Array2<float> mud_field;             // mud damping per cell
-  float friction_max = 0.0f;           // largest friction coefficient of the condition
-  Array2<int> cell_flag;               // cell classes: -1 blocked, 0 dry, 1 open water, 2..9 edges
+// What the driver keeps of the working grid beside the march's MarchGrid.
+struct WorkExtras {
+  Array<int> column_nonuniform_force;  // 1 from the first three-column band not uniform on
   Array2<float> fwd_refl_field;        // forward reflection coefficient per working cell
   Array2<float> bwd_refl_field;        // backward reflection coefficient per working cell
-  Array<float> column_min_depth;       // smallest depth of each working column, m
-  Array<int> column_nonuniform;        // 1 from the first column not uniform alongshore on
-  Array<int> column_nonuniform_force;  // the same for three-column bands
-  int first_structure_column = 10000;  // first working column holding a structure, minus one
-  int open_water_columns = 0;          // seaward columns march without diffraction
-  Array<float> mound_submergence;      // water depth over each mound crest (per mound cell), m
-  Array<int> mound_level_drop;         // 1 where the level falls towards the next column
+  float friction_max = 0.0f;           // largest friction coefficient of the condition
   int block_found = 0;                 // 1 when block.dat marked cells this condition
-  std::vector<ReflectionCell> fwd_refl_cells;  // forward reflection list
-  std::vector<ReflectionCell> bwd_refl_cells;  // backward reflection list
-  Array2<int> fwd_refl_index;  // per working cell, its entry in fwd_refl_cells (0 none)
-  Array2<int> bwd_refl_index;  // per working cell, its entry in bwd_refl_cells (0 none)
-  int fwd_refl_on = 0;         // 1 when iark >= 1
-  int bwd_refl_on = 0;         // 1 when iarkr >= 1
 };
 
-// Results on the working grid (layout of the last condition's orientation state), sized like
-// the working cell fields. The writers map them back to the grid as read.
+// Final fields of the condition on the working grid, beside the march's own fields.
 struct WaveResults {
-  Array2<float> wave_height;     // final height, m
-  Array2<float> wave_period;     // s
-  Array2<float> wave_direction;  // degrees, working frame
-  Array2<int> breaking_index;    // non-zero where waves break
-  Array2<float> breaking_dissipation;
-  Array2<float> sxx, sxy, syy;  // radiation stresses per unit density, m³/s²
-  Array2<float> wave_force_x;   // forcing from the stress gradients, m²/s²
-  Array2<float> wave_force_y;
-  Array2<float> swell_height, sea_height;        // m
-  Array2<float> swell_period, sea_period;        // s
-  Array2<float> swell_direction, sea_direction;  // degrees
-  Array2<float> wave_setup;                      // wave set-up, m
-  Array<float> runup_slope_factor;               // per working row, reset to 1 at every condition
-  // Spectral density at the output cells, then at the nest points: (point, frequency, bin).
-  Array3<float> output_spectra;
+  Array2<float> wave_height;  // final height, m
+  Array2<float> runup_level;  // run-up level, m
 };
 
 // The 19 file-name slots.
