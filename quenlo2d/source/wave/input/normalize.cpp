@@ -233,7 +233,7 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
   m.input_hs = static_cast<float>(4.0 * std::sqrt(total));
   if (start_hs > 0.01f) say(run, fmt::format("Check 4*sqrt(E) = {:.4f} m", m.input_hs));
 
-  one_d();
+  // The inflation looks at the one-dimensional densities, before the bin widths.
   double sum1 = 0;
   for (int k = 1; k <= n; ++k) sum1 += static_cast<double>(E1(k));
   float ej = 1.0f;
