@@ -70,7 +70,8 @@ TEST(WaveOptions, KeywordAndPositionalForms) {
 TEST(WaveDepthGrid, ClampsAndStatistics) {
   ScratchFolder folder;
   WaveModel model;
-  model.files[slot_depth] = folder.write("dep.in", "3 3 25 50\n 1 2 3\n 4 5 6\n 12 -35 0.005\n").string();
+  model.files[slot_depth] =
+      folder.write("dep.in", "3 3 25 50\n 1 2 3\n 4 5 6\n 12 -35 0.005\n").string();
   model.files[slot_water_level] = (folder / "none.in").string();
   READ_DEPTH_GRID(WaveRunContext{}, model);
   EXPECT_EQ(model.grid.wave_ni, 3);
