@@ -31,7 +31,7 @@ int widen_two_digit_year(int year);
 // 0 or less leaves month and day as they were). `month_end_days` receives the year's cumulative
 // month ends (leap years are those divisible by 4), and `julian_date` the library's Julian date
 // of the start.
-void DAYS_BEFORE_MONTH(int& year, int& month, int& day, double hour, int month_end_days[12],
+void DAYS_BEFORE_MONTH(int& year, int& month, int& day, int hour, int month_end_days[12],
                        double& julian_date);
 
 // Kinematic viscosity of fresh water at T °C, m²/s.
