@@ -12,6 +12,7 @@
 #include "wave/input/sim_file.hpp"
 #include "wave/input/spectrum.hpp"
 #include "wave/output/wave_output.hpp"
+#include "wave/output/wave_vexa.hpp"
 #include "wave/propagation/march.hpp"
 #include "wave/run/working_grid.hpp"
 
@@ -186,6 +187,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
       if (model.loop.view_pass == 1) {
         model.loop.view_pass = 2;
       } else {
+        if (model.options.ivexa >= 1) WRITE_WAVE_VEXA(run, model);
         more = false;
       }
     }
