@@ -6,11 +6,13 @@
 
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "wave/input/cell_fields.hpp"
 #include "wave/input/depth_grid.hpp"
 #include "wave/input/normalize.hpp"
 #include "wave/input/options.hpp"
 #include "wave/input/sim_file.hpp"
 #include "wave/input/spectrum.hpp"
+#include "wave/input/structures.hpp"
 #include "wave/output/wave_output.hpp"
 #include "wave/output/wave_vexa.hpp"
 #include "wave/propagation/march.hpp"
@@ -43,6 +45,7 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   }
   model.open.options.emplace(to_path(model.files[slot_options]));
   model.open.spectra.emplace(to_path(model.files[slot_spectra]));
+  OPEN_STRUCTURES_FILE(run, model);
   READ_WAVE_OPTIONS(run, model);
   if (is_cycle_name(model.sim_name)) model.options.ivexa = 0;
   if (model.options.kout >= 1 && model.options.ivexa != 2) {
@@ -53,9 +56,9 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   if (model.options.ivexa == 0)
     model.open.wave_field = std::make_unique<OutputFile>(to_path(model.files[slot_wave_field]));
   READ_DEPTH_GRID(run, model);
-  READ_OUTPUT_CELLS(model);
-  if (model.options.ivexa <= 0) model.options.ivexa = 1;
-  if (run.run_mode == 3) model.options.irs = std::max(model.options.irs, 1);
+  READ_STRUCTURES(run, model);
+  READ_FIELD_FILES(run, model);
+  if (model.options.ivexa <= 0) OPEN_ASCII_OUTPUTS(run, model);
   if (model.options.iprp == 1 && model.loop.wave_spc_on == 0) model.options.iview = 0;
   READ_SPECTRUM_HEAD(model);
   WRITE_OUTPUT_HEADERS(model);
@@ -154,6 +157,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         ORIENT_CONDITION(run, model);
         FORM_WORKING_GRID(model);
         DEPTH_CORRECTIONS(model);
+        FRICTION_MUD_FIELDS(model);
         STRUCTURE_COLUMNS(model);
         CELL_CLASSES(run, model);
         if (model.march.input_hs < 0.005f && model.march.wind_speed >= 0.1f)

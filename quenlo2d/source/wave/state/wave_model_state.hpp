@@ -91,12 +91,16 @@ struct WaveGrid {
 
 // Fields on the grid as read (depth-file orientation), header sizes ni x nj.
 struct WaveInputFields {
-  Array2<float> wave_depth;     // depth of the condition: still depth plus water level, m
-  Array2<float> still_depth;    // still-water depth after the clamps, m
-  Array2<float> wave_grid_eta;  // water level used; below -900 means none (coupled runs), m
-  Array2<float> wave_grid_u;    // current along the first index (coupled runs), m/s
-  Array2<float> wave_grid_v;    // current along the second index (coupled runs), m/s
-  Array2<float> water_level;    // the condition's water level field (never set-up), m
+  Array2<float> wave_depth;       // depth of the condition: still depth plus water level, m
+  Array2<float> still_depth;      // still-water depth after the clamps, m
+  Array2<float> wave_grid_eta;    // water level used; below -900 means none (coupled runs), m
+  Array2<float> wave_grid_u;      // current along the first index (coupled runs), m/s
+  Array2<float> wave_grid_v;      // current along the second index (coupled runs), m/s
+  Array2<float> water_level;      // the condition's water level field (never set-up), m
+  Array2<float> fwd_refl_field;   // forward reflection coefficient per cell (iark 2)
+  Array2<float> bwd_refl_field;   // backward reflection coefficient per cell (iarkr 2)
+  bool mud_file_on = false;       // the mud file exists and matches the grid (mud on)
+  bool friction_file_on = false;  // the friction file exists and matches the grid (ibf not 0)
 };
 
 // The condition's spectrum and the scalars that only the driver keeps. The working frequencies
