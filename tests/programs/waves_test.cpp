@@ -71,6 +71,9 @@ struct WaveCase {
     return out.str();
   }
 
+  std::string name = "case";  // stem of every file
+  double x0 = 0.0, y0 = 0.0;  // world origin, m
+
   void write(const ScratchFolder& folder) const {
     std::ostringstream dep;
     dep << ni << " " << nj << " " << dx << "\n";
@@ -78,21 +81,22 @@ struct WaveCase {
       for (int i = 1; i <= ni; ++i) dep << " " << depth(i, j);
       dep << "\n";
     }
-    folder.write("case.dep", dep.str());
+    folder.write(name + ".dep", dep.str());
     std::ostringstream spc;
     spc << frequencies.size() << " " << bins << "\n";
     for (double f : frequencies) spc << " " << f;
     spc << "\n";
     for (const Condition& c : conditions) spc << spectrum_record(c);
-    folder.write("case.spc", spc.str());
-    folder.write("case.opt", options);
-    folder.write("case.sim", "QUENLO    0.0 0.0 " + std::to_string(angle) +
-                                 "\nOPTS  case.opt\nDEP   case.dep\nSPEC  case.spc\n");
+    folder.write(name + ".spc", spc.str());
+    folder.write(name + ".opt", options);
+    folder.write(name + ".sim", "QUENLO    " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+                                    std::to_string(angle) + "\nOPTS  " + name + ".opt\nDEP   " +
+                                    name + ".dep\nSPEC  " + name + ".spc\n");
   }
 };
 
-int run_waves(const ScratchFolder& folder, std::string* output) {
-  return run_command(std::string(QUENLO2D_PROGRAM) + " case.sim", folder.path(), output);
+int run_waves(const ScratchFolder& folder, std::string* output, const std::string& name = "case") {
+  return run_command(std::string(QUENLO2D_PROGRAM) + " " + name + ".sim", folder.path(), output);
 }
 
 // Every time step of one scalar dataset of the wave results.
@@ -100,11 +104,12 @@ struct Steps {
   std::vector<double> times;
   std::vector<std::vector<float>> values;
 };
-Steps read_dataset(const ScratchFolder& folder, const std::string& name) {
+Steps read_dataset(const ScratchFolder& folder, const std::string& name,
+                   const std::string& file_name = "case_out.h5") {
   Steps steps;
   VxScopedFile file;
   VxScopedGroup dataset;
-  if (VX_OPEN_FILE((folder / "case_out.h5").string(), true, file.reset()) < 0 ||
+  if (VX_OPEN_FILE((folder / file_name).string(), true, file.reset()) < 0 ||
       VX_OPEN_GROUP(file.id(), "Dataset/" + name, dataset.reset()) < 0)
     return steps;
   int times = 0, n = 0;
@@ -174,5 +179,47 @@ TEST_P(FlatBed, KeepsTheHeightAndCalmConditionsStayCalm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FlatBed, ::testing::Values("", "-1 !iprp\n"));
+
+// A child grid turned 20 degrees from its flat parent takes the parent's sea from the parent's
+// nest spectra: the same height, and the same world direction (the turn goes the short way
+// across north).
+TEST(Nesting, ChildTakesItsParentsSea) {
+  ScratchFolder folder;
+  WaveCase parent;
+  parent.name = "parent";
+  parent.angle = 350.0;
+  parent.options = "1 !iprp\n4\n10 3\n10 8\n10 13\n10 18\n";
+  for (int k = 0; k < 12; ++k) parent.frequencies.push_back(0.06 + 0.01 * k);
+  parent.conditions = {{.index = 5, .height = 1.0}};
+  parent.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output, "parent"), 0) << output;
+  const Steps parent_direction = read_dataset(folder, "Direction", "parent_out.h5");
+  ASSERT_EQ(parent_direction.values.size(), 1u);
+  folder.write("nest.dat", folder.read("nest.out"));
+
+  WaveCase child;
+  child.name = "child";
+  child.ni = 30;
+  child.angle = 10.0;
+  child.x0 = 195.8;  // the parent's nest point (10, 3)
+  child.y0 = 16.25;
+  child.options = "1 !ibnd\n";
+  child.frequencies = parent.frequencies;
+  child.write(folder);
+  ASSERT_EQ(run_waves(folder, &output, "child"), 0) << output;
+  EXPECT_NE(output.find("Child Grid total rotation bin(s) = -4"), std::string::npos) << output;
+  const Steps height = read_dataset(folder, "Height", "child_out.h5");
+  const Steps direction = read_dataset(folder, "Direction", "child_out.h5");
+  ASSERT_EQ(height.values.size(), 1u);
+  EXPECT_EQ(height.times, std::vector<double>{5.0});
+  const float parent_heading = parent_direction.values[0][10 * 40 + 10];
+  EXPECT_NEAR(parent_heading, 350.0f, 1.0f);
+  for (std::size_t k = 0; k < height.values[0].size(); ++k) {
+    EXPECT_NEAR(height.values[0][k], 1.0, 0.02) << k;
+    EXPECT_NEAR(direction.values[0][k], parent_heading, 5.0) << k;
+  }
+  EXPECT_EQ(folder.read("nest1.dat"), " 1\n");
+}
 
 }  // namespace

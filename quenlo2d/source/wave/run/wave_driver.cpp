@@ -8,6 +8,7 @@
 #include "common/paths.hpp"
 #include "wave/input/cell_fields.hpp"
 #include "wave/input/depth_grid.hpp"
+#include "wave/input/nesting.hpp"
 #include "wave/input/normalize.hpp"
 #include "wave/input/options.hpp"
 #include "wave/input/sim_file.hpp"
@@ -44,7 +45,6 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
     READ_SIM_FILE(model.sim_name, model);
   }
   model.open.options.emplace(to_path(model.files[slot_options]));
-  model.open.spectra.emplace(to_path(model.files[slot_spectra]));
   OPEN_STRUCTURES_FILE(run, model);
   READ_WAVE_OPTIONS(run, model);
   if (is_cycle_name(model.sim_name)) model.options.ivexa = 0;
@@ -60,6 +60,8 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   READ_FIELD_FILES(run, model);
   if (model.options.ivexa <= 0) OPEN_ASCII_OUTPUTS(run, model);
   if (model.options.iprp == 1 && model.loop.wave_spc_on == 0) model.options.iview = 0;
+  if (model.options.ibnd != 0) OPEN_NESTED_INPUT(model);
+  if (!model.loop.nest_file_on) model.open.spectra.emplace(to_path(model.files[slot_spectra]));
   READ_SPECTRUM_HEAD(model);
   WRITE_OUTPUT_HEADERS(model);
   model.loop.wave_itms = 0;
@@ -123,6 +125,13 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
     if (run.run_mode == 3 && !first_call_condition) break;
     first_call_condition = false;
     ++model.loop.wave_itms;
+    if (model.loop.nest_file_on && model.loop.wave_itms == 2) {
+      // A nested grid computes one condition per run: the block of this steering cycle.
+      log::console("");
+      log::console(fmt::format("inside time loop, itms = {}", model.loop.wave_itms));
+      log::console("");
+      break;
+    }
     model.loop.view_pass = model.options.iview == 1 ? 1 : 0;
     bool more = true;
     while (more) {
@@ -137,7 +146,9 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
                   model.input.still_depth(i, j) + model.input.water_level(i, j);
             }
         }
-        if (!READ_CONDITION_RECORD(run, model)) {
+        const bool found =
+            model.options.ibnd != 0 ? READ_NEST_RECORD(model) : READ_CONDITION_RECORD(run, model);
+        if (!found) {
           if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
           return;
         }
@@ -149,6 +160,10 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         model.march.input_hs = 0.0f;
       }
       PREPARE_SPECTRUM(run, model);
+      if (model.options.ibnd >= 1 && model.loop.view_pass != 2 && !NEST_BOUNDARY(model)) {
+        if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
+        return;
+      }
       const bool calm = model.loop.view_pass != 2 && PRINCIPAL_DIRECTION(run, model);
       if (calm) {
         model.calm = true;
