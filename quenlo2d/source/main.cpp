@@ -1,5 +1,11 @@
-#include "common/program.hpp"
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main(int /*argc*/, char** /*argv*/) {
-  return quenlo::run_program([] {});
+#include "common/program.hpp"
+#include "run/entry.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return quenlo::run_program([&] { quenlo2d::QUENLO2D_MAIN(arguments, std::cin); });
 }
