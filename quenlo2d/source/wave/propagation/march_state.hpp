@@ -128,6 +128,10 @@ struct ColumnSystem {
   std::vector<int> col_index;       // 5 per unknown, 0 = no coefficient
   std::vector<float> col_rhs;       // 1 per unknown
   std::vector<float> col_solution;  // start vector and result
+  // The off-diagonal terms that take part in a relaxation, packed per unknown (solver scratch).
+  std::vector<float> packed_coef;
+  std::vector<int> packed_index;
+  std::vector<int> packed_count;
   int n = 0;
   void reserve(int unknowns);
   float& coef(int r, int slot) {
