@@ -36,4 +36,4 @@ with open(f"{folder}/spec.in", "w") as out:
 with open(f"{folder}/options.std", "w") as out:
     out.write(f"1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 0 0 0 {threads} 0\n")
 with open(f"{folder}/beach.sim", "w") as out:
-    out.write("QUENLO    0.0 0.0 0.0\nOPTS  options.std\nDEP   dep.in\nSPEC  spec.in\n")
+    out.write("QUENLO    0.0 0.0 0.0\nOPTS  options.std\nDEP   dep.in\nSPEC  spec.in\nWAVE  beach.fld\n")

@@ -83,7 +83,9 @@ void WAVENUMBERS_COLUMN(ColumnContext& ctx, FrequencyWork& work, int i, int j0, 
       const float h = floored(grid.work_depth(column, j));
       const float u = grid.current_u(column, j), v = grid.current_v(column, j);
       if (u == 0.0f && v == 0.0f) {
-        const DispersionResult d = still_water_dispersion(h, omega);
+        // Without current σ = ω; the wavenumber is needed for column i only.
+        const DispersionResult d =
+            store_k ? still_water_dispersion(h, omega) : DispersionResult{0.0f, 0.0f, omega, 0.0f};
         for (int m = sp.first_dir_bin; m <= sp.wave_nd_work; ++m) {
           sigma(m, j) = d.sigma;
           if (store_k) ctx.core.wavenumber_col(m, ifreq, j) = d.k;
@@ -351,11 +353,15 @@ void SOLVE_COLUMN(ColumnContext& ctx, int i) {
   // thread and the sums below run in frequency order, so any thread count gives the same bits.
   const bool parallel = ctx.condition.nonln != 1 && core.work.size() > 1 && nf > 1;
   const int threads = parallel ? static_cast<int>(core.work.size()) : 1;
-#pragma omp parallel for schedule(static) num_threads(threads) if (parallel)
-  for (int f = 1; f <= nf; ++f) {
-    FrequencyWork& work = core.work[static_cast<std::size_t>(parallel ? omp_get_thread_num() : 0)];
-    solve_frequency(ctx, work, i, f, segments, breaking_rate, limit_wind,
-                    messages[static_cast<std::size_t>(f)]);
+  if (parallel) {
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int f = 1; f <= nf; ++f)
+      solve_frequency(ctx, core.work[static_cast<std::size_t>(omp_get_thread_num())], i, f,
+                      segments, breaking_rate, limit_wind, messages[static_cast<std::size_t>(f)]);
+  } else {
+    for (int f = 1; f <= nf; ++f)
+      solve_frequency(ctx, core.work[0], i, f, segments, breaking_rate, limit_wind,
+                      messages[static_cast<std::size_t>(f)]);
   }
   for (int j = 1; j <= nj; ++j) {
     float sum = 0.0f;
