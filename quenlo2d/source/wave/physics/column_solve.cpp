@@ -110,7 +110,7 @@ void WAVENUMBERS_COLUMN(ColumnContext& ctx, FrequencyWork& work, int i, int j0, 
 }
 
 // Phase and group speeds on the corners of both x-faces of the segment's cells.
-void face_speeds(ColumnContext& ctx, FrequencyWork& work, int i, int j0, int j1, int ifreq) {
+void PROPAGATION_SPEEDS(ColumnContext& ctx, FrequencyWork& work, int i, int j0, int j1, int ifreq) {
   const SpectralGrid& sp = ctx.spectral;
   const MarchGrid& grid = ctx.grid;
   const float omega = wave_two_pi * sp.work_frequencies(ifreq);
@@ -136,7 +136,8 @@ void face_speeds(ColumnContext& ctx, FrequencyWork& work, int i, int j0, int j1,
   }
 }
 
-// One representative component per row, from the previous column's period and mean direction,
+// The rest of the propagation speeds, the same for every frequency and so found once per segment:
+// one representative component per row, from the previous column's period and mean direction,
 // for the breaking forms; and the bed slope along that direction (positive where it shoals).
 void row_quantities(ColumnContext& ctx, int i, int j0, int j1) {
   const MarchGrid& grid = ctx.grid;
@@ -274,7 +275,7 @@ void solve_frequency(ColumnContext& ctx, FrequencyWork& work, int i, int ifreq,
       }
       work.action_sum_old(j) = sum;
     }
-    face_speeds(ctx, work, i, j0, j1, ifreq);
+    PROPAGATION_SPEEDS(ctx, work, i, j0, j1, ifreq);
     BALANCE_COEFFICIENTS(ctx, work, i, j0, j1, ifreq, breaking_rate);
     const int bins = sp.bins();
     SolveReport report;

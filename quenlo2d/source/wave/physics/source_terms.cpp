@@ -392,8 +392,8 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
             float value = 0.0f;
             float wall = 0.0f;
             if (cond.fwd_refl_on) {
-              const float coef = ctx.reflection.fwd_coef(i, j);
-              wall = ctx.reflection.fwd_angle(i, j) * (pi / 180.0f);
+              const float coef = REFL_CELL_COEF(ctx.reflection, i, j);
+              wall = REFL_CELL_ANGLE(ctx.reflection, i, j) * (pi / 180.0f);
               const bool away = lower_end ? sp.dir_angle(m) >= wall : sp.dir_angle(m) <= wall;
               value = away ? a * coef * coef : 0.0f;
             }
