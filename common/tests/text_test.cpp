@@ -90,3 +90,38 @@ TEST(Files, ReplaceByRenameKeepsTheOldFileUntilTheNewIsWhole) {
 
 }  // namespace
 }  // namespace quenlo
+
+namespace quenlo {
+namespace {
+
+TEST(StartDate, WidensTheYearAndFindsTheMonth) {
+  struct Case {
+    int year, day, hour;
+    int widened, month, day_of_month;
+    double julian;
+  };
+  const Case cases[] = {{10, 32, 6, 2010, 2, 1, 2455228.75},
+                        {26, 1, 0, 2026, 1, 1, 2461041.5},
+                        {8, 60, 0, 2008, 2, 29, 0.0},
+                        {99, 60, 0, 1999, 3, 1, 0.0},
+                        {8, 366, 0, 2008, 12, 31, 0.0}};
+  for (const Case& c : cases) {
+    int year = c.year, month = 0, day = c.day, ends[12];
+    double julian = 0.0;
+    DAYS_BEFORE_MONTH(year, month, day, c.hour, ends, julian);
+    EXPECT_EQ(year, c.widened);
+    EXPECT_EQ(month, c.month);
+    EXPECT_EQ(day, c.day_of_month);
+    if (c.julian > 0.0) {
+      EXPECT_DOUBLE_EQ(julian, c.julian);
+    }
+  }
+  int year = 21, month = 7, day = 0, ends[12];
+  double julian = 0.0;
+  DAYS_BEFORE_MONTH(year, month, day, 0, ends, julian);
+  EXPECT_EQ(year, 2021);
+  EXPECT_EQ(month, 7);  // a day of 0 leaves the month alone
+}
+
+}  // namespace
+}  // namespace quenlo

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "vexa/vexa.hpp"
+
 namespace quenlo {
 
 int TRIMMED_LENGTH(std::string_view text, int n) {
@@ -55,6 +57,23 @@ void CALENDAR_FROM_JULIAN(int day_count, int& year, int& month, int& day) {
 int widen_two_digit_year(int year) {
   if (year < 0 || year > 99) return year;
   return year <= 30 ? year + 2000 : year + 1900;
+}
+
+void DAYS_BEFORE_MONTH(int& year, int& month, int& day, int hour, int month_end_days[12],
+                       double& julian_date) {
+  static constexpr int common_year[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+  static constexpr int leap_year[12] = {31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
+  year = widen_two_digit_year(year);
+  const int* ends = year % 4 == 0 ? leap_year : common_year;
+  for (int m = 0; m < 12; ++m) month_end_days[m] = ends[m];
+  if (day > 0) {
+    int m = 1;
+    while (m <= 11 && day > ends[m - 1]) ++m;
+    if (m >= 2) day -= ends[m - 2];
+    month = m;
+  }
+  // The status is not needed: the conversion computes through any month and day.
+  (void)VX_CALENDAR_TO_JULIAN(true, year, month, day, hour, 0, 0, julian_date);
 }
 
 float WATER_VISCOSITY(float t) {
