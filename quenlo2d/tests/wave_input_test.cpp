@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "common/error.hpp"
 
 #include "scratch.hpp"
+#include "wave/input/cell_fields.hpp"
 #include "wave/input/depth_grid.hpp"
 #include "wave/input/normalize.hpp"
 #include "wave/input/options.hpp"
 #include "wave/input/sim_file.hpp"
 #include "wave/input/spectrum.hpp"
+#include "wave/input/structures.hpp"
 #include "wave/run/orientation.hpp"
 
 namespace quenlo::wave {
@@ -123,6 +126,73 @@ TEST(WaveNormalisation, GroupsByThreeAndInflatesAPeakedSwell) {
   EXPECT_NEAR(model.march.hs_inflation_factor, std::sqrt(8.0f), 1e-3);
   // Energy kept: the bin energy equals density x width x bin width, inflated twice.
   EXPECT_NEAR(e, 2.0 * 0.01 * 5.0 * static_cast<double>(degrees_to_radians), 1e-6);
+}
+
+// Each structure kind edits the depth or joins its list as its record says.
+TEST(WaveStructures, KindsEditDepthsAndFillTheirLists) {
+  ScratchFolder folder;
+  WaveModel model;
+  model.grid.wave_ni = model.grid.wave_nj = 6;
+  model.input.wave_depth.resize(6, 6);
+  model.input.wave_depth.fill(4.0f);
+  model.input.wave_depth(5, 5) = 1.5f;
+  model.input.wave_depth(6, 6) = 5.0f;
+  model.input.water_level.resize(6, 6);
+  model.input.water_level(6, 6) = 0.3f;
+  model.files[slot_structures] = folder
+                                     .write("bay.struct",
+                                            "8\n1 1\n2 1 1 2.5\n3 1 2 3\n4 1 2 -1\n"
+                                            "5 5 3 2\n4 4 3 2\n3 3 6 6\n6 6 4\n")
+                                     .string();
+  OPEN_STRUCTURES_FILE(WaveRunContext{}, model);
+  READ_STRUCTURES(WaveRunContext{}, model);
+  const auto& d = model.input.wave_depth;
+  const WaveStructures& s = model.structures;
+  EXPECT_FLOAT_EQ(d(1, 1), -10.0f);  // two numbers: land
+  EXPECT_FLOAT_EQ(d(2, 1), 2.5f);    // a reef
+  EXPECT_FLOAT_EQ(d(3, 1), -3.0f);   // run-up crest above water
+  EXPECT_FLOAT_EQ(d(4, 1), 4.0f);
+  ASSERT_EQ(s.runup_cells.size(), 2u);
+  EXPECT_FLOAT_EQ(s.runup_cells[1].elevation, -4.0f);
+  ASSERT_EQ(s.breakwater_cells.size(), 2u);  // the draft deeper than the water is dropped
+  EXPECT_EQ(s.breakwater_cells[0].i, 4);
+  EXPECT_FLOAT_EQ(d(3, 3), 6.0f);
+  EXPECT_FLOAT_EQ(s.breakwater_cells[1].prior_depth, 4.0f);
+  ASSERT_EQ(s.mound_cells.size(), 1u);
+  EXPECT_FLOAT_EQ(s.mound_cells[0].crest, 0.3f - 5.0f);
+  EXPECT_EQ(model.options.irs, 2);  // run-up cells switch on the run-up exchange
+  // An empty structures file is no structures file, and nothing is created for a missing one.
+  WaveModel empty;
+  empty.files[slot_structures] = folder.write("empty.struct", "\n").string();
+  OPEN_STRUCTURES_FILE(WaveRunContext{}, empty);
+  EXPECT_FALSE(empty.open.structures);
+  empty.files[slot_structures] = (folder / "missing.struct").string();
+  OPEN_STRUCTURES_FILE(WaveRunContext{}, empty);
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.struct"));
+}
+
+// A uniform Manning-type friction over a 1 m sea becomes a depth-dependent friction factor.
+TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
+  WaveModel model;
+  model.options.ibf = 1;
+  model.options.bf = 0.1f;
+  model.march.input_hs = 1.0f;
+  model.grid.wave_ni = model.grid.wave_nj = 3;
+  MarchGrid& w = model.work;
+  w.work_ni = w.work_nj = 3;
+  w.work_depth.resize(3, 3);
+  w.work_depth.fill(8.0f);
+  w.friction_field.resize(3, 3);
+  w.mud_field.resize(3, 3);
+  model.extras.fwd_refl_field.resize(3, 3);
+  model.extras.bwd_refl_field.resize(3, 3);
+  FRICTION_MUD_FIELDS(model);
+  EXPECT_EQ(model.options.ibf, 3);
+  EXPECT_NEAR(w.friction_field(2, 2), 0.005f, 1e-6);
+  model.options.ibf = 0;
+  model.options.bf = 0.0f;
+  FRICTION_MUD_FIELDS(model);
+  EXPECT_FLOAT_EQ(model.extras.friction_max, 0.001f);  // the floor holds with friction off
 }
 
 }  // namespace

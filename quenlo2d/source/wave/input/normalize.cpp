@@ -254,6 +254,25 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
   }
 }
 
+void shift_bins(int d1, int d2, float offset, Array<float>& row, Array<float>& work) {
+  const int q = static_cast<int>(offset);
+  const float t = offset - static_cast<float>(q);
+  if (q != 0) {
+    work.fill(0.0f);
+    for (int d = d1; d <= d2; ++d) work(std::clamp(d + q, d1, d2)) += row(d);
+    for (int d = d1; d <= d2; ++d) row(d) = work(d);
+  }
+  if (std::abs(t) >= 0.01f) {
+    for (int d = d1; d <= d2; ++d) {
+      if (t > 0.0f)
+        work(d) = (1.0f - t) * row(d) + (d > d1 ? t * row(d - 1) : 0.0f);
+      else
+        work(d) = (1.0f + t) * row(d) + (d < d2 ? -t * row(d + 1) : 0.0f);
+    }
+    for (int d = d1; d <= d2; ++d) row(d) = work(d);
+  }
+}
+
 void SET_BOUNDARY_SPECTRUM(WaveModel& model) {
   const SpectralGrid& s = model.spectral;
   const WaveCondition& c = model.condition;
@@ -273,24 +292,9 @@ void SET_BOUNDARY_SPECTRUM(WaveModel& model) {
     for (int r = 1; r <= nj; ++r) {
       const float off = c.row_dir_offset(r);
       if (std::abs(off) < 0.01f) continue;
-      const int q = static_cast<int>(off);
-      const float t = off - static_cast<float>(q);
       for (int k = 1; k <= s.wave_nf_work; ++k) {
         for (int d = d1; d <= d2; ++d) row(d) = core.column_spectrum(d, k, r);
-        if (q != 0) {
-          shifted.fill(0.0f);
-          for (int d = d1; d <= d2; ++d) shifted(std::clamp(d + q, d1, d2)) += row(d);
-          row = shifted;
-        }
-        if (std::abs(t) >= 0.01f) {
-          for (int d = d1; d <= d2; ++d) {
-            if (t > 0.0f)
-              shifted(d) = (1.0f - t) * row(d) + (d > d1 ? t * row(d - 1) : 0.0f);
-            else
-              shifted(d) = (1.0f + t) * row(d) + (d < d2 ? -t * row(d + 1) : 0.0f);
-          }
-          row = shifted;
-        }
+        shift_bins(d1, d2, off, row, shifted);
         for (int d = d1; d <= d2; ++d)
           core.column_spectrum(d, k, r) = core.column_spectrum_prev(d, k, r) = row(d);
       }

@@ -21,6 +21,21 @@ void frequency_widths(const Array<float>& f, int n, Array<float>& width) {
   }
 }
 
+void merge_bins(int nf, int nd, int merged, Array2<float>& spectrum) {
+  const int group = nd / merged;
+  for (int k = 1; k <= nf; ++k)
+    for (int b = 1; b <= merged; ++b) {
+      float sum = 0.0f;
+      for (int d = (b - 1) * group + 1; d <= b * group; ++d) sum += spectrum(k, d);
+      spectrum(k, b) = sum;
+    }
+  for (int k = 1; k <= nf; ++k)
+    for (int d = merged + 1; d <= nd; ++d) spectrum(k, d) = 0.0f;
+  const float scale = static_cast<float>(merged + 1) / static_cast<float>(nd + 1);
+  for (int d = 1; d <= spectrum.size2(); ++d)
+    for (int k = 1; k <= spectrum.size1(); ++k) spectrum(k, d) *= scale;
+}
+
 void READ_SPECTRUM_HEAD(WaveModel& model) {
   ValueStream& file = *model.open.spectra;
   const auto nf = file.next_integer("frequency count");
@@ -31,6 +46,19 @@ void READ_SPECTRUM_HEAD(WaveModel& model) {
         fmt::format("ERROR: {}: {} frequencies and {} direction bins; a spectrum holds 2 "
                     "to {} frequencies and 1 to {} bins",
                     file.path().string(), *nf, *nd, max_frequencies, max_direction_bins));
+  if (model.options.ibnd != 0) {
+    const auto points = file.next_integer("nest point count");
+    const auto angle = points ? file.next("parent grid angle") : std::nullopt;
+    if (!angle)
+      fatal_error("ERROR: " + file.path().string() +
+                  ": the nested spectra need a point count "
+                  "and the parent grid's angle after the sizes");
+    if (*points < 1 || *points > max_output_points - 2)
+      fatal_error(fmt::format("ERROR: {}: {} nest points; 1 to {} are allowed",
+                              file.path().string(), *points, max_output_points - 2));
+    model.loop.nest_points = *points;
+    model.loop.nest_parent_angle = static_cast<float>(*angle);
+  }
   file.end_record();
   WaveCondition& c = model.condition;
   c.wave_nf = *nf;
@@ -156,18 +184,7 @@ void FAST_MODE_DIRECTIONS(WaveModel& model) {
     return;
   }
   const int merged = m.wind_speed >= 0.1f ? 7 : 5;
-  const int group = nd / merged;
-  for (int k = 1; k <= nf; ++k)
-    for (int b = 1; b <= merged; ++b) {
-      float sum = 0.0f;
-      for (int d = (b - 1) * group + 1; d <= b * group; ++d) sum += c.input_spectrum(k, d);
-      c.input_spectrum(k, b) = sum;
-    }
-  for (int k = 1; k <= nf; ++k)
-    for (int d = merged + 1; d <= nd; ++d) c.input_spectrum(k, d) = 0.0f;
-  const float scale = static_cast<float>(merged + 1) / static_cast<float>(nd + 1);
-  for (int d = 1; d <= max_direction_bins; ++d)
-    for (int k = 1; k <= max_frequencies; ++k) c.input_spectrum(k, d) *= scale;
+  merge_bins(nf, nd, merged, c.input_spectrum);
   s.wave_nd_work = merged;
   s.wave_dtheta = bin_width(merged, model.options.iview);
   s.fast_mode_kind = 2;

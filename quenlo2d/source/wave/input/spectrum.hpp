@@ -13,6 +13,10 @@ bool READ_CONDITION_RECORD(const WaveRunContext& run, WaveModel& model);
 
 void PREPARE_SPECTRUM(const WaveRunContext& run, WaveModel& model);
 
+// Sums the bins of each frequency in `merged` equal groups into bins 1 ... merged, clears the rest
+// and scales by (merged + 1)/(nd + 1), the ratio of the bin widths.
+void merge_bins(int nf, int nd, int merged, Array2<float>& spectrum);
+
 // Frequency widths: half the distance of the two neighbours, the end bins copying theirs.
 void frequency_widths(const Array<float>& f, int n, Array<float>& width);
 

@@ -6,12 +6,16 @@
 
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "wave/input/cell_fields.hpp"
 #include "wave/input/depth_grid.hpp"
+#include "wave/input/nesting.hpp"
 #include "wave/input/normalize.hpp"
 #include "wave/input/options.hpp"
 #include "wave/input/sim_file.hpp"
 #include "wave/input/spectrum.hpp"
+#include "wave/input/structures.hpp"
 #include "wave/output/wave_output.hpp"
+#include "wave/output/wave_vexa.hpp"
 #include "wave/propagation/march.hpp"
 #include "wave/run/working_grid.hpp"
 
@@ -41,7 +45,7 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
     READ_SIM_FILE(model.sim_name, model);
   }
   model.open.options.emplace(to_path(model.files[slot_options]));
-  model.open.spectra.emplace(to_path(model.files[slot_spectra]));
+  OPEN_STRUCTURES_FILE(run, model);
   READ_WAVE_OPTIONS(run, model);
   if (is_cycle_name(model.sim_name)) model.options.ivexa = 0;
   if (model.options.kout >= 1 && model.options.ivexa != 2) {
@@ -52,10 +56,12 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   if (model.options.ivexa == 0)
     model.open.wave_field = std::make_unique<OutputFile>(to_path(model.files[slot_wave_field]));
   READ_DEPTH_GRID(run, model);
-  READ_OUTPUT_CELLS(model);
-  if (model.options.ivexa <= 0) model.options.ivexa = 1;
-  if (run.run_mode == 3) model.options.irs = std::max(model.options.irs, 1);
+  READ_STRUCTURES(run, model);
+  READ_FIELD_FILES(run, model);
+  if (model.options.ivexa <= 0) OPEN_ASCII_OUTPUTS(run, model);
   if (model.options.iprp == 1 && model.loop.wave_spc_on == 0) model.options.iview = 0;
+  if (model.options.ibnd != 0) OPEN_NESTED_INPUT(model);
+  if (!model.loop.nest_file_on) model.open.spectra.emplace(to_path(model.files[slot_spectra]));
   READ_SPECTRUM_HEAD(model);
   WRITE_OUTPUT_HEADERS(model);
   model.loop.wave_itms = 0;
@@ -119,6 +125,13 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
     if (run.run_mode == 3 && !first_call_condition) break;
     first_call_condition = false;
     ++model.loop.wave_itms;
+    if (model.loop.nest_file_on && model.loop.wave_itms == 2) {
+      // A nested grid computes one condition per run: the block of this steering cycle.
+      log::console("");
+      log::console(fmt::format("inside time loop, itms = {}", model.loop.wave_itms));
+      log::console("");
+      break;
+    }
     model.loop.view_pass = model.options.iview == 1 ? 1 : 0;
     bool more = true;
     while (more) {
@@ -133,7 +146,9 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
                   model.input.still_depth(i, j) + model.input.water_level(i, j);
             }
         }
-        if (!READ_CONDITION_RECORD(run, model)) {
+        const bool found =
+            model.options.ibnd != 0 ? READ_NEST_RECORD(model) : READ_CONDITION_RECORD(run, model);
+        if (!found) {
           if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
           return;
         }
@@ -145,6 +160,10 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         model.march.input_hs = 0.0f;
       }
       PREPARE_SPECTRUM(run, model);
+      if (model.options.ibnd >= 1 && model.loop.view_pass != 2 && !NEST_BOUNDARY(model)) {
+        if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
+        return;
+      }
       const bool calm = model.loop.view_pass != 2 && PRINCIPAL_DIRECTION(run, model);
       if (calm) {
         model.calm = true;
@@ -153,6 +172,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         ORIENT_CONDITION(run, model);
         FORM_WORKING_GRID(model);
         DEPTH_CORRECTIONS(model);
+        FRICTION_MUD_FIELDS(model);
         STRUCTURE_COLUMNS(model);
         CELL_CLASSES(run, model);
         if (model.march.input_hs < 0.005f && model.march.wind_speed >= 0.1f)
@@ -186,6 +206,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
       if (model.loop.view_pass == 1) {
         model.loop.view_pass = 2;
       } else {
+        if (model.options.ivexa >= 1) WRITE_WAVE_VEXA(run, model);
         more = false;
       }
     }

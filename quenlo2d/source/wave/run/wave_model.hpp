@@ -61,6 +61,7 @@ struct WaveModel {
   std::vector<OutputPoint> output_cells;
   std::vector<OutputPoint> nest_output_points;
   int nest_steer_flag = 0;
+  std::vector<NestPoint> nest_table;  // the parent's points of this condition, then two corners
 
   // The working grid and the march.
   SpectralGrid spectral;

@@ -250,8 +250,14 @@ void FORM_WORKING_GRID(WaveModel& model) {
   size_core_state(w, model.spectral, model.lists, std::max(model.options.iproc, 1), model.core);
   model.results.wave_height.resize(wi, wj);
   model.results.runup_level.resize(wi, wj);
-  model.condition.row_energy_ratio.resize(wj, 1.0f);
-  model.condition.row_dir_offset.resize(wj);
+  WaveCondition& c = model.condition;
+  c.row_energy_ratio.resize(wj, 1.0f);
+  c.row_dir_offset.resize(wj);
+  if (model.options.ibnd >= 1)
+    for (int r = 1; r <= std::min(wj, c.nest_row_energy.size()); ++r) {
+      c.row_energy_ratio(r) = c.nest_row_energy(r);
+      c.row_dir_offset(r) = c.nest_row_offset(r);
+    }
 }
 
 void DEPTH_CORRECTIONS(WaveModel& model) {

@@ -91,12 +91,16 @@ struct WaveGrid {
 
 // Fields on the grid as read (depth-file orientation), header sizes ni x nj.
 struct WaveInputFields {
-  Array2<float> wave_depth;     // depth of the condition: still depth plus water level, m
-  Array2<float> still_depth;    // still-water depth after the clamps, m
-  Array2<float> wave_grid_eta;  // water level used; below -900 means none (coupled runs), m
-  Array2<float> wave_grid_u;    // current along the first index (coupled runs), m/s
-  Array2<float> wave_grid_v;    // current along the second index (coupled runs), m/s
-  Array2<float> water_level;    // the condition's water level field (never set-up), m
+  Array2<float> wave_depth;       // depth of the condition: still depth plus water level, m
+  Array2<float> still_depth;      // still-water depth after the clamps, m
+  Array2<float> wave_grid_eta;    // water level used; below -900 means none (coupled runs), m
+  Array2<float> wave_grid_u;      // current along the first index (coupled runs), m/s
+  Array2<float> wave_grid_v;      // current along the second index (coupled runs), m/s
+  Array2<float> water_level;      // the condition's water level field (never set-up), m
+  Array2<float> fwd_refl_field;   // forward reflection coefficient per cell (iark 2)
+  Array2<float> bwd_refl_field;   // backward reflection coefficient per cell (iarkr 2)
+  bool mud_file_on = false;       // the mud file exists and matches the grid (mud on)
+  bool friction_file_on = false;  // the friction file exists and matches the grid (ibf not 0)
 };
 
 // The condition's spectrum and the scalars that only the driver keeps. The working frequencies
@@ -114,6 +118,16 @@ struct WaveCondition {
   float start_hs = 0.0f;             // input_hs before normalisation, m
   Array<float> row_energy_ratio;     // nested energy ratio per working row (1 when not nested)
   Array<float> row_dir_offset;       // nested direction offset per working row, bins
+  Array<float> nest_row_energy;      // nested energy ratio per row of the grid as read
+  Array<float> nest_row_offset;      // nested direction offset per row as read, bins
+};
+
+// The parent run's points that feed a nested grid (one condition's block of nest.dat).
+struct NestPoint {
+  double x = 0, y = 0;      // world position, m
+  float height = 0.0f;      // height given with the point, m
+  float energy = 0.0f;      // sum of densities; after averaging, relative to the mean
+  float dir_offset = 0.0f;  // mean direction, rad; after averaging, offset from the mean, bins
 };
 
 // Structure lists, cells in the grid as read.
@@ -185,15 +199,16 @@ using WaveFileNames = std::array<std::string, wave_file_slots>;
 
 // Counters and switches of the condition loop.
 struct WaveLoopState {
-  int wave_itms = 0;          // conditions begun so far
-  int view_pass = 0;          // 0 single pass; 1 and 2 the passes of a two-pass condition
-  int wave_spc_on = 0;        // 1 while wave.spc is open
-  bool eta_file_on = false;   // the water-level file exists
-  bool nest_file_on = false;  // nest.dat replaces the spectrum file
-  int nest_cycle = 0;         // conditions to skip in nest.dat
-  int nest_points = 0;        // spectra per condition in nest.dat
-  int wind_file_read = 0;     // 1 while a wind file is open
-  int iprp_copy = 1;          // iprp of the current condition
+  int wave_itms = 0;               // conditions begun so far
+  int view_pass = 0;               // 0 single pass; 1 and 2 the passes of a two-pass condition
+  int wave_spc_on = 0;             // 1 while wave.spc is open
+  bool eta_file_on = false;        // the water-level file exists
+  bool nest_file_on = false;       // nest.dat replaces the spectrum file
+  int nest_cycle = 0;              // conditions to skip in nest.dat
+  int nest_points = 0;             // spectra per condition in nest.dat
+  float nest_parent_angle = 0.0f;  // grid angle of the parent run, degrees
+  int wind_file_read = 0;          // 1 while a wind file is open
+  int iprp_copy = 1;               // iprp of the current condition
 };
 
 }  // namespace quenlo::wave
