@@ -16,6 +16,15 @@ struct ReflectionMaps {
   Array2<int> bwd_index;    // first matching backward-reflection list entry
 };
 
+// Coefficient and wall angle (degrees) of the first forward-reflection entry of cell (i, j); 0
+// where the cell is not listed.
+inline float REFL_CELL_COEF(const ReflectionMaps& maps, int i, int j) {
+  return maps.fwd_coef(i, j);
+}
+inline float REFL_CELL_ANGLE(const ReflectionMaps& maps, int i, int j) {
+  return maps.fwd_angle(i, j);
+}
+
 // Everything one column solve reads and writes.
 struct ColumnContext {
   const SpectralGrid& spectral;

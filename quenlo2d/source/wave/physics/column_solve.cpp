@@ -83,7 +83,9 @@ void WAVENUMBERS_COLUMN(ColumnContext& ctx, FrequencyWork& work, int i, int j0, 
       const float h = floored(grid.work_depth(column, j));
       const float u = grid.current_u(column, j), v = grid.current_v(column, j);
       if (u == 0.0f && v == 0.0f) {
-        const DispersionResult d = still_water_dispersion(h, omega);
+        // Without current σ = ω; the wavenumber is needed for column i only.
+        const DispersionResult d =
+            store_k ? still_water_dispersion(h, omega) : DispersionResult{0.0f, 0.0f, omega, 0.0f};
         for (int m = sp.first_dir_bin; m <= sp.wave_nd_work; ++m) {
           sigma(m, j) = d.sigma;
           if (store_k) ctx.core.wavenumber_col(m, ifreq, j) = d.k;
@@ -108,7 +110,7 @@ void WAVENUMBERS_COLUMN(ColumnContext& ctx, FrequencyWork& work, int i, int j0, 
 }
 
 // Phase and group speeds on the corners of both x-faces of the segment's cells.
-void face_speeds(ColumnContext& ctx, FrequencyWork& work, int i, int j0, int j1, int ifreq) {
+void PROPAGATION_SPEEDS(ColumnContext& ctx, FrequencyWork& work, int i, int j0, int j1, int ifreq) {
   const SpectralGrid& sp = ctx.spectral;
   const MarchGrid& grid = ctx.grid;
   const float omega = wave_two_pi * sp.work_frequencies(ifreq);
@@ -134,7 +136,8 @@ void face_speeds(ColumnContext& ctx, FrequencyWork& work, int i, int j0, int j1,
   }
 }
 
-// One representative component per row, from the previous column's period and mean direction,
+// The rest of the propagation speeds, the same for every frequency and so found once per segment:
+// one representative component per row, from the previous column's period and mean direction,
 // for the breaking forms; and the bed slope along that direction (positive where it shoals).
 void row_quantities(ColumnContext& ctx, int i, int j0, int j1) {
   const MarchGrid& grid = ctx.grid;
@@ -272,7 +275,7 @@ void solve_frequency(ColumnContext& ctx, FrequencyWork& work, int i, int ifreq,
       }
       work.action_sum_old(j) = sum;
     }
-    face_speeds(ctx, work, i, j0, j1, ifreq);
+    PROPAGATION_SPEEDS(ctx, work, i, j0, j1, ifreq);
     BALANCE_COEFFICIENTS(ctx, work, i, j0, j1, ifreq, breaking_rate);
     const int bins = sp.bins();
     SolveReport report;
@@ -351,11 +354,15 @@ void SOLVE_COLUMN(ColumnContext& ctx, int i) {
   // thread and the sums below run in frequency order, so any thread count gives the same bits.
   const bool parallel = ctx.condition.nonln != 1 && core.work.size() > 1 && nf > 1;
   const int threads = parallel ? static_cast<int>(core.work.size()) : 1;
-#pragma omp parallel for schedule(static) num_threads(threads) if (parallel)
-  for (int f = 1; f <= nf; ++f) {
-    FrequencyWork& work = core.work[static_cast<std::size_t>(parallel ? omp_get_thread_num() : 0)];
-    solve_frequency(ctx, work, i, f, segments, breaking_rate, limit_wind,
-                    messages[static_cast<std::size_t>(f)]);
+  if (parallel) {
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int f = 1; f <= nf; ++f)
+      solve_frequency(ctx, core.work[static_cast<std::size_t>(omp_get_thread_num())], i, f,
+                      segments, breaking_rate, limit_wind, messages[static_cast<std::size_t>(f)]);
+  } else {
+    for (int f = 1; f <= nf; ++f)
+      solve_frequency(ctx, core.work[0], i, f, segments, breaking_rate, limit_wind,
+                      messages[static_cast<std::size_t>(f)]);
   }
   for (int j = 1; j <= nj; ++j) {
     float sum = 0.0f;

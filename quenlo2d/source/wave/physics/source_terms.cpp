@@ -31,8 +31,28 @@ float wind_weight(const SpectralGrid& sp, int view, float theta_w, int m) {
 }
 
 struct EdgeComponent {
-  float k = 0.0f, c = 0.0f, cg = 0.0f, sigma = 0.0f, dsdh = 0.0f, angle = 0.0f;
+  float k = 0.0f, c = 0.0f, cg = 0.0f, sigma = 0.0f, dsdh = 0.0f, sin = 0.0f, cos = 0.0f;
 };
+
+// What the source terms use of the two edges of a bin.
+struct BinEdges {
+  float n_ratio = 0.0f;  // Cg/C
+  float k_mean = 0.0f;   // rad/m
+  float kh_mean = 0.0f;
+  float tanh_kh = 1.0f;         // tanh of kh_mean
+  float friction_shape = 0.0f;  // 1/sinh²(min(kh_mean, 5))
+};
+
+BinEdges bin_edges(const EdgeComponent& lo, const EdgeComponent& hi, float hf) {
+  BinEdges b;
+  b.n_ratio = (lo.cg + hi.cg) / (lo.c + hi.c);
+  b.k_mean = 0.5f * (lo.k + hi.k);
+  b.kh_mean = 0.5f * (lo.k * hf + hi.k * hf);
+  b.tanh_kh = std::tanh(b.kh_mean);
+  const float sh = std::sinh(std::min(b.kh_mean, 5.0f));
+  b.friction_shape = 1.0f / (sh * sh);
+  return b;
+}
 
 }  // namespace
 
@@ -109,6 +129,15 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
   const bool gravity_limited = cond.igrav >= 2 || (cond.igrav == 1 && edge_rows >= 2);
   bool boosted = false;
   std::vector<EdgeComponent> edge(static_cast<std::size_t>(nb + 1));
+  std::vector<float> edge_angle(static_cast<std::size_t>(nb + 1));
+  std::vector<float> edge_turning(static_cast<std::size_t>(nb + 1));  // c_θ on each bin edge
+  for (int e = 0; e <= nb; ++e) {
+    const float angle = sp.dir_angle(first) - 0.5f * dtheta + static_cast<float>(e) * dtheta;
+    auto& ec = edge[static_cast<std::size_t>(e)];
+    edge_angle[static_cast<std::size_t>(e)] = angle;
+    ec.sin = std::sin(angle);
+    ec.cos = std::cos(angle);
+  }
 
   for (int j = j0; j <= j1; ++j) {
     const int k = j;
@@ -116,7 +145,8 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
     const RowWind wind = row_wind(ctx, i, j);
     const float u_wind = wind.speed, theta_w = wind.direction;
     // Wind fetch ramp from the seaward column and the fully developed level, from the row's wind.
-    const float u_eff = u_wind * std::tanh(50.0f * static_cast<float>(i) / grid.work_dx(1));
+    const float u_eff =
+        u_wind < 0.1f ? 0.0f : u_wind * std::tanh(50.0f * static_cast<float>(i) / grid.work_dx(1));
     float x_max = 10.0f, level = 0.0f;
     if (u_wind >= 0.1f) {
       x_max = cond.input_hs < 0.5f ? 1.5f : 10.0f;
@@ -180,16 +210,36 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
     DispersionResult still_edge;
     if (still) still_edge = still_water_dispersion(hf, omega);
     for (int e = 0; e <= nb; ++e) {
-      const float angle = sp.dir_angle(first) - 0.5f * dtheta + static_cast<float>(e) * dtheta;
+      const float angle = edge_angle[static_cast<std::size_t>(e)];
       const DispersionResult d = still ? still_edge : wave_dispersion(angle, hf, uc, vc, omega);
-      edge[static_cast<std::size_t>(e)] = {
-          d.k, d.c, d.cg, d.sigma, sigma_depth_derivative(d.k, hf, d.sigma), angle};
+      EdgeComponent& ec = edge[static_cast<std::size_t>(e)];
+      ec.k = d.k;
+      ec.c = d.c;
+      ec.cg = d.cg;
+      ec.sigma = d.sigma;
+      ec.dsdh = still && e > 0 ? edge[0].dsdh : sigma_depth_derivative(d.k, hf, d.sigma);
     }
+    const BinEdges still_bin = still ? bin_edges(edge[0], edge[1], hf) : BinEdges{};
+    // Row constants of whitecapping and wind input.
+    const bool whitecapping = !((forward && u_wind < 0.01f) || (code == 2 && cond.iprp_copy == 3));
+    const float white_divisor =
+        forward && whitecapping ? 5.0f * std::tanh(core.row_hs(j)) + 1.0f : 1.0f;
+    const float shallow_boost = h < 5.0f && u_wind >= 0.1f ? 2.0f - std::tanh(h / 2.0f) : 1.0f;
+    const float wind_spread_z = u_wind < 0.1f ? 0.0f
+                                              : 0.5f * (1.0f - std::tanh(h / 5.0f)) + 0.8f +
+                                                    3.0f * std::tanh(core.row_hs(j));
+    const float cf_row = grid.friction_field(i, j);
+    const float ub_row = i >= 2 ? core.march_height(i - 1, j) / std::sqrt(hf) : 0.01f;
+    float cf = cf_row;
+    if (cf > 0.08f && ub_row > 0.5f)
+      cf = 0.08f + (cf - 0.08f) * (cond.peak_period < 8.0f ? 0.5f : 0.25f);
     auto refraction = [&](const EdgeComponent& ec) {
-      const float s = std::sin(ec.angle), c = std::cos(ec.angle), sc = s * c;
+      const float s = ec.sin, c = ec.cos, sc = s * c;
       return gain * ((dux * sc + dvx * s * s) / dx_step - (duy * c * c + dvy * sc) / dy +
                      ((dhx * ec.dsdh) / dx_step * s - (ec.dsdh * dhy) / dy * c) / ec.k);
     };
+    for (int e = 0; e <= nb; ++e)
+      edge_turning[static_cast<std::size_t>(e)] = refraction(edge[static_cast<std::size_t>(e)]);
 
     const float c_peak = i >= 2 ? std::cos((core.row_peak_direction(j) - theta_w) / 2.0f) : 1.0f;
     for (int m = first; m <= nd; ++m) {
@@ -229,41 +279,40 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
       const float cy_hi = (cg_hi * sn + v_hi) / dy;
       const EdgeComponent& lo_edge = edge[static_cast<std::size_t>(b - 1)];
       const EdgeComponent& hi_edge = edge[static_cast<std::size_t>(b)];
-      const float ct_lo = refraction(lo_edge);
-      const float ct_hi = refraction(hi_edge);
-      float diag = std::fmax(cx_out, 0.0f) + std::fmax(cy_hi, 0.0f) - std::fmin(cy_lo, 0.0f) +
-                   std::fmax(ct_hi, 0.0f) - std::fmin(ct_lo, 0.0f);
-      float below = -std::fmax(cy_lo, 0.0f);
-      float above = std::fmin(cy_hi, 0.0f);
-      sys.coef(r, 4) = b > 1 ? -std::fmax(ct_lo, 0.0f) : 0.0f;
-      sys.coef(r, 5) = b < nb ? std::fmin(ct_hi, 0.0f) : 0.0f;
+      const float ct_lo = edge_turning[static_cast<std::size_t>(b - 1)];
+      const float ct_hi = edge_turning[static_cast<std::size_t>(b)];
+      float diag = std::max(cx_out, 0.0f) + std::max(cy_hi, 0.0f) - std::min(cy_lo, 0.0f) +
+                   std::max(ct_hi, 0.0f) - std::min(ct_lo, 0.0f);
+      float below = -std::max(cy_lo, 0.0f);
+      float above = std::min(cy_hi, 0.0f);
+      sys.coef(r, 4) = b > 1 ? -std::max(ct_lo, 0.0f) : 0.0f;
+      sys.coef(r, 5) = b < nb ? std::min(ct_hi, 0.0f) : 0.0f;
 
       // Source terms at the row's lower edge.
-      const float n_ratio = (lo_edge.cg + hi_edge.cg) / (lo_edge.c + hi_edge.c);
-      const float k_mean = 0.5f * (lo_edge.k + hi_edge.k);
-      const float kh_mean = 0.5f * (lo_edge.k * hf + hi_edge.k * hf);
+      const BinEdges bin = still ? still_bin : bin_edges(lo_edge, hi_edge, hf);
+      const float n_ratio = bin.n_ratio, k_mean = bin.k_mean, kh_mean = bin.kh_mean;
       float& n0 = work.column_action(m, j);
       const float incoming = n0;
-      const float steep = incoming > 0.0f ? 2.0f * std::sqrt(omega * incoming) / c_lo : 0.0f;
-      const float rel = std::cos(sp.dir_angle(m) - theta_w);
-      const float fw = std::fmin(
-          2.0f, (1.0f + 0.3f * u_wind) / std::sqrt(cg_lo * cg_lo + 2.0f * cg_lo * u_wind * rel +
-                                                   u_wind * u_wind + 0.1f));
-      float white = c_wc * cg_lo * fw * std::pow(steep, 1.5f) / std::tanh(kh_mean);
-      if (forward) white /= 5.0f * std::tanh(core.row_hs(j)) + 1.0f;
-      if ((forward && u_wind < 0.01f) || (code == 2 && cond.iprp_copy == 3)) white = 0.0f;
+      float white = 0.0f;
+      if (whitecapping && incoming > 0.0f) {
+        const float steep = 2.0f * std::sqrt(omega * incoming) / c_lo;
+        const float rel = std::cos(sp.dir_angle(m) - theta_w);
+        const float fw = std::min(
+            2.0f, (1.0f + 0.3f * u_wind) / std::sqrt(cg_lo * cg_lo + 2.0f * cg_lo * u_wind * rel +
+                                                     u_wind * u_wind + 0.1f));
+        white = c_wc * cg_lo * fw * (steep * std::sqrt(steep)) / bin.tanh_kh / white_divisor;
+      }
       float wind_in = 0.0f;
       if (forward && u_wind >= 0.1f) {
         const float delta = theta_w - sp.dir_angle(m);
         float uw = u_eff * std::cos(sp.dir_angle(m) - theta_w) - cg_lo;
-        if (h < 5.0f) uw *= 2.0f - std::tanh(h / 2.0f);
+        uw *= shallow_boost;
         float up = std::fmax(uw, 0.0f);
         if (cond.nonln == 1) up = std::fmax(up, 1.0f);
         const float rho = u_wind > cg_lo ? u_wind / cg_lo : 1.0f;
         const float gw = growth * up * std::log10(rho) / rho;
         const float spread = std::cos(delta / 2.0f) * c_peak;
-        const float z =
-            0.5f * (1.0f - std::tanh(h / 5.0f)) + 0.8f + 3.0f * std::tanh(core.row_hs(j));
+        const float z = wind_spread_z;
         wind_in = cond.iview == 1 ? (gw / z) * std::pow(spread, 50.0f)
                                   : (gw / z) * std::pow(std::cos(delta / 2.0f), 10.0f);
         if (level > 0.0f) {
@@ -276,14 +325,9 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
         }
         if (code == 2 && cond.iprp_copy == 3) wind_in = 0.0f;
       }
-      const float ub = i >= 2 ? core.march_height(i - 1, j) / std::sqrt(hf) : 0.01f;
-      float cf = grid.friction_field(i, j);
-      if (cf > 0.08f && ub > 0.5f)
-        cf = 0.08f + (cf - 0.08f) * (cond.peak_period < 8.0f ? 0.5f : 0.25f);
-      const float sh = std::sinh(std::fmin(kh_mean, 5.0f));
-      const float friction = ub * b_friction * cf / (sh * sh);
-      const float mud_rate = 4.0f * omega * omega / (c_lo * c_lo) * mud;
-      diag += mud_rate + friction + std::fmax(rate_b, white) - wind_in * sqrt_fb;
+      const float friction = cf != 0.0f ? ub_row * b_friction * cf * bin.friction_shape : 0.0f;
+      const float mud_rate = mud != 0.0f ? 4.0f * omega * omega / (c_lo * c_lo) * mud : 0.0f;
+      diag += mud_rate + friction + std::max(rate_b, white) - wind_in * sqrt_fb;
       if (nonlinear) {
         const float n1 = n_ratio;
         const float kcube = k_mean * k_mean * k_mean;
@@ -316,7 +360,7 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
       sys.coef(r, 2) = below;
       sys.coef(r, 3) = above;
       const bool no_inflow = code >= 6 && code <= 9;
-      sys.rhs(r) = no_inflow ? 0.0f : std::fmax(cx_in, 0.0f) * n0;
+      sys.rhs(r) = no_inflow ? 0.0f : std::max(cx_in, 0.0f) * n0;
 
       // Segment ends.
       for (int end = 0; end < 2; ++end) {
@@ -348,8 +392,8 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
             float value = 0.0f;
             float wall = 0.0f;
             if (cond.fwd_refl_on) {
-              const float coef = ctx.reflection.fwd_coef(i, j);
-              wall = ctx.reflection.fwd_angle(i, j) * (pi / 180.0f);
+              const float coef = REFL_CELL_COEF(ctx.reflection, i, j);
+              wall = REFL_CELL_ANGLE(ctx.reflection, i, j) * (pi / 180.0f);
               const bool away = lower_end ? sp.dir_angle(m) >= wall : sp.dir_angle(m) <= wall;
               value = away ? a * coef * coef : 0.0f;
             }

@@ -251,11 +251,13 @@ void swell_and_sea(March& mc, int c, int j, float fp, int kstar) {
   merge(he, te, de, core.sea_height(c, j), core.sea_period(c, j), core.sea_direction(c, j));
 }
 
-void break_dissipation_column(March& mc, int c) {
+void BREAK_DISSIPATION_COLUMN(March& mc, int c) {
   WaveCoreState& core = mc.core;
   const MarchGrid& grid = mc.grid;
   const int nj = grid.work_nj;
   const float dtheta = mc.sp.wave_dtheta;
+  // Only the values set here carry g; the breaking forms' own values already do.
+  std::vector<char> set(static_cast<std::size_t>(nj + 1), 0);
   for (int j = 2; j <= nj - 1; ++j) {
     const float h = grid.work_depth(c, j);
     if (!(h > 0.01f)) continue;
@@ -273,14 +275,18 @@ void break_dissipation_column(March& mc, int c) {
                            std::fmax(std::cos(theta), std::fabs(std::sin(theta)));
       const float f = mc.height_factor;
       core.breaking_dissipation(c, j) = cg * (hmax * hmax - height * height) / (f * f * length);
+      set[static_cast<std::size_t>(j)] = 1;
     }
   }
   core.breaking_dissipation(c, 1) = core.breaking_dissipation(c, 2);
   core.breaking_dissipation(c, nj) = core.breaking_dissipation(c, nj - 1);
-  for (int j = 1; j <= nj; ++j) core.breaking_dissipation(c, j) *= wave_gravity;
+  set[1] = set[2];
+  set[static_cast<std::size_t>(nj)] = set[static_cast<std::size_t>(nj - 1)];
+  for (int j = 1; j <= nj; ++j)
+    if (set[static_cast<std::size_t>(j)]) core.breaking_dissipation(c, j) *= wave_gravity;
 }
 
-void energy_flux_column(March& mc, int c) {
+void ENERGY_FLUX_COLUMN(March& mc, int c) {
   WaveCoreState& core = mc.core;
   const MarchGrid& grid = mc.grid;
   const int nj = grid.work_nj;
@@ -474,8 +480,8 @@ void process_column(March& mc, ColumnContext& ctx, const SetupInputs& setup, int
   if (cond.irs >= 1) RADSTRESS_COLUMN(sp, grid, c, core);
   if (cond.irs >= 2) WAVE_SETUP_COLUMN(setup, c, grid, core);
   OVERTOPPING_COLUMN(setup, c, grid, core);
-  if (cond.ibk == 3) break_dissipation_column(mc, c);
-  if (cond.ibk == 2) energy_flux_column(mc, c);
+  if (cond.ibk == 3) BREAK_DISSIPATION_COLUMN(mc, c);
+  if (cond.ibk == 2) ENERGY_FLUX_COLUMN(mc, c);
 }
 
 int select_step(March& mc, ColumnContext& ctx, int i) {
@@ -758,8 +764,8 @@ void PROPAGATE_WAVES(const SpectralGrid& spectral, const MarchCondition& conditi
   ColumnContext ctx{spectral, condition,         mc.reflection,         grid,
                     core,     diffraction_limit, condition.bwd_refl_on, {}};
   const SetupInputs setup{spectral, condition, mc.runups, mc.mounds, lists};
-  // Orientation states 1 and 3 carry a transposed grid; the driver says so through iview's frame.
-  const int orientation_odd = 0;
+  // Orientation states 1 and 3 carry a transposed grid, whose structures span a row's width.
+  const int orientation_odd = grid.wave_imod % 2;
   forward_march(mc, ctx, setup, orientation_odd);
   if (condition.bwd_refl_on && !lists.bwd_refl_cells.empty())
     backward_march(mc, ctx, diffraction_limit);

@@ -10,6 +10,9 @@ void ColumnSystem::reserve(int unknowns) {
   col_index.assign(5 * count, 0);
   col_rhs.assign(count, 0.0f);
   col_solution.assign(count, 0.0f);
+  packed_coef.assign(4 * count, 0.0f);
+  packed_index.assign(4 * count, 0);
+  packed_count.assign(count, 0);
 }
 
 void size_core_state(const MarchGrid& grid, const SpectralGrid& spectral, const MarchLists& lists,

@@ -37,6 +37,7 @@ struct MarchGrid {
   Array<int> column_nonuniform;   // per column, 1 where the depth varies along the column
   float max_depth = 0.0f;         // largest depth of the grid, m
   float wave_cell_size = 1.0f;    // cell size of the depth file, m (selects the solver limits)
+  int wave_imod = 0;              // orientation state 0 … 3 of the grid in the march frame
   Array2<float> friction_field;   // (ni, nj) bottom-friction coefficient, 0 where none
   Array2<float> mud_field;        // (ni, nj) mud damping coefficient, 0 where none
   bool wind_file_read = false;    // a spatial wind field is given
@@ -128,6 +129,10 @@ struct ColumnSystem {
   std::vector<int> col_index;       // 5 per unknown, 0 = no coefficient
   std::vector<float> col_rhs;       // 1 per unknown
   std::vector<float> col_solution;  // start vector and result
+  // The off-diagonal terms that take part in a relaxation, packed per unknown (solver scratch).
+  std::vector<float> packed_coef;
+  std::vector<int> packed_index;
+  std::vector<int> packed_count;
   int n = 0;
   void reserve(int unknowns);
   float& coef(int r, int slot) {

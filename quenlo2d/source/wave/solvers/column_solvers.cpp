@@ -29,7 +29,7 @@ float start_vector(ColumnSystem& system) {
   for (int r = 1; r <= system.n; ++r) {
     const float a = system.coef(r, 1);
     system.x(r) = std::fabs(a) >= absent_coefficient ? system.rhs(r) / a : 0.0f;
-    largest = std::fmax(largest, std::fabs(system.x(r)));
+    largest = std::max(largest, std::fabs(system.x(r)));
   }
   return largest;
 }
@@ -40,31 +40,57 @@ bool anything_to_solve(ColumnSystem& system) {
   return false;
 }
 
-// One Gauss–Seidel sweep over all rows in order. Returns the largest relative change of the
-// unknowns that are not tiny against the start vector's largest; flags a misplaced diagonal.
-float relaxation_sweep(ColumnSystem& system, float start_largest, bool& misplaced) {
+// Keeps, per row, the off-diagonal terms of slots 2 … 5 that count: a coefficient of at least
+// 1e-4 naming another unknown of the system. Returns whether every diagonal is in slot 1.
+bool pack_rows(ColumnSystem& system) {
+  const int n = system.n;
+  bool placed = true;
+  for (int r = 1; r <= n; ++r) {
+    const auto base = static_cast<std::size_t>(4 * (r - 1));
+    int count = 0;
+    if (std::fabs(system.coef(r, 1)) >= absent_coefficient) {
+      if (system.index(r, 1) != r) placed = false;
+      for (int slot = 2; slot <= 5; ++slot) {
+        const float a = system.coef(r, slot);
+        const int idx = system.index(r, slot);
+        if (std::fabs(a) < absent_coefficient || idx == r || idx < 1 || idx > n) continue;
+        system.packed_coef[base + static_cast<std::size_t>(count)] = a;
+        system.packed_index[base + static_cast<std::size_t>(count)] = idx;
+        ++count;
+      }
+    } else {
+      count = -1;  // an absent diagonal: the row keeps its start value
+    }
+    system.packed_count[static_cast<std::size_t>(r - 1)] = count;
+  }
+  return placed;
+}
+
+// One Gauss–Seidel sweep over all rows in order, each new value used at once. Unknowns that are
+// zero or negative do not feed their neighbours, and a partial sum past 100 restarts. Returns the
+// largest relative change of the unknowns not tiny against the start vector's largest.
+float relaxation_sweep(ColumnSystem& system, float start_largest) {
   const int n = system.n;
   const float counted = start_largest / 1000.0f;
   float measure = 0.0f;
+  float* x = system.col_solution.data() - 1;
+  const float* rhs = system.col_rhs.data() - 1;
   for (int r = 1; r <= n; ++r) {
-    const float a1 = system.coef(r, 1);
-    if (std::fabs(a1) < absent_coefficient) continue;
-    if (system.index(r, 1) != r) misplaced = true;
+    const int count = system.packed_count[static_cast<std::size_t>(r - 1)];
+    if (count < 0) continue;
+    const auto base = static_cast<std::size_t>(4 * (r - 1));
     float s = 0.0f;
-    for (int slot = 2; slot <= 5; ++slot) {
-      const float a = system.coef(r, slot);
-      const int idx = system.index(r, slot);
-      if (std::fabs(a) < absent_coefficient || idx == 0 || idx == r || idx < 1 || idx > n) continue;
-      const float neighbour = system.x(idx);
+    for (int t = 0; t < count; ++t) {
+      const float neighbour = x[system.packed_index[base + static_cast<std::size_t>(t)]];
       if (neighbour <= feeding_threshold) continue;
       if (std::fabs(s) > partial_sum_reset) s = 0.0f;
-      s += a * neighbour;
+      s += system.packed_coef[base + static_cast<std::size_t>(t)] * neighbour;
     }
-    const float old = system.x(r);
-    const float updated = (system.rhs(r) - s) / a1;
-    system.x(r) = updated;
+    const float old = x[r];
+    const float updated = (rhs[r] - s) / system.col_coef[static_cast<std::size_t>(5 * (r - 1))];
+    x[r] = updated;
     if (std::fabs(old) >= counted && old != 0.0f)
-      measure = std::fmax(measure, std::fabs((updated - old) / old));
+      measure = std::max(measure, std::fabs((updated - old) / old));
   }
   return measure;
 }
@@ -96,14 +122,13 @@ SolveReport GSM(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
   SolveReport report;
   const float largest = start_vector(system);
   if (anything_to_solve(system)) {
+    if (!pack_rows(system)) {
+      report.status = SolveStatus::misplaced_diagonal;
+      return report;
+    }
     for (;;) {
-      bool misplaced = false;
-      report.measure = relaxation_sweep(system, largest, misplaced);
+      report.measure = relaxation_sweep(system, largest);
       ++report.sweeps;
-      if (misplaced) {
-        report.status = SolveStatus::misplaced_diagonal;
-        return report;
-      }
       if (report.sweeps > limits.sweeps) {
         report.status = SolveStatus::not_converged;
         return report;
@@ -122,6 +147,8 @@ SolveReport GSR(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
   SolveReport report;
   const float largest = start_vector(system);
   if (anything_to_solve(system)) {
+    // A misplaced diagonal ends the solve after the first sweep.
+    const bool placed = pack_rows(system);
     report.measure = 100.0f;
     while (report.measure > limits.tolerance) {
       if (report.sweeps >= limits.sweeps) {
@@ -129,9 +156,8 @@ SolveReport GSR(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
         return report;
       }
       ++report.sweeps;
-      bool misplaced = false;
-      report.measure = relaxation_sweep(system, largest, misplaced);
-      if (misplaced) {
+      report.measure = relaxation_sweep(system, largest);
+      if (!placed) {
         report.status = SolveStatus::misplaced_diagonal;
         return report;
       }
@@ -217,7 +243,7 @@ SolveReport ADI(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
           const auto p = static_cast<std::size_t>(row * bins + b);
           float value = line[static_cast<std::size_t>(row)];
           if (std::fabs(value) > solution_cap) value = 0.0f;
-          measure = std::fmax(measure, std::fabs((value - x[p]) / (x[p] + 1e-20f)));
+          measure = std::max(measure, std::fabs((value - x[p]) / (x[p] + 1e-20f)));
           x[p] = value;
         }
       }
