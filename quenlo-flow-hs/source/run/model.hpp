@@ -4,6 +4,8 @@
 
 #include "boundary/boundary_update.hpp"
 #include "flow/structures.hpp"
+#include "output/output_lists.hpp"
+#include "output/solution_file.hpp"
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
@@ -27,7 +29,10 @@ struct Model {
   WindCurveState wind_curve;
   GriddedWeather weather;
   WaveRecords wave_records;
-  Array<float> salinity;  // ppt per cell, with salinity transport only
+  Array<float> salinity;    // ppt per cell, with salinity transport only
+  bool outputs_on = false;  // the global outputs are written (not in the in-memory cases)
+  OutputLists output_lists;
+  SolutionFile solution;
 };
 
 }  // namespace flowhs

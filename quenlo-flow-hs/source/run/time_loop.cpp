@@ -68,6 +68,9 @@ void TIME_STEP(Model& model, int step_index) {
   FACE_VELOCITIES(model.cells, model.flow);
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
+  if (model.outputs_on)
+    WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
+                         model.solution, model.output_lists);
 
   const FrictionOptions friction{.use_mixing = values.use_mixing,
                                  .use_wall_friction = values.use_wall_friction,
