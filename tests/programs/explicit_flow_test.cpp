@@ -47,15 +47,28 @@ void write_grid(const std::filesystem::path& file, const Grid& g) {
   }
 }
 
-// A parameter file with one string group holding "Cells" (grid ids).
-void write_string_group(const std::filesystem::path& file, const std::string& group,
-                        const std::vector<int>& ids) {
+// A boundary string: its group in a parameter file with "Cells" (grid ids) and, when given, its
+// series (hours and values).
+struct StringGroup {
+  std::string group;
+  std::vector<int> ids;
+  std::vector<float> times, values;
+  const char* series = "WaterLevel";
+};
+
+void write_parameters(const std::filesystem::path& file, const std::vector<StringGroup>& strings) {
   VxScopedFile f;
   check(VX_CREATE_FILE(file.string(), true, f.reset()), "create parameter file");
-  VxScopedGroup g, props;
-  check(VX_CREATE_GENERIC_GROUP(f.id(), group, g.reset()), "string group");
-  check(VX_CREATE_PROPERTY_GROUP(g.id(), props.reset()), "string properties");
-  check(VX_WRITE_PROPERTY_INT(props.id(), "Cells", static_cast<int>(ids.size()), ids, -1), "Cells");
+  for (const StringGroup& s : strings) {
+    VxScopedGroup g;
+    check(VX_CREATE_GENERIC_GROUP(f.id(), s.group, g.reset()), "string group");
+    check(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(s.ids.size()), s.ids, -1),
+          "Cells");
+    if (s.times.empty()) continue;
+    const int n = static_cast<int>(s.times.size());
+    check(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", n, s.times, -1), "Times");
+    check(VX_WRITE_PROPERTY_FLOAT(g.id(), s.series, n, s.values, -1), s.series);
+  }
 }
 
 // Every time step of a scalar dataset of the solution file.
@@ -140,7 +153,7 @@ TEST(ExplicitFlow, StandingTide) {
   g.depth.assign(50, 10.0f);
   g.manning.assign(50, 0.0f);
   write_grid(folder / "case_grid.h5", g);
-  write_string_group(folder / "case_mp.h5", "Strings/Mouth", {1});
+  write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1}}});
   folder.write("case.qlcards", std::string(common_cards) + hourly_list(120) +
                                    R"(PARAMS_FILE "case_mp.h5"
 TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
@@ -181,5 +194,79 @@ DURATION_RAMP 2
   EXPECT_NEAR(ratio, 1.3103, 0.001 * 1.3103);
   RecordProperty("head_ratio", std::to_string(ratio));
 }
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<float>> read_vector(const std::filesystem::path& file,
+                                            const std::string& path) {
+  VxScopedFile f;
+  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
+  VxScopedGroup d;
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
+  int nt = 0, nv = 0;
+  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
+  VX_GET_DATASET_NUMVALS(d.id(), nv);
+  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
+  for (int t = 1; t <= nt; ++t) {
+    auto& v = values[static_cast<std::size_t>(t - 1)];
+    v.resize(static_cast<std::size_t>(2 * nv));
+    VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, 2, v);
+  }
+  return values;
+}
+
+// A river at one end of a straight channel and a fixed level at the other reach Manning's
+// uniform flow: q = h^(5/3)·S^(1/2)/n with q = 1 m²/s, n = 0.025, h = 2 m and S = 6.2e-5.
+class UniformFlowRun : public ::testing::TestWithParam<int> {};  // 0 east, 1 north, 2 west, 3 south
+
+TEST_P(UniformFlowRun, ReachesManningDepthAndDischarge) {
+  const int heading = GetParam();
+  const bool in_x = heading % 2 == 0;
+  constexpr int length = 50;
+  ScratchFolder folder;
+  Grid g{.nx = in_x ? length : 1, .ny = in_x ? 1 : length};
+  g.types.assign(length, 1);
+  g.manning.assign(length, 0.025f);
+  g.depth.assign(length, 0.0f);
+  // Position of cell k along the channel, counted from the river.
+  auto position = [&](int k) { return heading <= 1 ? k : length + 1 - k; };
+  for (int k = 1; k <= length; ++k)
+    g.depth[static_cast<std::size_t>(position(k) - 1)] =
+        static_cast<float>(2.0 - 6.2e-5 * 100.0 * (length - k));
+  write_grid(folder / "case_grid.h5", g);
+  const float q = heading <= 1 ? 100.0f : -100.0f;  // m³/s per cell, + toward +x or +y
+  write_parameters(
+      folder / "case_mp.h5",
+      {{.group = "Strings/Outlet", .ids = {position(length)}, .times = {0, 12}, .values = {0, 0}},
+       {.group = "Strings/River",
+        .ids = {position(1)},
+        .times = {0, 12},
+        .values = {q, q},
+        .series = "Flow"}});
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(12) +
+                                   R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HYDRO_TIMESTEP 10
+DURATION_RUN 12
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+  const auto velocity = read_vector(folder / "case_sol.h5", "Grid/Datasets/Velocity");
+  ASSERT_EQ(levels.size(), 13u);
+  const float sign = heading <= 1 ? 1.0f : -1.0f;
+  for (int k = 2; k < length; ++k) {
+    const auto p = static_cast<std::size_t>(position(k) - 1);
+    const double h = static_cast<double>(g.depth[p]) + levels[12][p];
+    EXPECT_NEAR(h, 2.0, 1e-3) << "cell " << k;
+    const float speed = velocity[12][2 * p + (in_x ? 0 : 1)];
+    EXPECT_NEAR(sign * speed * h, 1.0, 1e-4) << "cell " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace

@@ -32,7 +32,7 @@ struct PropertyReader {
     return n;
   }
   std::vector<int> integers(const std::string& name) {
-    std::vector<int> v(static_cast<std::size_t>(count(name)));
+    std::vector<int> v(static_cast<std::size_t>(count(name)));  // sets `location`
     if (VX_READ_PROPERTY_INT(location, name, static_cast<int>(v.size()), v) < 0)
       quenlo::fatal_error("ERROR: " + where + ": \"" + name + "\" cannot be read");
     return v;
