@@ -70,6 +70,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.cells.grid_guid = info.guid;
 
   INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
+  INITIALIZE_STRESSES(model);
   model.output_lists = INITIALIZE_OUTPUT_LISTS(cards.output, model.values.sed_on,
                                                model.clock.model_time_hours, cards.run.hydro_dt);
   model.solution =
