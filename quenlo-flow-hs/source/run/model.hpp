@@ -7,6 +7,7 @@
 
 #include "flow/structures.hpp"
 #include "forcing/wave_forcing.hpp"
+#include "output/observations.hpp"
 #include "output/output_lists.hpp"
 #include "output/solution_file.hpp"
 #include "state/boundaries.hpp"
@@ -38,6 +39,7 @@ struct Model {
   bool outputs_on = false;  // the global outputs are written (not in the in-memory cases)
   OutputLists output_lists;
   SolutionFile solution;
+  Observations observations;
 };
 
 }  // namespace flowhs

@@ -76,6 +76,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.solution =
       solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
   model.outputs_on = !model.solution.file.empty();
+  model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
   SET_UP_AFTER_BOUNDARIES(model);
   if (cards.run.auto_hot_start_interval > 0.0) {
     const std::string line =

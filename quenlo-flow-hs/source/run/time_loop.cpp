@@ -79,6 +79,7 @@ void TIME_STEP(Model& model, int step_index) {
   if (model.outputs_on)
     WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
                          model.solution, model.output_lists);
+  WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
 
   if (values.wind_on)
     UPDATE_WIND_CURVE(cards.forcing, cards.run.grid_angle, clock, model.wind_curve, model.forcing);
