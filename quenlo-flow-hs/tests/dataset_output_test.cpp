@@ -1,12 +1,10 @@
 // The solution-file helpers: paths, the cut back to a time, records written once, new files made
-// with the grid's group; and the per-cell wave quantities.
+// with the grid's group.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
-#include "forcing/forcing_update.hpp"
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
 #include "scratch.hpp"
@@ -78,18 +76,6 @@ TEST(DatasetOutput, CellFieldsOverEveryPosition) {
     EXPECT_EQ(read[1], -999.0f);  // no cell
     EXPECT_EQ(read[2], last);     // a dry cell only where all cells are asked for
   }
-}
-
-TEST(WaveAtCell, DepthLimitRampAndNoWave) {
-  const WaveAtCell w = wave_at_cell(3.0f, 8.0f, 2.0, 1.0f, 9.8);
-  EXPECT_FLOAT_EQ(w.height, 1.56f);
-  // Shallow water: L ≈ T·√(g h) and the orbital velocity ≈ (H/2)·√(g/h).
-  EXPECT_NEAR(w.length, 8.0 * std::sqrt(9.8 * 2.0), 0.03 * 8.0 * std::sqrt(9.8 * 2.0));
-  EXPECT_NEAR(w.orbital, 0.78 * std::sqrt(9.8 / 2.0), 0.05 * 0.78 * std::sqrt(9.8 / 2.0));
-  EXPECT_FLOAT_EQ(wave_at_cell(3.0f, 8.0f, 2.0, 0.5f, 9.8).height, 0.78f);
-  const WaveAtCell none = wave_at_cell(1.0e-10f, 8.0f, 2.0, 0.0f, 9.8);
-  EXPECT_EQ(none.length, 1.0f);
-  EXPECT_EQ(none.orbital, 0.0f);
 }
 
 }  // namespace

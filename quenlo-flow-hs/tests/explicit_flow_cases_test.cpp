@@ -218,3 +218,60 @@ TEST(StandingTide, AmplifiesTowardTheHead) {
 
 }  // namespace
 }  // namespace flowhs
+
+namespace flowhs {
+namespace {
+
+using namespace flowhs::testing;
+
+// A closed basin of 50 cells of 100 m, 5 m deep (10 m for pressure), ramped over five seiche
+// periods; returns the level difference between the end cells averaged over five more periods.
+template <class Force>
+double basin_tilt(double depth, Force force) {
+  constexpr int n = 50;
+  const double seiche = 2.0 * n * 100.0 / std::sqrt(9.8 * depth);  // s
+  Settings cards = case_settings(5.0, 10.0 * seiche / 3600.0);
+  cards.run.duration_ramp = 5.0 * seiche / 3600.0;
+  force(cards);
+  Model m =
+      make_model(cards, rectangle(n, 1, 100.0, static_cast<float>(depth), 0.025f), [](Model&) {});
+  double sum = 0.0;
+  int count = 0;
+  for (int step = 1; step <= m.clock.nsteps; ++step) {
+    if (!m.settings.forcing.wind_curve_given) {
+      // Air pressure rising by 10 mb from the west end to the east end, about 1010 mb.
+      for (int c = 1; c <= m.cells.ncells_total; ++c) {
+        const double x = m.cells.cell_x(c) - 50.0;
+        m.forcing.pressure_head(c) = static_cast<float>((1005.0 + 10.0 * x / 4900.0) * 0.0102);
+      }
+    }
+    TIME_STEP(m, step);
+    if (m.clock.sim_time_seconds > 5.0 * seiche) {
+      sum += m.flow.eta(n) - m.flow.eta(1);
+      ++count;
+    }
+  }
+  return sum / count;
+}
+
+// A steady wind tilts the surface until g·h·slope balances the stress: 10 m/s over 5 m gives
+// τ = 1.937e-4 m²/s² and 0.019375 m between the end cells 4.9 km apart.
+TEST(SetUp, WindTiltsAClosedBasin) {
+  const double tilt = basin_tilt(5.0, [](Settings& s) {
+    s.forcing.wind_curve_given = true;
+    s.forcing.wind_curve_times = {0.0f, 100.0f};
+    s.forcing.wind_curve_speeds = {10.0f, 10.0f};
+    s.forcing.wind_curve_directions = {270.0f, 270.0f};  // from the west
+  });
+  EXPECT_NEAR(tilt, 0.019375, 0.005 * 0.019375);
+}
+
+// The sea surface answers air pressure as an inverted barometer: 10 mb more at the east end
+// lowers it there by 0.102 m, whatever the absolute pressure.
+TEST(SetUp, AirPressureDifferenceIsAnInvertedBarometer) {
+  const double tilt = basin_tilt(10.0, [](Settings&) {});
+  EXPECT_NEAR(tilt, -0.102, 0.01 * 0.102);
+}
+
+}  // namespace
+}  // namespace flowhs

@@ -72,6 +72,7 @@ Model make_model(Settings settings, const GridArrays& grid, Boundaries boundarie
   SET_UP_CELLS(m, grid);
   boundaries(m);
   m.values = MODEL_VALUES(m.settings, m.clock);
+  INITIALIZE_STRESSES(m);
   SET_UP_AFTER_BOUNDARIES(m);
   return m;
 }

@@ -1,55 +1,49 @@
 #pragma once
-// The per-step updates of the surface forcing: the wind curve, the gridded wind and pressure, the
-// wave fields and the radiation-stress force, each brought to the clock from the records its
-// set-up loaded. Stresses and forces are kinematic (per unit water density), m²/s².
+// The surface and wave forcing at the clock, once per step: the wind curve, gridded wind and
+// pressure, the radiation-stress force and the wave fields. Stresses and forces are ramped after
+// they are interpolated in time.
 
-#include <functional>
-#include <span>
+#include <cmath>
 
 #include "forcing/wave_forcing.hpp"
 #include "state/cells.hpp"
+#include "state/clock.hpp"
 #include "state/flow.hpp"
 #include "state/forcing_records.hpp"
 #include "state/settings.hpp"
 
 namespace flowhs {
 
-// The wind curve's stress at t, interpolated between the records that bracket it and ramped, in
-// every cell (ghosts too). Before the first record the first holds, after the last the last; a
-// curve of one record is constant.
-void UPDATE_WIND_CURVE(const ForcingSettings& forcing, double grid_angle, double t_hours,
-                       float ramp, WindCurveState& state, CellForcing& cell_forcing);
+// Every cell gets the curve's stress at the clock, ramped.
+void UPDATE_WIND_CURVE(const ForcingSettings& forcing, double grid_angle, const Clock& clock,
+                       WindCurveState& state, CellForcing& cell_forcing);
 
-// The gridded wind at t: the snapshot pair moved on, interpolated in time and onto the cells, then
-// ramped; cells outside the wind grid get no stress, ghosts copy their source cells.
-void UPDATE_SPATIAL_WIND(const Cells& cells, double t_hours, float ramp, GriddedWeather& weather,
+// Gridded wind onto the cells (ramped; zero outside the wind grid), and the pressure head.
+void UPDATE_SPATIAL_WIND(const Cells& cells, const Clock& clock, GriddedWeather& weather,
                          CellForcing& cell_forcing);
-
-// The gridded pressure head at t (m of water), the pressure pair moved on first.
-void UPDATE_PRESSURE(const Cells& cells, double t_hours, GriddedWeather& weather,
+void UPDATE_PRESSURE(const Cells& cells, const Clock& clock, GriddedWeather& weather,
                      CellForcing& cell_forcing);
 
-// Depth-limited wave height, its length and near-bed orbital velocity (linear theory, with the
-// explicit length approximation of Hunt (1979) in the form L = L0·tanh((kh0)^¾)^⅔).
-struct WaveAtCell {
-  float height = 0.0f;   // m, after the depth limit and the ramp
-  float length = 1.0f;   // m; 1 where there is no wave
-  float orbital = 0.0f;  // m/s
-};
-WaveAtCell wave_at_cell(float height, float period, double total_depth, float ramp, double gravity);
-
-// The wave fields at t: records moved on (read through `reader`), interpolated in time (the
-// direction along the shorter arc, the breaking flag of the nearer record), the height limited to
-// 0.78 of the total depth, height and dissipation ramped; length and orbital velocity follow.
-void UPDATE_WAVES(WaveDatasetReader& reader, const ForcingSettings& forcing, double grid_angle,
-                  const Cells& cells, const FlowState& flow, double gravity, double t_hours,
-                  float ramp, WaveRecords& records, CellWaves& waves);
-
-// The radiation-stress force at t on the west and south faces, ramped, and tapered linearly in
-// face depths below 0.35 m. `stress_output(time, grid_values)` receives each new record.
+// The radiation-stress force on the west and south faces, tapered where the face holds less
+// than 0.35 m of water.
 void UPDATE_RAD_STRESS(WaveDatasetReader& reader, const ForcingSettings& forcing,
-                       const Cells& cells, const FlowState& flow, double t_hours, float ramp,
-                       WaveRecords& records, CellForcing& cell_forcing,
-                       const std::function<void(double, std::span<const float>)>& stress_output);
+                       const Cells& cells, const FlowState& flow, const Clock& clock,
+                       WaveRecords& records, CellForcing& cell_forcing);
+
+// Height (depth-limited, ramped), period, direction, dissipation and breaking at the clock, the
+// wave length and the near-bed orbital velocity.
+void UPDATE_WAVES(WaveDatasetReader& reader, const ForcingSettings& forcing, double grid_angle,
+                  double gravity, const Cells& cells, const FlowState& flow, const Clock& clock,
+                  WaveRecords& records, CellWaves& waves);
+
+// Linear wave length from the deep-water length L0 = g·T²/2π by the explicit approximation
+// L = L0·tanh((2πh/L0)^¾)^⅔ (Fenton and McKee 1990).
+inline double wave_length(double gravity, float period, double depth) {
+  const double pi = 3.141592653589793;
+  const float deep = static_cast<float>(0.5 * gravity * static_cast<double>(period * period) / pi);
+  return static_cast<double>(deep) *
+         std::pow(std::tanh(std::pow(2.0 * pi * depth / static_cast<double>(deep), 0.75)),
+                  static_cast<double>(0.66667f));
+}
 
 }  // namespace flowhs

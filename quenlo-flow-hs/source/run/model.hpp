@@ -2,8 +2,14 @@
 // Everything a run of the explicit program holds. Only run/ sees the whole of it; every other
 // routine takes the pieces it needs.
 
+#include <memory>
 #include "boundary/boundary_update.hpp"
+
 #include "flow/structures.hpp"
+#include "forcing/wave_forcing.hpp"
+#include "output/observations.hpp"
+#include "output/output_lists.hpp"
+#include "output/solution_file.hpp"
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
@@ -27,7 +33,13 @@ struct Model {
   WindCurveState wind_curve;
   GriddedWeather weather;
   WaveRecords wave_records;
-  Array<float> salinity;  // ppt per cell, with salinity transport only
+  std::shared_ptr<WaveDatasetReader> wave_file;        // the wave datasets
+  std::shared_ptr<WaveDatasetReader> rad_stress_file;  // the radiation-stress dataset
+  Array<float> salinity;                               // ppt per cell, with salinity transport only
+  bool outputs_on = false;  // the global outputs are written (not in the in-memory cases)
+  OutputLists output_lists;
+  SolutionFile solution;
+  Observations observations;
 };
 
 }  // namespace flowhs

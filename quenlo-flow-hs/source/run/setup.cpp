@@ -1,6 +1,9 @@
 #include "run/setup.hpp"
 
-#include "run/forcing_steps.hpp"
+#include "boundary/wabc.hpp"
+#include "forcing/gridded_weather.hpp"
+#include "forcing/wave_file.hpp"
+#include "forcing/wind_drag.hpp"
 #include "run/time_loop.hpp"
 
 namespace flowhs {
@@ -33,8 +36,32 @@ void SET_UP_CELLS(Model& model, const GridArrays& grid) {
   model.flow.cf_y.fill(0.005f);
 }
 
+void INITIALIZE_STRESSES(Model& model) {
+  Settings& cards = model.settings;
+  const ModelValues& values = model.values;
+  const double t = model.clock.model_time_hours;
+  const double angle = cards.run.grid_angle;
+  if (values.wind_on) INITIALIZE_WIND_CURVE(cards.forcing, angle, model.wind_curve);
+  if (cards.forcing.spatial_wind_on)
+    INITIALIZE_SPATIAL_WIND(cards.forcing, angle, model.cells, t, "wind_search.log", model.weather);
+  if (cards.forcing.spatial_pressure_on)
+    INITIALIZE_PRESSURE(cards.forcing, model.cells, t, model.weather, model.forcing.pressure_head);
+  if (values.waves_on) {
+    model.wave_file = std::make_shared<WaveFile>(cards.forcing.wave_file);
+    INITIALIZE_WAVES(*model.wave_file, cards.forcing, angle, model.cells, t, cards.run.hydro_dt,
+                     model.wave_records, model.waves);
+  }
+  if (values.rad_stress_on) {
+    model.rad_stress_file = std::make_shared<WaveFile>(cards.forcing.wave_rstress_file);
+    INITIALIZE_RAD_STRESS(*model.rad_stress_file, cards.forcing, model.cells, t, cards.run.hydro_dt,
+                          model.wave_records, nullptr);
+  }
+  INITIALIZE_WABC(model.cells,
+                  values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,
+                  model.boundaries);
+}
+
 void SET_UP_AFTER_BOUNDARIES(Model& model) {
-  INITIALIZE_STRESSES(model);
   model.extrapolation = INITIALIZE_EXTRAPOLATIONS(model.cells, model.values, model.boundaries);
   model.structures = INITIALIZE_STRUCTURES(
       model.settings.structures, model.settings.hydro.drying_depth, model.cells, model.flow);

@@ -6,12 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "boundary/setup_adjustment.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "flow/continuity.hpp"
 #include "flow/friction.hpp"
 #include "flow/momentum.hpp"
-#include "run/forcing_steps.hpp"
+#include "forcing/forcing_update.hpp"
 
 namespace flowhs {
 
@@ -66,10 +67,26 @@ void TIME_STEP(Model& model, int step_index) {
                 model.flow);
   if (values.has_q_strings)
     UPDATE_Q_BC(model.cells, clock, drying_depth, model.boundaries, model.flow);
-  UPDATE_FORCING(model);
   FACE_VELOCITIES(model.cells, model.flow);
+  if (values.rad_stress_on && model.rad_stress_file)
+    UPDATE_RAD_STRESS(*model.rad_stress_file, cards.forcing, model.cells, model.flow, clock,
+                      model.wave_records, model.forcing);
+  if (values.waves_on && model.wave_file)
+    UPDATE_WAVES(*model.wave_file, cards.forcing, cards.run.grid_angle, values.gravity, model.cells,
+                 model.flow, clock, model.wave_records, model.waves);
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
+  if (model.outputs_on)
+    WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
+                         model.solution, model.output_lists);
+  WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
+
+  if (values.wind_on)
+    UPDATE_WIND_CURVE(cards.forcing, cards.run.grid_angle, clock, model.wind_curve, model.forcing);
+  if (cards.forcing.spatial_wind_on)
+    UPDATE_SPATIAL_WIND(model.cells, clock, model.weather, model.forcing);
+  if (cards.forcing.spatial_pressure_on)
+    UPDATE_PRESSURE(model.cells, clock, model.weather, model.forcing);
 
   const FrictionOptions friction{.use_mixing = values.use_mixing,
                                  .use_wall_friction = values.use_wall_friction,
@@ -87,6 +104,12 @@ void TIME_STEP(Model& model, int step_index) {
   MOMENTUM_STEP(model.cells, momentum, model.structures, model.forcing, model.salinity, model.flow);
   DRY_FACE_LIMITER(model.cells, drying_depth, model.flow);
   CONTINUITY(model.cells, drying_depth, clock.hydro_dt, model.flow);
+  const SetupOptions setup{
+      .on = values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,
+      .gravity = values.gravity,
+      .hydro_dt = clock.hydro_dt,
+      .drying_depth = drying_depth};
+  ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
   ADVANCE_LEVELS(model.cells, model.flow);
 
   clock.set_step(step_index);

@@ -1,0 +1,108 @@
+#include "run/program.hpp"
+
+#include <omp.h>
+
+#include <fmt/format.h>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "boundary/initialize_bc.hpp"
+#include "cards/card_datasets.hpp"
+#include "cards/card_file.hpp"
+#include "cards/global_procedures.hpp"
+#include "cards/model_values.hpp"
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "grid/grid_file.hpp"
+#include "run/banner.hpp"
+#include "run/setup.hpp"
+#include "run/time_loop.hpp"
+
+namespace flowhs {
+
+namespace {
+
+// "  - CPU time: 1 hrs, 2 min, 3 s", or minutes and seconds only below an hour.
+std::string elapsed_line(const char* what, float seconds) {
+  const float h = std::trunc(seconds / 3600.0f);
+  const float m = static_cast<float>(static_cast<int>(seconds - 3600.0f * h) / 60);
+  const float s = seconds - 3600.0f * h - 60.0f * m;
+  if (std::lround(h) > 0)
+    return fmt::format("  - {}: {} hrs, {} min, {} s", what, std::lround(h), std::lround(m),
+                       std::lround(s));
+  return fmt::format("  - {}: {} min, {} s", what, std::lround(m), std::lround(s));
+}
+
+// A level that is not finite means the run has failed, whatever was written so far.
+void check_levels(const Cells& cells, const FlowState& flow, const char* when) {
+  for (int c = 1; c <= cells.ncells; ++c)
+    if (!std::isfinite(flow.eta(c)))
+      quenlo::fatal_error(
+          fmt::format("ERROR: the water level of cell {} is not finite {}; the "
+                      "run has become unstable (a shorter HYDRO_TIMESTEP helps)",
+                      c, when));
+}
+
+}  // namespace
+
+void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
+  PRINT_HEADER();
+  Model model;
+  Settings& cards = model.settings;
+  READ_CARD_FILE(arguments, cards);
+  FINISH_CARDS(cards);
+  READ_CARD_DATASETS(cards);
+  // Without a thread card one thread computes; the settled count comes with the status report.
+  omp_set_num_threads(cards.run.openmp_threads > 0 ? cards.run.openmp_threads : 1);
+
+  int year = cards.run.start_year, month = 0, day = cards.run.start_day_of_year;
+  double reference_julian = 0.0;
+  COMPUTE_REFTIME(year, month, day, static_cast<int>(cards.run.start_hour), reference_julian);
+
+  model.values = MODEL_VALUES(cards, model.clock);
+  GridFileInfo info;
+  const GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
+  SET_UP_CELLS(model, grid);
+  model.cells.grid_file = cards.run.grid_file;
+  model.cells.grid_datasets_path = info.datasets_path;
+  model.cells.grid_datasets_name = info.datasets_name;
+  model.cells.grid_guid = info.guid;
+
+  INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
+  INITIALIZE_STRESSES(model);
+  model.output_lists = INITIALIZE_OUTPUT_LISTS(cards.output, model.values.sed_on,
+                                               model.clock.model_time_hours, cards.run.hydro_dt);
+  model.solution =
+      solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
+  model.outputs_on = !model.solution.file.empty();
+  model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
+  SET_UP_AFTER_BOUNDARIES(model);
+  if (cards.run.auto_hot_start_interval > 0.0) {
+    const std::string line =
+        fmt::format(" HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY {:8.2f} HR",
+                    cards.run.auto_hot_start_interval);
+    quenlo::log::message(line);
+  }
+
+  const auto wall_start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
+  quenlo::log::console("");
+  quenlo::log::console("*******************");
+  quenlo::log::console("START OF SIMULATION");
+  quenlo::log::console("*******************");
+  RUN_TIME_LOOP(model);
+  check_levels(model.cells, model.flow, "at the end of the run");
+  quenlo::log::console("*******************");
+  quenlo::log::console(" END OF SIMULATION ");
+  quenlo::log::console("*******************");
+  const float wall =
+      std::chrono::duration<float>(std::chrono::steady_clock::now() - wall_start).count();
+  const float cpu = static_cast<float>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (cards.run.openmp_threads > 1) quenlo::log::console(elapsed_line("System time", wall));
+  quenlo::log::console(elapsed_line("CPU time", cpu));
+  quenlo::log::console(" ");
+  PRESSRETURN("SUCCESS:");
+}
+
+}  // namespace flowhs
