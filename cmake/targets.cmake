@@ -2,6 +2,10 @@
 function(quenlo_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS source/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources) # a component whose code is still to come
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${sources} "")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/source>)
   target_compile_options(${name} PRIVATE -Wdouble-promotion)

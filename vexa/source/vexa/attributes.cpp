@@ -150,6 +150,11 @@ int vxpGetDataspaceInfo(hid_t space, int& rank, std::vector<hsize_t>& dims,
   return rank;
 }
 
+void vxpFreeDataspaceInfo(std::vector<hsize_t>& dims, std::vector<hsize_t>& maxdims) {
+  dims.clear();
+  maxdims.clear();
+}
+
 int vxpReadStringDataset(hid_t location, const char* name, std::string& text) {
   OwnedDataset dataset(H5Dopen2(location, name, H5P_DEFAULT));
   if (!dataset.ok()) return status_of(dataset.get());

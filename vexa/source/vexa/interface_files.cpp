@@ -19,7 +19,7 @@ int VX_CLOSE() {
   return 0;
 }
 
-int VX_GET_NUM_OPEN_IDENTIFIERS(int file, int& count) {
+int vxGetNumOpenIdentifiers(int file, int& count) {
   const HandleEntry* entry = find_handle(file);
   if (entry == nullptr || entry->kind != VX_KIND_FILE) return -1;
   count = static_cast<int>(open_handles_of_file(file).size());
@@ -44,7 +44,7 @@ int vxGetOpenIdentifiersInfo(int file, int count, std::vector<VxOpenIdentifier>&
   return 1;
 }
 
-int VXI_CLOSE_OPEN_IDENTIFIERS(int file) {
+int vxiCloseOpenIdentifiers(int file) {
   const HandleEntry* file_entry = find_handle(file);
   if (file_entry == nullptr || file_entry->kind != VX_KIND_FILE) return VX_ERR_COUNT_MISMATCH;
   std::vector<int> handles = open_handles_of_file(file);
@@ -70,6 +70,10 @@ int VXI_CLOSE_OPEN_IDENTIFIERS(int file) {
   vxpFreeErrorStack();
   return 1;
 }
+
+int VX_GET_NUM_OPEN_IDENTIFIERS(int file, int& count) { return vxGetNumOpenIdentifiers(file, count); }
+
+int VXI_CLOSE_OPEN_IDENTIFIERS(int file) { return vxiCloseOpenIdentifiers(file); }
 
 // ---- Files -------------------------------------------------------------------------------------
 

@@ -85,6 +85,8 @@ int VXI_CLOSE_OPEN_IDENTIFIERS(int file);
 // Core operations for a host that inspects the library.
 int vxGetNumErrorMessages(int& count);
 int vxGetErrorMessages(int count, std::vector<std::string>& messages);
+int vxGetNumOpenIdentifiers(int file, int& count);
+int vxiCloseOpenIdentifiers(int file);
 int vxGetOpenIdentifiersInfo(int file, int count, std::vector<VxOpenIdentifier>& records);
 int vxSelectFileTypes(bool big_endian);
 std::int64_t vxGetReadPortionSize();

@@ -107,6 +107,7 @@ int vxpWriteAttributeFloat(hid_t location, const char* name, int count, const fl
 int vxpWriteAttributeDouble(hid_t location, const char* name, int count, const double* values);
 int vxpGetDataspaceInfo(hid_t space, int& rank, std::vector<hsize_t>& dims,
                         std::vector<hsize_t>& maxdims);
+void vxpFreeDataspaceInfo(std::vector<hsize_t>& dims, std::vector<hsize_t>& maxdims);
 int vxpReadStringDataset(hid_t location, const char* name, std::string& text);
 int vxpWriteStringDataset(hid_t location, const char* name, std::string_view text);
 

@@ -1,0 +1,11 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/program.hpp"
+#include "run/entry.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return quenlo::run_program([&] { quenlo2d::QUENLO2D_MAIN(arguments, std::cin); });
+}

@@ -1,0 +1,83 @@
+#include "run/card_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "common/paths.hpp"
+#include "run/hydro_cards.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+void name_default_files(RunFiles& f) {
+  const std::string stem = f.case_path + f.case_name;
+  f.hotstart_file = f.case_path + "Hot_Start.h5";
+  f.card_file = f.case_path + f.case_name + ".qlcards";
+  f.grid_file = stem + "_grid.h5";
+  f.params_file = stem + "_mp.h5";
+  f.solution_file = stem + "_sol.h5";
+  f.tel_file = stem + ".tel";
+  f.history_file = stem + ".his";
+  f.tecplot_file = stem + ".dat";
+  f.sediment_file = stem + "_sed.h5";
+  f.bed_file = stem + "_bed.h5";
+}
+
+// The chain of handlers in the order in which every card is offered to them.
+bool offer_to_chain(Card& card, Model& model) {
+  HydroCardTarget hydro{model.hydro, model.clock, model.start_date, model.files};
+  return HYDRO_CARDS(card, hydro);
+}
+
+// The run quantities that follow from the cards.
+void derive_run_quantities(Model& model) {
+  HydroSettings& hydro = model.hydro;
+  Clock& clock = model.clock;
+  if (!hydro.timestep_given) {
+    quenlo::fatal_error("ERROR: " + model.files.card_file + ": HYDRO_TIMESTEP is missing");
+  }
+  if (!(clock.dt_base > 0.0)) {
+    quenlo::fatal_error("ERROR: " + model.files.card_file +
+                        ": HYDRO_TIMESTEP must be positive, found " +
+                        std::to_string(clock.dt_base));
+  }
+  hydro.total_steps = static_cast<int>(clock.duration_run * 3600.0 / clock.dt_base);
+  clock.ramp_duration = std::max(clock.ramp_duration, clock.dt_base / 3600.0);
+  clock.ramp_steps = static_cast<int>(3600.0 * clock.ramp_duration / clock.dt_base);
+  // A ramp of one step or less is no ramp: the factor is 1 from the first step on.
+  if (clock.ramp_steps <= 1) clock.ramp_duration = 0.0;
+  clock.ramp_factor =
+      clock.ramp_steps <= 1
+          ? 1.0f
+          : static_cast<float>(std::min(clock.time_hours / clock.ramp_duration, 1.0));
+  CLOCK_START(clock, clock.start_time);
+  hydro.coriolis = 2.0f * earth_rotation_rate * std::sin(hydro.average_latitude * deg_to_rad);
+  std::error_code error;
+  hydro.telescoping = std::filesystem::exists(quenlo::to_path(model.files.tel_file), error);
+}
+
+}  // namespace
+
+std::string not_found_line(std::string_view keyword) {
+  std::string field(keyword.substr(0, kKeywordWidth));
+  field.resize(kKeywordWidth, ' ');
+  return " " + field + " not found";
+}
+
+void READ_CARD_FILE(Model& model) {
+  name_default_files(model.files);
+  FLOW_DEFAULTS(model.hydro, model.clock, model.start_date);
+  model.coldstart = true;
+  model.last_output_time = -1.0;
+  quenlo::TextReader reader(quenlo::to_path(model.files.card_file));
+  for_each_card(reader, true, [&](Card& card) {
+    if (!offer_to_chain(card, model)) quenlo::log::message(not_found_line(card.keyword()));
+  });
+  derive_run_quantities(model);
+}
+
+}  // namespace quenlo2d

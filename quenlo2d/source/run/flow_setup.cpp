@@ -1,0 +1,143 @@
+#include "run/flow_setup.hpp"
+
+#include <cmath>
+
+#include "common/error.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
+#include "common/paths.hpp"
+#include "flow/bed_friction.hpp"
+#include "grid/connect.hpp"
+#include "grid/telescoping.hpp"
+#include "run/hydro_cards.hpp"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace quenlo2d {
+
+namespace log = quenlo::log;
+
+namespace {
+
+// A constant friction input goes into the array of its type; a roughness height becomes a
+// roughness length (height / 30). Ghosts get the same value as every cell.
+void place_friction_constant(const HydroSettings& hydro, FlowState& flow) {
+  switch (hydro.friction_input_type) {
+    case 1: flow.cfrict.fill(hydro.friction_constant); break;
+    case 2: flow.friction_value.fill(hydro.friction_constant); break;
+    case 3: flow.roughness_length.fill(hydro.friction_constant / 30.0f); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void BUILD_GRID(Model& m) {
+  m.grid.grid_angle = m.hydro.grid_angle;
+  m.grid.grid_origin_x = m.hydro.grid_origin_x;
+  m.grid.grid_origin_y = m.hydro.grid_origin_y;
+  // Without a friction card the bed has Manning's n of 0.025 everywhere.
+  if (!m.hydro.friction_constant_given && m.hydro.friction_dataset_path.empty()) {
+    m.hydro.friction_input_type = 2;
+    m.hydro.friction_constant = 0.025f;
+    m.hydro.friction_constant_given = true;
+    m.hydro.friction_fallback = true;
+  }
+  if (!m.hydro.telescoping) {
+    quenlo::fatal_error("ERROR: reading the grid file " + m.files.grid_file +
+                        " is not available in this build; give a telescoping grid file");
+  }
+  READ_TEL_FILE(quenlo::to_path(m.files.tel_file), m.grid, m.flow, m.equation);
+  if (m.hydro.friction_constant_given) {
+    place_friction_constant(m.hydro, m.flow);
+  } else {
+    quenlo::fatal_error("ERROR: reading the friction dataset " + m.hydro.friction_dataset_path +
+                        " is not available in this build");
+  }
+  GRID_CONNECT(m.grid, m.boundaries, m.flow);
+}
+
+void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowState& flow) {
+  clock.time = clock.start_time;
+  const int n = grid.num_cells;
+  for (int i = 1; i <= n; ++i) {
+    flow.u(i) = 0.0f;
+    flow.v(i) = 0.0f;
+    flow.pressure_correction(i) = 0.0f;
+    flow.h1(i) = flow.h(i);
+    flow.previous_pressure(i) = flow.p(i);
+    flow.u1(i) = 0.0f;
+    flow.v1(i) = 0.0f;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const float h = flow.h(i);
+    switch (hydro.friction_input_type) {
+      case 1:
+        flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h);
+        flow.roughness_length(i) = roughness_from_drag(flow.cfrict(i), h);
+        break;
+      case 2:
+        flow.cfrict(i) = drag_from_manning(flow.friction_value(i), h);
+        flow.roughness_length(i) = roughness_from_drag(flow.cfrict(i), h);
+        break;
+      default:
+        flow.cfrict(i) = drag_from_roughness(flow.roughness_length(i), h);
+        flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h);
+        break;
+    }
+  }
+  if (hydro.bed_slope_friction) flow.bed_slope_factor.resize(n, 1.0f);
+  hydro.subgrid_scale_squared = std::pow(grid.mean_cell_area * hydro.cvishor * hydro.cvishor, 2.0f);
+  if (hydro.turbulence_model >= 3 && hydro.cvishor < 1.0e-6f) hydro.turbulence_model = 2;
+  struct Counts {
+    int eq[5];
+    int base;
+  };
+  static constexpr Counts counts[5] = {
+      {{0, 0, 0, 0, 0}, 0},   {{80, 5, 5, 5, 5}, 20}, {{60, 5, 5, 15, 5}, 20},
+      {{60, 5, 5, 5, 5}, 15}, {{10, 5, 5, 3, 2}, 15},
+  };
+  if (hydro.matrix_solver >= 1 && hydro.matrix_solver <= 4) {
+    const Counts& c = counts[hydro.matrix_solver];
+    for (int e = 1; e <= 5; ++e) hydro.solver_max_iter[e] = c.eq[e - 1];
+    if (hydro.max_iterations == 0) hydro.max_iterations = grid.num_active_cells / 15000 + c.base;
+  }
+  hydro.min_iterations = hydro.max_iterations;
+#ifdef _OPENMP
+  if (hydro.num_threads > 0) omp_set_num_threads(hydro.num_threads);
+#endif
+  if (hydro.adaptive_timestep) {
+    flow.change_rates.resize(n, 3, 0.0f);
+    hydro.dt_min = static_cast<float>(0.125 * clock.dt_base);
+    hydro.dt_max = static_cast<float>(clock.dt_base);
+  }
+}
+
+void HYDRO_PRINT(const Model& m) {
+  const HydroSettings& h = m.hydro;
+  if (h.friction_fallback) {
+    log::message(" WARNING: No bottom friction specified");
+    log::message("          Using default Manning's n = 0.025");
+  }
+  log::message("");
+  log::message(" Hydrodynamic Settings:");
+  log::message("  Time step:              " + quenlo::field_fixed(m.clock.dt_base, 10, 3) + " sec");
+  log::message("  Simulation duration:    " + quenlo::field_fixed(m.clock.duration_run, 10, 3) +
+               " hrs");
+  log::message("  Ramp duration:          " + quenlo::field_fixed(m.clock.ramp_duration, 10, 3) +
+               " hrs");
+  log::message("  Drying depth:           " + quenlo::field_fixed(h.drying_depth, 10, 3) + " m");
+  log::message("  Matrix solver:          " +
+               std::string(h.matrix_solver >= 1 && h.matrix_solver <= 4
+                               ? linear_solver_names[h.matrix_solver - 1]
+                               : "UNKNOWN"));
+  log::message("  Maximum iterations:     " + quenlo::field_integer(h.max_iterations, 10));
+  log::message("  Active cells:           " + quenlo::field_integer(m.grid.num_active_cells, 10));
+  log::message("  Total cells:            " + quenlo::field_integer(m.grid.num_cells, 10));
+  log::message("");
+  log::flush();
+}
+
+}  // namespace quenlo2d

@@ -1,0 +1,61 @@
+#pragma once
+// The flow state of the coupled program: one entry per cell (active cells, then ghost cells).
+#include "common/array.hpp"
+#include "state/face_array.hpp"
+
+namespace quenlo2d {
+
+using quenlo::Array;
+using quenlo::Array2;
+
+struct FlowState {
+  Array<float> u, v;                 // depth-averaged velocity, m/s
+  Array<float> uv;                   // current speed, m/s
+  Array<float> p;                    // gravity times water level, m^2/s^2
+  Array<float> eta;                  // water level, m (-999 in dry cells)
+  Array<float> h;                    // total depth p/grav - zb, never below the drying depth, m
+  Array<float> zb;                   // bed elevation, m, positive up
+  Array<float> pressure_correction;  // correction of p, m^2/s^2
+  Array<float> previous_pressure;    // p at the last accepted step
+  Array<float> u1, v1, h1;           // u, v and h at the last accepted step
+  Array<float> u_pressure_face_sum, v_pressure_face_sum;
+  FaceArray<float> face_flux;  // positive along +x or +y, m^3/s
+  FaceArray<float> face_diffusivity, face_viscosity, face_depth;
+  Array<float> u_inverse_diagonal, v_inverse_diagonal;  // inverse momentum diagonals
+  Array<float> u_neighbor_ratio, v_neighbor_ratio;
+  Array<float> friction_value;    // Manning n input, s/m^(1/3)
+  Array<float> cfrict;            // bed drag coefficient
+  Array<float> roughness_length;  // roughness height / 30, m
+  Array<float> vis;               // eddy viscosity, m^2/s
+  Array<float> uelwc;             // wave-current velocity, m/s
+  Array<float> taub;              // bed shear stress, N/m^2
+  Array<float> ustar_bed;         // bed friction velocity, m/s
+  FaceArray<float> ustar_wall;    // wall friction velocity, m/s
+  Array<float> wall_distance;     // distance to the nearest wall, m
+  Array<float> forcex, forcey;    // momentum forcing per unit mass, m^2/s^2 over the cell
+  Array<int> idry, idry1;         // 1 wet, 0 dry; now and at the last accepted step
+  Array<int> near_dry;            // 1 for a wet cell with a dry neighbour
+  Array<float> bed_slope_factor;  // friction factor of the bed slope, 1 on a flat bed
+  Array2<float> change_rates;     // (cell, 1 level / 2 u / 3 v) rates of the last step
+  float residual_norms[6] = {};   // by equation index 1..5, normalised
+};
+
+// One equation's coefficients: neighbour coefficients per face and the linearised source
+// su + sp * phi.
+struct Equation {
+  FaceArray<float> acoef;
+  Array<float> su, sp;
+};
+
+// Wind and atmospheric-pressure arrays, created only when their forcing is switched on.
+struct AtmosphericForcing {
+  Array<float> wind_cell_u, wind_cell_v;                  // wind velocity at 10 m, m/s
+  Array<float> tauwindx, tauwindy;                        // wind stress, N/m^2
+  Array2<int> wind_grid_index;                            // (cell, 1..2)
+  Array2<float> wind_grid_weights;                        // (cell, 1..2)
+  Array<float> pressatm;                                  // atmospheric pressure, Pa
+  Array<float> pressure_gradient_x, pressure_gradient_y;  // Pa/m
+  Array<float> saved_forcex, saved_forcey;  // momentum forcing before the pressure term
+};
+
+}  // namespace quenlo2d

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scratch.hpp"
+
+namespace {
+
+using quenlo::testing::run_command;
+using quenlo::testing::ScratchFolder;
+
+// A full structured ni x nj grid as a telescoping file, 10 m cells, 5 m deep.
+std::string full_grid_tel(int ni, int nj) {
+  auto id = [&](int i, int j) {
+    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
+  };
+  std::string text = "grid\n0 0 0 " + std::to_string(ni * nj) + "\n";
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= ni; ++i) {
+      text += std::to_string(id(i, j)) + " " + std::to_string((i - 0.5) * 10) + " " +
+              std::to_string((j - 0.5) * 10) + " 10 10 " + std::to_string(id(i, j + 1)) + " 0 " +
+              std::to_string(id(i + 1, j)) + " 0 " + std::to_string(id(i, j - 1)) + " 0 " +
+              std::to_string(id(i - 1, j)) + " 0 5\n";
+    }
+  }
+  return text;
+}
+
+int run(const ScratchFolder& folder, const std::string& arguments, std::string* output) {
+  return run_command(std::string(QUENLO2D_PROGRAM) + " " + arguments, folder.path(), output);
+}
+
+TEST(Quenlo2dStart, WalksTheClockToTheEnd) {
+  ScratchFolder folder;
+  folder.write("bay.tel", full_grid_tel(4, 1));
+  folder.write("bay.qlcards",
+               "HYDRO_TIMESTEP 30 ! seconds\nDURATION_RUN 0.0277777778\n"
+               "hydro_timestep 5\nEND_PARAMETERS\nNOT_A_CARD 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << output;
+  for (const char* seen :
+       {"time= 3.00000E+01", "time= 6.00000E+01", "time= 9.00000E+01", "time= 1.20000E+02",
+        "END OF SIMULATION", " hydro_timestep                     not found",
+        "Total cells =          14"}) {
+    EXPECT_NE(output.find(seen), std::string::npos) << seen;
+  }
+  EXPECT_EQ(output.find("time= 1.50000E+02"), std::string::npos);
+  EXPECT_EQ(output.find("NOT_A_CARD"), std::string::npos);
+  EXPECT_NE(folder.read("QUENLO_DIAG.txt").find("END OF SIMULATION"), std::string::npos);
+}
+
+TEST(Quenlo2dStart, RefusesBadStarts) {
+  struct Case {
+    std::string cards, arguments, message;
+  };
+  const Case cases[] = {
+      {"DURATION_RUN 1\n", "bay.qlcards", "HYDRO_TIMESTEP is missing"},
+      {"HYDRO_TIMESTEP -3\n", "bay.qlcards", "HYDRO_TIMESTEP must be positive"},
+      {"HYDRO_TIMESTEP 6O\n", "bay.qlcards", "HYDRO_TIMESTEP needs a number, found \"6O\""},
+      {"HYDRO_TIMESTEP 1\nBED_FRICTION_COEF 7\n", "bay.qlcards", "between 1 and 3"},
+      {"HYDRO_TIMESTEP 1\n", "bay.QLCARDS", "File not found: bay.QLCARDS"},
+      {"HYDRO_TIMESTEP 1\n", "missing.qlcards", "ERROR: missing.qlcards does not exist"},
+      {"HYDRO_TIMESTEP 1\n", "bay.qlcards bay.qlcards", "ERROR: two control files"},
+      {"HYDRO_TIMESTEP 1\n", "bay.qlcards wave.sim x3", "steering interval needs a number"},
+  };
+  for (const Case& k : cases) {
+    ScratchFolder folder;
+    folder.write("bay.tel", full_grid_tel(2, 2));
+    folder.write("wave.sim", "wave\n");
+    folder.write("bay.qlcards", k.cards);
+    std::string output;
+    EXPECT_EQ(run(folder, k.arguments, &output), 1) << k.arguments << "\n" << output;
+    EXPECT_NE(output.find(k.message), std::string::npos) << output;
+  }
+}
+
+TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
+  struct Case {
+    std::string cards, arguments, summary;
+  };
+  std::string filler;
+  for (int i = 0; i < 1500; ++i) filler += "! remark\n";
+  const Case cases[] = {
+      {"", "bay.qlcards", "QUENLO-Flow Card File:  bay.qlcards"},
+      {"QUENLO-WAVE_SIM_FILE wave.sim\n", "bay.qlcards", "Steering Mode:       ON"},
+      {"QUENLO-WAVE_SIM_FILE wave.sim\nWAVE_HEIGHT_DATASET f \"Waves/Height\"\n", "bay.qlcards",
+       "Wave Height Dataset:      Waves/Height"},
+      {filler + "WAVE_HEIGHT_DATASET f \"Waves/Height\"\n", "bay.qlcards",
+       "Wave Height Dataset:      Waves/Height"},
+      {"WAVE_HEIGHT_DATASET f H\n", "bay.qlcards wave.sim 1.5", "Steering Interval: 1.5 hours"},
+      {"", "wave.sim", "QUENLO-Wave Sim File:  wave.sim"},
+  };
+  for (const Case& k : cases) {
+    ScratchFolder folder;
+    folder.write("bay.tel", full_grid_tel(2, 2));
+    folder.write("wave.sim", "wave\n");
+    folder.write("bay.qlcards", k.cards + "HYDRO_TIMESTEP 60\nDURATION_RUN 0\n");
+    std::string output;
+    run(folder, k.arguments, &output);
+    EXPECT_NE(output.find(k.summary), std::string::npos) << k.arguments << "\n" << output;
+  }
+}
+
+}  // namespace
