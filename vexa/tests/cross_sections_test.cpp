@@ -141,7 +141,9 @@ const TextRow kTextRows[] = {
      [](int g, std::string_view t) { return VX_SET_XSECT_LINE_DESC(g, 2, t, kWidth); },
      VX_GET_XSECT_LINE_DESC, VX_GET_XSECT_LINE_DESC_LEN},
     {"X/LineProperties/Material Enums1/Line Prop. Name",
-     [](int g, std::string_view t) { return VX_SET_XSECT_LINE_ENUM_NAME(g, kSection, 2, t, kWidth); },
+     [](int g, std::string_view t) {
+       return VX_SET_XSECT_LINE_ENUM_NAME(g, kSection, 2, t, kWidth);
+     },
      [](int g, int& count, std::span<char> text, int& length) {
        return VX_GET_XSECT_LINE_ENUM_NAME(g, kSection, count, text, length);
      },
@@ -287,8 +289,8 @@ TEST(CrossSections, CountsGroupsAndRefusals) {
   xsecs.close();
   xsec.close();
   file.close();
-  EXPECT_TRUE(vexa_probe::layout_of(name, "X/CrossSectionGeometry/CrossSectionGeometry3/Geometry X")
-                  .found);
+  EXPECT_TRUE(
+      vexa_probe::layout_of(name, "X/CrossSectionGeometry/CrossSectionGeometry3/Geometry X").found);
   EXPECT_TRUE(vexa_probe::layout_of(name, "X/XSECS/XSECS").found);
 }
 

@@ -56,9 +56,9 @@ TEST(Grids, EveryAttributeAndCoordinateReadsBack) {
       EXPECT_TRUE(defined);
     }
   }
-  for (const char* attribute : {"Gridtype", "Numdimensions", "Extrudetype", "Origin", "Orientation",
-                                "Bearing", "Dip", "Roll", "CompOrigin", "Direction", "NumI",
-                                "NumJ", "NumK", "Extrudelayers"}) {
+  for (const char* attribute :
+       {"Gridtype", "Numdimensions", "Extrudetype", "Origin", "Orientation", "Bearing", "Dip",
+        "Roll", "CompOrigin", "Direction", "NumI", "NumJ", "NumK", "Extrudelayers"}) {
     EXPECT_TRUE(vexa_probe::has_attribute(name, "Grid", attribute)) << attribute;
   }
   EXPECT_EQ(vexa_probe::layout_of(name, "Grid/CoordsI").dims, (std::vector<hsize_t>{5}));
@@ -130,12 +130,12 @@ TEST(Grids, RefusedValuesWriteNothing) {
     int value;
     int status;
   };
-  for (const Case& c : {Case{VX_SET_GRID_TYPE, 4, VX_ERR_GRID_VALUE},
-                        Case{VX_SET_GRID_TYPE, -1, VX_ERR_GRID_VALUE},
-                        Case{VX_SET_EXTRUSION_TYPE, 4, VX_ERR_GRID_VALUE},
-                        Case{VX_SET_ORIENTATION, 2, VX_ERR_GRID_VALUE},
-                        Case{VX_SET_NUMBER_OF_DIMENSIONS, 1, VX_ERR_GRID_DIMENSIONS},
-                        Case{VX_SET_NUMBER_OF_DIMENSIONS, 4, VX_ERR_GRID_DIMENSIONS}}) {
+  for (const Case& c :
+       {Case{VX_SET_GRID_TYPE, 4, VX_ERR_GRID_VALUE}, Case{VX_SET_GRID_TYPE, -1, VX_ERR_GRID_VALUE},
+        Case{VX_SET_EXTRUSION_TYPE, 4, VX_ERR_GRID_VALUE},
+        Case{VX_SET_ORIENTATION, 2, VX_ERR_GRID_VALUE},
+        Case{VX_SET_NUMBER_OF_DIMENSIONS, 1, VX_ERR_GRID_DIMENSIONS},
+        Case{VX_SET_NUMBER_OF_DIMENSIONS, 4, VX_ERR_GRID_DIMENSIONS}}) {
     EXPECT_EQ(c.set(grid.id(), c.value), c.status) << c.value;
   }
   int value = 0;
@@ -160,10 +160,8 @@ TEST(Grids, ExtrusionTakesExactlyItsCount) {
     ASSERT_GE(VX_SET_NUMBER_CELLS_IN_I(grid.id(), 4), 0);
     ASSERT_GE(VX_SET_NUMBER_CELLS_IN_J(grid.id(), 3), 0);
     const std::vector<double> values(41, 1.0);
-    EXPECT_EQ(VX_WRITE_EXTRUDE_LAYER_DATA(grid.id(), 2, c.required - 1, values),
-              VX_ERR_GRID_COUNT);
-    EXPECT_EQ(VX_WRITE_EXTRUDE_LAYER_DATA(grid.id(), 2, c.required + 1, values),
-              VX_ERR_GRID_COUNT);
+    EXPECT_EQ(VX_WRITE_EXTRUDE_LAYER_DATA(grid.id(), 2, c.required - 1, values), VX_ERR_GRID_COUNT);
+    EXPECT_EQ(VX_WRITE_EXTRUDE_LAYER_DATA(grid.id(), 2, c.required + 1, values), VX_ERR_GRID_COUNT);
     int layers = 0;
     EXPECT_LT(VX_GET_EXTRUDE_NUM_LAYERS(grid.id(), layers), 0) << "a refused count writes nothing";
     EXPECT_GE(VX_WRITE_EXTRUDE_LAYER_DATA(grid.id(), 2, c.required, values), 0) << c.type;

@@ -27,9 +27,9 @@ TEST(GeometricPaths, ARefusedStepChangesNothing) {
   VxScopedFile file;
   VxScopedGroup paths;
   ASSERT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
-  ASSERT_GT(VX_CREATE_GEOMETRIC_PATH_GROUP(file.id(), "Particles", "guid-1", -1, paths.reset(),
-                                           kNull),
-            0);
+  ASSERT_GT(
+      VX_CREATE_GEOMETRIC_PATH_GROUP(file.id(), "Particles", "guid-1", -1, paths.reset(), kNull),
+      0);
   const int g = paths.id();
   EXPECT_GE(VX_WRITE_PARTICLE_TIMESTEP(g, 3, 0.5, 4, positions(4, 1)), 0);
   EXPECT_GE(VX_WRITE_PARTICLE_TIMESTEP(g, 3, 1.5, 6, positions(6, 2)), 0);
@@ -43,8 +43,9 @@ TEST(GeometricPaths, ARefusedStepChangesNothing) {
   EXPECT_NE(std::find(messages.begin(), messages.end(),
                       "Error-Can't reduce the number of Geometric Paths"),
             messages.end());
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "Error-Can't get Geometric Paths data info"),
-            messages.end());
+  EXPECT_NE(
+      std::find(messages.begin(), messages.end(), "Error-Can't get Geometric Paths data info"),
+      messages.end());
 
   int steps = 0, num_paths = 0, dimensionality = 0;
   EXPECT_GE(VX_GET_NUMBER_OF_TIMES(g, steps), 0);

@@ -12,8 +12,16 @@ using namespace vexa::detail;
 namespace {
 
 // Where a property lies: a subgroup of the cross-section group, or an indexed group inside one.
-enum class Place { xsecs, line, point, profiles, geometry_section, line_section, point_section,
-                   line_enum };
+enum class Place {
+  xsecs,
+  line,
+  point,
+  profiles,
+  geometry_section,
+  line_section,
+  point_section,
+  line_enum
+};
 enum class Kind { integer, real, text };
 
 struct XsectProperty {
@@ -72,8 +80,11 @@ constexpr const char* kNumEnums = "Number of Enums";
 const char* parent_of(Place place) {
   switch (place) {
     case Place::xsecs: return kXsecs;
-    case Place::line: case Place::line_section: case Place::line_enum: return kLines;
-    case Place::point: case Place::point_section: return kPoints;
+    case Place::line:
+    case Place::line_section:
+    case Place::line_enum: return kLines;
+    case Place::point:
+    case Place::point_section: return kPoints;
     case Place::profiles: return kProfiles;
     case Place::geometry_section: return kGeometry;
   }
@@ -199,7 +210,8 @@ int get_property(hid_t xsec, const XsectProperty& property, int index, const Out
 
 int set_numbers(hid_t xsec, const XsectProperty& property, int index, int n, const void* values,
                 int compression) {
-  return set_property(xsec, property, index, {.n = n, .values = values, .compression = compression});
+  return set_property(xsec, property, index,
+                      {.n = n, .values = values, .compression = compression});
 }
 
 int set_texts(hid_t xsec, const XsectProperty& property, int index, int count, int length,

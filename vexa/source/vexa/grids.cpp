@@ -81,7 +81,9 @@ int vxSetOrientation(hid_t group, int orientation) {
 int vxSetComputationalOrigin(hid_t group, int origin) {
   return set_integer(group, kCompOrigin, origin);
 }
-int vxSetUDirection(hid_t group, int direction) { return set_integer(group, kDirection, direction); }
+int vxSetUDirection(hid_t group, int direction) {
+  return set_integer(group, kDirection, direction);
+}
 int vxSetNumberCellsInI(hid_t group, int n) { return set_integer(group, kNumI, n); }
 int vxSetNumberCellsInJ(hid_t group, int n) { return set_integer(group, kNumJ, n); }
 int vxSetNumberCellsInK(hid_t group, int n) { return set_integer(group, kNumK, n); }
@@ -145,7 +147,9 @@ int vxGetOrientation(hid_t group, int& orientation) {
 int vxGetComputationalOrigin(hid_t group, int& origin) {
   return get_integer(group, kCompOrigin, origin);
 }
-int vxGetUDirection(hid_t group, int& direction) { return get_integer(group, kDirection, direction); }
+int vxGetUDirection(hid_t group, int& direction) {
+  return get_integer(group, kDirection, direction);
+}
 int vxGetNumberCellsInI(hid_t group, int& n) { return get_integer(group, kNumI, n); }
 int vxGetNumberCellsInJ(hid_t group, int& n) { return get_integer(group, kNumJ, n); }
 int vxGetNumberCellsInK(hid_t group, int& n) { return get_integer(group, kNumK, n); }
@@ -305,7 +309,9 @@ int VX_GET_EXTRUDE_NUM_LAYERS(int group, int& layers) {
 int VX_GET_EXTRUDE_VALUES(int group, int n, std::span<double> values) {
   return read_coords(vxGetExtrudeValues, group, n, values);
 }
-int VX_ORIGIN_DEFINED(int group, bool& defined) { return on_group(vxOriginDefined, group, defined); }
+int VX_ORIGIN_DEFINED(int group, bool& defined) {
+  return on_group(vxOriginDefined, group, defined);
+}
 int VX_BEARING_DEFINED(int group, bool& defined) {
   return on_group(vxBearingDefined, group, defined);
 }

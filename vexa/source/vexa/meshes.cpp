@@ -119,7 +119,8 @@ int read_column(hid_t mesh, int n, hsize_t column, double* values) {
 
 }  // namespace
 
-// ---- Shared by the mesh and grid families --------------------------------------------------------
+// ---- Shared by the mesh and grid families
+// --------------------------------------------------------
 
 hsize_t vxpChunkLength(hsize_t rows) {
   return std::min(std::clamp<hsize_t>(rows / 100, 10, 1000), rows);
@@ -140,7 +141,9 @@ int vxSetNumberOfElements(hid_t group, int count) {
   return set_count(group, kElements, kNumElems, count);
 }
 
-int vxSetNumberOfNodes(hid_t group, int count) { return set_count(group, kNodes, kNumNodes, count); }
+int vxSetNumberOfNodes(hid_t group, int count) {
+  return set_count(group, kNodes, kNumNodes, count);
+}
 
 int vxSetAllElemsSameType(hid_t group, int type) {
   OwnedGroup elements;
@@ -157,8 +160,8 @@ int vxWriteElemTypes(hid_t group, int n, const int* types, int compression) {
   const int status = open_part(group, kElements, elements);
   if (status < 0) return status;
   if (check_count(elements.get(), kNumElems, n, VX_ERR_ELEM_COUNT) < 0) return VX_ERR_ELEM_COUNT;
-  return vxpWriteIntDataset(elements.get(), kTypes, H5T_NATIVE_INT,
-                            mesh_params(n, 0, compression), types);
+  return vxpWriteIntDataset(elements.get(), kTypes, H5T_NATIVE_INT, mesh_params(n, 0, compression),
+                            types);
 }
 
 int vxWriteElemNodeIds(hid_t group, int n, int m, const int* ids, int compression) {
@@ -189,7 +192,9 @@ int vxGetNumberOfElements(hid_t group, int& count) {
   return get_count(group, kElements, kNumElems, count);
 }
 
-int vxGetNumberOfNodes(hid_t group, int& count) { return get_count(group, kNodes, kNumNodes, count); }
+int vxGetNumberOfNodes(hid_t group, int& count) {
+  return get_count(group, kNodes, kNumNodes, count);
+}
 
 int vxAreAllElemsSameType(hid_t group, bool& same) {
   if (!vxpIsGroupType(group, kMeshType)) return VX_ERR_NOT_MESH;

@@ -54,11 +54,14 @@ int build_profile(hid_t metadata, std::string& text) {
     const char* property;
     const char* tag;
   };
-  static constexpr Field kFields[] = {
-      {"Address", "address"},         {"Address Type", "addresstype"},
-      {"Contact Person", "contactperson"}, {"Contact Position", "contactposition"},
-      {"Email", "email"},             {"Fax", "fax"},
-      {"Organization", "organization"}, {"Phone", "phone"}};
+  static constexpr Field kFields[] = {{"Address", "address"},
+                                      {"Address Type", "addresstype"},
+                                      {"Contact Person", "contactperson"},
+                                      {"Contact Position", "contactposition"},
+                                      {"Email", "email"},
+                                      {"Fax", "fax"},
+                                      {"Organization", "organization"},
+                                      {"Phone", "phone"}};
   OwnedGroup profile;
   const int status = open_below(metadata, "Profile", profile);
   if (status < 0) return status;

@@ -101,8 +101,10 @@ int vxWriteParticleTimestep(hid_t group, int dimensionality, double time, int nu
     if (status < 0) return fail("Error-Unable to read Geometric Path NullValue", status);
   } else {
     status = path_shape(group, kLocations, 3, dims);
-    if (status == VX_ERR_SPACE_NOT_SIMPLE) return fail("Error-Geometric Paths data is not simple", -1);
-    if (status < 0 || dims[2] != width) return fail("Error-Can't get Geometric Paths data info", -1);
+    if (status == VX_ERR_SPACE_NOT_SIMPLE)
+      return fail("Error-Geometric Paths data is not simple", -1);
+    if (status < 0 || dims[2] != width)
+      return fail("Error-Can't get Geometric Paths data info", -1);
     if (paths < dims[1]) return fail("Error-Can't reduce the number of Geometric Paths", -1);
   }
   const bool has_mins = attribute_exists(group, kMins);
@@ -123,8 +125,8 @@ int vxWriteParticleTimestep(hid_t group, int dimensionality, double time, int nu
     VxDatasetParams params;
     vxpInitDatasetParams(params, 1, true, deflate_level(compression));
     vxpSetDatasetDim(params, 0, 1, VX_UNLIMITED, kTimesChunk);
-    status = vxpCreateAndWriteDataset(group, kTimes, params, vxpFileDoubleType(),
-                                      H5T_NATIVE_DOUBLE, &time);
+    status = vxpCreateAndWriteDataset(group, kTimes, params, vxpFileDoubleType(), H5T_NATIVE_DOUBLE,
+                                      &time);
     if (status < 0) return fail("Error-Unable to write Geometric Path times", status);
   } else if ((status = vxpAppendDset1DDouble(group, kTimes, 1, &time)) < 0) {
     return status;

@@ -79,8 +79,8 @@ int vxpReadDset3DDoublePortions(hid_t location, const char* name, int k, const h
   if (H5Sselect_none(space.get()) < 0) return -1;
   for (int i = 0; i < k; ++i) {
     const auto at = static_cast<std::size_t>(i) * 3;
-    const herr_t status = H5Sselect_hyperslab(space.get(), H5S_SELECT_OR, starts + at, nullptr,
-                                              counts + at, nullptr);
+    const herr_t status =
+        H5Sselect_hyperslab(space.get(), H5S_SELECT_OR, starts + at, nullptr, counts + at, nullptr);
     if (status < 0) return status_of(status);
   }
   if (H5Sselect_valid(space.get()) <= 0) return VX_ERR_OUT_OF_RANGE;

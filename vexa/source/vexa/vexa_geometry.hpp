@@ -45,11 +45,11 @@ int VX_CREATE_MESH_ELEM_PROP_GRP(int group, int& properties);
 int VX_GET_MESH_ELEM_PROP_GRP(int group, int& properties);
 
 // ---- Grids -----------------------------------------------------------------------------------
-int VX_SET_GRID_TYPE(int group, int type);                 // 0 to 3
-int VX_SET_NUMBER_OF_DIMENSIONS(int group, int count);     // 2 or 3
-int VX_SET_EXTRUSION_TYPE(int group, int type);            // 0 to 3
+int VX_SET_GRID_TYPE(int group, int type);              // 0 to 3
+int VX_SET_NUMBER_OF_DIMENSIONS(int group, int count);  // 2 or 3
+int VX_SET_EXTRUSION_TYPE(int group, int type);         // 0 to 3
 int VX_SET_ORIGIN(int group, double x, double y, double z);
-int VX_SET_ORIENTATION(int group, int orientation);        // 0 or 1
+int VX_SET_ORIENTATION(int group, int orientation);  // 0 or 1
 int VX_SET_BEARING(int group, double bearing);
 int VX_SET_DIP(int group, double dip);
 int VX_SET_ROLL(int group, double roll);
@@ -143,8 +143,7 @@ int VX_SET_XSECT_LINE_ENUM_ID(int group, int index, int n, std::span<const int> 
                               int compression);
 int VX_SET_XSECT_LINE_ENUM_MAT_ID(int group, int index, int n, std::span<const int> values,
                                   int compression);
-int VX_SET_XSECT_LINE_ENUM_NAME(int group, int index, int count, std::string_view text,
-                                int length);
+int VX_SET_XSECT_LINE_ENUM_NAME(int group, int index, int count, std::string_view text, int length);
 int VX_SET_XSECT_POINT_MEASURE(int group, int index, int n, std::span<const double> values,
                                int compression);
 int VX_SET_XSECT_POINT_TYPE(int group, int index, int n, std::span<const int> values,
@@ -224,8 +223,7 @@ int VX_READ_PATH_LOCS_FOR_PART(int group, int path, int first_timestep, int num_
                                std::span<double> locations);
 // The listed paths in increasing path order, step after step; a path listed twice is read once.
 int VX_READ_PATH_LOCS_FOR_PARTS(int group, int num_indices, std::span<const int> paths,
-                                int first_timestep, int num_timesteps,
-                                std::span<double> locations);
+                                int first_timestep, int num_timesteps, std::span<double> locations);
 
 // ---- Metadata text ---------------------------------------------------------------------------
 // The "Metadata" group below `group` (or, for the three blocks, its "Profile", "Source" and
