@@ -1,0 +1,28 @@
+#pragma once
+// Convection–diffusion coefficients of a transported cell quantity over the whole grid, from
+// the face fluxes and the face conductances (eddy viscosity × face depth × ds/distance). The
+// caller adds its storage, sources, boundary faces and relaxation afterwards.
+
+#include "grid/cell_grid.hpp"
+#include "numerics/equation.hpp"
+#include "state/flow_state.hpp"
+
+namespace quenlo2d {
+
+// Diffusive conductance of face k of cell i, m³/s.
+inline float face_conductance(const CellGrid& grid, const FlowState& flow, int i, int k) {
+  return flow.face_viscosity(i, k) * flow.face_depth(i, k) * grid.face_length_over_distance(i, k);
+}
+
+// Hybrid coefficients on every face in use; su = sp = 0. Slots above a cell's faces stay.
+void COEFFHYBRID(const CellGrid& grid, const FlowState& flow, Equation& eq);
+
+// Exponential coefficients; su = sp = 0. All six slots of a joint cell are cleared first.
+void COEFFEXPON(const CellGrid& grid, const FlowState& flow, Equation& eq);
+
+// HLPA for the field φ: upwinding with full diffusion on the faces between wet, active,
+// non-gate cells of the simple cells, with the deferred correction in su; hybrid coefficients
+// on their other faces; exponential coefficients and su = 0 on the joint cells. sp = 0.
+void COEFFHLPA(const CellGrid& grid, const FlowState& flow, const Array<float>& phi, Equation& eq);
+
+}  // namespace quenlo2d

@@ -1,0 +1,69 @@
+#include "numerics/solver.hpp"
+
+#include <cmath>
+
+#include "common/error.hpp"
+#include "common/parallel.hpp"
+#include "numerics/point_iteration.hpp"
+
+namespace quenlo2d {
+
+namespace {
+constexpr float guard = 1e-15f;
+}
+
+SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl& c, Equation& eq,
+                    Array<float>& phi, KrylovWorkspace* work, const SimplecDiagonals& simplec) {
+  const int n = s.num_active_cells;
+  const float inverse_alpha = c.relaxed ? 1.0f / c.relaxation : 1.0f;
+  const float keep = c.relaxed ? 1.0f - c.relaxation : 0.0f;
+  Array<float> diagonal(n);
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int p = 1; p <= n; ++p) {
+    float a = 0.0f;
+    for (int k = 1; k <= s.faces(p); ++k) a += eq.acoef(p, k);
+    diagonal(p) = (a - eq.sp(p)) * inverse_alpha;
+    if (simplec.inverse_diagonal != nullptr) {
+      (*simplec.inverse_diagonal)(p) = 1.0f / (diagonal(p) + guard);
+      (*simplec.neighbor_ratio)(p) = a * (*simplec.inverse_diagonal)(p);
+    }
+    if (c.relaxed) eq.su(p) += keep * diagonal(p) * phi(p);
+  }
+  const double sum = quenlo::ordered_sum(1, n, [&](int p) {
+    const float q = cell_residual(s, eq, diagonal, phi, p) / diagonal(p);
+    return static_cast<float>(idry(p)) * q * q;
+  });
+  SolveOutcome out;
+  out.residual_norm = static_cast<float>(std::sqrt(sum / std::max(1, n)));
+
+  switch (c.method) {
+    case LinearSolver::gauss_seidel: GSITER2D(s, eq, diagonal, c.max_iterations, phi); break;
+    case LinearSolver::gauss_seidel_sor:
+      if (c.over_relax) {
+        GSITER2D_SOR(s, eq, diagonal, c.max_iterations, phi);
+      } else {
+        GSITER2D(s, eq, diagonal, c.max_iterations, phi);
+      }
+      break;
+    case LinearSolver::bicgstab:
+      if (work == nullptr) quenlo::fatal_error("ERROR: the BICGSTAB solver was not set up");
+      out.residual_norm = BICGSTAB_SOLVE(s, eq, diagonal, idry, c.max_iterations, *work, phi);
+      break;
+    case LinearSolver::gmres:
+      if (work == nullptr) quenlo::fatal_error("ERROR: the GMRES solver was not set up");
+      GMRES_SOLVE(s, eq, diagonal, c.max_iterations, *work, phi);
+      break;
+  }
+  // A NaN or an infinity anywhere ruins the step; so does a norm that is not finite.
+  for (int p = 1; p <= n; ++p) {
+    if (!std::isfinite(phi(p))) {
+      out.failed_cell = p;
+      out.ok = false;
+      break;
+    }
+  }
+  if (!std::isfinite(out.residual_norm)) out.ok = false;
+  return out;
+}
+
+}  // namespace quenlo2d

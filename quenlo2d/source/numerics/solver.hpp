@@ -1,0 +1,51 @@
+#pragma once
+// The solver driver: forms the relaxed diagonal of an equation, records its normalised residual,
+// hands the system to the chosen linear method and checks the result.
+
+#include <array>
+
+#include "numerics/krylov.hpp"
+#include "state/settings.hpp"
+
+namespace quenlo2d {
+
+// How one equation is solved.
+struct SolveControl {
+  LinearSolver method = LinearSolver::gmres;
+  float relaxation = 1.0f;  // α; the diagonal is aP/α and (1 − α)·D·φold joins su
+  bool relaxed = true;      // false: D = aP and su unchanged (the salinity equation)
+  bool over_relax = false;  // point iteration with ω = 1.8 (the pressure correction)
+  int max_iterations = 0;   // sweeps, BiCGSTAB steps or GMRES restart cycles
+};
+
+// The work limit of each equation (index 1 pressure correction, 2 U, 3 V, 4 sediment,
+// 5 salinity) under each method: sweeps, BiCGSTAB steps or GMRES restart cycles.
+inline std::array<int, 6> solver_work_limits(LinearSolver method) {
+  switch (method) {
+    case LinearSolver::gauss_seidel: return {0, 80, 5, 5, 5, 5};
+    case LinearSolver::gauss_seidel_sor: return {0, 60, 5, 5, 15, 5};
+    case LinearSolver::bicgstab: return {0, 60, 5, 5, 5, 5};
+    case LinearSolver::gmres: return {0, 10, 5, 5, 3, 2};
+  }
+  return {};
+}
+
+// What the pressure correction needs of a momentum solve, per active cell.
+struct SimplecDiagonals {
+  Array<float>* inverse_diagonal = nullptr;  // 1/(D + 1e-15)
+  Array<float>* neighbor_ratio = nullptr;    // Σ acoef/(D + 1e-15)
+};
+
+struct SolveOutcome {
+  float residual_norm = 0.0f;  // sqrt(Σ wet·(r/D)² / n) before the linear solve
+  bool ok = true;              // false when φ or the norm came out non-finite
+  int failed_cell = 0;         // the lowest-numbered active cell whose φ is not finite, or 0
+};
+
+// Solves eq for φ over the active cells (ghost values are boundary values and stay). su
+// receives the relaxation term. `work` must exist for the Krylov methods.
+SolveOutcome SOLVER(const Stencil& stencil, const Array<int>& idry, const SolveControl& control,
+                    Equation& eq, Array<float>& phi, KrylovWorkspace* work = nullptr,
+                    const SimplecDiagonals& simplec = {});
+
+}  // namespace quenlo2d

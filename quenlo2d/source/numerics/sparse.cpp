@@ -1,0 +1,245 @@
+#include "numerics/sparse.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace quenlo2d {
+
+namespace {
+
+constexpr float drop_tolerance = 0.001f;
+constexpr float pivot_threshold = 0.5f;
+constexpr float zero_pivot_fraction = 0.0001f;
+
+struct Entry {
+  int column;
+  float value;
+};
+
+// Partial ordering by magnitude: afterwards entries before `cut` (1-based) are at least as large
+// as entry `cut` and those after it at most as large (Hoare's selection, as in Saad's qsplit).
+void quick_split(std::vector<Entry>& e, int m, int cut) {
+  if (cut < 1 || cut > m) return;
+  int first = 0, last = m - 1;
+  const int c = cut - 1;
+  for (;;) {
+    const float key = std::fabs(e[static_cast<std::size_t>(first)].value);
+    int mid = first;
+    for (int j = first + 1; j <= last; ++j) {
+      if (std::fabs(e[static_cast<std::size_t>(j)].value) > key) {
+        ++mid;
+        std::swap(e[static_cast<std::size_t>(mid)], e[static_cast<std::size_t>(j)]);
+      }
+    }
+    std::swap(e[static_cast<std::size_t>(mid)], e[static_cast<std::size_t>(first)]);
+    if (mid == c) return;
+    if (mid > c) {
+      last = mid - 1;
+    } else {
+      first = mid + 1;
+    }
+  }
+}
+
+}  // namespace
+
+SparseMatrix CSR_PATTERN(const Stencil& s) {
+  SparseMatrix m;
+  m.n = s.num_active_cells;
+  m.row_start.assign(static_cast<std::size_t>(m.n) + 1, 0);
+  for (int i = 1; i <= m.n; ++i) {
+    // Lower then upper neighbours, each ascending; insertion keeps the row short and sorted.
+    std::vector<std::pair<int, int>> lower, upper;  // (neighbour, face)
+    for (int k = 1; k <= s.faces(i); ++k) {
+      const int nb = s.neighbor(i, k);
+      if (nb < 1 || nb > m.n || nb == i) continue;
+      auto& side = nb < i ? lower : upper;
+      auto at = side.begin();
+      while (at != side.end() && at->first < nb) ++at;
+      if (at != side.end() && at->first == nb) continue;  // two faces to one cell: first wins
+      side.insert(at, {nb, k});
+    }
+    for (auto [nb, k] : lower) m.columns.push_back(nb), m.face.push_back(k);
+    m.columns.push_back(i), m.face.push_back(0);
+    for (auto [nb, k] : upper) m.columns.push_back(nb), m.face.push_back(k);
+    m.row_start[static_cast<std::size_t>(i)] = static_cast<int>(m.columns.size());
+  }
+  m.values.assign(m.columns.size(), 0.0);
+  return m;
+}
+
+void CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix& m) {
+  for (int i = 1; i <= m.n; ++i) {
+    for (int e = m.row_start[static_cast<std::size_t>(i - 1)];
+         e < m.row_start[static_cast<std::size_t>(i)]; ++e) {
+      const auto at = static_cast<std::size_t>(e);
+      m.values[at] = m.face[at] == 0 ? static_cast<double>(diagonal(i))
+                                     : -static_cast<double>(eq.acoef(i, m.face[at]));
+    }
+  }
+}
+
+void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
+  const int n = m.n;
+  f.n = n;
+  f.fill_limit = fill_limit;
+  f.inverse_diagonal.assign(static_cast<std::size_t>(n), 0.0);
+  f.lower_start.assign(static_cast<std::size_t>(n) + 1, 0);
+  f.upper_start.assign(static_cast<std::size_t>(n), 0);
+  f.columns.clear();
+  f.values.clear();
+
+  // perm[new position] = original column, inverse[original column] = new position (1-based).
+  std::vector<int> perm(static_cast<std::size_t>(n) + 1), inverse(static_cast<std::size_t>(n) + 1);
+  for (int j = 0; j <= n; ++j)
+    perm[static_cast<std::size_t>(j)] = inverse[static_cast<std::size_t>(j)] = j;
+  // Working row: its lower and upper entries (positions in the new numbering), the diagonal and
+  // a map from column to slot (+l for lower slot l, −u for upper slot u, n+1 for the diagonal).
+  std::vector<Entry> lower, upper, multipliers;
+  std::vector<int> where(static_cast<std::size_t>(n) + 1, 0);
+  constexpr int diagonal_mark = -0x7fffffff;
+
+  for (int ii = 1; ii <= n; ++ii) {
+    const int begin = m.row_start[static_cast<std::size_t>(ii - 1)];
+    const int end = m.row_start[static_cast<std::size_t>(ii)];
+    float norm = 0.0f;
+    for (int e = begin; e < end; ++e)
+      norm += static_cast<float>(std::fabs(m.values[static_cast<std::size_t>(e)]));
+    norm /= static_cast<float>(end - begin);
+
+    lower.clear(), upper.clear(), multipliers.clear();
+    float diag = 0.0f;
+    where[static_cast<std::size_t>(ii)] = diagonal_mark;
+    for (int e = begin; e < end; ++e) {
+      const int col = inverse[static_cast<std::size_t>(m.columns[static_cast<std::size_t>(e)])];
+      const auto value = static_cast<float>(m.values[static_cast<std::size_t>(e)]);
+      if (col < ii) {
+        lower.push_back({col, value});
+        where[static_cast<std::size_t>(col)] = static_cast<int>(lower.size());
+      } else if (col == ii) {
+        diag = value;
+      } else {
+        upper.push_back({col, value});
+        where[static_cast<std::size_t>(col)] = -static_cast<int>(upper.size());
+      }
+    }
+
+    // Eliminate the lower entries in ascending column order; fill may add lower entries.
+    for (std::size_t jj = 0; jj < lower.size(); ++jj) {
+      std::size_t smallest = jj;
+      for (std::size_t k = jj + 1; k < lower.size(); ++k) {
+        if (lower[k].column < lower[smallest].column) smallest = k;
+      }
+      if (smallest != jj) {
+        std::swap(lower[jj], lower[smallest]);
+        where[static_cast<std::size_t>(lower[jj].column)] = static_cast<int>(jj) + 1;
+        where[static_cast<std::size_t>(lower[smallest].column)] = static_cast<int>(smallest) + 1;
+      }
+      const int jrow = lower[jj].column;
+      where[static_cast<std::size_t>(jrow)] = 0;
+      const auto fact = static_cast<float>(static_cast<double>(lower[jj].value) *
+                                           f.inverse_diagonal[static_cast<std::size_t>(jrow - 1)]);
+      if (std::fabs(fact) <= drop_tolerance) continue;
+      for (int k = f.upper_start[static_cast<std::size_t>(jrow - 1)];
+           k < f.lower_start[static_cast<std::size_t>(jrow)]; ++k) {
+        const int col = inverse[static_cast<std::size_t>(f.columns[static_cast<std::size_t>(k)])];
+        const float s = fact * static_cast<float>(f.values[static_cast<std::size_t>(k)]);
+        int& slot = where[static_cast<std::size_t>(col)];
+        if (col == ii) {
+          diag -= s;
+        } else if (col > ii) {
+          if (slot == 0) {
+            upper.push_back({col, -s});
+            slot = -static_cast<int>(upper.size());
+          } else {
+            upper[static_cast<std::size_t>(-slot - 1)].value -= s;
+          }
+        } else if (slot == 0) {
+          lower.push_back({col, -s});
+          slot = static_cast<int>(lower.size());
+        } else {
+          lower[static_cast<std::size_t>(slot - 1)].value -= s;
+        }
+      }
+      multipliers.push_back({jrow, fact});
+    }
+    for (const Entry& e : upper) where[static_cast<std::size_t>(e.column)] = 0;
+    where[static_cast<std::size_t>(ii)] = 0;
+
+    // L: the largest multipliers, at most fill_limit, stored with original column numbers.
+    const int kept_lower = std::min(static_cast<int>(multipliers.size()), fill_limit);
+    quick_split(multipliers, static_cast<int>(multipliers.size()), kept_lower);
+    f.lower_start[static_cast<std::size_t>(ii - 1)] = static_cast<int>(f.columns.size());
+    for (int k = 0; k < kept_lower; ++k) {
+      f.columns.push_back(
+          perm[static_cast<std::size_t>(multipliers[static_cast<std::size_t>(k)].column)]);
+      f.values.push_back(multipliers[static_cast<std::size_t>(k)].value);
+    }
+    f.upper_start[static_cast<std::size_t>(ii - 1)] = static_cast<int>(f.columns.size());
+
+    // U: drop small entries relative to the row's mean magnitude, keep the largest.
+    std::size_t m_kept = 0;
+    for (const Entry& e : upper) {
+      if (std::fabs(e.value) > drop_tolerance * norm) upper[m_kept++] = e;
+    }
+    upper.resize(m_kept);
+    int kept_upper = static_cast<int>(m_kept);
+    if (kept_upper + 1 > fill_limit) {
+      quick_split(upper, kept_upper, fill_limit);
+      kept_upper = fill_limit - 1;
+    }
+
+    // Pivot: a kept entry more than twice the diagonal in magnitude takes its place.
+    int best = -1;
+    float largest = std::fabs(diag);
+    for (int k = 0; k < kept_upper; ++k) {
+      const float a = std::fabs(upper[static_cast<std::size_t>(k)].value);
+      if (a * pivot_threshold > std::fabs(diag) && a > largest) largest = a, best = k;
+    }
+    if (best >= 0) {
+      Entry& e = upper[static_cast<std::size_t>(best)];
+      // Position j now stands for the column that was the diagonal's, and the reverse.
+      std::swap(diag, e.value);
+      const int j = e.column;
+      std::swap(perm[static_cast<std::size_t>(ii)], perm[static_cast<std::size_t>(j)]);
+      inverse[static_cast<std::size_t>(perm[static_cast<std::size_t>(ii)])] = ii;
+      inverse[static_cast<std::size_t>(perm[static_cast<std::size_t>(j)])] = j;
+    }
+    for (int k = 0; k < kept_upper; ++k) {
+      f.columns.push_back(
+          perm[static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].column)]);
+      f.values.push_back(upper[static_cast<std::size_t>(k)].value);
+    }
+    if (diag == 0.0f) diag = (zero_pivot_fraction + drop_tolerance) * norm;
+    f.inverse_diagonal[static_cast<std::size_t>(ii - 1)] = 1.0 / static_cast<double>(diag);
+    f.lower_start[static_cast<std::size_t>(ii)] = static_cast<int>(f.columns.size());
+  }
+
+  // Columns into the pivoted numbering, in the factors and in the matrix alike.
+  for (int& c : f.columns) c = inverse[static_cast<std::size_t>(c)];
+  for (int& c : m.columns) c = inverse[static_cast<std::size_t>(c)];
+}
+
+void ILU_SOLVE(const IluFactors& f, const Array<float>& y, Array<float>& x) {
+  const int n = f.n;
+  const int* col = f.columns.data();
+  const double* val = f.values.data();
+  for (int i = 1; i <= n; ++i) {
+    double s = static_cast<double>(y(i));
+    for (int k = f.lower_start[static_cast<std::size_t>(i - 1)];
+         k < f.upper_start[static_cast<std::size_t>(i - 1)]; ++k) {
+      s -= val[k] * static_cast<double>(x(col[k]));
+    }
+    x(i) = static_cast<float>(s);
+  }
+  for (int i = n; i >= 1; --i) {
+    double s = static_cast<double>(x(i));
+    for (int k = f.upper_start[static_cast<std::size_t>(i - 1)];
+         k < f.lower_start[static_cast<std::size_t>(i)]; ++k) {
+      s -= val[k] * static_cast<double>(x(col[k]));
+    }
+    x(i) = static_cast<float>(f.inverse_diagonal[static_cast<std::size_t>(i - 1)] * s);
+  }
+}
+
+}  // namespace quenlo2d

@@ -1,0 +1,87 @@
+// Grid-wide coefficient routines on a row of cells carrying a uniform flux along +x.
+#include <gtest/gtest.h>
+
+#include "numerics/coefficients.hpp"
+#include "numerics/face_schemes.hpp"
+
+namespace quenlo2d {
+namespace {
+
+// Five active cells in a row (1 … 5, west to east), ghosts 6 … 17 around them; cell 3 is the
+// one simple cell whose east and west neighbours are active.
+struct Row {
+  CellGrid grid;
+  FlowState flow;
+  Equation eq;
+};
+
+Row make_row(float flux, float conductance) {
+  Row r;
+  CellGrid& g = r.grid;
+  g.num_active_cells = 5;
+  g.num_cells = 17;
+  g.ncface = Array<int>(1, 17, 4);
+  g.face_neighbor = make_face_array<int>(17);
+  g.face_direction = make_face_array<int>(17);
+  g.face_length_over_distance = make_face_array<float>(17, 1.0f);
+  g.gate_mask = Array<int>(1, 17, 1);
+  int ghost = 5;
+  for (int i = 1; i <= 5; ++i) {
+    g.face_neighbor(i, north) = ++ghost;
+    g.face_neighbor(i, south) = ++ghost;
+    g.face_neighbor(i, east) = i < 5 ? i + 1 : ++ghost;
+    g.face_neighbor(i, west) = i > 1 ? i - 1 : ++ghost;
+    for (int k = 1; k <= 4; ++k) g.face_direction(i, k) = k;
+  }
+  g.num_simple_cells = 1;
+  g.simple_cells = Array<int>(1, 1, 3);
+  g.num_joint_cells = 4;
+  g.joint_cells = Array<int>(4);
+  g.joint_cells(1) = 1, g.joint_cells(2) = 2, g.joint_cells(3) = 4, g.joint_cells(4) = 5;
+  FlowState& f = r.flow;
+  f.face_flux = make_face_array<float>(17);
+  f.face_viscosity = make_face_array<float>(17, conductance);
+  f.face_depth = make_face_array<float>(17, 1.0f);
+  f.idry = Array<int>(1, 17, 1);
+  for (int i = 1; i <= 5; ++i) f.face_flux(i, east) = f.face_flux(i, west) = flux;
+  r.eq = make_equation(17);
+  return r;
+}
+
+TEST(Coefficients, HlpaCorrectsTheSimpleCellAndUpwindsElsewhere) {
+  const float flux = 2.0f;
+  Row r = make_row(flux, 0.5f);
+  Array<float> phi(17);
+  for (int i = 1; i <= 5; ++i) phi(i) = static_cast<float>((i - 1) * (i - 1));  // 0 1 4 9 16
+  r.eq.su.fill(99.0f);
+  COEFFHLPA(r.grid, r.flow, phi, r.eq);
+  // East face (outflow): U 4, D 9, UU 1; west face (inflow): U 1, D 4, UU 0.
+  const float expected = -flux * (5.0f * 3.0f / 8.0f) + flux * (3.0f * 1.0f / 4.0f);
+  EXPECT_FLOAT_EQ(r.eq.su(3), expected);
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), 0.5f);         // outflow: diffusion alone
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, west), 0.5f + flux);  // inflow: diffusion plus the flux
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, north), 0.5f);        // ghost neighbour: hybrid, no flux
+  EXPECT_EQ(r.eq.su(2), 0.0f);                        // joint cells carry no correction
+  EXPECT_FLOAT_EQ(r.eq.acoef(2, west), exponential_coefficient(flux, 0.5f, west));
+
+  r.flow.idry(4) = 0;  // a dry downstream neighbour turns the east face back to hybrid
+  COEFFHLPA(r.grid, r.flow, phi, r.eq);
+  EXPECT_FLOAT_EQ(r.eq.su(3), flux * 0.75f);
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), hybrid_coefficient(flux, 0.5f));
+}
+
+TEST(Coefficients, HybridAndExponentialFillEveryFace) {
+  Row r = make_row(3.0f, 1.0f);
+  r.eq.acoef(2, 6) = 7.0f;  // a slot beyond the cell's faces
+  COEFFHYBRID(r.grid, r.flow, r.eq);
+  EXPECT_EQ(r.eq.acoef(2, 6), 7.0f);
+  EXPECT_FLOAT_EQ(r.eq.acoef(2, east), 0.0f);  // |F| ≥ 2D: pure upwind
+  EXPECT_FLOAT_EQ(r.eq.acoef(2, west), 3.0f);
+  COEFFEXPON(r.grid, r.flow, r.eq);
+  EXPECT_EQ(r.eq.acoef(2, 6), 0.0f);  // a joint cell's six slots are cleared
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), exponential_coefficient(3.0f, 1.0f, east));
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, west) - r.eq.acoef(3, east), 3.0f);  // upwind difference = F
+}
+
+}  // namespace
+}  // namespace quenlo2d
