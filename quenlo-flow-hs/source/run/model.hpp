@@ -10,6 +10,7 @@
 #include "output/observations.hpp"
 #include "output/output_lists.hpp"
 #include "output/solution_file.hpp"
+#include "output/statistics.hpp"
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
@@ -40,6 +41,7 @@ struct Model {
   OutputLists output_lists;
   SolutionFile solution;
   Observations observations;
+  SimStats statistics;
 };
 
 }  // namespace flowhs

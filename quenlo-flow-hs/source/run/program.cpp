@@ -78,6 +78,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.outputs_on = !model.solution.file.empty();
   model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
   SET_UP_AFTER_BOUNDARIES(model);
+  INIT_SIM_STATS(model.cells, cards.output, cards.run.simulation_label, model.statistics);
   if (cards.run.auto_hot_start_interval > 0.0) {
     const std::string line =
         fmt::format(" HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY {:8.2f} HR",
@@ -92,6 +93,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   quenlo::log::console("START OF SIMULATION");
   quenlo::log::console("*******************");
   RUN_TIME_LOOP(model);
+  END_SIM_STATS(model.statistics);
   check_levels(model.cells, model.flow, "at the end of the run");
   quenlo::log::console("*******************");
   quenlo::log::console(" END OF SIMULATION ");
