@@ -17,6 +17,7 @@
 #include "grid/grid_file.hpp"
 #include "run/banner.hpp"
 #include "run/setup.hpp"
+#include "run/status_report.hpp"
 #include "run/time_loop.hpp"
 
 namespace flowhs {
@@ -47,14 +48,17 @@ void check_levels(const Cells& cells, const FlowState& flow, const char* when) {
 }  // namespace
 
 void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
+  // What the OpenMP run time offers, before anything changes it.
+  const int procs_available = omp_get_num_procs();
+  const int threads_available = omp_get_max_threads();
   PRINT_HEADER();
   Model model;
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
-  // Without a thread card one thread computes; the settled count comes with the status report.
-  omp_set_num_threads(cards.run.openmp_threads > 0 ? cards.run.openmp_threads : 1);
+  // One thread until the set-up report settles the count.
+  omp_set_num_threads(1);
 
   int year = cards.run.start_year, month = 0, day = cards.run.start_day_of_year;
   double reference_julian = 0.0;
@@ -68,6 +72,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.cells.grid_datasets_path = info.datasets_path;
   model.cells.grid_datasets_name = info.datasets_name;
   model.cells.grid_guid = info.guid;
+  PRINT_STATUS(model, procs_available, threads_available);
 
   INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
   INITIALIZE_STRESSES(model);
