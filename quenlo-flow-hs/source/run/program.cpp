@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 #include "boundary/initialize_bc.hpp"
+#include "cards/advanced_file.hpp"
 #include "cards/card_datasets.hpp"
 #include "cards/card_file.hpp"
 #include "cards/global_procedures.hpp"
@@ -55,6 +57,9 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   Model model;
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
+  if (const auto advanced = advanced_file_name(cards.run.card_file);
+      std::filesystem::exists(advanced))
+    READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
   // One thread until the set-up report settles the count.
