@@ -270,3 +270,57 @@ DURATION_RUN 12
 INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
+
+namespace {
+
+// A tidal channel with friction run for 12 h at once, and in three legs of 4 h that each start
+// from the last record of the automatic hot-start file: the same output times and levels.
+TEST(ExplicitFlow, RestartLegsMatchOneRun) {
+  auto set_up = [](const ScratchFolder& folder) {
+    Grid g{.nx = 30, .ny = 2, .size = 500.0};
+    g.types.assign(60, 1);
+    g.depth.assign(60, 6.0f);
+    g.manning.assign(60, 0.025f);
+    write_grid(folder / "case_grid.h5", g);
+    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1, 31}}});
+  };
+  const std::string cards =
+      std::string(common_cards) + hourly_list(12) + R"(PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 0.5 0.0
+S2 0.2 40.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 20
+DURATION_RAMP 0.1
+AUTO_HOT_START_INTERVAL 4
+)";
+  ScratchFolder once, legs;
+  set_up(once);
+  set_up(legs);
+  once.write("case.qlcards", cards + "DURATION_RUN 12\n");
+  std::string output;
+  ASSERT_EQ(run(once, &output), 0) << output;
+  legs.write("case.qlcards", cards + "DURATION_RUN 4\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  for (int leg = 2; leg <= 3; ++leg) {
+    legs.write("case.qlcards",
+               cards + "DURATION_RUN 4\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_NE(output.find("HOTSTARTED -- commencing from " + std::to_string(4 * (leg - 1)) +
+                          ".000 hours."),
+              std::string::npos)
+        << output;
+  }
+  std::vector<double> times_once, times_legs;
+  const auto a = read_scalar(once / "case_sol.h5", "Grid/Datasets/WSE", times_once);
+  const auto b = read_scalar(legs / "case_sol.h5", "Grid/Datasets/WSE", times_legs);
+  ASSERT_EQ(times_once.size(), 13u);
+  EXPECT_EQ(times_legs, times_once);
+  for (std::size_t t = 0; t < a.size() && t < b.size(); ++t)
+    for (std::size_t p = 0; p < a[t].size(); ++p)
+      EXPECT_NEAR(b[t][p], a[t][p], 1e-4) << "hour " << t << ", position " << p + 1;
+  EXPECT_NE(legs.read("HOTSTART.INFO").find("AUTO_HOTSTART.H5"), std::string::npos);
+}
+
+}  // namespace

@@ -40,6 +40,8 @@ struct Model {
   OutputLists output_lists;
   SolutionFile solution;
   Observations observations;
+  int hot_start_record = 0;        // the record a hot start reads, from 1
+  double next_auto_hot_start = 0;  // h
 };
 
 }  // namespace flowhs

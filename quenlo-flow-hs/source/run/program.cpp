@@ -16,6 +16,7 @@
 #include "common/log.hpp"
 #include "grid/grid_file.hpp"
 #include "run/banner.hpp"
+#include "run/hot_start.hpp"
 #include "run/setup.hpp"
 #include "run/time_loop.hpp"
 
@@ -32,16 +33,6 @@ std::string elapsed_line(const char* what, float seconds) {
     return fmt::format("  - {}: {} hrs, {} min, {} s", what, std::lround(h), std::lround(m),
                        std::lround(s));
   return fmt::format("  - {}: {} min, {} s", what, std::lround(m), std::lround(s));
-}
-
-// A level that is not finite means the run has failed, whatever was written so far.
-void check_levels(const Cells& cells, const FlowState& flow, const char* when) {
-  for (int c = 1; c <= cells.ncells; ++c)
-    if (!std::isfinite(flow.eta(c)))
-      quenlo::fatal_error(
-          fmt::format("ERROR: the water level of cell {} is not finite {}; the "
-                      "run has become unstable (a shorter HYDRO_TIMESTEP helps)",
-                      c, when));
 }
 
 }  // namespace
@@ -69,21 +60,18 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.cells.grid_datasets_name = info.datasets_name;
   model.cells.grid_guid = info.guid;
 
+  CHOOSE_HOTSTART_RECORD(model);
   INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
   INITIALIZE_STRESSES(model);
-  model.output_lists = INITIALIZE_OUTPUT_LISTS(cards.output, model.values.sed_on,
-                                               model.clock.model_time_hours, cards.run.hydro_dt);
+  model.output_lists = INITIALIZE_OUTPUT_LISTS(
+      cards.output, model.values.sed_on, model.clock.model_time_hours, cards.run.hydro_dt,
+      !cards.run.cold_start && !model.values.steering_mode);
   model.solution =
       solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
   model.outputs_on = !model.solution.file.empty();
   model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
   SET_UP_AFTER_BOUNDARIES(model);
-  if (cards.run.auto_hot_start_interval > 0.0) {
-    const std::string line =
-        fmt::format(" HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY {:8.2f} HR",
-                    cards.run.auto_hot_start_interval);
-    quenlo::log::message(line);
-  }
+  INITIALIZE_COLD_HOT_START(model);
 
   const auto wall_start = std::chrono::steady_clock::now();
   const std::clock_t cpu_start = std::clock();
@@ -92,7 +80,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   quenlo::log::console("START OF SIMULATION");
   quenlo::log::console("*******************");
   RUN_TIME_LOOP(model);
-  check_levels(model.cells, model.flow, "at the end of the run");
+  check_levels_finite(model, "at the end of the run");
   quenlo::log::console("*******************");
   quenlo::log::console(" END OF SIMULATION ");
   quenlo::log::console("*******************");
@@ -101,6 +89,10 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   const float cpu = static_cast<float>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   if (cards.run.openmp_threads > 1) quenlo::log::console(elapsed_line("System time", wall));
   quenlo::log::console(elapsed_line("CPU time", cpu));
+  if (model.values.steering_mode) {
+    model.clock.sim_time_seconds = RROUND8(cards.run.hot_start_time * 3600.0, 8);
+    WRITE_FINAL_HOTSTART(model);
+  }
   quenlo::log::console(" ");
   PRESSRETURN("SUCCESS:");
 }
