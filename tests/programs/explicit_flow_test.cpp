@@ -324,3 +324,44 @@ AUTO_HOT_START_INTERVAL 4
 }
 
 }  // namespace
+
+namespace {
+
+// A steering run ends with a hot-start record at HOT_START_TIME and the steering file: depth,
+// level and face velocity of the final state, −999 where there is no cell or the cell is dry.
+// Card files of format 3.5 name the datasets with the older suffixes.
+TEST(ExplicitFlow, SteeringRunHandsOverItsFinalState) {
+  ScratchFolder folder;
+  Grid g{.nx = 4, .ny = 3};
+  g.types.assign(12, 1);
+  g.types[11] = 0;
+  g.depth.assign(12, 3.0f);
+  g.depth[0] = -1.0f;  // dry
+  g.manning.assign(12, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) + R"(HYDRO_TIMESTEP 10
+DURATION_RUN 1
+GLOBAL_MORPHOLOGY_OUTPUT "case_sol.h5" "Grid/Datasets/Bed"
+STEERING_FILE "steer.h5"
+HOT_START_OUTPUT_FILE "final_hot.h5"
+HOT_START_TIME 1.0
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto bed = read_scalar(folder / "steer.h5", "Grid/Solution/Bed.m2s", times);
+  ASSERT_EQ(times, std::vector<double>{3600.0});
+  EXPECT_EQ(bed[0][1], 3.0f);
+  EXPECT_EQ(bed[0][0], -1.0f);
+  EXPECT_EQ(bed[0][11], -999.0f);
+  const auto level = read_scalar(folder / "steer.h5", "Grid/Solution/WSE.m2s", times);
+  EXPECT_EQ(level[0][0], -999.0f);
+  EXPECT_NEAR(level[0][5], 0.0f, 1e-6);
+  const auto velocity = read_vector(folder / "steer.h5", "Grid/Solution/Velocity.m2v");
+  EXPECT_EQ(velocity[0][0], -999.0f);
+  EXPECT_EQ(velocity[0][22], -999.0f);
+  read_scalar(folder / "final_hot.h5", "HotstartInfo/ETA", times);
+  EXPECT_EQ(times, std::vector<double>{3600.0});
+}
+
+}  // namespace

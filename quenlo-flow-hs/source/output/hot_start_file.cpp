@@ -6,6 +6,7 @@
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
+#include "output/datasets.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -55,21 +56,8 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
     for (const HotStartField& field : fields) {
       const std::vector<float> values = field.save();
       VxScopedGroup dataset;
-      if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0) {
-        if (VX_CREATE_SCALAR_DATASET(group.id(), field.name, "none", "Seconds", 0,
-                                     dataset.reset()) < 0) {
-          quenlo::log::diagnostic("ERROR: COULD NOT CREATE DATASET - " + field.name);
-          quenlo::fatal_error("ERROR: See QUENLO_DIAG.txt");
-        }
-        VX_DATASET_REFTIME(dataset.id(), reference_julian);
-        VX_SCALAR_DATA_LOCATION(dataset.id(), 0);
-        VxScopedGroup dataset_properties;
-        if (VX_CREATE_PROPERTY_GROUP(dataset.id(), dataset_properties.reset()) >= 0) {
-          const float null_value = -999.0f;
-          VX_WRITE_PROPERTY_FLOAT(dataset_properties.id(), "nullvalue", 1,
-                                  std::span<const float>(&null_value, 1), -1);
-        }
-      }
+      open_create_dataset(group.id(), field.name,
+                          {.time_units = "Seconds", .reference_julian = reference_julian}, dataset);
       if (VX_WRITE_SCALAR_TIMESTEP(dataset.id(), time_seconds, static_cast<int>(values.size()),
                                    values) < 0)
         quenlo::fatal_error("ERROR: cannot write " + field.name + " to the hot-start file " + file);

@@ -4,6 +4,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "output/datasets.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -44,37 +45,6 @@ int open_solution(const SolutionFile& s, VxScopedFile& file) {
   return file.id();
 }
 
-// Opens a dataset, or creates it (units "none", times in hours, the run's reference time and a
-// "nullvalue" of −999).
-int open_create_dataset(const SolutionFile& s, int file, const std::string& path, bool vector,
-                        VxScopedGroup& dataset) {
-  if (VX_OPEN_GROUP(file, path, dataset.reset()) >= 0) return dataset.id();
-  const int status =
-      vector ? VX_CREATE_VECTOR_DATASET(file, path, "none", "Hours", 0, dataset.reset())
-             : VX_CREATE_SCALAR_DATASET(file, path, "none", "Hours", 0, dataset.reset());
-  if (status < 0) {
-    quenlo::log::diagnostic("ERROR: COULD NOT CREATE DATASET - " + path);
-    quenlo::fatal_error("ERROR: See QUENLO_DIAG.txt");
-  }
-  VX_DATASET_REFTIME(dataset.id(), s.reference_julian);
-  VxScopedGroup properties;
-  if (VX_CREATE_PROPERTY_GROUP(dataset.id(), properties.reset()) >= 0) {
-    const float null_value = -999.0f;
-    VX_WRITE_PROPERTY_FLOAT(properties.id(), "nullvalue", 1, std::span<const float>(&null_value, 1),
-                            -1);
-  }
-  if (vector) {
-    VX_VECTORS_IN_LOCAL_COORDS(dataset.id());
-    if (s.vectors_at_centres)
-      VX_VECTOR_2D_DATA_LOCS(dataset.id(), 0, 0);
-    else
-      VX_VECTOR_2D_DATA_LOCS(dataset.id(), 3, 4);
-  } else {
-    VX_SCALAR_DATA_LOCATION(dataset.id(), 0);
-  }
-  return dataset.id();
-}
-
 // Drops the stored time steps after `time`; the last time kept, or −999 when none is.
 double last_time_kept(int dataset, double time) {
   int n = 0;
@@ -91,7 +61,12 @@ void write_dataset(const SolutionFile& s, int file, const std::string& path, boo
                    const std::vector<float>& values, double output_time, const Clock& clock,
                    double half_step_hours, int npos) {
   VxScopedGroup dataset;
-  open_create_dataset(s, file, path, vector, dataset);
+  open_create_dataset(file, path,
+                      {.vector = vector,
+                       .time_units = "Hours",
+                       .reference_julian = s.reference_julian,
+                       .vectors_at_centres = s.vectors_at_centres},
+                      dataset);
   const double last = last_time_kept(dataset.id(), output_time);
   if (clock.model_time_hours - half_step_hours <= last) return;  // written before a restart
   const int status = vector ? VX_WRITE_VECTOR_TIMESTEP(dataset.id(), output_time, npos, 2, values)

@@ -15,6 +15,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "grid/grid_file.hpp"
+#include "output/steering_file.hpp"
 #include "run/banner.hpp"
 #include "run/hot_start.hpp"
 #include "run/setup.hpp"
@@ -92,6 +93,8 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   if (model.values.steering_mode) {
     model.clock.sim_time_seconds = RROUND8(cards.run.hot_start_time * 3600.0, 8);
     WRITE_FINAL_HOTSTART(model);
+    WRITE_STEERING_DATA(cards, model.cells, model.flow, model.clock.sim_time_seconds,
+                        reference_julian);
   }
   quenlo::log::console(" ");
   PRESSRETURN("SUCCESS:");
