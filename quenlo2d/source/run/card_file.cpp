@@ -7,6 +7,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
@@ -30,7 +31,7 @@ void name_default_files(RunFiles& f) {
 // The chain of handlers in the order in which every card is offered to them.
 bool offer_to_chain(Card& card, Model& model) {
   HydroCardTarget hydro{model.hydro, model.clock, model.start_date, model.files};
-  return HYDRO_CARDS(card, hydro);
+  return HYDRO_CARDS(card, hydro) || ASCII_EXPORT_CARDS(card, model.output);
 }
 
 // The run quantities that follow from the cards.

@@ -3,6 +3,7 @@
 #include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
+#include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 
@@ -17,11 +18,13 @@ std::string step_header(const Clock& clock) {
 }
 
 void FLOW_INIT(Model& model, RunTimers& timers) {
-  if (!model.files.card_file_input) {
-    quenlo::fatal_error("ERROR: the ASCII input route (.flp) is not available in this build");
+  if (model.files.card_file_input) {
+    READ_CARD_FILE(model);
+    BUILD_GRID(model);
+    if (model.output.write_ascii_input) EXPORT_MODEL_AS_ASCII(model);
+  } else {
+    READ_ASCII_MODEL(model);
   }
-  READ_CARD_FILE(model);
-  BUILD_GRID(model);
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
   HYDRO_PRINT(model);
   PRINT_SIM_START(timers);
