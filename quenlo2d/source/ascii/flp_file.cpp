@@ -18,9 +18,14 @@ constexpr double kSecondsPerHour = 3600.0;
 // The date of record 1, in the form the card route gives it after its conversion.
 void set_start_date(quenlo::Record& r, StartDate& date) {
   date.start_year = r.integer();
-  date.start_month = r.integer_in(1, 12);
-  date.start_day = r.integer_in(1, 31);
+  const int month_read = r.integer_in(0, 12);
+  const int day_read = r.integer_in(0, 31);
   date.start_hour = r.integer_in(0, 24);
+  // Zeros are a model without a start date, as a card file without one exports.
+  if (month_read == 0 && day_read == 0) return;
+  if (month_read == 0 || day_read == 0) r.fail("a start date needs both its month and its day");
+  date.start_month = month_read;
+  date.start_day = day_read;
   date.year_as_read = date.start_year;
   date.hour_as_read = static_cast<float>(date.start_hour);
   date.date_given = true;
