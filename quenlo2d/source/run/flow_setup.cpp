@@ -122,29 +122,4 @@ void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowSt
   }
 }
 
-void HYDRO_PRINT(const Model& m) {
-  const HydroSettings& h = m.hydro;
-  if (h.friction_fallback) {
-    log::message(" WARNING: No bottom friction specified");
-    log::message("          Using default Manning's n = 0.025");
-  }
-  log::message("");
-  log::message(" Hydrodynamic Settings:");
-  log::message("  Time step:              " + quenlo::field_fixed(m.clock.dt_base, 10, 3) + " sec");
-  log::message("  Simulation duration:    " + quenlo::field_fixed(m.clock.duration_run, 10, 3) +
-               " hrs");
-  log::message("  Ramp duration:          " + quenlo::field_fixed(m.clock.ramp_duration, 10, 3) +
-               " hrs");
-  log::message("  Drying depth:           " + quenlo::field_fixed(h.drying_depth, 10, 3) + " m");
-  log::message("  Matrix solver:          " +
-               std::string(h.matrix_solver >= 1 && h.matrix_solver <= 4
-                               ? linear_solver_names[h.matrix_solver - 1]
-                               : "UNKNOWN"));
-  log::message("  Maximum iterations:     " + quenlo::field_integer(h.max_iterations, 10));
-  log::message("  Active cells:           " + quenlo::field_integer(m.grid.num_active_cells, 10));
-  log::message("  Total cells:            " + quenlo::field_integer(m.grid.num_cells, 10));
-  log::message("");
-  log::flush();
-}
-
 }  // namespace quenlo2d

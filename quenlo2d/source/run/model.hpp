@@ -9,6 +9,12 @@
 
 namespace quenlo2d {
 
+// One group of observation-cell output as the settings report shows it.
+struct ObservationGroupReport {
+  bool on = false;
+  double increment = 0.0;  // s
+};
+
 struct Model {
   RunFiles files;
   SteeringSettings steering;
@@ -22,6 +28,10 @@ struct Model {
   AtmosphericForcing forcing;
   Boundaries boundaries;
   bool coldstart = true;
+  bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
+  bool obs_cells_on = false;  // observation cells are written
+  // Time series, flow rate, transport and bed groups of the observation cells.
+  ObservationGroupReport observation_groups[4];
   double last_output_time = -1.0;  // h; outputs are written only after this time
 };
 
