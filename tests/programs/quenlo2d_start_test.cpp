@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/format.hpp"
@@ -115,6 +116,23 @@ TEST(Quenlo2dStart, ReportsTheCellsOfAGridFile) {
       EXPECT_NE(output.find(seen), std::string::npos) << seen << "\n" << output;
     }
   }
+}
+
+// A cold start removes the solution file of an earlier run; one that cannot be removed stops it.
+TEST(Quenlo2dStart, ColdStartDeletesOldOutputs) {
+  ScratchFolder folder;
+  folder.write("bay.tel", full_grid_tel(2, 2));
+  folder.write("bay.qlcards", "HYDRO_TIMESTEP 60\nDURATION_RUN 0\n");
+  folder.write("bay_sol.h5", "an old run");
+  std::string output;
+  ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << output;
+  EXPECT_FALSE(std::filesystem::exists(folder / "bay_sol.h5"));
+  std::filesystem::create_directories(folder / "bay_sol.h5" / "kept");
+  EXPECT_EQ(run(folder, "bay.qlcards", &output), 1);
+  EXPECT_NE(
+      output.find("ERROR: Could not access: " + (folder / "bay_sol.h5").string().substr(0, 50)),
+      std::string::npos)
+      << output;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct Model {
   AtmosphericForcing forcing;
   Boundaries boundaries;
   bool coldstart = true;
+  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
   // Time series, flow rate, transport and bed groups of the observation cells.
