@@ -129,10 +129,7 @@ TEST(Quenlo2dStart, ColdStartDeletesOldOutputs) {
   EXPECT_FALSE(std::filesystem::exists(folder / "bay_sol.h5"));
   std::filesystem::create_directories(folder / "bay_sol.h5" / "kept");
   EXPECT_EQ(run(folder, "bay.qlcards", &output), 1);
-  EXPECT_NE(
-      output.find("ERROR: Could not access: " + (folder / "bay_sol.h5").string().substr(0, 50)),
-      std::string::npos)
-      << output;
+  EXPECT_NE(output.find("ERROR: Could not access: bay_sol.h5"), std::string::npos) << output;
 }
 
 }  // namespace
