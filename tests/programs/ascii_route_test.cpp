@@ -54,9 +54,9 @@ TEST(AsciiRoute, ExportedModelRunsFromItsFlpFile) {
   std::string ascii_run;
   ASSERT_EQ(run(folder, "bay.flp", &ascii_run), 0) << ascii_run;
   for (const char* seen :
-       {"Case name for this run: bay", "Active cells:                    8",
-        "Total cells:                    20", "Time step:                  30.000",
-        "Simulation duration:         0.025", "time= 9.00000E+01", "END OF SIMULATION"}) {
+       {"Case name for this run: bay", "Active cells:         8", "Total cells:         20",
+        "Hydrodynamic time step:    30.000 sec", "Simulation Duration:        0.025 hours",
+        "time= 9.00000E+01", "END OF SIMULATION"}) {
     EXPECT_NE(ascii_run.find(seen), std::string::npos) << seen << "\n" << ascii_run;
     if (!std::string(seen).starts_with("Case")) {
       EXPECT_NE(card_run.find(seen), std::string::npos) << seen;

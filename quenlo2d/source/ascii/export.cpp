@@ -9,6 +9,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/records.hpp"
+#include "grid/friction_input.hpp"
 #include "state/constants.hpp"
 
 namespace quenlo2d {
@@ -16,7 +17,6 @@ namespace quenlo2d {
 namespace {
 
 constexpr double kSecondsPerHour = 3600.0;
-constexpr float kRoughnessHeightPerLength = 30.0f;
 constexpr int kMostFixedDecimals = 12;
 
 std::string right(std::string text, int width) {

@@ -3,26 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "grid/friction_input.hpp"
 #include "state/constants.hpp"
 
 namespace quenlo2d {
 
 namespace {
 
-// A roughness height k_s becomes the roughness length of the log law, k_s / 30.
-constexpr float kRoughnessHeightPerLength = 30.0f;
-
 void skip_line(quenlo::TextReader& reader, const char* what) {
   std::string line;
   if (!reader.next_line(line)) reader.fail(std::string("the file ends before ") + what);
-}
-
-void place_friction(int type, float value, int i, FlowState& flow) {
-  switch (type) {
-    case 1: flow.cfrict(i) = value; break;
-    case 2: flow.friction_value(i) = value; break;
-    default: flow.roughness_length(i) = value / kRoughnessHeightPerLength; break;
-  }
 }
 
 void read_cells(quenlo::TextReader& geo, int friction_type, CellGrid& g, FlowState& flow) {
@@ -35,7 +25,7 @@ void read_cells(quenlo::TextReader& geo, int friction_type, CellGrid& g, FlowSta
     flow.eta(i) = cell.real_float();
     flow.p(i) = grav * flow.eta(i);
     flow.zb(i) = cell.real_float();
-    place_friction(friction_type, cell.real_float(), i, flow);
+    place_friction_input(friction_type, i, cell.real_float(), flow);
     quenlo::Record size = geo.read_values(3, "size record " + std::to_string(i));
     g.cell_dx(i) = size.real_float();
     g.cell_dy(i) = size.real_float();

@@ -37,10 +37,10 @@ void ASCII_INPUT_DEFAULTS(Model& m) {
   m.forcing_switches = ForcingSwitches{};
   m.coldstart = true;
   m.last_output_time = -1.0;
-  m.output.obs_cells_on = false;
+  m.obs_cells_on = false;
   m.output.statistics_on = false;
   m.output.wave_details_on = false;
-  m.output.debug_mode = false;
+  m.debug_mode = false;
 }
 
 void READ_ASCII_MODEL(Model& m) {

@@ -15,6 +15,12 @@
 
 namespace quenlo2d {
 
+// One group of observation-cell output as the settings report shows it.
+struct ObservationGroupReport {
+  bool on = false;
+  double increment = 0.0;  // s
+};
+
 struct Model {
   RunFiles files;
   SteeringSettings steering;
@@ -33,6 +39,11 @@ struct Model {
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   bool coldstart = true;
+  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
+  bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
+  bool obs_cells_on = false;  // observation cells are written
+  // Time series, flow rate, transport and bed groups of the observation cells.
+  ObservationGroupReport observation_groups[4];
   double last_output_time = -1.0;  // h; outputs are written only after this time
 };
 

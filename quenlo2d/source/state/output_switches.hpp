@@ -7,9 +7,7 @@ struct OutputSwitches {
   bool super_files_on = false;     // GLOBAL_SUPER_FILES: ASCII super-files
   bool write_ascii_input = false;  // WRITE_ASCII_INPUT_FILES: export the model as ASCII files
   bool wave_details_on = false;    // OUTPUT_WAVE_DETAILS
-  bool obs_cells_on = false;       // observation-cell time series
   bool statistics_on = false;      // GLOBAL_STATISTICS
-  bool debug_mode = false;         // DEBUG_MODE: check every equation
 };
 
 }  // namespace quenlo2d
