@@ -309,3 +309,5 @@ class VxScoped {
 
 using VxScopedFile = VxScoped<VX_CLOSE_FILE>;
 using VxScopedGroup = VxScoped<VX_CLOSE_GROUP>;
+
+#include "vexa/vexa_geometry.hpp"  // meshes, grids, cross-sections, geometric paths, metadata
