@@ -6,7 +6,7 @@
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
-#include "output/datasets.hpp"
+#include "output/dataset_output.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -39,25 +39,17 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
     const bool exists = std::filesystem::exists(temporary);
     const int status = exists ? VX_OPEN_FILE(temporary.string(), false, f.reset())
                               : VX_CREATE_FILE(temporary.string(), false, f.reset());
-    if (status < 0) {
-      const std::string line =
-          "ERROR CODE: " + std::to_string(status) + " -- CANNOT CREATE FILE \"" + file + "\"";
-      quenlo::fatal_error(line);
-    }
+    if (status < 0) REPORT_VX_ERROR(status, file);
     VxScopedGroup group;
-    if (VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0 &&
-        VX_CREATE_GENERIC_GROUP(f.id(), group_name, group.reset()) < 0) {
-      quenlo::log::diagnostic(std::string("ERROR: CANNOT CREATE ") + group_name + " DATASET");
-      quenlo::fatal_error("ERROR: See QUENLO_DIAG.txt");
-    }
+    OPEN_CREATE_GROUP(f.id(), group_name, group.reset());
     VxScopedGroup properties;
     if (VX_OPEN_PROPERTY_GROUP(group.id(), properties.reset()) < 0)
       VX_CREATE_PROPERTY_GROUP(group.id(), properties.reset());
     for (const HotStartField& field : fields) {
       const std::vector<float> values = field.save();
       VxScopedGroup dataset;
-      open_create_dataset(group.id(), field.name,
-                          {.time_units = "Seconds", .reference_julian = reference_julian}, dataset);
+      OPEN_CREATE_DATASET(group.id(), field.name, DatasetKind::scalar, "Seconds",
+                          {.reference_julian = reference_julian}, dataset.reset());
       if (VX_WRITE_SCALAR_TIMESTEP(dataset.id(), time_seconds, static_cast<int>(values.size()),
                                    values) < 0)
         quenlo::fatal_error("ERROR: cannot write " + field.name + " to the hot-start file " + file);

@@ -4,7 +4,6 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
-#include "output/datasets.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -13,10 +12,10 @@ SolutionFile solution_file_from_cards(const OutputSettings& cards, const Forcing
                                       const Cells& cells, double reference_julian) {
   SolutionFile s;
   s.file = cards.solution_file;
-  s.grid_datasets_name = cells.grid_datasets_name;
-  s.grid_guid = cells.grid_guid;
-  s.reference_julian = reference_julian;
-  s.vectors_at_centres = cards.vector_output_at_centers;
+  s.conventions = {.reference_julian = reference_julian,
+                   .vectors_at_centres = cards.vector_output_at_centers,
+                   .grid_datasets_name = cells.grid_datasets_name,
+                   .grid_guid = cells.grid_guid};
   s.wse_path = cards.water_level_path;
   s.vel_path = cards.velocity_path;
   s.eddy_path = cards.eddy_viscosity_path;
@@ -32,42 +31,17 @@ SolutionFile solution_file_from_cards(const OutputSettings& cards, const Forcing
 
 namespace {
 
-// The solution file open for writing; a new file gets the grid's multi-datasets group.
 int open_solution(const SolutionFile& s, VxScopedFile& file) {
-  if (VX_OPEN_FILE(s.file, false, file.reset()) >= 0) return file.id();
-  if (VX_CREATE_FILE(s.file, false, file.reset()) < 0)
-    quenlo::fatal_error("ERROR: the solution file " + s.file + " cannot be created");
-  VxScopedGroup group;
-  if (!s.grid_datasets_name.empty() &&
-      VX_CREATE_MULTI_DATASETS_GROUP(file.id(), s.grid_datasets_name, s.grid_guid, group.reset()) <
-          0)
-    quenlo::fatal_error("ERROR: " + s.file + ": cannot create the group " + s.grid_datasets_name);
-  return file.id();
-}
-
-// Drops the stored time steps after `time`; the last time kept, or −999 when none is.
-double last_time_kept(int dataset, double time) {
-  int n = 0;
-  if (VX_GET_DATASET_NUM_TIMES(dataset, n) < 0 || n <= 0) return -999.0;
-  std::vector<double> times(static_cast<std::size_t>(n));
-  if (VX_GET_DATASET_TIMES(dataset, n, times) < 0) return -999.0;
-  int keep = 0;
-  while (keep < n && times[static_cast<std::size_t>(keep)] <= time) ++keep;
-  if (keep < n) VX_SET_DATASET_NUM_TIMES(dataset, keep);
-  return keep > 0 ? times[static_cast<std::size_t>(keep - 1)] : -999.0;
+  return OPEN_OUTPUT_FILE(s.file, s.conventions, file.reset());
 }
 
 void write_dataset(const SolutionFile& s, int file, const std::string& path, bool vector,
                    const std::vector<float>& values, double output_time, const Clock& clock,
                    double half_step_hours, int npos) {
   VxScopedGroup dataset;
-  open_create_dataset(file, path,
-                      {.vector = vector,
-                       .time_units = "Hours",
-                       .reference_julian = s.reference_julian,
-                       .vectors_at_centres = s.vectors_at_centres},
-                      dataset);
-  const double last = last_time_kept(dataset.id(), output_time);
+  OPEN_CREATE_DATASET(file, path, vector ? DatasetKind::vector : DatasetKind::scalar, "Hours",
+                      s.conventions, dataset.reset());
+  const double last = GET_LASTTIME(dataset.id(), output_time);
   if (clock.model_time_hours - half_step_hours <= last) return;  // written before a restart
   const int status = vector ? VX_WRITE_VECTOR_TIMESTEP(dataset.id(), output_time, npos, 2, values)
                             : VX_WRITE_SCALAR_TIMESTEP(dataset.id(), output_time, npos, values);

@@ -7,7 +7,8 @@
 
 #include "cards/card_file.hpp"
 #include "common/error.hpp"
-#include "output/datasets.hpp"
+#include "output/dataset_output.hpp"
+#include "vexa/vexa.hpp"
 
 namespace flowhs {
 
@@ -41,14 +42,10 @@ void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const Flo
   const OutputSettings& out = settings.output;
   const std::string top = out.morphology_path.substr(0, out.morphology_path.find('/'));
   VxScopedGroup top_group, label_group;
-  if (VX_OPEN_GROUP(file.id(), top, top_group.reset()) < 0 &&
-      VX_CREATE_GENERIC_GROUP(file.id(), top, top_group.reset()) < 0)
-    quenlo::fatal_error("ERROR: " + name + ": cannot create the group " + top);
+  OPEN_CREATE_GROUP(file.id(), top, top_group.reset());
   std::string label = settings.run.simulation_label;
   label = label.substr(0, label.find_last_not_of(' ') + 1);
-  if (VX_OPEN_GROUP(top_group.id(), label, label_group.reset()) < 0 &&
-      VX_CREATE_GENERIC_GROUP(top_group.id(), label, label_group.reset()) < 0)
-    quenlo::fatal_error("ERROR: " + name + ": cannot create the group " + label);
+  OPEN_CREATE_GROUP(top_group.id(), label, label_group.reset());
 
   const int npos = cells.npos;
   auto wet = [&](int c) { return cells.depth(c) + flow.eta(c) > settings.hydro.drying_depth; };
@@ -62,8 +59,8 @@ void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const Flo
       if (!wet_only || wet(c)) values[static_cast<std::size_t>(p - 1)] = value(c);
     }
     VxScopedGroup d;
-    open_create_dataset(label_group.id(), dataset_path,
-                        {.time_units = "Seconds", .reference_julian = reference_julian}, d);
+    OPEN_CREATE_DATASET(label_group.id(), dataset_path, DatasetKind::scalar, "Seconds",
+                        {.reference_julian = reference_julian}, d.reset());
     if (VX_WRITE_SCALAR_TIMESTEP(d.id(), time_seconds, npos, values) < 0)
       quenlo::fatal_error("ERROR: " + name + ": cannot write " + dataset_path);
   };
@@ -87,9 +84,8 @@ void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const Flo
   }
   VxScopedGroup d;
   const std::string vel = dataset_name(out.velocity_path, version, ".m2v");
-  open_create_dataset(
-      label_group.id(), vel,
-      {.vector = true, .time_units = "Seconds", .reference_julian = reference_julian}, d);
+  OPEN_CREATE_DATASET(label_group.id(), vel, DatasetKind::vector, "Seconds",
+                      {.reference_julian = reference_julian}, d.reset());
   if (VX_WRITE_VECTOR_TIMESTEP(d.id(), time_seconds, npos, 2, velocity) < 0)
     quenlo::fatal_error("ERROR: " + name + ": cannot write " + vel);
   d.close();

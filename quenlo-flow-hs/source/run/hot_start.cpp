@@ -147,7 +147,7 @@ namespace {
 
 void write_record(Model& model, const std::string& file, double time_seconds) {
   check_levels_finite(model, "before a hot-start record");
-  WRITE_HOTSTART_RECORD(file, time_seconds, model.solution.reference_julian,
+  WRITE_HOTSTART_RECORD(file, time_seconds, model.solution.conventions.reference_julian,
                         hot_start_fields(model));
 }
 
