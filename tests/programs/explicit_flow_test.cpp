@@ -365,3 +365,45 @@ HOT_START_TIME 1.0
 }
 
 }  // namespace
+
+namespace {
+
+// A grid large enough for the cell loops to run on several threads gives the same bits on one
+// thread and on four.
+TEST(ExplicitFlow, SameBitsOnOneAndFourThreads) {
+  auto run_with = [](int threads, std::vector<std::vector<float>>& levels,
+                     std::vector<std::vector<float>>& velocity) {
+    ScratchFolder folder;
+    Grid g{.nx = 80, .ny = 60};
+    const int n = g.nx * g.ny;
+    g.types.assign(static_cast<std::size_t>(n), 1);
+    g.manning.assign(static_cast<std::size_t>(n), 0.02f);
+    for (int p = 0; p < n; ++p)
+      g.depth.push_back(2.0f + 6.0f * static_cast<float>((p * 7919 + 13) % 1000) / 999.0f);
+    write_grid(folder / "case_grid.h5", g);
+    std::vector<int> mouth;
+    for (int j = 1; j <= g.ny; ++j) mouth.push_back((j - 1) * g.nx + 1);
+    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = mouth}});
+    folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) +
+                                     "USE_MIXING_TERMS ON\nPARAMS_FILE \"case_mp.h5\"\n"
+                                     "TIDAL_CELLSTRING \"case_mp.h5\" \"Strings/Mouth\"\n"
+                                     "TIDAL_CONSTITUENTS_BEGIN\nM2 0.4 0\nTIDAL_CONSTITUENTS_END\n"
+                                     "HYDRO_TIMESTEP 5\nDURATION_RUN 1\nDURATION_RAMP 0.01\n"
+                                     "AVERAGE_LATITUDE 30\nOPENMP_THREADS " +
+                                     std::to_string(threads) + "\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    std::vector<double> times;
+    levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+    velocity = read_vector(folder / "case_sol.h5", "Grid/Datasets/Velocity");
+  };
+  std::vector<std::vector<float>> level_1, level_4, velocity_1, velocity_4;
+  run_with(1, level_1, velocity_1);
+  run_with(4, level_4, velocity_4);
+  ASSERT_EQ(level_1.size(), 2u);
+  EXPECT_NE(level_1[1][100], 0.0f);
+  EXPECT_EQ(level_1, level_4);
+  EXPECT_EQ(velocity_1, velocity_4);
+}
+
+}  // namespace

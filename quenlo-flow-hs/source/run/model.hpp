@@ -19,7 +19,13 @@
 
 namespace flowhs {
 
+struct ThreadCounts {
+  int num_procs = 1;    // processors the threading runtime reports
+  int max_threads = 1;  // the largest team it would start
+};
+
 struct Model {
+  ThreadCounts threads;
   Settings settings;
   ModelValues values;
   Cells cells;

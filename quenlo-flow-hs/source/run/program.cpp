@@ -14,6 +14,7 @@
 #include "cards/model_values.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/parallel.hpp"
 #include "grid/grid_file.hpp"
 #include "output/steering_file.hpp"
 #include "run/banner.hpp"
@@ -26,21 +27,37 @@ namespace flowhs {
 namespace {
 
 // "  - CPU time: 1 hrs, 2 min, 3 s", or minutes and seconds only below an hour.
-std::string elapsed_line(const char* what, float seconds) {
+std::string elapsed_line(const std::string& label, float seconds) {
   const float h = std::trunc(seconds / 3600.0f);
   const float m = static_cast<float>(static_cast<int>(seconds - 3600.0f * h) / 60);
   const float s = seconds - 3600.0f * h - 60.0f * m;
   if (std::lround(h) > 0)
-    return fmt::format("  - {}: {} hrs, {} min, {} s", what, std::lround(h), std::lround(m),
-                       std::lround(s));
-  return fmt::format("  - {}: {} min, {} s", what, std::lround(m), std::lround(s));
+    return label +
+           fmt::format("{} hrs, {} min, {} s", std::lround(h), std::lround(m), std::lround(s));
+  return label + fmt::format("{} min, {} s", std::lround(m), std::lround(s));
 }
 
 }  // namespace
 
+ThreadCounts THREAD_COUNT_OMP_REGION() {
+  ThreadCounts counts;
+  const int max_threads = omp_get_max_threads();
+#pragma omp parallel
+  {
+    quenlo::set_flush_to_zero();
+#pragma omp single
+    {
+      counts.num_procs = omp_get_num_procs();
+      counts.max_threads = max_threads;
+    }
+  }
+  return counts;
+}
+
 void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
-  PRINT_HEADER();
   Model model;
+  model.threads = THREAD_COUNT_OMP_REGION();
+  PRINT_HEADER();
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
   FINISH_CARDS(cards);
@@ -88,8 +105,8 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   const float wall =
       std::chrono::duration<float>(std::chrono::steady_clock::now() - wall_start).count();
   const float cpu = static_cast<float>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-  if (cards.run.openmp_threads > 1) quenlo::log::console(elapsed_line("System time", wall));
-  quenlo::log::console(elapsed_line("CPU time", cpu));
+  if (cards.run.openmp_threads > 1) quenlo::log::console(elapsed_line("  - System time: ", wall));
+  quenlo::log::console(elapsed_line("  - CPU time: ", cpu));
   if (model.values.steering_mode) {
     model.clock.sim_time_seconds = RROUND8(cards.run.hot_start_time * 3600.0, 8);
     WRITE_FINAL_HOTSTART(model);
