@@ -1,6 +1,8 @@
 #pragma once
 // The whole model of one run. Only the routines of this folder see all of it; every other
 // routine takes the parts it reads and writes.
+#include "flow/flow_work.hpp"
+#include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
 #include "state/clock.hpp"
@@ -21,6 +23,8 @@ struct Model {
   Equation equation;
   AtmosphericForcing forcing;
   Boundaries boundaries;
+  VegetationSettings vegetation;
+  FlowWork flow_work;
   bool coldstart = true;
   double last_output_time = -1.0;  // h; outputs are written only after this time
 };
