@@ -137,6 +137,15 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   model.flow.idry1 = model.flow.idry;
 }
 
+void FLOW_STATE_REFRESH(Model& model) {
+  model.flow.idry1.fill(1);
+  wet_dry(model);
+  bed_shear(model);
+  eddy_viscosity(model);
+  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  STORE_PREVIOUS_LEVEL(model.flow);
+}
+
 AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
   Clock& clock = m.clock;
   FlowState& flow = m.flow;
@@ -197,7 +206,7 @@ bool TIME_STEP_REDUCE(Model& m) {
   return true;
 }
 
-void FLOW_TIME_LOOP(Model& model) {
+void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after_step) {
   Clock& clock = model.clock;
   clock.dt_check_time = clock.start_time;
   clock.ntime = 0;
@@ -226,6 +235,7 @@ void FLOW_TIME_LOOP(Model& model) {
     VELFACE_ETA(model.grid, model.hydro, model.boundaries, model.flow);
     bed_shear(model);
     STORE_PREVIOUS_LEVEL(model.flow);
+    if (after_step) after_step(model);
   }
   log::flush();
 }

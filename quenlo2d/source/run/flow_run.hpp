@@ -1,5 +1,7 @@
 #pragma once
 // The flow run: initialisation in its fixed order, then the time loop to the end time.
+#include <functional>
+
 #include "run/model.hpp"
 #include "run/reports.hpp"
 
@@ -7,8 +9,13 @@ namespace quenlo2d {
 
 void FLOW_INIT(Model& model, RunTimers& timers);
 
-// The time loop from the initialised state to the end time.
-void FLOW_TIME_LOOP(Model& model);
+// Depth, wet flags, bed shear, eddy viscosity and face fluxes from the current levels and
+// velocities, which then become the previous level too.
+void FLOW_STATE_REFRESH(Model& model);
+
+// The time loop from the initialised state to the end time; `after_step`, when given, sees the
+// model at the end of every accepted step.
+void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after_step = {});
 
 void FLOW_RUN(Model& model, RunTimers& timers);
 
