@@ -5,19 +5,23 @@
 #include "run/flow_run.hpp"
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
+#include "wave/run/wave_driver.hpp"
 
 namespace quenlo2d {
 
 namespace {
 
-// The stand-alone wave run. The spectral wave model is called from here once its driver is
-// part of the program.
-void run_wave_model(Model& model, RunTimers& timers) {
+// The stand-alone wave run: every condition of the spectrum file, then the end of the program.
+void run_wave_model(const std::vector<std::string>& arguments, Model& model, RunTimers& timers) {
   PRINT_SIM_START(timers);
   model.steering.steering_interval = 3.0;
   model.clock.time = 0.0;
   model.coldstart = true;
-  quenlo::fatal_error("ERROR: the wave model is not available in this build");
+  quenlo::wave::WaveRunContext run;
+  run.run_mode = model.steering.run_mode;
+  run.arguments = arguments;
+  quenlo::wave::WaveModel waves;
+  quenlo::wave::QUENLO_WAVE(run, waves);
 }
 
 }  // namespace
@@ -28,7 +32,7 @@ void QUENLO2D_MAIN(const std::vector<std::string>& arguments, std::istream& inpu
   PRINT_RUN_HEADER(model);
   RunTimers timers;
   if (model.steering.run_mode == static_cast<int>(RunMode::wave_only)) {
-    run_wave_model(model, timers);
+    run_wave_model(arguments, model, timers);
   } else {
     FLOW_RUN(model, timers);
   }

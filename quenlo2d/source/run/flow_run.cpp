@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "flow/bed_shear.hpp"
 #include "flow/correction.hpp"
 #include "flow/eddy_viscosity.hpp"
@@ -21,6 +25,8 @@
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
 #include "numerics/solver.hpp"
+#include "run/adaptive_step.hpp"
+#include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 
@@ -87,21 +93,24 @@ std::string norms_line(int k, const float (&r)[3]) {
   return line;
 }
 
-// Every ghost face that belongs to no string is a wall.
-void collect_walls(const CellGrid& grid, Boundaries& b) {
-  if (!b.walls.empty()) return;
-  auto key = [](int c, int k) { return static_cast<long long>(c) * 8 + k; };
-  std::vector<long long> taken;
-  for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
-    for (const BoundaryEntry& e : list->entries) taken.push_back(key(e.cell, e.face));
+// A cold start removes the outputs of an earlier run of the case, so that no old record is
+// mistaken for a new one. A missing file is no error; one that cannot be removed stops the run.
+void delete_old_outputs(const Model& model) {
+  std::vector<std::string> files{model.files.solution_file};
+  if (!model.single_size_bed) {
+    files.push_back(model.files.sediment_file);
+    files.push_back(model.files.bed_file);
   }
-  std::sort(taken.begin(), taken.end());
-  for (int c = 1; c <= grid.num_active_cells; ++c) {
-    for (int k = 1; k <= grid.ncface(c); ++k) {
-      if (!grid.is_ghost(grid.face_neighbor(c, k))) continue;
-      if (std::binary_search(taken.begin(), taken.end(), key(c, k))) continue;
-      b.walls.push_back({c, k, grid.face_direction(c, k)});
-    }
+  for (const std::string& name : files) {
+    std::error_code error;
+    std::filesystem::remove(quenlo::to_path(name), error);
+    if (!error) continue;
+    log::message("");
+    log::message("ERROR: Could not access: " + name.substr(0, 50));
+    log::message("");
+    log::console("Press <RETURN> to continue");
+    quenlo::wait_for_return(std::cin);
+    quenlo::stop_run("an old output file cannot be deleted");
   }
 }
 
@@ -114,12 +123,13 @@ std::string step_header(const Clock& clock) {
 }
 
 void FLOW_INIT(Model& model, RunTimers& timers) {
-  if (!model.files.card_file_input) {
-    quenlo::fatal_error("ERROR: the ASCII input route (.flp) is not available in this build");
+  if (model.files.card_file_input) {
+    READ_CARD_FILE(model);
+    BUILD_GRID(model);
+    if (model.output.write_ascii_input) EXPORT_MODEL_AS_ASCII(model);
+  } else {
+    READ_ASCII_MODEL(model);
   }
-  READ_CARD_FILE(model);
-  BUILD_GRID(model);
-  collect_walls(model.grid, model.boundaries);
   wet_dry(model);
   if (model.hydro.matrix_solver >= static_cast<int>(LinearSolver::bicgstab)) {
     model.flow_work.krylov = make_krylov_workspace(stencil_of(model.grid), model.grid.num_cells);
@@ -130,6 +140,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
   HYDRO_PRINT(model);
+  if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
@@ -234,6 +245,9 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     log::diagnostic(fmt::format(" {} {} {} {}", last_iteration, r[1], r[2], r[3]));
     VELFACE_ETA(model.grid, model.hydro, model.boundaries, model.flow);
     bed_shear(model);
+    if (model.hydro.adaptive_timestep) {
+      TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
+    }
     STORE_PREVIOUS_LEVEL(model.flow);
     if (after_step) after_step(model);
   }

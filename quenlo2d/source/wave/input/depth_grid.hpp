@@ -1,0 +1,21 @@
+#pragma once
+// The depth grid, the water level of the first condition and the cell widths.
+
+#include "wave/run/wave_model.hpp"
+
+namespace quenlo::wave {
+
+void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model);
+
+// Reads one field of ni x nj values, top row first, into `field` (i, j). False when the file
+// ended first (the values read so far stay).
+bool read_top_row_first(ValueStream& file, int ni, int nj, std::string_view subject,
+                        Array2<float>& field);
+
+// Fills missing levels (|value| >= 900) from their two neighbours along j, then zeroes the rest.
+void fill_level_gaps(Array2<float>& level);
+
+// The output cells and nest points that follow the options in the options file.
+void READ_OUTPUT_CELLS(WaveModel& model);
+
+}  // namespace quenlo::wave

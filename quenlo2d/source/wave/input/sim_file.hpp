@@ -1,0 +1,23 @@
+#pragma once
+// The simulation file: the grid's placement in the world and the names of the wave model's files.
+
+#include <string>
+
+#include "wave/run/wave_model.hpp"
+
+namespace quenlo::wave {
+
+// The simulation file named on the command line, or "none" when there is none (or it is missing).
+std::string GET_SIM_ARGUMENT(const WaveRunContext& run);
+
+// Fills the file-name table from its defaults and the simulation file `name`, every name taken
+// relative to the simulation file's directory. "none" keeps the defaults in the working folder.
+void READ_SIM_FILE(const std::string& name, WaveModel& model);
+
+// Coupled runs: the simulation file given by the flow's control file.
+std::string STEER_SIM_NAMES(const WaveRunContext& run, WaveModel& model);
+
+// True when the simulation name marks a steering cycle (it ends in "swsteer" and an extension).
+bool is_cycle_name(const std::string& name);
+
+}  // namespace quenlo::wave

@@ -1,0 +1,16 @@
+#pragma once
+// Coastal structures and land features given cell by cell: their depth changes on the grid as
+// read and the four lists that the working grid maps each condition.
+
+#include "wave/run/wave_model.hpp"
+
+namespace quenlo::wave {
+
+// The structures file of the simulation file, or "struct.dat" of the working folder when that
+// exists. A missing or empty file means no structures; nothing is created.
+void OPEN_STRUCTURES_FILE(const WaveRunContext& run, WaveModel& model);
+
+// Reads the structure records, edits the depths, fills the lists and reports each kind found.
+void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model);
+
+}  // namespace quenlo::wave

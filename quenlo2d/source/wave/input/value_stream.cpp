@@ -1,0 +1,73 @@
+#include "wave/input/value_stream.hpp"
+
+#include <fmt/format.h>
+
+#include "common/error.hpp"
+
+namespace quenlo::wave {
+
+ValueStream::ValueStream(const std::filesystem::path& file)
+    : path_(file), reader_(TextReader(file)) {}
+
+std::optional<ValueStream> ValueStream::try_open(const std::filesystem::path& file) {
+  auto reader = TextReader::try_open(file);
+  if (!reader) return std::nullopt;
+  ValueStream stream;
+  stream.path_ = file;
+  stream.reader_ = std::move(reader);
+  return stream;
+}
+
+bool ValueStream::fill() {
+  std::string line;
+  while (pending_.empty()) {
+    if (!reader_ || !reader_->next_line(line)) return false;
+    for (auto& field : split_fields(line)) pending_.push_back(field);
+    pending_line_ = reader_->line_number();
+  }
+  return true;
+}
+
+bool ValueStream::at_end() { return !fill(); }
+
+std::optional<double> ValueStream::next(std::string_view subject) {
+  if (!fill()) return std::nullopt;
+  const std::string field = pending_.front();
+  pending_.pop_front();
+  const auto value = parse_real(field);
+  if (!value)
+    fatal_error(fmt::format("ERROR: {}, line {}: {} needs a number, found \"{}\"",
+                            path_.filename().string(), pending_line_, subject, field));
+  return value;
+}
+
+std::optional<int> ValueStream::next_integer(std::string_view subject) {
+  const auto value = next(subject);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+std::optional<std::string> ValueStream::next_line() {
+  if (!pending_.empty()) {
+    std::string rest;
+    for (const auto& field : pending_) rest += field + " ";
+    pending_.clear();
+    return rest;
+  }
+  std::string line;
+  if (!reader_ || !reader_->next_line(line)) return std::nullopt;
+  return line;
+}
+
+void ValueStream::rewind_to_pending(const std::string& line) {
+  pending_.clear();
+  for (auto& field : split_fields(line)) pending_.push_back(field);
+  pending_line_ = reader_ ? reader_->line_number() : 0;
+}
+
+void ValueStream::rewind() {
+  reader_ = TextReader(path_);
+  pending_.clear();
+}
+
+}  // namespace quenlo::wave

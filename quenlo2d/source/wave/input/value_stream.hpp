@@ -1,0 +1,43 @@
+#pragma once
+// List-directed reading of the wave model's text inputs: values separated by blanks or commas,
+// a record continuing over as many lines as it needs. The end of the file is reported to the
+// caller (it ends the conditions); a field that is not a number stops the run naming the file
+// and the line.
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/records.hpp"
+
+namespace quenlo::wave {
+
+class ValueStream {
+ public:
+  ValueStream() = default;
+  explicit ValueStream(const std::filesystem::path& file);
+  static std::optional<ValueStream> try_open(const std::filesystem::path& file);
+
+  // The next value, nullopt at the end of the file. `subject` names it in the error message.
+  std::optional<double> next(std::string_view subject);
+  std::optional<int> next_integer(std::string_view subject);
+  // Drops what is left of the current line (a record read ends there).
+  void end_record() { pending_.clear(); }
+  // The rest of the current line, or the next line when nothing is pending; nullopt at the end.
+  std::optional<std::string> next_line();
+  bool at_end();
+  void rewind();
+  // Puts a line back so that the next read starts with it.
+  void rewind_to_pending(const std::string& line);
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::optional<TextReader> reader_;
+  std::deque<std::string> pending_;
+  int pending_line_ = 0;
+  bool fill();
+};
+
+}  // namespace quenlo::wave

@@ -1,0 +1,12 @@
+#pragma once
+// The spectral wave model as the program sees it: set up from the simulation file, then compute
+// the conditions of the spectrum file one after another (all of them when waves run alone, one
+// per call inside a flow run).
+
+#include "wave/run/wave_model.hpp"
+
+namespace quenlo::wave {
+
+void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model);
+
+}  // namespace quenlo::wave

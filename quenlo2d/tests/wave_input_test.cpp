@@ -1,0 +1,199 @@
+// The wave model's inputs: simulation names, options, depth grid, orientation map and the
+// discrete boundary spectrum.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/error.hpp"
+
+#include "scratch.hpp"
+#include "wave/input/cell_fields.hpp"
+#include "wave/input/depth_grid.hpp"
+#include "wave/input/normalize.hpp"
+#include "wave/input/options.hpp"
+#include "wave/input/sim_file.hpp"
+#include "wave/input/spectrum.hpp"
+#include "wave/input/structures.hpp"
+#include "wave/run/orientation.hpp"
+
+namespace quenlo::wave {
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+TEST(WaveSimFile, NamesAreTakenRelativeToTheSimulationFolder) {
+  ScratchFolder folder;
+  const auto sim = folder.write("bay.sim",
+                                "QUENLO    100.0 200.0 30.0\n"
+                                "DEP   grid/bay.dep\n"
+                                "ETA   tide.dat\n"
+                                "SUR   surge.dat\n"
+                                "dep   ignored.dep\n"
+                                "SPEC  bay.eng\n");
+  WaveModel model;
+  READ_SIM_FILE(sim.string(), model);
+  const std::string dir = sim.parent_path().string() + "/";
+  EXPECT_EQ(model.files[slot_depth], dir + "bay.dep");
+  EXPECT_EQ(model.files[slot_spectra], dir + "bay.eng");
+  EXPECT_EQ(model.files[slot_water_level], dir + "surge.dat");
+  EXPECT_EQ(model.files[slot_vexa], dir + "bay_out.h5");
+  EXPECT_EQ(model.files[slot_selected], "selhts.out");
+  EXPECT_FLOAT_EQ(model.grid.wave_angle, 30.0f);
+  EXPECT_TRUE(is_cycle_name("runs/bay2swsteer.sim"));
+  EXPECT_FALSE(is_cycle_name("runs/bay.sim"));
+}
+
+// Reads an options file of the given text and returns the options.
+WaveOptions options_of(const std::string& text) {
+  ScratchFolder folder;
+  WaveModel model;
+  model.open.options.emplace(folder.write("options.std", text));
+  READ_WAVE_OPTIONS(WaveRunContext{}, model);
+  return model.options;
+}
+
+TEST(WaveOptions, KeywordAndPositionalForms) {
+  const WaveOptions k = options_of("0.8 !ark\n1 !iarkr\n1 !iprp !icur\n6 !akap\n3 !ibreak\n");
+  EXPECT_FLOAT_EQ(k.ark, 0.8f);
+  EXPECT_EQ(k.iarkr, 1);
+  EXPECT_EQ(k.iark, 0);
+  EXPECT_EQ(k.iprp, 1);
+  EXPECT_EQ(k.icur, 0);
+  EXPECT_FLOAT_EQ(k.akap, 4.0f);  // limited
+  EXPECT_EQ(k.ibk, 3);
+  const WaveOptions p = options_of("0 1 0\n");
+  EXPECT_EQ(p.iprp, 0);
+  EXPECT_EQ(p.icur, 1);
+  EXPECT_FLOAT_EQ(p.arkr, 0.3f);
+  EXPECT_THROW(options_of("!irs 1\n"), FatalError);
+}
+
+TEST(WaveDepthGrid, ClampsAndStatistics) {
+  ScratchFolder folder;
+  WaveModel model;
+  model.files[slot_depth] =
+      folder.write("dep.in", "3 3 25 50\n 1 2 3\n 4 5 6\n 12 -35 0.005\n").string();
+  model.files[slot_water_level] = (folder / "none.in").string();
+  READ_DEPTH_GRID(WaveRunContext{}, model);
+  EXPECT_EQ(model.grid.wave_ni, 3);
+  EXPECT_FLOAT_EQ(model.input.wave_depth(2, 1), -20.0f);  // bottom row is the last line
+  EXPECT_FLOAT_EQ(model.input.wave_depth(3, 1), 0.005f);
+  EXPECT_FLOAT_EQ(model.grid.boundary_height_cap, 0.78f * 12.0f);
+  EXPECT_FLOAT_EQ(model.grid.wave_cell_dy(2), 50.0f);
+  EXPECT_FLOAT_EQ(model.grid.calm_height_limit, 0.05f);
+}
+
+TEST(WaveOrientation, MapAndInverseAgreeInEveryState) {
+  for (int imod = 0; imod < 4; ++imod) {
+    const CellMap map{imod, 100, 50};
+    for (auto [i, j] : {std::pair{1, 1}, std::pair{100, 1}, std::pair{37, 50}}) {
+      int iw = 0, jw = 0, ib = 0, jb = 0;
+      map.to_work(i, j, iw, jw);
+      map.to_grid(iw, jw, ib, jb);
+      EXPECT_EQ(ib, i);
+      EXPECT_EQ(jb, j);
+    }
+  }
+  int iw = 0, jw = 0;
+  CellMap{1, 100, 50}.to_work(100, 1, iw, jw);
+  EXPECT_EQ(iw, 1);
+  EXPECT_EQ(jw, 1);
+}
+
+// A calm single-peaked swell: grouping by three keeps the energy, the inflation doubles it.
+TEST(WaveNormalisation, GroupsByThreeAndInflatesAPeakedSwell) {
+  WaveModel model;
+  WaveCondition& c = model.condition;
+  SpectralGrid& s = model.spectral;
+  c.input_spectrum.resize(max_frequencies, max_direction_bins);
+  c.spectrum_1d.resize(max_frequencies);
+  for (Array<float>* a : {&s.work_frequencies, &s.freq_width, &s.dir_angle, &s.dir_cos, &s.dir_sin,
+                          &model.march.wind_dir_factor})
+    a->resize(max_frequencies);
+  s.wave_nf_work = 20;
+  s.wave_nd = s.wave_nd_work = 35;
+  s.wave_dtheta = 5.0f * degrees_to_radians;
+  for (int k = 1; k <= 20; ++k) s.work_frequencies(k) = 0.05f + 0.01f * static_cast<float>(k);
+  frequency_widths(s.work_frequencies, 20, s.freq_width);
+  c.input_spectrum(8, 18) = 1.0f;
+  model.march.input_hs = 1.0f;
+  NORMALIZE_SPECTRUM(WaveRunContext{}, model);
+  double e = 0;
+  for (int k = 1; k <= s.wave_nf_work; ++k) e += static_cast<double>(c.input_spectrum(k, 18));
+  EXPECT_LT(s.wave_nf_work, 20);
+  EXPECT_NEAR(model.march.hs_inflation_factor, std::sqrt(8.0f), 1e-3);
+  // Energy kept: the bin energy equals density x width x bin width, inflated twice.
+  EXPECT_NEAR(e, 2.0 * 0.01 * 5.0 * static_cast<double>(degrees_to_radians), 1e-6);
+}
+
+// Each structure kind edits the depth or joins its list as its record says.
+TEST(WaveStructures, KindsEditDepthsAndFillTheirLists) {
+  ScratchFolder folder;
+  WaveModel model;
+  model.grid.wave_ni = model.grid.wave_nj = 6;
+  model.input.wave_depth.resize(6, 6);
+  model.input.wave_depth.fill(4.0f);
+  model.input.wave_depth(5, 5) = 1.5f;
+  model.input.wave_depth(6, 6) = 5.0f;
+  model.input.water_level.resize(6, 6);
+  model.input.water_level(6, 6) = 0.3f;
+  model.files[slot_structures] = folder
+                                     .write("bay.struct",
+                                            "8\n1 1\n2 1 1 2.5\n3 1 2 3\n4 1 2 -1\n"
+                                            "5 5 3 2\n4 4 3 2\n3 3 6 6\n6 6 4\n")
+                                     .string();
+  OPEN_STRUCTURES_FILE(WaveRunContext{}, model);
+  READ_STRUCTURES(WaveRunContext{}, model);
+  const auto& d = model.input.wave_depth;
+  const WaveStructures& s = model.structures;
+  EXPECT_FLOAT_EQ(d(1, 1), -10.0f);  // two numbers: land
+  EXPECT_FLOAT_EQ(d(2, 1), 2.5f);    // a reef
+  EXPECT_FLOAT_EQ(d(3, 1), -3.0f);   // run-up crest above water
+  EXPECT_FLOAT_EQ(d(4, 1), 4.0f);
+  ASSERT_EQ(s.runup_cells.size(), 2u);
+  EXPECT_FLOAT_EQ(s.runup_cells[1].elevation, -4.0f);
+  ASSERT_EQ(s.breakwater_cells.size(), 2u);  // the draft deeper than the water is dropped
+  EXPECT_EQ(s.breakwater_cells[0].i, 4);
+  EXPECT_FLOAT_EQ(d(3, 3), 6.0f);
+  EXPECT_FLOAT_EQ(s.breakwater_cells[1].prior_depth, 4.0f);
+  ASSERT_EQ(s.mound_cells.size(), 1u);
+  EXPECT_FLOAT_EQ(s.mound_cells[0].crest, 0.3f - 5.0f);
+  EXPECT_EQ(model.options.irs, 2);  // run-up cells switch on the run-up exchange
+  // An empty structures file is no structures file, and nothing is created for a missing one.
+  WaveModel empty;
+  empty.files[slot_structures] = folder.write("empty.struct", "\n").string();
+  OPEN_STRUCTURES_FILE(WaveRunContext{}, empty);
+  EXPECT_FALSE(empty.open.structures);
+  empty.files[slot_structures] = (folder / "missing.struct").string();
+  OPEN_STRUCTURES_FILE(WaveRunContext{}, empty);
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.struct"));
+}
+
+// A uniform Manning-type friction over a 1 m sea becomes a depth-dependent friction factor.
+TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
+  WaveModel model;
+  model.options.ibf = 1;
+  model.options.bf = 0.1f;
+  model.march.input_hs = 1.0f;
+  model.grid.wave_ni = model.grid.wave_nj = 3;
+  MarchGrid& w = model.work;
+  w.work_ni = w.work_nj = 3;
+  w.work_depth.resize(3, 3);
+  w.work_depth.fill(8.0f);
+  w.friction_field.resize(3, 3);
+  w.mud_field.resize(3, 3);
+  model.extras.fwd_refl_field.resize(3, 3);
+  model.extras.bwd_refl_field.resize(3, 3);
+  FRICTION_MUD_FIELDS(model);
+  EXPECT_EQ(model.options.ibf, 3);
+  EXPECT_NEAR(w.friction_field(2, 2), 0.005f, 1e-6);
+  model.options.ibf = 0;
+  model.options.bf = 0.0f;
+  FRICTION_MUD_FIELDS(model);
+  EXPECT_FLOAT_EQ(model.extras.friction_max, 0.001f);  // the floor holds with friction off
+}
+
+}  // namespace
+}  // namespace quenlo::wave

@@ -1,0 +1,135 @@
+// The march against linear theory: shoaling and refraction over a plane slope conserve the energy
+// flux and follow Snell's law.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "wave_beach_case.hpp"
+
+namespace quenlo::wave::testing {
+namespace {
+
+struct Shoaling {
+  int solver;
+  float angle;      // degrees
+  float height;     // expected at the last column, m
+  float direction;  // expected at the last column, degrees
+};
+
+class ShoalingTest : public ::testing::TestWithParam<Shoaling> {};
+
+// 15 m to 3 m over 120 columns of 10 m: H = 0.616 m at normal incidence and 0.583 m at ±14.9° for
+// ±30° offshore (the energy flux along x and sin θ / c conserved).
+TEST_P(ShoalingTest, ConservesFluxAndFollowsSnell) {
+  const Shoaling s = GetParam();
+  BeachCase beach(120, 12, 10.0f,
+                  [](int i) { return 15.0f - 12.0f * static_cast<float>(i - 1) / 119.0f; });
+  beach.condition.isolv = s.solver;
+  beach.monochromatic(0.5f, 8.0f, s.angle);
+  beach.run();
+  EXPECT_NEAR(beach.core.march_height(120, 6), s.height, 0.015f * s.height);
+  EXPECT_NEAR(beach.core.wave_direction(120, 6), s.direction, 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSolver, ShoalingTest,
+    ::testing::Values(Shoaling{0, 0.0f, 0.616f, 0.0f}, Shoaling{0, 30.0f, 0.583f, 14.9f},
+                      Shoaling{0, -30.0f, 0.583f, -14.9f}, Shoaling{1, 0.0f, 0.616f, 0.0f},
+                      Shoaling{1, 30.0f, 0.583f, 14.9f}, Shoaling{2, 0.0f, 0.616f, 0.0f},
+                      Shoaling{2, -30.0f, 0.583f, -14.9f}));
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// An opposing current that ramps from 0 to −0.5 m/s over deep water shortens 4 s waves and
+// raises them by the conservation of wave action: H grows by 1.207.
+TEST(WaveCurrent, OpposingCurrentConservesAction) {
+  BeachCase beach(101, 12, 10.0f, [](int) { return 20.0f; });
+  auto ramp = [](float x) { return -0.5f * std::clamp(x / 100.0f, 0.0f, 1.0f); };
+  for (int j = 1; j <= 13; ++j)
+    for (int i = 1; i <= 102; ++i) {
+      if (i <= 101 && j <= 12) beach.grid.current_u(i, j) = ramp(static_cast<float>(i - 1));
+      beach.grid.node_current_u(i, j) = ramp(static_cast<float>(i) - 1.5f);
+    }
+  beach.monochromatic(0.3f, 4.0f, 0.0f);
+  beach.run();
+  EXPECT_NEAR(beach.core.march_height(101, 6) / beach.core.march_height(1, 6), 1.207f,
+              0.02f * 1.207f);
+}
+
+// A 1:50 slope from 8 m with 5 m cells, H 1.5 m and 8 s at 20°.
+BeachCase slope_beach(int form) {
+  BeachCase beach(80, 12, 5.0f,
+                  [](int i) { return 8.0f - 5.0f * static_cast<float>(i - 1) / 50.0f; });
+  beach.condition.irs = 1;
+  beach.condition.iwvbk = form;
+  beach.monochromatic(1.5f, 8.0f, 20.0f);
+  beach.run();
+  return beach;
+}
+
+// Every breaking form limits the surf-zone height and puts the whole offshore alongshore momentum
+// flux into the forcing: Σ F_y·dx across the surf zone equals the offshore Sxy.
+TEST(WaveBreaking, EveryFormLimitsHeightAndConservesMomentum) {
+  for (int form = 0; form <= 4; ++form) {
+    SCOPED_TRACE(form);
+    const BeachCase beach = slope_beach(form);
+    double sum = 0.0;
+    for (int i = 1; i <= beach.grid.work_ni; ++i) {
+      sum += static_cast<double>(beach.core.wave_force_y(i, 6)) * 5.0;
+      const float h = beach.grid.work_depth(i, 6);
+      if (h <= 2.0f) {
+        EXPECT_LE(beach.core.march_height(i, 6), 0.92f * h);
+      }
+    }
+    const double offshore = beach.core.sxy(1, 6);
+    EXPECT_NEAR(sum, offshore, 0.02 * offshore);
+  }
+}
+
+// The default form starts breaking at about 3 m and follows Goda's surf-zone heights.
+TEST(WaveBreaking, DefaultFormGivesGodasSurfZoneHeights) {
+  const BeachCase beach = slope_beach(0);
+  int first = 0;
+  for (int i = 1; i <= beach.grid.work_ni && first == 0; ++i)
+    if (beach.core.breaking_index(i, 6) == 1) first = i;
+  ASSERT_GT(first, 0);
+  EXPECT_NEAR(beach.grid.work_depth(first, 6), 3.0f, 0.3f);
+  for (auto [depth, goda] : {std::pair{2.0f, 1.34f}, {1.5f, 1.06f}, {1.0f, 0.78f}}) {
+    SCOPED_TRACE(depth);
+    const int column = 1 + static_cast<int>(std::lround((8.0f - depth) * 10.0f));
+    ASSERT_NEAR(beach.grid.work_depth(column, 6), depth, 1e-4f);
+    EXPECT_NEAR(beach.core.march_height(column, 6), goda, 0.15f * goda);
+  }
+}
+
+// A wall reflecting half the height before a flat bed: the standing field is 1.1 to 1.2 times the
+// incident height, the reflected wave travels straight back and the incident one is untouched.
+TEST(WaveReflection, BackwardReflectionFromAWall) {
+  BeachCase beach(41, 12, 10.0f, [](int i) { return i <= 40 ? 10.0f : 0.0f; });
+  beach.condition.bwd_refl_on = true;
+  beach.condition.irs = 1;
+  for (int j = 1; j <= 12; ++j) beach.lists.bwd_refl_cells.push_back({40, j, 0.5f, 0.0f});
+  beach.monochromatic(0.3f, 8.0f, 0.0f);
+  beach.run();
+  for (int i : {1, 10, 20, 30}) {
+    SCOPED_TRACE(i);
+    const float h = beach.core.march_height(i, 6), hr = beach.core.second_height(i, 6);
+    const float combined = std::sqrt(h * h + hr * hr) / 0.3f;
+    EXPECT_GE(combined, 1.1f);
+    EXPECT_LE(combined, 1.2f);
+    EXPECT_NEAR(beach.core.wave_direction(i, 6), 0.0f, 1.0f);
+    EXPECT_NEAR(std::fabs(beach.core.second_direction(i, 6)), 3.1415927f, 0.02f);
+  }
+  // The backward march leaves the grid as it found it.
+  EXPECT_EQ(beach.grid.work_depth(1, 6), 10.0f);
+  EXPECT_EQ(beach.grid.current_u(1, 6), 0.0f);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing

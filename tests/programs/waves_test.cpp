@@ -1,0 +1,225 @@
+// The spectral wave model run alone from its simulation file, on small grids whose answers are
+// known: energy kept over a flat bed, calm conditions, and the written spectra.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace {
+
+using quenlo::testing::run_command;
+using quenlo::testing::ScratchFolder;
+
+constexpr double degree = std::numbers::pi / 180.0;
+
+// A wave case: depth grid, options and a spectrum file of several conditions.
+struct WaveCase {
+  int ni = 40, nj = 20;
+  double dx = 20.0;
+  std::function<double(int, int)> depth = [](int, int) { return 20.0; };
+  std::string options = "1 !kout\n20 10\n";
+  std::vector<double> frequencies;  // Hz
+  int bins = 35;
+  double angle = 0.0;  // grid angle, degrees
+
+  struct Condition {
+    int index = 1;
+    double height = 0.0;     // m, 0 for a calm condition
+    double direction = 0.0;  // degrees of the spectrum's centre from the first axis
+    double peak = 0.125;     // Hz
+  };
+  std::vector<Condition> conditions;
+
+  // Width of a direction bin, radians.
+  double bin_width() const { return 180.0 / (bins + 1) * degree; }
+
+  // A JONSWAP-shaped frequency spectrum spread as cos² about the condition's direction, scaled
+  // so that 4 sqrt(sum S df dtheta) is the height.
+  std::string spectrum_record(const Condition& c) const {
+    std::vector<double> s(frequencies.size() * static_cast<std::size_t>(bins), 0.0);
+    double energy = 0.0;
+    const double df = frequencies.size() > 1 ? frequencies[1] - frequencies[0] : 1.0;
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+      const double f = frequencies[k], fp = c.peak;
+      const double sigma = f <= fp ? 0.07 : 0.09;
+      const double shape =
+          std::pow(f, -5) * std::exp(-1.25 * std::pow(fp / f, 4)) *
+          std::pow(3.3, std::exp(-std::pow(f - fp, 2) / (2 * sigma * sigma * fp * fp)));
+      for (int d = 1; d <= bins; ++d) {
+        const double theta = (d * 180.0 / (bins + 1) - 90.0 - c.direction) * degree;
+        const double spread = std::cos(theta) > 0 ? std::pow(std::cos(theta), 2) : 0.0;
+        s[k * bins + static_cast<std::size_t>(d - 1)] = shape * spread;
+        energy += shape * spread * df * bin_width();
+      }
+    }
+    const double scale = energy > 0 ? c.height * c.height / 16.0 / energy : 0.0;
+    std::ostringstream out;
+    out << c.index << " 0 0 " << c.peak << " 0\n";
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+      for (int d = 1; d <= bins; ++d)
+        out << " " << s[k * bins + static_cast<std::size_t>(d - 1)] * scale;
+      out << "\n";
+    }
+    return out.str();
+  }
+
+  std::string name = "case";  // stem of every file
+  double x0 = 0.0, y0 = 0.0;  // world origin, m
+
+  void write(const ScratchFolder& folder) const {
+    std::ostringstream dep;
+    dep << ni << " " << nj << " " << dx << "\n";
+    for (int j = nj; j >= 1; --j) {
+      for (int i = 1; i <= ni; ++i) dep << " " << depth(i, j);
+      dep << "\n";
+    }
+    folder.write(name + ".dep", dep.str());
+    std::ostringstream spc;
+    spc << frequencies.size() << " " << bins << "\n";
+    for (double f : frequencies) spc << " " << f;
+    spc << "\n";
+    for (const Condition& c : conditions) spc << spectrum_record(c);
+    folder.write(name + ".spc", spc.str());
+    folder.write(name + ".opt", options);
+    folder.write(name + ".sim", "QUENLO    " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+                                    std::to_string(angle) + "\nOPTS  " + name + ".opt\nDEP   " +
+                                    name + ".dep\nSPEC  " + name + ".spc\n");
+  }
+};
+
+int run_waves(const ScratchFolder& folder, std::string* output, const std::string& name = "case") {
+  return run_command(std::string(QUENLO2D_PROGRAM) + " " + name + ".sim", folder.path(), output);
+}
+
+// Every time step of one scalar dataset of the wave results.
+struct Steps {
+  std::vector<double> times;
+  std::vector<std::vector<float>> values;
+};
+Steps read_dataset(const ScratchFolder& folder, const std::string& name,
+                   const std::string& file_name = "case_out.h5") {
+  Steps steps;
+  VxScopedFile file;
+  VxScopedGroup dataset;
+  if (VX_OPEN_FILE((folder / file_name).string(), true, file.reset()) < 0 ||
+      VX_OPEN_GROUP(file.id(), "Dataset/" + name, dataset.reset()) < 0)
+    return steps;
+  int times = 0, n = 0;
+  VX_GET_DATASET_NUM_TIMES(dataset.id(), times);
+  VX_GET_DATASET_NUMVALS(dataset.id(), n);
+  steps.times.resize(static_cast<std::size_t>(times));
+  VX_GET_DATASET_TIMES(dataset.id(), times, steps.times);
+  for (int t = 1; t <= times; ++t) {
+    std::vector<float> v(static_cast<std::size_t>(n));
+    VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), t, n, v);
+    steps.values.push_back(v);
+  }
+  return steps;
+}
+
+// The observation spectrum of one condition in "spec.out": 4 sqrt(sum S df dtheta).
+double written_height(const std::string& text, int index, const WaveCase& c) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  for (std::size_t k = 0; k < c.frequencies.size(); k += 5) std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream head(line);
+    int id = 0;
+    head >> id;
+    double energy = 0.0;
+    for (std::size_t k = 0; k < c.frequencies.size() * static_cast<std::size_t>(c.bins);) {
+      std::getline(in, line);
+      std::istringstream row(line);
+      double s = 0;
+      while (row >> s) {
+        energy += s * (c.frequencies[1] - c.frequencies[0]) * c.bin_width();
+        ++k;
+      }
+    }
+    if (id == index) return 4.0 * std::sqrt(energy);
+  }
+  return -1.0;
+}
+
+// Over a flat bed nothing changes a spread spectrum's height; calm conditions before and after
+// it hold the calm height and no energy. FAST MODE (merged bins) must give the same.
+class FlatBed : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FlatBed, KeepsTheHeightAndCalmConditionsStayCalm) {
+  ScratchFolder folder;
+  WaveCase flat;
+  flat.options = GetParam() + flat.options;
+  for (int k = 0; k < 12; ++k) flat.frequencies.push_back(0.06 + 0.01 * k);
+  flat.conditions = {{.index = 7}, {.index = 8, .height = 1.0}, {.index = 9}};
+  flat.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  const Steps height = read_dataset(folder, "Height");
+  ASSERT_EQ(height.values.size(), 3u);
+  EXPECT_EQ(height.times, (std::vector<double>{7.0, 8.0, 9.0}));
+  ASSERT_EQ(height.values[1].size(), 40u * 20u);
+  for (float h : height.values[1]) EXPECT_NEAR(h, 1.0, 0.01);
+  for (int t : {0, 2})
+    for (float h : height.values[static_cast<std::size_t>(t)]) EXPECT_NEAR(h, 0.01, 1e-6);
+  const std::string spectra = folder.read("spec.out");
+  EXPECT_NEAR(written_height(spectra, 8, flat), 1.0, 0.03);
+  EXPECT_NEAR(written_height(spectra, 7, flat), 0.0, 1e-9);
+  EXPECT_NEAR(written_height(spectra, 9, flat), 0.0, 1e-9);
+  EXPECT_EQ(read_dataset(folder, "Direction").values.size(), 3u);
+  EXPECT_TRUE(read_dataset(folder, "RadStress").values.empty());  // irs 0
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FlatBed, ::testing::Values("", "-1 !iprp\n"));
+
+// A child grid turned 20 degrees from its flat parent takes the parent's sea from the parent's
+// nest spectra: the same height, and the same world direction (the turn goes the short way
+// across north).
+TEST(Nesting, ChildTakesItsParentsSea) {
+  ScratchFolder folder;
+  WaveCase parent;
+  parent.name = "parent";
+  parent.angle = 350.0;
+  parent.options = "1 !iprp\n4\n10 3\n10 8\n10 13\n10 18\n";
+  for (int k = 0; k < 12; ++k) parent.frequencies.push_back(0.06 + 0.01 * k);
+  parent.conditions = {{.index = 5, .height = 1.0}};
+  parent.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output, "parent"), 0) << output;
+  const Steps parent_direction = read_dataset(folder, "Direction", "parent_out.h5");
+  ASSERT_EQ(parent_direction.values.size(), 1u);
+  folder.write("nest.dat", folder.read("nest.out"));
+
+  WaveCase child;
+  child.name = "child";
+  child.ni = 30;
+  child.angle = 10.0;
+  child.x0 = 195.8;  // the parent's nest point (10, 3)
+  child.y0 = 16.25;
+  child.options = "1 !ibnd\n";
+  child.frequencies = parent.frequencies;
+  child.write(folder);
+  ASSERT_EQ(run_waves(folder, &output, "child"), 0) << output;
+  EXPECT_NE(output.find("Child Grid total rotation bin(s) = -4"), std::string::npos) << output;
+  const Steps height = read_dataset(folder, "Height", "child_out.h5");
+  const Steps direction = read_dataset(folder, "Direction", "child_out.h5");
+  ASSERT_EQ(height.values.size(), 1u);
+  EXPECT_EQ(height.times, std::vector<double>{5.0});
+  const float parent_heading = parent_direction.values[0][10 * 40 + 10];
+  EXPECT_NEAR(parent_heading, 350.0f, 1.0f);
+  for (std::size_t k = 0; k < height.values[0].size(); ++k) {
+    EXPECT_NEAR(height.values[0][k], 1.0, 0.02) << k;
+    EXPECT_NEAR(direction.values[0][k], parent_heading, 5.0) << k;
+  }
+  EXPECT_EQ(folder.read("nest1.dat"), " 1\n");
+}
+
+}  // namespace
