@@ -132,7 +132,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   wet_dry(model);
   if (model.hydro.matrix_solver >= static_cast<int>(LinearSolver::bicgstab)) {
-    model.flow_work.krylov = make_krylov_workspace(stencil_of(model.grid), model.grid.num_cells);
+    model.flow_work.krylov = ALLOC_SPARSE_ARRAYS(model.grid);
     model.flow_work.krylov_ready = true;
   }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
