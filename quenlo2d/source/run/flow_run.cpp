@@ -29,6 +29,7 @@
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
+#include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
 
@@ -140,6 +141,10 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
   HYDRO_PRINT(model);
+  if (model.vegetation.vegetation_on) {
+    VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
+             model.vegetation);
+  }
   if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
   bed_shear(model);
   eddy_viscosity(model);
