@@ -270,3 +270,140 @@ DURATION_RUN 12
 INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
+
+namespace {
+
+// A tidal channel with friction run for 12 h at once, and in three legs of 4 h that each start
+// from the last record of the automatic hot-start file: the same output times and levels.
+TEST(ExplicitFlow, RestartLegsMatchOneRun) {
+  auto set_up = [](const ScratchFolder& folder) {
+    Grid g{.nx = 30, .ny = 2, .size = 500.0};
+    g.types.assign(60, 1);
+    g.depth.assign(60, 6.0f);
+    g.manning.assign(60, 0.025f);
+    write_grid(folder / "case_grid.h5", g);
+    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1, 31}}});
+  };
+  const std::string cards =
+      std::string(common_cards) + hourly_list(12) + R"(PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 0.5 0.0
+S2 0.2 40.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 20
+DURATION_RAMP 0.1
+AUTO_HOT_START_INTERVAL 4
+)";
+  ScratchFolder once, legs;
+  set_up(once);
+  set_up(legs);
+  once.write("case.qlcards", cards + "DURATION_RUN 12\n");
+  std::string output;
+  ASSERT_EQ(run(once, &output), 0) << output;
+  legs.write("case.qlcards", cards + "DURATION_RUN 4\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  for (int leg = 2; leg <= 3; ++leg) {
+    legs.write("case.qlcards",
+               cards + "DURATION_RUN 4\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_NE(output.find("HOTSTARTED -- commencing from " + std::to_string(4 * (leg - 1)) +
+                          ".000 hours."),
+              std::string::npos)
+        << output;
+  }
+  std::vector<double> times_once, times_legs;
+  const auto a = read_scalar(once / "case_sol.h5", "Grid/Datasets/WSE", times_once);
+  const auto b = read_scalar(legs / "case_sol.h5", "Grid/Datasets/WSE", times_legs);
+  ASSERT_EQ(times_once.size(), 13u);
+  EXPECT_EQ(times_legs, times_once);
+  for (std::size_t t = 0; t < a.size() && t < b.size(); ++t)
+    for (std::size_t p = 0; p < a[t].size(); ++p)
+      EXPECT_NEAR(b[t][p], a[t][p], 1e-4) << "hour " << t << ", position " << p + 1;
+  EXPECT_NE(legs.read("HOTSTART.INFO").find("AUTO_HOTSTART.H5"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A steering run ends with a hot-start record at HOT_START_TIME and the steering file: depth,
+// level and face velocity of the final state, −999 where there is no cell or the cell is dry.
+// Card files of format 3.5 name the datasets with the older suffixes.
+TEST(ExplicitFlow, SteeringRunHandsOverItsFinalState) {
+  ScratchFolder folder;
+  Grid g{.nx = 4, .ny = 3};
+  g.types.assign(12, 1);
+  g.types[11] = 0;
+  g.depth.assign(12, 3.0f);
+  g.depth[0] = -1.0f;  // dry
+  g.manning.assign(12, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) + R"(HYDRO_TIMESTEP 10
+DURATION_RUN 1
+GLOBAL_MORPHOLOGY_OUTPUT "case_sol.h5" "Grid/Datasets/Bed"
+STEERING_FILE "steer.h5"
+HOT_START_OUTPUT_FILE "final_hot.h5"
+HOT_START_TIME 1.0
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto bed = read_scalar(folder / "steer.h5", "Grid/Solution/Bed.m2s", times);
+  ASSERT_EQ(times, std::vector<double>{3600.0});
+  EXPECT_EQ(bed[0][1], 3.0f);
+  EXPECT_EQ(bed[0][0], -1.0f);
+  EXPECT_EQ(bed[0][11], -999.0f);
+  const auto level = read_scalar(folder / "steer.h5", "Grid/Solution/WSE.m2s", times);
+  EXPECT_EQ(level[0][0], -999.0f);
+  EXPECT_NEAR(level[0][5], 0.0f, 1e-6);
+  const auto velocity = read_vector(folder / "steer.h5", "Grid/Solution/Velocity.m2v");
+  EXPECT_EQ(velocity[0][0], -999.0f);
+  EXPECT_EQ(velocity[0][22], -999.0f);
+  read_scalar(folder / "final_hot.h5", "HotstartInfo/ETA", times);
+  EXPECT_EQ(times, std::vector<double>{3600.0});
+}
+
+}  // namespace
+
+namespace {
+
+// A grid large enough for the cell loops to run on several threads gives the same bits on one
+// thread and on four.
+TEST(ExplicitFlow, SameBitsOnOneAndFourThreads) {
+  auto run_with = [](int threads, std::vector<std::vector<float>>& levels,
+                     std::vector<std::vector<float>>& velocity) {
+    ScratchFolder folder;
+    Grid g{.nx = 80, .ny = 60};
+    const int n = g.nx * g.ny;
+    g.types.assign(static_cast<std::size_t>(n), 1);
+    g.manning.assign(static_cast<std::size_t>(n), 0.02f);
+    for (int p = 0; p < n; ++p)
+      g.depth.push_back(2.0f + 6.0f * static_cast<float>((p * 7919 + 13) % 1000) / 999.0f);
+    write_grid(folder / "case_grid.h5", g);
+    std::vector<int> mouth;
+    for (int j = 1; j <= g.ny; ++j) mouth.push_back((j - 1) * g.nx + 1);
+    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = mouth}});
+    folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) +
+                                     "USE_MIXING_TERMS ON\nPARAMS_FILE \"case_mp.h5\"\n"
+                                     "TIDAL_CELLSTRING \"case_mp.h5\" \"Strings/Mouth\"\n"
+                                     "TIDAL_CONSTITUENTS_BEGIN\nM2 0.4 0\nTIDAL_CONSTITUENTS_END\n"
+                                     "HYDRO_TIMESTEP 5\nDURATION_RUN 1\nDURATION_RAMP 0.01\n"
+                                     "AVERAGE_LATITUDE 30\nOPENMP_THREADS " +
+                                     std::to_string(threads) + "\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    std::vector<double> times;
+    levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+    velocity = read_vector(folder / "case_sol.h5", "Grid/Datasets/Velocity");
+  };
+  std::vector<std::vector<float>> level_1, level_4, velocity_1, velocity_4;
+  run_with(1, level_1, velocity_1);
+  run_with(4, level_4, velocity_4);
+  ASSERT_EQ(level_1.size(), 2u);
+  EXPECT_NE(level_1[1][100], 0.0f);
+  EXPECT_EQ(level_1, level_4);
+  EXPECT_EQ(velocity_1, velocity_4);
+}
+
+}  // namespace

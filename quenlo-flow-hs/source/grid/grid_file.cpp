@@ -84,9 +84,12 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
     if (run.bathymetry_path.empty() ||
         VX_OPEN_GROUP(f.id(), run.bathymetry_path, bathymetry.reset()) < 0) {
       quenlo::log::console("Problem in " + file);
-      quenlo::log::message("--The BATHYMETRY_DATASET path (" + run.bathymetry_path +
-                           ") does not exist");
-      grid_error(file, "the bathymetry cannot be read");
+      const std::string line =
+          "--The BATHYMETRY_DATASET path (" + run.bathymetry_path + ") does not exist";
+      quenlo::log::console(line);
+      quenlo::log::diagnostic("ERROR: IN " + file);
+      quenlo::log::diagnostic(line);
+      quenlo::fatal_error("ERROR: Check QUENLO_DIAG.txt");
     }
   }
   VxScopedGroup top;

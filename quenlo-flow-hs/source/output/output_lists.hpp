@@ -29,8 +29,9 @@ struct OutputLists {
   double half_step_hours = 0.0;  // half the time step, h
 };
 
-// Fatal when every time of a list that is on lies before the start.
+// Fatal when every time of a list that is on lies before the start, unless `past_allowed` (a
+// hot start continuing a run whose outputs are done).
 OutputLists INITIALIZE_OUTPUT_LISTS(const OutputSettings& cards, bool sed_on, double start_hours,
-                                    double hydro_dt);
+                                    double hydro_dt, bool past_allowed);
 
 }  // namespace flowhs

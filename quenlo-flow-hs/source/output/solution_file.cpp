@@ -12,10 +12,10 @@ SolutionFile solution_file_from_cards(const OutputSettings& cards, const Forcing
                                       const Cells& cells, double reference_julian) {
   SolutionFile s;
   s.file = cards.solution_file;
-  s.grid_datasets_name = cells.grid_datasets_name;
-  s.grid_guid = cells.grid_guid;
-  s.reference_julian = reference_julian;
-  s.vectors_at_centres = cards.vector_output_at_centers;
+  s.conventions = {.reference_julian = reference_julian,
+                   .vectors_at_centres = cards.vector_output_at_centers,
+                   .grid_datasets_name = cells.grid_datasets_name,
+                   .grid_guid = cells.grid_guid};
   s.wse_path = cards.water_level_path;
   s.vel_path = cards.velocity_path;
   s.eddy_path = cards.eddy_viscosity_path;
@@ -31,68 +31,17 @@ SolutionFile solution_file_from_cards(const OutputSettings& cards, const Forcing
 
 namespace {
 
-// The solution file open for writing; a new file gets the grid's multi-datasets group.
 int open_solution(const SolutionFile& s, VxScopedFile& file) {
-  if (VX_OPEN_FILE(s.file, false, file.reset()) >= 0) return file.id();
-  if (VX_CREATE_FILE(s.file, false, file.reset()) < 0)
-    quenlo::fatal_error("ERROR: the solution file " + s.file + " cannot be created");
-  VxScopedGroup group;
-  if (!s.grid_datasets_name.empty() &&
-      VX_CREATE_MULTI_DATASETS_GROUP(file.id(), s.grid_datasets_name, s.grid_guid, group.reset()) <
-          0)
-    quenlo::fatal_error("ERROR: " + s.file + ": cannot create the group " + s.grid_datasets_name);
-  return file.id();
-}
-
-// Opens a dataset, or creates it (units "none", times in hours, the run's reference time and a
-// "nullvalue" of −999).
-int open_create_dataset(const SolutionFile& s, int file, const std::string& path, bool vector,
-                        VxScopedGroup& dataset) {
-  if (VX_OPEN_GROUP(file, path, dataset.reset()) >= 0) return dataset.id();
-  const int status =
-      vector ? VX_CREATE_VECTOR_DATASET(file, path, "none", "Hours", 0, dataset.reset())
-             : VX_CREATE_SCALAR_DATASET(file, path, "none", "Hours", 0, dataset.reset());
-  if (status < 0) {
-    quenlo::log::diagnostic("ERROR: COULD NOT CREATE DATASET - " + path);
-    quenlo::fatal_error("ERROR: See QUENLO_DIAG.txt");
-  }
-  VX_DATASET_REFTIME(dataset.id(), s.reference_julian);
-  VxScopedGroup properties;
-  if (VX_CREATE_PROPERTY_GROUP(dataset.id(), properties.reset()) >= 0) {
-    const float null_value = -999.0f;
-    VX_WRITE_PROPERTY_FLOAT(properties.id(), "nullvalue", 1, std::span<const float>(&null_value, 1),
-                            -1);
-  }
-  if (vector) {
-    VX_VECTORS_IN_LOCAL_COORDS(dataset.id());
-    if (s.vectors_at_centres)
-      VX_VECTOR_2D_DATA_LOCS(dataset.id(), 0, 0);
-    else
-      VX_VECTOR_2D_DATA_LOCS(dataset.id(), 3, 4);
-  } else {
-    VX_SCALAR_DATA_LOCATION(dataset.id(), 0);
-  }
-  return dataset.id();
-}
-
-// Drops the stored time steps after `time`; the last time kept, or −999 when none is.
-double last_time_kept(int dataset, double time) {
-  int n = 0;
-  if (VX_GET_DATASET_NUM_TIMES(dataset, n) < 0 || n <= 0) return -999.0;
-  std::vector<double> times(static_cast<std::size_t>(n));
-  if (VX_GET_DATASET_TIMES(dataset, n, times) < 0) return -999.0;
-  int keep = 0;
-  while (keep < n && times[static_cast<std::size_t>(keep)] <= time) ++keep;
-  if (keep < n) VX_SET_DATASET_NUM_TIMES(dataset, keep);
-  return keep > 0 ? times[static_cast<std::size_t>(keep - 1)] : -999.0;
+  return OPEN_OUTPUT_FILE(s.file, s.conventions, file.reset());
 }
 
 void write_dataset(const SolutionFile& s, int file, const std::string& path, bool vector,
                    const std::vector<float>& values, double output_time, const Clock& clock,
                    double half_step_hours, int npos) {
   VxScopedGroup dataset;
-  open_create_dataset(s, file, path, vector, dataset);
-  const double last = last_time_kept(dataset.id(), output_time);
+  OPEN_CREATE_DATASET(file, path, vector ? DatasetKind::vector : DatasetKind::scalar, "Hours",
+                      s.conventions, dataset.reset());
+  const double last = GET_LASTTIME(dataset.id(), output_time);
   if (clock.model_time_hours - half_step_hours <= last) return;  // written before a restart
   const int status = vector ? VX_WRITE_VECTOR_TIMESTEP(dataset.id(), output_time, npos, 2, values)
                             : VX_WRITE_SCALAR_TIMESTEP(dataset.id(), output_time, npos, values);

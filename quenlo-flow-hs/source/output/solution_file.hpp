@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/dataset_output.hpp"
 #include "output/output_lists.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
@@ -19,9 +20,7 @@ namespace flowhs {
 // Where the solution file lives and what its datasets are called.
 struct SolutionFile {
   std::string file;
-  std::string grid_datasets_name, grid_guid;  // the multi-datasets group of a new file
-  double reference_julian = 0.0;              // the run's reference time
-  bool vectors_at_centres = false;
+  OutputConventions conventions;  // reference time, vector location, the grid's group
   std::string wse_path, vel_path, eddy_path;
   bool pressure_on = false, spatial_wind_on = false;
 };

@@ -37,12 +37,7 @@ void INIT_SIM_STATS(const Cells& cells, const OutputSettings& cards,
 
 namespace {
 
-OutputConventions output_conventions(const SolutionFile& solution) {
-  return {.reference_julian = solution.reference_julian,
-          .vectors_at_centres = solution.vectors_at_centres,
-          .grid_datasets_name = solution.grid_datasets_name,
-          .grid_guid = solution.grid_guid};
-}
+OutputConventions output_conventions(const SolutionFile& solution) { return solution.conventions; }
 
 // The signed value of larger magnitude; a tie keeps the stored one.
 double larger_magnitude(double stored, double sample) {

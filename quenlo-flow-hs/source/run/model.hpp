@@ -20,7 +20,13 @@
 
 namespace flowhs {
 
+struct ThreadCounts {
+  int num_procs = 1;    // processors the threading runtime reports
+  int max_threads = 1;  // the largest team it would start
+};
+
 struct Model {
+  ThreadCounts threads;
   Settings settings;
   ModelValues values;
   Cells cells;
@@ -41,6 +47,8 @@ struct Model {
   OutputLists output_lists;
   SolutionFile solution;
   Observations observations;
+  int hot_start_record = 0;        // the record a hot start reads, from 1
+  double next_auto_hot_start = 0;  // h
   SimStats statistics;
 };
 

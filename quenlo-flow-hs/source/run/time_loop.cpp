@@ -13,6 +13,7 @@
 #include "flow/friction.hpp"
 #include "flow/momentum.hpp"
 #include "forcing/forcing_update.hpp"
+#include "run/hot_start.hpp"
 
 namespace flowhs {
 
@@ -80,6 +81,7 @@ void TIME_STEP(Model& model, int step_index) {
     WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
                          model.solution, model.output_lists);
   WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
+  CHECK_AUTO_HOTSTART(model);
 
   if (values.wind_on)
     UPDATE_WIND_CURVE(cards.forcing, cards.run.grid_angle, clock, model.wind_curve, model.forcing);
