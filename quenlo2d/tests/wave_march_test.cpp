@@ -174,3 +174,31 @@ TEST(WaveWind, WindFieldGrowsEachRowByItsOwnWind) {
 
 }  // namespace
 }  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// Reflection from the shoreline of a plane beach leaves the forward surf zone as it was: the
+// breaking field is the same for a reflection coefficient of 0 and 0.3.
+TEST(WaveReflection, BackwardMarchKeepsTheSurfZone) {
+  Array2<int> breaking[2];
+  const float coefficients[2] = {0.0f, 0.3f};
+  for (int k = 0; k < 2; ++k) {
+    BeachCase beach(90, 12, 5.0f,
+                    [](int i) { return i <= 79 ? 8.0f - 0.1f * static_cast<float>(i - 1) : 0.0f; });
+    beach.condition.bwd_refl_on = true;
+    beach.condition.irs = 1;
+    for (int j = 1; j <= 12; ++j)
+      beach.lists.bwd_refl_cells.push_back({79, j, coefficients[k], 0.0f});
+    beach.monochromatic(1.5f, 8.0f, 20.0f);
+    beach.run();
+    breaking[k] = beach.core.breaking_index;
+  }
+  int flagged = 0;
+  for (int b : breaking[0].span()) flagged += b;
+  EXPECT_GT(flagged, 0);
+  EXPECT_EQ(breaking[0], breaking[1]);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
