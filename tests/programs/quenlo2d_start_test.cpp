@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "common/format.hpp"
+
+#include "model_files.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -9,21 +13,8 @@ namespace {
 using quenlo::testing::run_command;
 using quenlo::testing::ScratchFolder;
 
-// A full structured ni x nj grid as a telescoping file, 10 m cells, 5 m deep.
 std::string full_grid_tel(int ni, int nj) {
-  auto id = [&](int i, int j) {
-    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
-  };
-  std::string text = "grid\n0 0 0 " + std::to_string(ni * nj) + "\n";
-  for (int j = 1; j <= nj; ++j) {
-    for (int i = 1; i <= ni; ++i) {
-      text += std::to_string(id(i, j)) + " " + std::to_string((i - 0.5) * 10) + " " +
-              std::to_string((j - 0.5) * 10) + " 10 10 " + std::to_string(id(i, j + 1)) + " 0 " +
-              std::to_string(id(i + 1, j)) + " 0 " + std::to_string(id(i, j - 1)) + " 0 " +
-              std::to_string(id(i - 1, j)) + " 0 5\n";
-    }
-  }
-  return text;
+  return quenlo::testing::telescoping_text(quenlo::testing::uniform_grid(ni, nj));
 }
 
 int run(const ScratchFolder& folder, const std::string& arguments, std::string* output) {
@@ -99,6 +90,46 @@ TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
     run(folder, k.arguments, &output);
     EXPECT_NE(output.find(k.summary), std::string::npos) << k.arguments << "\n" << output;
   }
+}
+
+// The structured grid file gives the cell count of the report: ni nj cells and one ghost per edge
+// side; without a friction card the report warns and uses Manning's n of 0.025.
+TEST(Quenlo2dStart, ReportsTheCellsOfAGridFile) {
+  struct Case {
+    int ni, nj;
+  };
+  for (const Case k : {Case{6, 4}, Case{7, 1}}) {
+    ScratchFolder folder;
+    quenlo::testing::write_grid_file(folder / "bay_grid.h5",
+                                     quenlo::testing::uniform_grid(k.ni, k.nj));
+    folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                    "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nEND_PARAMETERS\n");
+    std::string output;
+    ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << output;
+    const int cells = k.ni * k.nj + 2 * (k.ni + k.nj);
+    for (const std::string& seen :
+         {"  Total cells: " + quenlo::field_integer(cells, 10),
+          "  Active cells: " + quenlo::field_integer(k.ni * k.nj, 9),
+          std::string("Telescoping:      OFF"),
+          std::string(" WARNING: Neither a bottom friction dataset "),
+          std::string("Mannings N:      0.025 "), std::string("END OF SIMULATION")}) {
+      EXPECT_NE(output.find(seen), std::string::npos) << seen << "\n" << output;
+    }
+  }
+}
+
+// A cold start removes the solution file of an earlier run; one that cannot be removed stops it.
+TEST(Quenlo2dStart, ColdStartDeletesOldOutputs) {
+  ScratchFolder folder;
+  folder.write("bay.tel", full_grid_tel(2, 2));
+  folder.write("bay.qlcards", "HYDRO_TIMESTEP 60\nDURATION_RUN 0\n");
+  folder.write("bay_sol.h5", "an old run");
+  std::string output;
+  ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << output;
+  EXPECT_FALSE(std::filesystem::exists(folder / "bay_sol.h5"));
+  std::filesystem::create_directories(folder / "bay_sol.h5" / "kept");
+  EXPECT_EQ(run(folder, "bay.qlcards", &output), 1);
+  EXPECT_NE(output.find("ERROR: Could not access: bay_sol.h5"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -30,9 +30,17 @@ void CHECK_ISOLATED_CELLS(const CellGrid& g) {
       if (g.face_neighbor(i, k) <= g.num_active_cells) isolated = false;
     }
     if (!isolated) continue;
-    const WorldPoint world = world_from_local(g, g.cell_x(i), g.cell_y(i));
-    quenlo::log::message("ERROR: Invalid ocean cell at id=" + quenlo::field_integer(g.mapid(i), 6));
-    quenlo::log::message(fmt::format("    Coordinates: {} {}", world.x, world.y));
+    if (!g.cell_i.empty()) {
+      // A structured grid names the cell by its column and row.
+      quenlo::log::message(
+          "ERROR: Invalid ocean cell at i=" + quenlo::field_integer(g.cell_i(i), 6) +
+          " j=" + quenlo::field_integer(g.cell_j(i), 6));
+    } else {
+      const WorldPoint world = world_from_local(g, g.cell_x(i), g.cell_y(i));
+      quenlo::log::message("ERROR: Invalid ocean cell at id=" +
+                           quenlo::field_integer(g.mapid(i), 6));
+      quenlo::log::message(fmt::format("    Coordinates: {} {}", world.x, world.y));
+    }
     quenlo::PRESS_RETURN_PROMPT("See QUENLO_DIAG.txt");
     quenlo::stop_run("isolated cell");
   }

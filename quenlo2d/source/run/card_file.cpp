@@ -7,6 +7,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "run/card_chain.hpp"
 #include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
@@ -25,12 +26,6 @@ void name_default_files(RunFiles& f) {
   f.tecplot_file = stem + ".dat";
   f.sediment_file = stem + "_sed.h5";
   f.bed_file = stem + "_bed.h5";
-}
-
-// The chain of handlers in the order in which every card is offered to them.
-bool offer_to_chain(Card& card, Model& model) {
-  HydroCardTarget hydro{model.hydro, model.clock, model.start_date, model.files};
-  return HYDRO_CARDS(card, hydro);
 }
 
 // The run quantities that follow from the cards.
@@ -70,7 +65,7 @@ std::string not_found_line(std::string_view keyword) {
 
 void READ_CARD_FILE(Model& model) {
   name_default_files(model.files);
-  FLOW_DEFAULTS(model.hydro, model.clock, model.start_date);
+  MODULE_DEFAULTS(model);
   model.coldstart = true;
   model.last_output_time = -1.0;
   quenlo::TextReader reader(quenlo::to_path(model.files.card_file));

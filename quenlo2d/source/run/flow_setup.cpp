@@ -6,8 +6,12 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "datasets/cell_datasets.hpp"
 #include "flow/bed_friction.hpp"
+#include "grid/allocate.hpp"
 #include "grid/connect.hpp"
+#include "grid/friction_input.hpp"
+#include "grid/structured.hpp"
 #include "grid/telescoping.hpp"
 #include "run/hydro_cards.hpp"
 
@@ -18,21 +22,6 @@
 namespace quenlo2d {
 
 namespace log = quenlo::log;
-
-namespace {
-
-// A constant friction input goes into the array of its type; a roughness height becomes a
-// roughness length (height / 30). Ghosts get the same value as every cell.
-void place_friction_constant(const HydroSettings& hydro, FlowState& flow) {
-  switch (hydro.friction_input_type) {
-    case 1: flow.cfrict.fill(hydro.friction_constant); break;
-    case 2: flow.friction_value.fill(hydro.friction_constant); break;
-    case 3: flow.roughness_length.fill(hydro.friction_constant / 30.0f); break;
-    default: break;
-  }
-}
-
-}  // namespace
 
 void BUILD_GRID(Model& m) {
   m.grid.grid_angle = m.hydro.grid_angle;
@@ -45,16 +34,34 @@ void BUILD_GRID(Model& m) {
     m.hydro.friction_constant_given = true;
     m.hydro.friction_fallback = true;
   }
-  if (!m.hydro.telescoping) {
-    quenlo::fatal_error("ERROR: reading the grid file " + m.files.grid_file +
-                        " is not available in this build; give a telescoping grid file");
-  }
-  READ_TEL_FILE(quenlo::to_path(m.files.tel_file), m.grid, m.flow, m.equation);
-  if (m.hydro.friction_constant_given) {
-    place_friction_constant(m.hydro, m.flow);
+  const int type = m.hydro.friction_input_type;
+  if (m.hydro.telescoping) {
+    READ_TEL_FILE(quenlo::to_path(m.files.tel_file), m.grid, m.flow, m.equation);
+    if (m.hydro.friction_constant_given) {
+      for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+        place_friction_input(type, i, m.hydro.friction_constant, m.flow);
+      }
+    } else {
+      // The dataset holds the input value itself; a roughness height becomes a length.
+      quenlo::Array<float>* target = type == 1   ? &m.flow.cfrict
+                                     : type == 2 ? &m.flow.friction_value
+                                     : type == 3 ? &m.flow.roughness_length
+                                                 : nullptr;
+      if (target != nullptr &&
+          READ_SCAL_DATASET(m.grid, m.files.grid_file, m.hydro.friction_dataset_path, *target) >=
+              0 &&
+          type == 3) {
+        for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+          m.flow.roughness_length(i) /= kRoughnessHeightPerLength;
+        }
+      }
+    }
+    friction_input_to_ghosts(m.grid, type, m.flow);
   } else {
-    quenlo::fatal_error("ERROR: reading the friction dataset " + m.hydro.friction_dataset_path +
-                        " is not available in this build");
+    FileGrid file;
+    GRID_READ_VEXA(m.files.grid_file, m.hydro, m.grid, file);
+    ALLOC_CELL_ARRAYS(m.grid.num_cells, m.grid, m.flow, m.equation);
+    GRID_CELLS_CARTESIAN(m.hydro, file, m.grid, m.flow);
   }
   GRID_CONNECT(m.grid, m.boundaries, m.flow);
 }
@@ -113,31 +120,6 @@ void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowSt
     hydro.dt_min = static_cast<float>(0.125 * clock.dt_base);
     hydro.dt_max = static_cast<float>(clock.dt_base);
   }
-}
-
-void HYDRO_PRINT(const Model& m) {
-  const HydroSettings& h = m.hydro;
-  if (h.friction_fallback) {
-    log::message(" WARNING: No bottom friction specified");
-    log::message("          Using default Manning's n = 0.025");
-  }
-  log::message("");
-  log::message(" Hydrodynamic Settings:");
-  log::message("  Time step:              " + quenlo::field_fixed(m.clock.dt_base, 10, 3) + " sec");
-  log::message("  Simulation duration:    " + quenlo::field_fixed(m.clock.duration_run, 10, 3) +
-               " hrs");
-  log::message("  Ramp duration:          " + quenlo::field_fixed(m.clock.ramp_duration, 10, 3) +
-               " hrs");
-  log::message("  Drying depth:           " + quenlo::field_fixed(h.drying_depth, 10, 3) + " m");
-  log::message("  Matrix solver:          " +
-               std::string(h.matrix_solver >= 1 && h.matrix_solver <= 4
-                               ? linear_solver_names[h.matrix_solver - 1]
-                               : "UNKNOWN"));
-  log::message("  Maximum iterations:     " + quenlo::field_integer(h.max_iterations, 10));
-  log::message("  Active cells:           " + quenlo::field_integer(m.grid.num_active_cells, 10));
-  log::message("  Total cells:            " + quenlo::field_integer(m.grid.num_cells, 10));
-  log::message("");
-  log::flush();
 }
 
 }  // namespace quenlo2d

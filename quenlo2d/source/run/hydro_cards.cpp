@@ -207,24 +207,6 @@ const CardEntry<Target> hydro_cards[] = {
     {"MAKE_FLOW_1D", [](Card& c, Target& t) { t.hydro.flow_1d_mode = c.integer(); }},
 };
 
-// Widens the two-digit year and turns the day of the year into month and day (leap years are
-// those divisible by four, as in the start-date convention of both programs).
-void day_of_year_to_date(StartDate& date) {
-  date.start_year = quenlo::widen_two_digit_year(date.start_year);
-  const bool leap = date.start_year % 4 == 0;
-  static constexpr int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int total = 0;
-  for (int m = 0; m < 12; ++m) {
-    total += month_days[m] + (m == 1 && leap ? 1 : 0);
-    date.month_end_days[m] = total;
-  }
-  if (date.start_day <= 0) return;
-  int month = 1;
-  while (month < 12 && date.start_day > date.month_end_days[month - 1]) ++month;
-  date.start_day -= month > 1 ? date.month_end_days[month - 2] : 0;
-  date.start_month = month;
-}
-
 }  // namespace
 
 std::string relative_to_case(const RunFiles& files, const std::string& name) {
@@ -238,7 +220,8 @@ void convert_start_date(StartDate& date) {
   date.start_year = date.year_as_read;
   date.start_day = date.day_of_year;
   date.start_month = 1;
-  day_of_year_to_date(date);
+  quenlo::DAYS_BEFORE_MONTH(date.start_year, date.start_month, date.start_day, date.start_hour,
+                            date.month_end_days, date.ref_julian_date);
   date.start_hours_jd =
       quenlo::JULIAN_DAY(date.start_year, date.start_month, date.start_day) * 24 + date.start_hour;
   date.year_start_hours_jd = quenlo::JULIAN_DAY(date.start_year, 1, 1) * 24;

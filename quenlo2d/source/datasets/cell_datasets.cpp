@@ -1,0 +1,132 @@
+#include "datasets/cell_datasets.hpp"
+
+#include <iostream>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/log.hpp"
+#include "vexa/vexa.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+constexpr std::size_t kNameLength = 100;  // names are read over their first 100 characters
+constexpr std::size_t kShownLength = 50;  // and shown over their first 50
+
+std::string trimmed_name(const std::string& name) {
+  std::string s = name.substr(0, kNameLength);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void report(const std::string& text, const std::string& name, bool blank_line_first) {
+  std::string shown = name.substr(0, kShownLength);
+  shown.resize(kShownLength, ' ');
+  if (blank_line_first) quenlo::log::message("");
+  quenlo::log::message(text + shown);
+}
+
+struct Request {
+  int step = 1;            // time step, from 1
+  int components = 1;      // 1 scalar, 2 vector
+  bool want_time = false;  // the stored time of the step is returned
+  bool first_step_reader = true;
+  bool prompt_on_bad_values = false;
+  bool blank_line_first = false;
+};
+
+// Reads the values of one step into `buffer` (component fastest); the status of the last call.
+int read_step(const CellGrid& grid, const std::string& file_name, const std::string& path_name,
+              const Request& r, std::vector<float>& buffer, float& time) {
+  const std::string file_path = trimmed_name(file_name), path = trimmed_name(path_name);
+  VxScopedFile file;
+  int status = VX_OPEN_FILE(file_path, true, file.reset());
+  if (status < 0) {
+    report(" ERROR: Could not open file ", file_path, r.blank_line_first);
+    return status;
+  }
+  VxScopedGroup dataset;
+  status = VX_OPEN_GROUP(file.id(), path, dataset.reset());
+  if (status < 0) {
+    report(" WARNING: Invalid dataset path ", path, r.blank_line_first);
+    return status;
+  }
+  const int n = grid.grid_file_cells;
+  buffer.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(r.components), 0.0f);
+  status = r.components == 1 ? VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), r.step, n, buffer)
+                             : VX_READ_VECTOR_VALUES_TIMESTEP(dataset.id(), r.step, n, 2, buffer);
+  if (status < 0) {
+    if (r.first_step_reader) {
+      report(" WARNING: Invalid dataset ", file_path, r.blank_line_first);
+      if (r.prompt_on_bad_values) {
+        quenlo::log::console(" Press <RETURN> to continue");
+        quenlo::wait_for_return(std::cin);
+      }
+    }
+    return status;
+  }
+  if (r.want_time) {
+    int count = 0;
+    status = VX_GET_DATASET_NUM_TIMES(dataset.id(), count);
+    if (status < 0) return status;
+    if (r.step > count) return VX_FAILURE;
+    std::vector<double> times(static_cast<std::size_t>(count));
+    status = VX_GET_DATASET_TIMES(dataset.id(), count, times);
+    if (status < 0) return status;
+    time = static_cast<float>(times[static_cast<std::size_t>(r.step - 1)]);
+  }
+  dataset.close();
+  const int closed = file.close();
+  return closed < 0 ? closed : status;
+}
+
+int read_onto_cells(const CellGrid& grid, const std::string& file, const std::string& path,
+                    const Request& r, quenlo::Array<float>* x, quenlo::Array<float>* y,
+                    float* time) {
+  std::vector<float> buffer;
+  float t = 0.0f;
+  const int status = read_step(grid, file, path, r, buffer, t);
+  if (status < 0) return status;
+  for (int n = 1; n <= grid.grid_file_cells; ++n) {
+    const int c = grid.file_cell_index(n);
+    if (c == 0) continue;
+    const std::size_t at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(r.components);
+    (*x)(c) = buffer[at];
+    if (y != nullptr) (*y)(c) = buffer[at + 1];
+  }
+  if (time != nullptr) *time = t;
+  return status;
+}
+
+}  // namespace
+
+int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
+                      quenlo::Array<float>& values) {
+  return read_onto_cells(grid, file, path, Request{}, &values, nullptr, nullptr);
+}
+
+int READ_SCAL_DATASET_AT(const CellGrid& grid, const std::string& file, const std::string& path,
+                         int step, quenlo::Array<float>& values, float& time) {
+  const Request r{.step = step, .want_time = true, .first_step_reader = false};
+  return read_onto_cells(grid, file, path, r, &values, nullptr, &time);
+}
+
+int READ_VEC_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
+                     quenlo::Array<float>& values_x, quenlo::Array<float>& values_y) {
+  const Request r{.components = 2, .prompt_on_bad_values = true};
+  return read_onto_cells(grid, file, path, r, &values_x, &values_y, nullptr);
+}
+
+int READ_VEC_DATASET_AT(const CellGrid& grid, const std::string& file, const std::string& path,
+                        int step, quenlo::Array<float>& values_x, quenlo::Array<float>& values_y,
+                        float& time) {
+  const Request r{.step = step,
+                  .components = 2,
+                  .want_time = true,
+                  .first_step_reader = false,
+                  .blank_line_first = true};
+  return read_onto_cells(grid, file, path, r, &values_x, &values_y, &time);
+}
+
+}  // namespace quenlo2d

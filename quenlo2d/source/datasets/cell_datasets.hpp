@@ -1,0 +1,30 @@
+#pragma once
+// One time step of a cell dataset of a model-data file, put on the computational cells through
+// the grid file's cell ids. Only cells that a file cell maps to are written; ghosts and every
+// other cell keep their values, and on a failure nothing changes. A failure is reported on the
+// console and in the diagnostic file and returned as a negative status; the run goes on.
+#include <string>
+
+#include "common/array.hpp"
+#include "grid/cell_grid.hpp"
+
+namespace quenlo2d {
+
+// The first time step of a scalar dataset.
+int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
+                      quenlo::Array<float>& values);
+
+// Time step `step` (from 1) of a scalar dataset, and its stored time.
+int READ_SCAL_DATASET_AT(const CellGrid& grid, const std::string& file, const std::string& path,
+                         int step, quenlo::Array<float>& values, float& time);
+
+// The first time step of a two-component dataset.
+int READ_VEC_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
+                     quenlo::Array<float>& values_x, quenlo::Array<float>& values_y);
+
+// Time step `step` of a two-component dataset, and its stored time.
+int READ_VEC_DATASET_AT(const CellGrid& grid, const std::string& file, const std::string& path,
+                        int step, quenlo::Array<float>& values_x, quenlo::Array<float>& values_y,
+                        float& time);
+
+}  // namespace quenlo2d

@@ -1,0 +1,90 @@
+#include "model_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "vexa/vexa.hpp"
+
+namespace quenlo::testing {
+
+namespace {
+
+std::vector<int> types_of(const StructuredGrid& g) {
+  return g.cell_types.empty() ? std::vector<int>(static_cast<std::size_t>(g.ni() * g.nj()), 1)
+                              : g.cell_types;
+}
+
+std::vector<float> depth_of(const StructuredGrid& g) {
+  return g.depth.empty() ? std::vector<float>(static_cast<std::size_t>(g.ni() * g.nj()), 5.0f)
+                         : g.depth;
+}
+
+void write_scalar(int file, const char* path, const std::vector<float>& values) {
+  VxScopedGroup dataset;
+  ASSERT_GT(VX_CREATE_SCALAR_DATASET(file, path, "m", "Seconds", -1, dataset.reset()), 0) << path;
+  ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(dataset.id(), 0.0, static_cast<int>(values.size()), values), 0)
+      << path;
+}
+
+}  // namespace
+
+StructuredGrid uniform_grid(int ni, int nj, float size) {
+  StructuredGrid g;
+  for (int i = 1; i <= ni; ++i) g.coords_i.push_back(size * static_cast<float>(i));
+  for (int j = 1; j <= nj; ++j) g.coords_j.push_back(size * static_cast<float>(j));
+  return g;
+}
+
+void write_grid_file(const std::filesystem::path& path, const StructuredGrid& g) {
+  VxScopedFile file;
+  ASSERT_GT(VX_CREATE_FILE(path.string(), true, file.reset()), 0) << path;
+  {
+    VxScopedGroup grid, properties;
+    ASSERT_GT(VX_CREATE_GROUP_FOR_GRID(file.id(), "Bay", grid.reset()), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(grid.id(), "CoordsI", g.ni(), g.coords_i, -1), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(grid.id(), "CoordsJ", g.nj(), g.coords_j, -1), 0);
+    ASSERT_GT(VX_CREATE_PROPERTY_GROUP(grid.id(), properties.reset()), 0);
+    const std::vector<int> types = types_of(g);
+    ASSERT_GE(VX_WRITE_PROPERTY_INT(properties.id(), "CellTypes", static_cast<int>(types.size()),
+                                    types, -1),
+              0);
+  }
+  write_scalar(file.id(), kDepthPath, depth_of(g));
+  if (!g.friction.empty()) write_scalar(file.id(), kFrictionPath, g.friction);
+  ASSERT_GE(file.close(), 0);
+}
+
+std::string grid_file_cards() {
+  return fmt::format("BATHYMETRY_DATASET bay_grid.h5 \"{}\"\nGRID_CELL_TYPES \"{}\"\n", kDepthPath,
+                     kCellTypesPath);
+}
+
+std::string telescoping_text(const StructuredGrid& g) {
+  const int ni = g.ni(), nj = g.nj();
+  const std::vector<int> types = types_of(g);
+  const std::vector<float> depth = depth_of(g);
+  auto id = [&](int i, int j) {
+    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
+  };
+  auto edge = [](const std::vector<float>& c, int k) {
+    return k == 0 ? 0.0f : c[static_cast<std::size_t>(k - 1)];
+  };
+  std::string text = fmt::format("grid\n0 0 0 {}\n", ni * nj);
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= ni; ++i) {
+      const int n = id(i, j);
+      const float x0 = edge(g.coords_i, i - 1), x1 = edge(g.coords_i, i);
+      const float y0 = edge(g.coords_j, j - 1), y1 = edge(g.coords_j, j);
+      const float d = types[static_cast<std::size_t>(n - 1)] > 0
+                          ? depth[static_cast<std::size_t>(n - 1)]
+                          : -999.0f;
+      text += fmt::format("{} {} {} {} {} {} 0 {} 0 {} 0 {} 0 {}\n", n, 0.5f * (x0 + x1),
+                          0.5f * (y0 + y1), x1 - x0, y1 - y0, id(i, j + 1), id(i + 1, j),
+                          id(i, j - 1), id(i - 1, j), d);
+    }
+  }
+  return text;
+}
+
+}  // namespace quenlo::testing
