@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "wave/physics/dispersion.hpp"
 #include "wave_beach_case.hpp"
 
 namespace quenlo::wave::testing {
@@ -198,6 +199,24 @@ TEST(WaveReflection, BackwardMarchKeepsTheSurfZone) {
   for (int b : breaking[0].span()) flagged += b;
   EXPECT_GT(flagged, 0);
   EXPECT_EQ(breaking[0], breaking[1]);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// On a flat bed the energy flux of a normally incident wave is g·E·Cg along x and nothing across.
+TEST(WaveEnergyFlux, IsEnergyTimesGroupSpeed) {
+  BeachCase flat(20, 8, 10.0f, [](int) { return 10.0f; });
+  flat.condition.ibk = 2;
+  flat.monochromatic(0.5f, 8.0f, 0.0f);
+  flat.run();
+  const float cg = still_water_dispersion(10.0f, 2.0f * 3.1415927f / 8.0f).cg;
+  const float expected = 9.806f * 0.125f * 0.125f * cg;
+  EXPECT_NEAR(flat.core.energy_flux_x(10, 4), expected, 0.01f * expected);
+  EXPECT_NEAR(flat.core.energy_flux_y(10, 4), 0.0f, 1e-6f);
 }
 
 }  // namespace
