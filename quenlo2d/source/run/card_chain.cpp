@@ -1,5 +1,6 @@
 #include "run/card_chain.hpp"
 
+#include "flow/vegetation.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 #include "sediment/sediment_cards.hpp"
@@ -22,6 +23,10 @@ bool sediment_cards(Card& card, Model& m) {
   return SED_CARDS(card, target);
 }
 
+void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
+
+bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
+
 void output_defaults(Model& m) { m.output = OutputSwitches{}; }
 
 bool output_cards(Card& card, Model& m) { return ASCII_EXPORT_CARDS(card, m.output); }
@@ -36,7 +41,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
       {"wind and atmospheric pressure"},
-      {"vegetation"},
+      {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},
       {"statistics"},

@@ -5,6 +5,8 @@
 
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
+#include "flow/flow_work.hpp"
+#include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "state/boundaries.hpp"
@@ -40,6 +42,8 @@ struct Model {
   SedimentSettings sediment;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
+  VegetationSettings vegetation;
+  FlowWork flow_work;
   bool coldstart = true;
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
