@@ -3,6 +3,7 @@
 #include "flow/vegetation.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "sediment/sediment_cards.hpp"
 
 namespace quenlo2d {
 
@@ -13,6 +14,13 @@ void hydro_defaults(Model& m) { FLOW_DEFAULTS(m.hydro, m.clock, m.start_date); }
 bool hydro_cards(Card& card, Model& m) {
   HydroCardTarget target{m.hydro, m.clock, m.start_date, m.files};
   return HYDRO_CARDS(card, target);
+}
+
+void sediment_defaults(Model& m) { SED_DEFAULTS(m.sediment); }
+
+bool sediment_cards(Card& card, Model& m) {
+  SedCardTarget target{m.sediment, m.files.grid_file};
+  return SED_CARDS(card, target);
 }
 
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
@@ -30,7 +38,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"hydrodynamics", hydro_defaults, hydro_cards},
       {"boundary conditions"},
       {"hot start"},
-      {"sediment"},
+      {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
       {"wind and atmospheric pressure"},
       {"vegetation", vegetation_defaults, vegetation_cards},

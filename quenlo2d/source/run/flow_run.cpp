@@ -98,7 +98,7 @@ std::string norms_line(int k, const float (&r)[3]) {
 // mistaken for a new one. A missing file is no error; one that cannot be removed stops the run.
 void delete_old_outputs(const Model& model) {
   std::vector<std::string> files{model.files.solution_file};
-  if (!model.single_size_bed) {
+  if (!model.sediment.single_size_bed) {
     files.push_back(model.files.sediment_file);
     files.push_back(model.files.bed_file);
   }
