@@ -2,6 +2,7 @@
 
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
 
@@ -16,6 +17,12 @@ bool hydro_cards(Card& card, Model& m) {
 
 void output_defaults(Model& m) { m.output = OutputSwitches{}; }
 
+void wind_defaults(Model& m) { WIND_DEFAULTS(m.wind, m.forcing_switches); }
+
+bool wind_cards(Card& card, Model& m) {
+  return WIND_CARDS(card, WindCardTarget{m.wind, m.forcing_switches});
+}
+
 bool output_cards(Card& card, Model& m) { return ASCII_EXPORT_CARDS(card, m.output); }
 
 }  // namespace
@@ -27,7 +34,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"hot start"},
       {"sediment"},
       {"salinity"},
-      {"wind and atmospheric pressure"},
+      {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation"},
       {"surface roller"},
       {"output", output_defaults, output_cards},

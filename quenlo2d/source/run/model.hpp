@@ -14,6 +14,8 @@
 #include "state/flow_state.hpp"
 #include "state/output_switches.hpp"
 #include "state/settings.hpp"
+#include "weather/weather_state.hpp"
+#include "weather/wind_settings.hpp"
 
 namespace quenlo2d {
 
@@ -34,6 +36,8 @@ struct Model {
   FlowState flow;
   Equation equation;
   AtmosphericForcing forcing;
+  WindSettings wind;
+  WeatherState weather;
   Boundaries boundaries;
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
