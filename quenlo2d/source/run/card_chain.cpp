@@ -1,7 +1,9 @@
 #include "run/card_chain.hpp"
 
+#include "flow/vegetation.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "sediment/sediment_cards.hpp"
 #include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
@@ -14,6 +16,17 @@ bool hydro_cards(Card& card, Model& m) {
   HydroCardTarget target{m.hydro, m.clock, m.start_date, m.files};
   return HYDRO_CARDS(card, target);
 }
+
+void sediment_defaults(Model& m) { SED_DEFAULTS(m.sediment); }
+
+bool sediment_cards(Card& card, Model& m) {
+  SedCardTarget target{m.sediment, m.files.grid_file};
+  return SED_CARDS(card, target);
+}
+
+void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
+
+bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
 
 void output_defaults(Model& m) { m.output = OutputSwitches{}; }
 
@@ -32,10 +45,10 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"hydrodynamics", hydro_defaults, hydro_cards},
       {"boundary conditions"},
       {"hot start"},
-      {"sediment"},
+      {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
       {"wind and atmospheric pressure", wind_defaults, wind_cards},
-      {"vegetation"},
+      {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},
       {"statistics"},

@@ -8,6 +8,7 @@
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
+#include "sediment/sediment_settings.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -42,12 +43,12 @@ struct Model {
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
   OutputSwitches output;
+  SedimentSettings sediment;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   VegetationSettings vegetation;
   FlowWork flow_work;
   bool coldstart = true;
-  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
   // Time series, flow rate, transport and bed groups of the observation cells.

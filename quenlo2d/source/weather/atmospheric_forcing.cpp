@@ -176,6 +176,8 @@ void WIND_INIT(const WeatherContext& x, const Clock& clock, WeatherState& w,
     wind_file = x.case_path + wind_file;
   }
   if (pressure && oceanweather) pressure_file = in_folder(x.case_path, pressure_file);
+  w.wind_file = wind_file;
+  w.pressure_file = pressure_file;
   w.wind_coef_file = w.wind_directory + "Intpcoef_wndfl.bin";
   const std::string xy_file = in_folder(w.wind_directory, s.wind_xy_file);
 

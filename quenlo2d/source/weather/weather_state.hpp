@@ -45,8 +45,9 @@ struct WeatherState {
   std::optional<OceanweatherFeed> wind_feed, pressure_feed;
   std::optional<quenlo::TextReader> single_feed;
   bool single_open = false;
-  std::string wind_directory;  // folder of the wind file, with its separator
-  std::string wind_coef_file;  // cache of the wind-to-cell coefficients
+  std::string wind_file, pressure_file;  // the gridded files as opened, with their folder
+  std::string wind_directory;            // folder of the wind file, with its separator
+  std::string wind_coef_file;            // cache of the wind-to-cell coefficients
   // The block of wind-grid points that the cells use; empty when no cell lies in the grid.
   int used_i1 = 1, used_i2 = 0, used_j1 = 1, used_j2 = 0;
   WeatherCurve wind_curve;      // components x and y of the wind at 10 m, local frame, m/s

@@ -132,17 +132,20 @@ void WIND_PRINT(const WindSettings& w, const ForcingSwitches& s, const WeatherSt
   } else if (s.wind_field_on) {
     log::message("");
     log::message("Wind Forcing:           ON");
-    log::message(named("Wind Field:           ", w.wind_file));
-    stop_if_missing(w.wind_file, "wind");
+    const std::string& file = weather.wind_file.empty() ? w.wind_file : weather.wind_file;
+    log::message(named("Wind Field:           ", file));
+    stop_if_missing(file, "wind");
     wind_options(w);
   } else {
     log::message("Wind Forcing:           OFF");
   }
   if (s.pressure_field_on && w.met_file_format == static_cast<int>(MetFileFormat::oceanweather)) {
-    stop_if_missing(w.pressure_file, "pressure");
+    const std::string& file =
+        weather.pressure_file.empty() ? w.pressure_file : weather.pressure_file;
+    stop_if_missing(file, "pressure");
     log::message("");
     log::message("Atm Pressure Forcing:   ON");
-    log::message(named("Pressure Field:       ", w.pressure_file));
+    log::message(named("Pressure Field:       ", file));
     log::message("");
   }
   if (s.pressure_curve_on) {
