@@ -4,6 +4,7 @@
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 #include "sediment/sediment_cards.hpp"
+#include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
 
@@ -29,6 +30,12 @@ bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetatio
 
 void output_defaults(Model& m) { m.output = OutputSwitches{}; }
 
+void wind_defaults(Model& m) { WIND_DEFAULTS(m.wind, m.forcing_switches); }
+
+bool wind_cards(Card& card, Model& m) {
+  return WIND_CARDS(card, WindCardTarget{m.wind, m.forcing_switches});
+}
+
 bool output_cards(Card& card, Model& m) { return ASCII_EXPORT_CARDS(card, m.output); }
 
 }  // namespace
@@ -40,7 +47,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"hot start"},
       {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
-      {"wind and atmospheric pressure"},
+      {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},

@@ -30,6 +30,7 @@
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
+#include "run/weather_step.hpp"
 
 namespace quenlo2d {
 
@@ -137,6 +138,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.krylov_ready = true;
   }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
+  WEATHER_INIT(model);
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
@@ -174,6 +176,7 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
   for (int k = 1; k <= m.hydro.max_iterations; ++k) {
     m.flow_work.iteration = k;
     last_iteration = k;
+    WEATHER_ITERATION_FORCING(m);
     assemble_momentum(m, Component::u);
     if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
     assemble_momentum(m, Component::v);
@@ -231,8 +234,10 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     int last_iteration = 0;
     for (;;) {
       wet_dry(model);
+      WEATHER_BEFORE_FORCING_SUM(model);
       SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
                            model.forcing, WaveForcing{}, model.flow);
+      WEATHER_AFTER_FORCING_SUM(model);
       log::console("");
       log::console(step_header(clock));
       log::diagnostic("");
