@@ -1,13 +1,13 @@
 // Dataset groups written, appended to and read back through the interface routines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,10 +129,11 @@ TEST_P(Solution, WriteReopenAppendAndReadBack) {
   const std::string text = dump(name);
   for (const char* expected :
        {"DATASET \"File Type\"", "\"Vexa\"", "\"DATASET SCALAR\"", "\"DATASET VECTOR\"",
-        "DATASET \"Values\"", "( 2, 3 ) / ( H5S_UNLIMITED, 3 )", "( 2, 2, 2 ) / ( H5S_UNLIMITED, 2, 2 )",
-        "CHUNKED ( 1, 3 )", "CHUNKED ( 1, 2, 2 )", "CHUNKED ( 10 )", "ATTRIBUTE \"Reftime\"",
-        "ATTRIBUTE \"DatasetCompression\"", "ATTRIBUTE \"TimeUnits\"", "ATTRIBUTE \"Data Type\"",
-        "ATTRIBUTE \"LocalCoords\"", "ATTRIBUTE \"DatasetLocationJ\"", "DATASET \"nullvalue\""}) {
+        "DATASET \"Values\"", "( 2, 3 ) / ( H5S_UNLIMITED, 3 )",
+        "( 2, 2, 2 ) / ( H5S_UNLIMITED, 2, 2 )", "CHUNKED ( 1, 3 )", "CHUNKED ( 1, 2, 2 )",
+        "CHUNKED ( 10 )", "ATTRIBUTE \"Reftime\"", "ATTRIBUTE \"DatasetCompression\"",
+        "ATTRIBUTE \"TimeUnits\"", "ATTRIBUTE \"Data Type\"", "ATTRIBUTE \"LocalCoords\"",
+        "ATTRIBUTE \"DatasetLocationJ\"", "DATASET \"nullvalue\""}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
   EXPECT_EQ(text.find("DEFLATE") != std::string::npos, compression > 0);

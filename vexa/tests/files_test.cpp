@@ -162,7 +162,7 @@ TEST(Calendar, MidnightsAgreeWithTheCivilCalendar) {
     ASSERT_EQ(VX_JULIAN_TO_CALENDAR(era, y, m, d, h, mi, s, julian), 1);
     ASSERT_TRUE(era && y == int(date.year()) && m == int(unsigned(date.month())) &&
                 d == int(unsigned(date.day())) && h == 0 && mi == 0 && s == 0)
- << julian << " came back as " << y << "-" << m << "-" << d << " " << h;
+        << julian << " came back as " << y << "-" << m << "-" << d << " " << h;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "run/card_chain.hpp"
 
+#include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
@@ -13,6 +14,10 @@ bool hydro_cards(Card& card, Model& m) {
   return HYDRO_CARDS(card, target);
 }
 
+void output_defaults(Model& m) { m.output = OutputSwitches{}; }
+
+bool output_cards(Card& card, Model& m) { return ASCII_EXPORT_CARDS(card, m.output); }
+
 }  // namespace
 
 const std::array<CardModule, kCardModuleCount>& card_modules() {
@@ -25,7 +30,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"wind and atmospheric pressure"},
       {"vegetation"},
       {"surface roller"},
-      {"output"},
+      {"output", output_defaults, output_cards},
       {"statistics"},
   }};
   return modules;

@@ -11,6 +11,7 @@
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "run/adaptive_step.hpp"
+#include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 
@@ -50,11 +51,13 @@ void delete_old_outputs(const Model& model) {
 }  // namespace
 
 void FLOW_INIT(Model& model, RunTimers& timers) {
-  if (!model.files.card_file_input) {
-    quenlo::fatal_error("ERROR: the ASCII input route (.flp) is not available in this build");
+  if (model.files.card_file_input) {
+    READ_CARD_FILE(model);
+    BUILD_GRID(model);
+    if (model.output.write_ascii_input) EXPORT_MODEL_AS_ASCII(model);
+  } else {
+    READ_ASCII_MODEL(model);
   }
-  READ_CARD_FILE(model);
-  BUILD_GRID(model);
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
   HYDRO_PRINT(model);
   if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);

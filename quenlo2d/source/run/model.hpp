@@ -1,10 +1,16 @@
 #pragma once
 // The whole model of one run. Only the routines of this folder see all of it; every other
 // routine takes the parts it reads and writes.
+#include <optional>
+
+#include "boundary/tidal_constituents.hpp"
+#include "common/records.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
+#include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
 #include "state/flow_state.hpp"
+#include "state/output_switches.hpp"
 #include "state/settings.hpp"
 
 namespace quenlo2d {
@@ -27,6 +33,11 @@ struct Model {
   Equation equation;
   AtmosphericForcing forcing;
   Boundaries boundaries;
+  BoundaryForcing boundary_forcing;
+  TidalConstituents tides;
+  OutputSwitches output;
+  // The water-level file of the ASCII route, open while it has snapshots to give.
+  std::optional<quenlo::TextReader> wse_feed;
   bool coldstart = true;
   bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers

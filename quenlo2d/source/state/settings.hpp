@@ -115,6 +115,8 @@ struct SteeringSettings {
   std::string wave_sim_name;  // base name
   std::string wave_sim_file;  // base name + ".sim"
   DatasetReference wave_height, wave_period, wave_direction, wave_diss, wave_rstress;
+  // The flow grid's world origin and angle as the wave coupling places it, m and degrees.
+  float flow_x0 = 0.0f, flow_y0 = 0.0f, flow_angle = 0.0f;
 };
 
 // The switches of the wind and pressure forcing, set by their cards.

@@ -187,8 +187,8 @@ int vxpWriteStringDataset(hid_t location, const char* name, std::string_view tex
   const hsize_t one[1] = {1};
   OwnedSpace space(H5Screate_simple(1, one, one));
   if (!space.ok()) return status_of(space.get());
-  OwnedDataset dataset(H5Dcreate2(location, name, type.get(), space.get(), H5P_DEFAULT,
-                                  H5P_DEFAULT, H5P_DEFAULT));
+  OwnedDataset dataset(
+      H5Dcreate2(location, name, type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
   if (!dataset.ok()) return status_of(dataset.get());
   return status_of(
       H5Dwrite(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, copy.c_str()));

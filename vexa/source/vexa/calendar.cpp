@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kGregorianStart = 588829;  // D + 31·(M + 12·y) of 15 October 1582
+constexpr double kGregorianStart = 588829;      // D + 31·(M + 12·y) of 15 October 1582
 constexpr double kFirstGregorianDay = 2299161;  // Julian day number of 15 October 1582
 constexpr double kRoundingSteps = 100000;       // Julian dates are kept to 1e-5 day
 

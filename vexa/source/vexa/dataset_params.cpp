@@ -59,7 +59,8 @@ int vxpSetDatasetFillValue(VxDatasetParams& params, hid_t memory_type, const voi
 }
 
 int vxpSetDatasetSzip(VxDatasetParams& params, bool on) {
-  params.filter_flags = on ? params.filter_flags | VX_FILTER_SZIP : params.filter_flags & ~VX_FILTER_SZIP;
+  params.filter_flags =
+      on ? params.filter_flags | VX_FILTER_SZIP : params.filter_flags & ~VX_FILTER_SZIP;
   return 1;
 }
 
@@ -105,8 +106,8 @@ int vxpCreateDataset(hid_t location, const char* name, const VxDatasetParams& pa
   if (!space.ok()) return status_of(space.get());
   OwnedList list(vxpCreateDatasetPropertyList(params));
   if (!list.ok()) return status_of(list.get());
-  dataset = H5Dcreate2(location, name, stored_type, space.get(), H5P_DEFAULT, list.get(),
-                       H5P_DEFAULT);
+  dataset =
+      H5Dcreate2(location, name, stored_type, space.get(), H5P_DEFAULT, list.get(), H5P_DEFAULT);
   return dataset < 0 ? status_of(dataset) : 0;
 }
 

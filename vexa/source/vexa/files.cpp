@@ -65,7 +65,8 @@ int vxCreateFile(const std::string& name, hid_t& file, bool overwrite) {
       H5Fcreate(name.c_str(), overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, access.get());
   if (created < 0) return status_of(created);
   int status = vxpWriteStringDataset(created, kFileTypeName, kFileTypeText);
-  if (status >= 0) status = vxWritePropertyFloat(created, kFileVersionName, 1, &kLibraryVersion, -1);
+  if (status >= 0)
+    status = vxWritePropertyFloat(created, kFileVersionName, 1, &kLibraryVersion, -1);
   if (status < 0) {
     H5Fclose(created);
     return status;
@@ -84,8 +85,8 @@ int vxOpenFile(const std::string& name, hid_t& file, bool read_only) {
       H5Fopen(name.c_str(), read_only ? H5F_ACC_RDONLY : H5F_ACC_RDWR, access.get());
   if (opened < 0) return VX_ERR_NOT_VEXA;
   std::string type;
-  if (!link_exists(opened, kFileTypeName) || vxpReadStringDataset(opened, kFileTypeName, type) < 0 ||
-      type != kFileTypeText) {
+  if (!link_exists(opened, kFileTypeName) ||
+      vxpReadStringDataset(opened, kFileTypeName, type) < 0 || type != kFileTypeText) {
     H5Fclose(opened);
     return VX_ERR_NOT_VEXA;
   }

@@ -44,8 +44,8 @@ bool group_exists(hid_t location, std::string_view path) {
   std::size_t begin = 0;
   while (begin <= path.size()) {
     const std::size_t slash = path.find('/', begin);
-    const std::string_view part =
-        path.substr(begin, slash == std::string_view::npos ? std::string_view::npos : slash - begin);
+    const std::string_view part = path.substr(
+        begin, slash == std::string_view::npos ? std::string_view::npos : slash - begin);
     if (part.empty()) break;
     if (!prefix.empty()) prefix += '/';
     prefix += part;

@@ -164,7 +164,9 @@ int count_of(int (*query)(hid_t, int&), int dataset, int& value) {
 int VX_GET_DATASET_NUM_TIMES(int dataset, int& num_times) {
   return count_of(vxGetDatasetNumTimes, dataset, num_times);
 }
-int VX_GET_DATASET_NUMVALS(int dataset, int& n) { return count_of(vxGetDatasetNumvals, dataset, n); }
+int VX_GET_DATASET_NUMVALS(int dataset, int& n) {
+  return count_of(vxGetDatasetNumvals, dataset, n);
+}
 int VX_GET_DATASET_NUMACTIVE(int dataset, int& n) {
   return count_of(vxGetDatasetNumactive, dataset, n);
 }
@@ -226,8 +228,8 @@ int VX_READ_SCALAR_VALUES_AT_INDICES_FLOAT(int dataset, int count, std::span<con
   if (!holds(indices, count) || !holds(values, static_cast<long long>(count) * num_timesteps)) {
     return VX_ERR_OUT_OF_RANGE;
   }
-  return vxReadScalarValuesAtIndicesFloat(id, count, indices.data(), first_timestep,
-                                          num_timesteps, values.data());
+  return vxReadScalarValuesAtIndicesFloat(id, count, indices.data(), first_timestep, num_timesteps,
+                                          values.data());
 }
 
 int VX_READ_VECTOR_VALUES_TIMESTEP(int dataset, int timestep, int n, int components,
@@ -265,7 +267,8 @@ int VX_READ_ACTIVE_VALS_AT_INDEX(int dataset, int index, int first_timestep, int
   if (id < 0) return -1;
   if (!holds(flags, num_timesteps)) return VX_ERR_OUT_OF_RANGE;
   std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(num_timesteps, 0)));
-  const int status = vxReadActiveValsAtIndex(id, index, first_timestep, num_timesteps, bytes.data());
+  const int status =
+      vxReadActiveValsAtIndex(id, index, first_timestep, num_timesteps, bytes.data());
   for (std::size_t i = 0; status >= 0 && i < bytes.size(); ++i) flags[i] = bytes[i] != 0 ? 1 : 0;
   return status;
 }
@@ -293,8 +296,8 @@ int search_size(int (*search)(hid_t, int&, int&), int location, int& count, int&
   return id < 0 ? -1 : search(id, count, max_length);
 }
 
-int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location,
-                 int count, int max_length, std::vector<std::string>& paths) {
+int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location, int count,
+                 int max_length, std::vector<std::string>& paths) {
   const hid_t id = location_of(location);
   return id < 0 ? -1 : search(id, count, max_length, paths);
 }
@@ -322,9 +325,9 @@ int VX_SETUP_TO_WRITE_DATASETS(std::string_view file_name, std::string_view mult
                                std::string_view inside_path, std::string_view guid, int option,
                                int& file, int& group) {
   hid_t file_id = H5I_INVALID_HID, group_id = H5I_INVALID_HID;
-  const int status = vxSetupToWriteDatasets(trimmed(file_name), trimmed(multi_path),
-                                            trimmed(inside_path), trimmed(guid), option, file_id,
-                                            group_id);
+  const int status =
+      vxSetupToWriteDatasets(trimmed(file_name), trimmed(multi_path), trimmed(inside_path),
+                             trimmed(guid), option, file_id, group_id);
   if (status < 0) {
     file = group = status;
     return status;

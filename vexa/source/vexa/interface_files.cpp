@@ -49,9 +49,8 @@ int vxiCloseOpenIdentifiers(int file) {
   if (file_entry == nullptr || file_entry->kind != VX_KIND_FILE) return VX_ERR_COUNT_MISMATCH;
   std::vector<int> handles = open_handles_of_file(file);
   // Members first, the file last.
-  std::stable_partition(handles.begin(), handles.end(), [](int handle) {
-    return find_handle(handle)->kind != VX_KIND_FILE;
-  });
+  std::stable_partition(handles.begin(), handles.end(),
+                        [](int handle) { return find_handle(handle)->kind != VX_KIND_FILE; });
   for (int handle : handles) {
     const HandleEntry* entry = find_handle(handle);
     if (entry == nullptr) continue;
@@ -71,7 +70,9 @@ int vxiCloseOpenIdentifiers(int file) {
   return 1;
 }
 
-int VX_GET_NUM_OPEN_IDENTIFIERS(int file, int& count) { return vxGetNumOpenIdentifiers(file, count); }
+int VX_GET_NUM_OPEN_IDENTIFIERS(int file, int& count) {
+  return vxGetNumOpenIdentifiers(file, count);
+}
 
 int VXI_CLOSE_OPEN_IDENTIFIERS(int file) { return vxiCloseOpenIdentifiers(file); }
 
@@ -171,8 +172,8 @@ int search_size(int (*search)(hid_t, int&, int&), int location, int& count, int&
   return id < 0 ? -1 : search(id, count, max_length);
 }
 
-int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location,
-                 int count, int max_length, std::vector<std::string>& paths) {
+int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location, int count,
+                 int max_length, std::vector<std::string>& paths) {
   const hid_t id = location_of(location);
   return id < 0 ? -1 : search(id, count, max_length, paths);
 }
@@ -250,8 +251,8 @@ int VX_WRITE_PROPERTY_INT(int group, std::string_view name, int n, std::span<con
   return vxWritePropertyInt(id, trimmed(name).c_str(), n, values.data(), compression);
 }
 
-int VX_WRITE_PROPERTY_FLOAT(int group, std::string_view name, int n,
-                            std::span<const float> values, int compression) {
+int VX_WRITE_PROPERTY_FLOAT(int group, std::string_view name, int n, std::span<const float> values,
+                            int compression) {
   const hid_t id = location_of(group);
   if (id < 0) return -1;
   if (!holds(values, n)) return VX_ERR_OUT_OF_RANGE;

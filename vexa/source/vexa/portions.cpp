@@ -12,7 +12,19 @@ namespace {
 constexpr const char* kNumTimes = "NumTimes";
 
 // Where a block read stopped, for the readers that print their failures.
-enum class Stage { none, open, type, type_class, space, simple, rank, select, extent, memory, read };
+enum class Stage {
+  none,
+  open,
+  type,
+  type_class,
+  space,
+  simple,
+  rank,
+  select,
+  extent,
+  memory,
+  read
+};
 
 struct ReadReport {
   Stage stage = Stage::none;
@@ -67,7 +79,8 @@ int read_block(hid_t location, const char* name, int rank, H5T_class_t type_clas
 }
 
 int read_block_quietly(hid_t location, const char* name, int rank, H5T_class_t type_class,
-               hid_t memory_type, const hsize_t* start, const hsize_t* count, void* values) {
+                       hid_t memory_type, const hsize_t* start, const hsize_t* count,
+                       void* values) {
   ReadReport report;
   return read_block(location, name, rank, type_class, memory_type, start, count, values, report);
 }
@@ -81,9 +94,7 @@ int vxpReadDsetBlock(hid_t location, const char* name, int rank, H5T_class_t typ
   return read_block_quietly(location, name, rank, type_class, memory_type, start, count, values);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // The one block writer: grows the first `grown` dimensions as far as the block needs, then writes
 // from the caller's buffer. Every failure is −4304.
@@ -135,9 +146,9 @@ enum class AppendFailure { bad_dataset, hdf5 };
 
 // The one row appender: rows R … R+a−1 after the rows that "NumTimes" − 1 leaves valid. Without
 // values it only extends. `width` holds the sizes of the dimensions after the first.
-int append_rows(hid_t group, const char* name, int rank, H5T_class_t type_class,
-                hid_t memory_type, hsize_t rows, std::span<const hsize_t> width,
-                const void* values, AppendFailure refused_extension) {
+int append_rows(hid_t group, const char* name, int rank, H5T_class_t type_class, hid_t memory_type,
+                hsize_t rows, std::span<const hsize_t> width, const void* values,
+                AppendFailure refused_extension) {
   OwnedDataset dataset(H5Dopen2(group, name, H5P_DEFAULT));
   if (!dataset.ok()) return status_of(dataset.get());
   OwnedSpace space(H5Dget_space(dataset.get()));
@@ -215,12 +226,16 @@ int vxpReadDset2DDoublePortion(hid_t location, const char* name, const hsize_t s
       read_block(location, name, 2, H5T_FLOAT, H5T_NATIVE_DOUBLE, start, count, values, report);
   constexpr const char* routine = "vxpReadDset2DDoublePortion";
   switch (report.stage) {
-    case Stage::none: case Stage::extent: break;
+    case Stage::none:
+    case Stage::extent: break;
     case Stage::open:
       std::printf("%s:%d: ERROR in %s: %d %d %s\n", __FILE__, __LINE__, routine, status,
                   static_cast<int>(location), name);
       break;
-    case Stage::type: case Stage::space: case Stage::select: case Stage::read:
+    case Stage::type:
+    case Stage::space:
+    case Stage::select:
+    case Stage::read:
       std::printf("%s:%d: ERROR in %s: %d\n", __FILE__, __LINE__, routine, status);
       break;
     case Stage::type_class:
@@ -253,8 +268,7 @@ int vxtSelect2DHyperslabs(hid_t space, int m, const hsize_t* start0, const hsize
   for (int i = 0; i < m; ++i) {
     const hsize_t start[2] = {start0[i], start1[i]};
     const hsize_t count[2] = {count0[i], count1[i]};
-    const herr_t status =
-        H5Sselect_hyperslab(space, H5S_SELECT_OR, start, nullptr, count, nullptr);
+    const herr_t status = H5Sselect_hyperslab(space, H5S_SELECT_OR, start, nullptr, count, nullptr);
     if (status < 0) return status;
   }
   if (H5Sselect_valid(space) <= 0) return VX_ERR_OUT_OF_RANGE;
@@ -277,11 +291,10 @@ int access_hyperslabs(hid_t location, const char* name, int m, const hsize_t* st
   const hsize_t points = static_cast<hsize_t>(H5Sget_select_npoints(space.get()));
   OwnedSpace memory(H5Screate_simple(1, &points, nullptr));
   if (!memory.ok()) return status_of(memory.get());
-  const herr_t status =
-      write ? H5Dwrite(dataset.get(), H5T_NATIVE_FLOAT, memory.get(), space.get(), H5P_DEFAULT,
-                       values)
-            : H5Dread(dataset.get(), H5T_NATIVE_FLOAT, memory.get(), space.get(), H5P_DEFAULT,
-                      values);
+  const herr_t status = write ? H5Dwrite(dataset.get(), H5T_NATIVE_FLOAT, memory.get(), space.get(),
+                                         H5P_DEFAULT, values)
+                              : H5Dread(dataset.get(), H5T_NATIVE_FLOAT, memory.get(), space.get(),
+                                        H5P_DEFAULT, values);
   return status_of(status);
 }
 
@@ -364,8 +377,8 @@ namespace {
 int read_time_series(hid_t group, const char* name, int count, hid_t memory_type, void* values) {
   int rank = 0;
   std::vector<hsize_t> dims, maxdims;
-  if (vxtGetSimpleDataspaceInfoFromName(group, name, false, rank, dims, maxdims) < 0 ||
-      rank != 1 || count < 0 || dims[0] != static_cast<hsize_t>(count)) {
+  if (vxtGetSimpleDataspaceInfoFromName(group, name, false, rank, dims, maxdims) < 0 || rank != 1 ||
+      count < 0 || dims[0] != static_cast<hsize_t>(count)) {
     return VX_ERR_BAD_DATASET;
   }
   if (count == 0) return 0;
@@ -405,8 +418,8 @@ int vxtReadDset2DDoublePortion(hid_t group, const char* name, const hsize_t star
       std::printf("%s:%d: ERROR in %s: H5Dget_type = %d\n", __FILE__, __LINE__, routine, status);
       break;
     case Stage::type_class:
-      std::printf("%s:%d: ERROR in %s: H5Tget_class H5T_FLOAT != %d\n", __FILE__, __LINE__,
-                  routine, report.type_class);
+      std::printf("%s:%d: ERROR in %s: H5Tget_class H5T_FLOAT != %d\n", __FILE__, __LINE__, routine,
+                  report.type_class);
       break;
     case Stage::space:
       std::printf("%s:%d: ERROR in %s: H5Dget_space %d < 0\n", __FILE__, __LINE__, routine, status);
@@ -479,8 +492,8 @@ int vxtExtendDset2D(hid_t group, const char* name, hsize_t rows, hsize_t width, 
                      AppendFailure::bad_dataset);
 }
 
-int vxtExtendDset3D(hid_t group, const char* name, hsize_t rows, hsize_t width,
-                    hsize_t components, hid_t type) {
+int vxtExtendDset3D(hid_t group, const char* name, hsize_t rows, hsize_t width, hsize_t components,
+                    hid_t type) {
   const hsize_t shape[2] = {width, components};
   return append_rows(group, name, 3, class_of(type), type, rows, shape, nullptr,
                      AppendFailure::hdf5);

@@ -38,7 +38,8 @@ hid_t string_type(std::size_t size) {
 int open_checked_1d(hid_t location, const char* name, int n, H5T_class_t type_class,
                     bool wrong_class_is_bad_dataset, OwnedDataset& dataset) {
   dataset.reset(H5Dopen2(location, name, H5P_DEFAULT));
-  if (!dataset.ok()) return wrong_class_is_bad_dataset ? VX_ERR_BAD_DATASET : status_of(dataset.get());
+  if (!dataset.ok())
+    return wrong_class_is_bad_dataset ? VX_ERR_BAD_DATASET : status_of(dataset.get());
   OwnedType type(H5Dget_type(dataset.get()));
   if (!type.ok()) return wrong_class_is_bad_dataset ? VX_ERR_BAD_DATASET : status_of(type.get());
   const H5T_class_t found = H5Tget_class(type.get());
@@ -101,8 +102,7 @@ int vxpWriteUintDataset(hid_t location, const char* name, hid_t stored_type,
   const int status = vxpCreateDataset(location, name, params, stored_type, created);
   if (status < 0) return status;
   OwnedDataset dataset(created);
-  return status_of(
-      H5Dwrite(dataset.get(), H5T_NATIVE_UINT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values));
+  return status_of(H5Dwrite(dataset.get(), H5T_NATIVE_UINT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values));
 }
 
 int vxpWriteUcharDataset(hid_t location, const char* name, hid_t stored_type,
@@ -202,8 +202,9 @@ int vxGetPropertyType(hid_t group, const char* name, int& type) {
   OwnedType stored(H5Dget_type(dataset.get()));
   if (!stored.ok()) return status_of(stored.get());
   switch (H5Tget_class(stored.get())) {
-    case H5T_INTEGER: type = H5Tget_sign(stored.get()) == H5T_SGN_NONE ? VX_TYPE_UINT
-                                                                       : VX_TYPE_INT; break;
+    case H5T_INTEGER:
+      type = H5Tget_sign(stored.get()) == H5T_SGN_NONE ? VX_TYPE_UINT : VX_TYPE_INT;
+      break;
     case H5T_FLOAT: {
       const std::size_t size = H5Tget_size(stored.get());
       type = size == 4 ? VX_TYPE_FLOAT : size == 8 ? VX_TYPE_DOUBLE : VX_TYPE_OTHER;
@@ -237,8 +238,8 @@ int vxReadPropertyString(hid_t group, const char* name, int count, int max_lengt
   }
   OwnedType memory(string_type(size));
   std::vector<char> buffer(static_cast<std::size_t>(count) * size + 1, '\0');
-  const int status = status_of(
-      H5Dread(dataset.get(), memory.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.data()));
+  const int status =
+      status_of(H5Dread(dataset.get(), memory.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.data()));
   if (status < 0) return status;
   strings.clear();
   for (int i = 0; i < count; ++i) {
@@ -278,8 +279,7 @@ int vxpReadDataset1DAsFloat(hid_t location, const char* name, int n, float* valu
   if (open_checked_1d(location, name, n, H5T_NO_CLASS, true, dataset) < 0) {
     return VX_ERR_BAD_DATASET;
   }
-  return status_of(
-      H5Dread(dataset.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values));
+  return status_of(H5Dread(dataset.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values));
 }
 
 namespace {
@@ -323,12 +323,12 @@ int vxpReadDatasetThroughIndices(hid_t location, const char* name, int rank,
   OwnedDataset index_dataset(H5Dopen2(location, "Indices", H5P_DEFAULT));
   if (!index_dataset.ok()) return status_of(index_dataset.get());
   OwnedSpace index_space(H5Dget_space(index_dataset.get()));
-  if (!index_space.ok() || H5Sget_simple_extent_npoints(index_space.get()) !=
-                               static_cast<hssize_t>(total)) {
+  if (!index_space.ok() ||
+      H5Sget_simple_extent_npoints(index_space.get()) != static_cast<hssize_t>(total)) {
     return VX_ERR_BAD_DATASET;
   }
-  status = status_of(H5Dread(index_dataset.get(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL,
-                             H5P_DEFAULT, indices.data()));
+  status = status_of(H5Dread(index_dataset.get(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                             indices.data()));
   if (status < 0) return status;
   for (std::size_t i = 0; i < total; ++i) {
     const double index = indices[i];
@@ -339,8 +339,8 @@ int vxpReadDatasetThroughIndices(hid_t location, const char* name, int rank,
   return status;
 }
 
-int vxpReadIntDatasetDims(hid_t location, const char* name, int rank,
-                          std::span<const hsize_t> dims, int* values) {
+int vxpReadIntDatasetDims(hid_t location, const char* name, int rank, std::span<const hsize_t> dims,
+                          int* values) {
   OwnedDataset dataset;
   if (open_with_dims(location, name, H5T_INTEGER, rank, dims, dataset) < 0) {
     return VX_ERR_BAD_DATASET;

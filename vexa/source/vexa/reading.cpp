@@ -17,7 +17,9 @@ bool is_dataset_group(hid_t group) {
 }
 
 // The portion size P of the sparse readers.
-hsize_t portion_size() { return static_cast<hsize_t>(std::max<std::int64_t>(1, vxpGetReadPortionSize())); }
+hsize_t portion_size() {
+  return static_cast<hsize_t>(std::max<std::int64_t>(1, vxpGetReadPortionSize()));
+}
 
 int values_shape(hid_t group, int rank, std::vector<hsize_t>& dims) {
   int stored = 0;
@@ -62,8 +64,8 @@ int read_timestep(hid_t group, const char* type, int timestep, int n, int compon
     status = vxpReadDsetBlock(group, "Indices", 2, H5T_INTEGER, H5T_NATIVE_INT, start, count,
                               indices.data());
     if (status < 0) return status;
-    status = vxpReadDsetBlock(group, "Values", rank, H5T_FLOAT, memory_type, start, count,
-                              block.data());
+    status =
+        vxpReadDsetBlock(group, "Values", rank, H5T_FLOAT, memory_type, start, count, block.data());
     if (status < 0) return status;
     for (hsize_t j = 0; j < size; ++j) {
       const int x = indices[j];
@@ -151,8 +153,8 @@ int vxGetDatasetNumvals(hid_t group, int& n) {
     const hsize_t start[2] = {0, offset}, count[2] = {1, size};
     read = vxtReadDset2DIntPortion(group, "Indices", start, count, indices.data());
     if (read < 0) return read;
-    used += static_cast<int>(std::count_if(indices.begin(), indices.end(),
-                                           [](int x) { return x != -1; }));
+    used += static_cast<int>(
+        std::count_if(indices.begin(), indices.end(), [](int x) { return x != -1; }));
   }
   n = used;
   return read < 0 ? read : 1;
@@ -214,13 +216,12 @@ int vxGetDatasetMaxsDouble(hid_t group, int count, double* values) {
 
 // ---- Values ------------------------------------------------------------------------------------
 
-int vxpReadScalarValuesTimestep(hid_t group, int timestep, int n, hid_t memory_type,
-                                void* values) {
+int vxpReadScalarValuesTimestep(hid_t group, int timestep, int n, hid_t memory_type, void* values) {
   return read_timestep(group, kScalarType, timestep, n, 0, memory_type, values);
 }
 
-int vxpReadVectorValuesTimestep(hid_t group, int timestep, int n, int components,
-                                hid_t memory_type, void* values) {
+int vxpReadVectorValuesTimestep(hid_t group, int timestep, int n, int components, hid_t memory_type,
+                                void* values) {
   if (components < 1) return VX_ERR_OUT_OF_RANGE;
   return read_timestep(group, kVectorType, timestep, n, components, memory_type, values);
 }

@@ -12,11 +12,15 @@ constexpr const char* kScalarType = "DATASET SCALAR";
 constexpr const char* kVectorType = "DATASET VECTOR";
 constexpr const char* kCompression = "DatasetCompression";
 constexpr const char* kFillValue = "DatasetExtendFillValue";
-constexpr hsize_t kTimeChunk = 10;       // rows of "Times", "Mins" and "Maxs" per chunk
+constexpr hsize_t kTimeChunk = 10;        // rows of "Times", "Mins" and "Maxs" per chunk
 constexpr hsize_t kExtendibleChunk = 50;  // values per chunk of an extendible scalar row
 
-hid_t memory_type_of(int data_type) { return data_type == 0 ? H5T_NATIVE_FLOAT : H5T_NATIVE_DOUBLE; }
-hid_t stored_type_of(int data_type) { return data_type == 0 ? H5T_NATIVE_FLOAT : vxpFileDoubleType(); }
+hid_t memory_type_of(int data_type) {
+  return data_type == 0 ? H5T_NATIVE_FLOAT : H5T_NATIVE_DOUBLE;
+}
+hid_t stored_type_of(int data_type) {
+  return data_type == 0 ? H5T_NATIVE_FLOAT : vxpFileDoubleType();
+}
 
 int create_dataset_group(hid_t location, std::string_view path, const char* type,
                          std::string_view units, std::string_view time_units, int compression,
@@ -124,8 +128,8 @@ void min_max_of(const T* values, int n, int components, bool has_null, T null, d
 
 // Algorithm of a new time step: every check is made before anything is written, so a refused
 // step leaves the group unchanged.
-int initialize_timestep(hid_t group, double time, int n, int components, int data_type,
-                        double min, double max, int& timestep) {
+int initialize_timestep(hid_t group, double time, int n, int components, int data_type, double min,
+                        double max, int& timestep) {
   if (n < 1) return VX_ERR_TOO_FEW_VALUES;
   const bool has_values = link_exists(group, "Values");
   const bool has_times = link_exists(group, "Times");
@@ -151,8 +155,8 @@ int initialize_timestep(hid_t group, double time, int n, int components, int dat
   if (has_times && !time_series_takes_row(group, "Times", row)) return VX_ERR_BAD_DATASET;
   if (has_values && !values_take_row(group, n, components, row)) return VX_ERR_BAD_DATASET;
   if (has_mins != has_maxs) return VX_ERR_INCONSISTENT;
-  if (has_mins && (!time_series_takes_row(group, "Mins", row) ||
-                   !time_series_takes_row(group, "Maxs", row))) {
+  if (has_mins &&
+      (!time_series_takes_row(group, "Mins", row) || !time_series_takes_row(group, "Maxs", row))) {
     return VX_ERR_BAD_DATASET;
   }
 
@@ -292,8 +296,8 @@ int vxpTimestepMinMax(hid_t group, int data_type, int n, int components, const v
   double null = 0;
   const bool has_null = null_value(group, data_type, null);
   if (data_type == 0) {
-    min_max_of(static_cast<const float*>(values), n, components, has_null,
-               static_cast<float>(null), min, max);
+    min_max_of(static_cast<const float*>(values), n, components, has_null, static_cast<float>(null),
+               min, max);
   } else {
     min_max_of(static_cast<const double*>(values), n, components, has_null, null, min, max);
   }
@@ -325,8 +329,8 @@ int vxpWriteVectorTimestepPortion(hid_t group, int data_type, int timestep, int 
                        first, first_component, values);
 }
 
-int vxpWriteScalarTimestepMinMax(hid_t group, int data_type, double time, int n,
-                                 const void* values, double min, double max) {
+int vxpWriteScalarTimestepMinMax(hid_t group, int data_type, double time, int n, const void* values,
+                                 double min, double max) {
   int timestep = 0;
   const int status = vxpInitializeScalarTimestep(group, time, n, data_type, min, max, timestep);
   if (status < 0) return status;
@@ -402,8 +406,8 @@ int vxWriteVectorTimestepFloat(hid_t group, double time, int n, int components,
                                const float* values) {
   return vxpWriteVectorTimestep(group, 0, time, n, components, values);
 }
-int vxWriteVectorTsMinMaxFloat(hid_t group, double time, int n, int components,
-                               const float* values, double min, double max) {
+int vxWriteVectorTsMinMaxFloat(hid_t group, double time, int n, int components, const float* values,
+                               double min, double max) {
   return vxpWriteVectorTimestepMinMax(group, 0, time, n, components, values, min, max);
 }
 int vxWriteScalarTimestepDouble(hid_t group, double time, int n, const double* values) {
@@ -444,8 +448,7 @@ int vxInitializeActivityTimestep(hid_t group, int n, int& timestep) {
   }
   int rank = 0;
   std::vector<hsize_t> dims, maxdims;
-  if (vxpGetDataspaceInfoFromName(group, "Active", rank, dims, maxdims) != 2 ||
-      dims[1] != width) {
+  if (vxpGetDataspaceInfoFromName(group, "Active", rank, dims, maxdims) != 2 || dims[1] != width) {
     return VX_ERR_BAD_DATASET;
   }
   OwnedDataset active(H5Dopen2(group, "Active", H5P_DEFAULT));

@@ -5,8 +5,8 @@
 //   routine says. Routines that create or open something return the new handle, which they also
 //   store into their output argument.
 // - File, group and dataset ids are handles: positive 32-bit numbers that count up from 1 and are
-//   never reused. An unknown, closed, zero or negative handle is a failure (−1 unless a routine names
-//   another status), so the handle of a failed open may be passed on safely.
+//   never reused. An unknown, closed, zero or negative handle is a failure (−1 unless a routine
+//   names another status), so the handle of a failed open may be passed on safely.
 // - Closing a file drops every handle of that file; VX_CLOSE drops them all.
 // - Names, paths, units and ids lose their trailing blanks before they reach the file.
 // - Time-step numbers and value indices count from 1. Arrays are the caller's, never resized: a
@@ -62,17 +62,17 @@ inline constexpr int VX_KIND_DATASET = 5;
 inline constexpr int VX_KIND_ATTRIBUTE = 6;
 
 // Options of VX_SETUP_TO_WRITE_DATASETS.
-inline constexpr int VX_SETUP_KEEP = 0;      // open (create when missing or empty), keep contents
-inline constexpr int VX_SETUP_CREATE = 1;    // create anew, truncating an existing file
-inline constexpr int VX_SETUP_EMPTY = 2;     // open (create when missing or empty), empty the group
+inline constexpr int VX_SETUP_KEEP = 0;    // open (create when missing or empty), keep contents
+inline constexpr int VX_SETUP_CREATE = 1;  // create anew, truncating an existing file
+inline constexpr int VX_SETUP_EMPTY = 2;   // open (create when missing or empty), empty the group
 
 inline constexpr int VX_MESSAGE_LENGTH = 255;  // error-stack messages are cut to this length
-inline constexpr int VX_MAX_MESSAGES = 256;    // later messages are dropped until the stack is freed
+inline constexpr int VX_MAX_MESSAGES = 256;  // later messages are dropped until the stack is freed
 
 // One open object of a file.
 struct VxOpenIdentifier {
-  int id = 0;      // the handle
-  int kind = 0;    // VX_KIND_...
+  int id = 0;        // the handle
+  int kind = 0;      // VX_KIND_...
   std::string name;  // its path in the file, at most 511 characters
 };
 
@@ -131,8 +131,8 @@ int VX_WRITE_PROPERTY_UINT(int group, std::string_view name, int n,
                            std::span<const unsigned> values, int compression);
 int VX_WRITE_PROPERTY_INT(int group, std::string_view name, int n, std::span<const int> values,
                           int compression);
-int VX_WRITE_PROPERTY_FLOAT(int group, std::string_view name, int n,
-                            std::span<const float> values, int compression);
+int VX_WRITE_PROPERTY_FLOAT(int group, std::string_view name, int n, std::span<const float> values,
+                            int compression);
 int VX_WRITE_PROPERTY_DOUBLE(int group, std::string_view name, int n,
                              std::span<const double> values, int compression);
 int VX_DOES_PROP_W_NAME_EXIST(int group, std::string_view name, bool& exists);
@@ -309,3 +309,5 @@ class VxScoped {
 
 using VxScopedFile = VxScoped<VX_CLOSE_FILE>;
 using VxScopedGroup = VxScoped<VX_CLOSE_GROUP>;
+
+#include "vexa/vexa_geometry.hpp"  // meshes, grids, cross-sections, geometric paths, metadata

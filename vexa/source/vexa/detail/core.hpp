@@ -133,17 +133,16 @@ bool vxpIsGroupType(hid_t group, const char* type);
 int vxpGetGroupPath(hid_t object, std::string& path);
 
 struct VxGroupSearch {
-  std::string type;        // the wanted "Grouptype"
+  std::string type;  // the wanted "Grouptype"
   bool count_only = true;
   bool descend_all = false;
-  int number = 0;          // found (count mode) or capacity (collect mode)
-  int length = 0;          // longest path + 1 (count mode) or entry size (collect mode)
+  int number = 0;  // found (count mode) or capacity (collect mode)
+  int length = 0;  // longest path + 1 (count mode) or entry size (collect mode)
   int collected = 0;
   std::vector<std::string>* paths = nullptr;
 };
 int vxpRecurseCountGroups(hid_t start, VxGroupSearch& search);
-int vxpCountGroupsOfType(hid_t start, const char* type, int& count, int& longest,
-                         bool descend_all);
+int vxpCountGroupsOfType(hid_t start, const char* type, int& count, int& longest, bool descend_all);
 int vxpGetGroupPathsOfType(hid_t start, const char* type, int capacity, int entry_size,
                            std::vector<std::string>& paths, bool descend_all);
 int vxGrpPthsSzForMeshes(hid_t location, int& count, int& max_length);
@@ -226,8 +225,8 @@ int vxpReadDataset1DAsDouble(hid_t location, const char* name, int n, double* va
 int vxpReadDataset1DAsFloat(hid_t location, const char* name, int n, float* values);
 int vxpReadDatasetThroughIndices(hid_t location, const char* name, int rank,
                                  std::span<const hsize_t> dims, double* destination);
-int vxpReadIntDatasetDims(hid_t location, const char* name, int rank,
-                          std::span<const hsize_t> dims, int* values);
+int vxpReadIntDatasetDims(hid_t location, const char* name, int rank, std::span<const hsize_t> dims,
+                          int* values);
 int vxpWriteIntDataset(hid_t location, const char* name, hid_t stored_type,
                        const VxDatasetParams& params, const int* values);
 int vxpWriteUintDataset(hid_t location, const char* name, hid_t stored_type,

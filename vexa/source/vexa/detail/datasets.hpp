@@ -64,8 +64,8 @@ int vxtWriteDset2DFloatPortion(hid_t group, const char* name, const hsize_t star
 int vxtAppendDset1DDouble(hid_t group, const char* name, hsize_t rows, const double* values);
 int vxtAppendDset1DFloat(hid_t group, const char* name, hsize_t rows, const float* values);
 int vxtExtendDset2D(hid_t group, const char* name, hsize_t rows, hsize_t width, hid_t type);
-int vxtExtendDset3D(hid_t group, const char* name, hsize_t rows, hsize_t width,
-                    hsize_t components, hid_t type);
+int vxtExtendDset3D(hid_t group, const char* name, hsize_t rows, hsize_t width, hsize_t components,
+                    hid_t type);
 int vxtAppendDset2DFloat(hid_t group, const char* name, hsize_t rows, hsize_t width,
                          const float* values);
 int vxtAppendDset2DDouble(hid_t group, const char* name, hsize_t rows, hsize_t width,
@@ -98,8 +98,8 @@ int vxpWriteScalarTimestepPortion(hid_t group, int data_type, int timestep, int 
 int vxpWriteVectorTimestepPortion(hid_t group, int data_type, int timestep, int count,
                                   int components, int first, int first_component,
                                   const void* values);
-int vxpWriteScalarTimestepMinMax(hid_t group, int data_type, double time, int n,
-                                 const void* values, double min, double max);
+int vxpWriteScalarTimestepMinMax(hid_t group, int data_type, double time, int n, const void* values,
+                                 double min, double max);
 int vxpWriteVectorTimestepMinMax(hid_t group, int data_type, double time, int n, int components,
                                  const void* values, double min, double max);
 int vxpWriteScalarTimestep(hid_t group, int data_type, double time, int n, const void* values);
@@ -124,8 +124,8 @@ int vxWriteScalarTsMinMaxFloat(hid_t group, double time, int n, const float* val
                                float max);
 int vxWriteVectorTimestepFloat(hid_t group, double time, int n, int components,
                                const float* values);
-int vxWriteVectorTsMinMaxFloat(hid_t group, double time, int n, int components,
-                               const float* values, double min, double max);
+int vxWriteVectorTsMinMaxFloat(hid_t group, double time, int n, int components, const float* values,
+                               double min, double max);
 int vxWriteScalarTimestepDouble(hid_t group, double time, int n, const double* values);
 int vxWriteScalarTsMinMaxDouble(hid_t group, double time, int n, const double* values, double min,
                                 double max);
@@ -155,10 +155,9 @@ int vxGetDatasetMins(hid_t group, int count, float* values);
 int vxGetDatasetMaxs(hid_t group, int count, float* values);
 int vxGetDatasetMinsDouble(hid_t group, int count, double* values);
 int vxGetDatasetMaxsDouble(hid_t group, int count, double* values);
-int vxpReadScalarValuesTimestep(hid_t group, int timestep, int n, hid_t memory_type,
+int vxpReadScalarValuesTimestep(hid_t group, int timestep, int n, hid_t memory_type, void* values);
+int vxpReadVectorValuesTimestep(hid_t group, int timestep, int n, int components, hid_t memory_type,
                                 void* values);
-int vxpReadVectorValuesTimestep(hid_t group, int timestep, int n, int components,
-                                hid_t memory_type, void* values);
 int vxpFindIndexColumn(hid_t group, int timestep, int index, hsize_t& column);
 int vxpAccessScalarValuesAtIndices(hid_t group, int count, const int* indices, int timestep,
                                    int num_timesteps, float* values, bool write);

@@ -1,0 +1,109 @@
+#include "run/ascii_route.hpp"
+
+#include "ascii/ascii_files.hpp"
+#include "ascii/export.hpp"
+#include "ascii/flp_file.hpp"
+#include "ascii/geo_file.hpp"
+#include "ascii/riv_wse_files.hpp"
+#include "common/paths.hpp"
+#include "common/records.hpp"
+#include "grid/allocate.hpp"
+#include "grid/connect.hpp"
+#include "run/hydro_cards.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+const CardEntry<OutputSwitches> export_cards[] = {
+    {"WRITE_ASCII_INPUT_FILES",
+     [](Card& c, OutputSwitches& o) { o.write_ascii_input = c.is_on(); }},
+};
+
+}  // namespace
+
+void ASCII_INPUT_DEFAULTS(Model& m) {
+  m.boundaries = Boundaries{};
+  m.boundary_forcing = BoundaryForcing{};
+  FLOW_DEFAULTS(m.hydro, m.clock, m.start_date);
+  // The boundary defaults of the card route: narrow channels stay open, walls have friction,
+  // no ponding, and the tide gets its nodal corrections.
+  m.hydro.wall_friction_on = true;
+  m.hydro.telescoping = false;
+  m.hydro.one_cell_wide_channels = true;
+  m.hydro.water_ponding = false;
+  m.tides = TidalConstituents{};
+  m.tides.corrections = true;
+  m.forcing_switches = ForcingSwitches{};
+  m.coldstart = true;
+  m.last_output_time = -1.0;
+  m.obs_cells_on = false;
+  m.output.statistics_on = false;
+  m.output.wave_details_on = false;
+  m.debug_mode = false;
+}
+
+void READ_ASCII_MODEL(Model& m) {
+  const AsciiFiles names = ASCII_FILE_NAMES(m.files.case_path, m.files.case_name);
+  m.files.history_file = names.history_file;
+  m.files.tecplot_file = names.tecplot_file;
+  m.files.solution_file = m.files.case_path + m.files.case_name + "_sol.h5";
+  m.output.tecplot_on = true;
+  m.output.super_files_on = true;
+  m.output.write_ascii_input = false;
+  quenlo::TextReader geo(quenlo::to_path(names.geo_file));
+  READ_CELL_COUNTS(geo, m.grid);
+  ASCII_INPUT_DEFAULTS(m);
+  ALLOC_CELL_ARRAYS(m.grid.num_cells, m.grid, m.flow, m.equation);
+  READ_FLP_FILE(quenlo::to_path(names.flp_file),
+                {m.hydro, m.clock, m.start_date, m.forcing_switches, m.flow});
+  READ_GEO_FILE(geo, quenlo::to_path(names.bnd_file), m.hydro.friction_input_type,
+                {m.grid, m.flow, m.boundaries, m.steering});
+  GRID_CONNECT(m.grid, m.boundaries, m.flow);
+  READ_RIV_WSE_FILES(names, m.boundaries, {m.boundary_forcing, m.tides, m.wse_feed});
+}
+
+bool ASCII_EXPORT_CARDS(Card& card, OutputSwitches& output) {
+  return apply_card<OutputSwitches>(export_cards, card, output);
+}
+
+std::vector<std::string> not_carried_by_ascii_files(const Model& m) {
+  std::vector<std::string> items;
+  const ForcingSwitches& w = m.forcing_switches;
+  if (w.wind_field_on || w.wind_curve_on || w.pressure_field_on || w.pressure_curve_on)
+    items.emplace_back("wind and pressure forcing");
+  if (m.steering.run_mode != static_cast<int>(RunMode::flow_only)) items.emplace_back("waves");
+  const HydroSettings& h = m.hydro;
+  std::string settings;
+  auto differs = [&](bool condition, const char* name) {
+    if (condition) settings += (settings.empty() ? "" : ", ") + std::string(name);
+  };
+  differs(h.water_ponding, "WATER_PONDING");
+  differs(!h.one_cell_wide_channels, "ONE_CELL_WIDE_CHANNELS");
+  differs(!h.wall_friction_on, "USE_WALL_FRICTION_TERMS");
+  differs(h.adaptive_timestep, "ADAPTIVE_TIMESTEP");
+  differs(h.bed_slope_friction, "BED_SLOPE_FRICTION_FACTOR");
+  differs(m.clock.spinup_steps > 0, "SPIN_UP_ITERATIONS");
+  differs(!m.tides.corrections, "TIDAL_CORRECTIONS");
+  differs(h.grid_origin_x != 0.0f || h.grid_origin_y != 0.0f || h.grid_angle != 0.0f,
+          "the grid origin and angle");
+  differs(m.clock.ramp_steps > h.total_steps, "a ramp longer than the run");
+  if (!settings.empty()) items.push_back("the settings " + settings);
+  return items;
+}
+
+void EXPORT_MODEL_AS_ASCII(const Model& m) {
+  const ExportSource source{m.files.case_name,
+                            m.grid,
+                            m.flow,
+                            m.hydro,
+                            m.clock,
+                            m.start_date,
+                            m.forcing_switches,
+                            m.boundaries,
+                            m.boundary_forcing,
+                            m.tides};
+  EXPORT_ASCII_INPUT(source, not_carried_by_ascii_files(m));
+}
+
+}  // namespace quenlo2d
