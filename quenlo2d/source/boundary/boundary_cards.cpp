@@ -1,6 +1,5 @@
 #include "boundary/boundary_cards.hpp"
 
-#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -66,15 +65,14 @@ void read_gate_card(Card& card, BoundaryCards& b) {
     }
     gate.open.assign(gate.cells.size(), 0);
   }
-  static constexpr std::array<int, 5> opposite{0, 3, 4, 1, 2};
   for (TidalGate& gate : b.gates) {
     gate.direction = integer_on_line(card, "the direction, weir factors and crest of every gate");
     if (gate.direction < 1 || gate.direction > 4)
       card.fail("a gate's direction must be 1 (north), 2 (east), 3 (south) or 4 (west)");
-    gate.opposite_direction = opposite[static_cast<std::size_t>(gate.direction)];
     gate.coef = static_cast<float>(real_on_line(card, "the weir factors of every gate"));
     gate.width = static_cast<float>(real_on_line(card, "the weir factors of every gate"));
-    gate.elevation = static_cast<float>(real_on_line(card, "the crest of every gate"));
+    gate.crest = static_cast<float>(real_on_line(card, "the crest of every gate"));
+    gate.elevation = gate.crest;
   }
 }
 
@@ -166,23 +164,24 @@ void resolve_gate_schedule(BoundaryCards& b) {
                         what);
   };
   for (TidalGate& gate : b.gates) {
-    gate.open_start.clear();
-    gate.open_duration.clear();
-    gate.period = 0.0;
+    gate.open_start = gate.period = gate.open_duration = 0.0f;
+    gate.window_start.clear();
+    gate.window_duration.clear();
   }
-  if (b.gate_scheme == static_cast<int>(GateScheme::periodic)) {
+  // Scheme 1 opens every gate periodically, scheme 2 in listed windows.
+  if (b.gate_scheme == 1) {
     if (static_cast<int>(v.size()) < 3 * n)
       fail("needs a start, a period and an open time for each of the " + std::to_string(n) +
            " gates");
     for (int g = 0; g < n; ++g) {
       TidalGate& gate = b.gates[static_cast<std::size_t>(g)];
       const auto at = static_cast<std::size_t>(3 * g);
-      gate.open_start.push_back(v[at]);
-      gate.period = v[at + 1];
-      gate.open_duration.push_back(v[at + 2]);
-      if (!(gate.period > 0.0)) fail("needs a positive period for every gate");
+      gate.open_start = static_cast<float>(v[at]);
+      gate.period = static_cast<float>(v[at + 1]);
+      gate.open_duration = static_cast<float>(v[at + 2]);
+      if (!(gate.period > 0.0f)) fail("needs a positive period for every gate");
     }
-  } else if (b.gate_scheme == static_cast<int>(GateScheme::windows)) {
+  } else if (b.gate_scheme == 2) {
     if (static_cast<int>(v.size()) < n) fail("needs the window end of every gate");
     int previous = 0;
     std::vector<int> ends(static_cast<std::size_t>(n));
@@ -202,8 +201,8 @@ void resolve_gate_schedule(BoundaryCards& b) {
       TidalGate& gate = b.gates[static_cast<std::size_t>(g)];
       for (; w < ends[static_cast<std::size_t>(g)]; ++w) {
         const auto at = static_cast<std::size_t>(n + 2 * w);
-        gate.open_start.push_back(v[at]);
-        gate.open_duration.push_back(v[at + 1]);
+        gate.window_start.push_back(static_cast<float>(v[at]));
+        gate.window_duration.push_back(static_cast<float>(v[at + 1]));
       }
     }
   }

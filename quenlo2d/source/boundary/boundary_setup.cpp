@@ -130,11 +130,11 @@ void nested_slots(Builder& b, const NestedSeries& s, WseSlotType type, StringLis
 }
 
 void flux_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& s,
-                  Boundaries& out) {
+                  Boundaries& out, BoundaryForcing& f) {
   const int n = static_cast<int>(s.qdriver.size());
-  out.flux_value.resize(n);
-  out.flux_angle.resize(n);
-  out.flux_exponent.resize(n);
+  f.flux_value.resize(n);
+  f.flux_angle.resize(n);
+  f.flux_exponent.resize(n);
   for (int j = 1; j <= n; ++j) {
     const StringSeries& str = s.qdriver[static_cast<std::size_t>(j - 1)];
     b.name = cards.qdriver_path[static_cast<std::size_t>(j - 1)];
@@ -143,8 +143,8 @@ void flux_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& 
     if (order.size() >= 2) std::swap(order[0], order[1]);
     const int d = b.first_open_direction(order);
     if (d == 0) b.fail("no cell of the string has an open face");
-    out.flux_exponent(j) = 0.667f;  // conveyance h^(1 + 0.667) / n, as in Manning's law
-    out.flux_angle(j) = static_cast<float>((4 - d) * 90);
+    f.flux_exponent(j) = 0.667f;  // conveyance h^(1 + 0.667) / n, as in Manning's law
+    f.flux_angle(j) = static_cast<float>((4 - d) * 90);
     std::vector<BoundaryEntry> entries;
     for (std::size_t m = 0; m < str.cells.size(); ++m) {
       const int c = str.cells[m];
@@ -181,20 +181,19 @@ void level_slots(Builder& b, const BoundaryCards& cards, const BoundarySeries& s
   }
   for (std::size_t j = 0; j < s.multi_hdriver.size(); ++j) {
     b.name = cards.multi_hdriver_path[j];
-    nested_slots(b, s.multi_hdriver[j], WseSlotType::nested_level, out.wse_strings, types);
+    nested_slots(b, s.multi_hdriver[j], WseSlotType::nested, out.wse_strings, types);
   }
   for (std::size_t j = 0; j < s.multi_vdriver.size(); ++j) {
     b.name = cards.multi_vdriver_path[j];
-    nested_slots(b, s.multi_vdriver[j], WseSlotType::nested_level_velocity, out.wse_strings,
+    nested_slots(b, s.multi_vdriver[j], WseSlotType::nested_with_velocity, out.wse_strings,
                  types);
   }
-  const int slots = out.wse_strings.count();
-  out.wse_string_type.resize(slots);
-  for (int k = 1; k <= slots; ++k) out.wse_string_type(k) = types[static_cast<std::size_t>(k - 1)];
-  out.wse_value.resize(slots);
-  out.wse_u_value.resize(slots);
-  out.wse_v_value.resize(slots);
-  out.wse_string_level.resize(static_cast<int>(out.wse_strings.entries.size()));
+  const std::size_t slots = types.size();
+  out.wse_string_type = types;
+  out.wse_value.assign(slots, 0.0f);
+  out.wse_u_value.assign(slots, 0.0f);
+  out.wse_v_value.assign(slots, 0.0f);
+  out.wse_string_level.assign(out.wse_strings.entries.size(), 0.0f);
 }
 
 void crossshore_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& s,
@@ -232,22 +231,23 @@ void crossshore_strings(Builder& b, const BoundaryCards& cards, const BoundarySe
     b.claims.claim(entries);
     out.crossshore_strings.add_string(entries);
   }
-  const int total = static_cast<int>(out.crossshore_strings.entries.size());
-  out.crossshore_level.resize(total);
-  out.crossshore_u.resize(total);
-  out.crossshore_v.resize(total);
+  const std::size_t total = out.crossshore_strings.entries.size();
+  out.crossshore_level.assign(total, 0.0f);
+  out.crossshore_u.assign(total, 0.0f);
+  out.crossshore_v.assign(total, 0.0f);
 }
 
 }  // namespace
 
 void BOUNDARY_SETUP(const CellGrid& grid, const BoundaryCards& cards,
-                    const BoundarySeries& series, bool wave_active, Boundaries& out) {
+                    const BoundarySeries& series, bool wave_active, Boundaries& out,
+                    BoundaryForcing& forcing) {
   const std::vector<TidalGate> gates = cards.gates;
   const int scheme = cards.gate_scheme;
   out = Boundaries{};
   Claims claims(grid);
   Builder b{grid, claims, {}};
-  flux_strings(b, cards, series, out);
+  flux_strings(b, cards, series, out, forcing);
   level_slots(b, cards, series, out);
   crossshore_strings(b, cards, series, wave_active, out);
   for (int c = 1; c <= grid.num_active_cells; ++c)

@@ -6,6 +6,7 @@
 #include "boundary/boundary_series.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
+#include "state/boundary_forcing.hpp"
 
 namespace quenlo2d {
 
@@ -15,6 +16,7 @@ namespace quenlo2d {
 // its own cell: a string cell without a suitable outside face, and a string cell that is not
 // active, get no entry and a WARNING; a string left without entries is an ERROR.
 void BOUNDARY_SETUP(const CellGrid& grid, const BoundaryCards& cards,
-                    const BoundarySeries& series, bool wave_active, Boundaries& boundaries);
+                    const BoundarySeries& series, bool wave_active, Boundaries& boundaries,
+                    BoundaryForcing& forcing);
 
 }  // namespace quenlo2d

@@ -7,6 +7,7 @@
 #include "boundary/tidal_constituents.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
+#include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
 #include "state/flow_state.hpp"
 
@@ -19,29 +20,23 @@ void WSE_BC_UPDATE(const TidalConstituents& tides, const Clock& clock, BoundaryS
 
 // The card-file route: each river's discharge, its "Flow" per cell times the string's cell
 // count (inactive cells included), times the ramp, m^3/s.
-void FLUX_BC_UPDATE(const Clock& clock, BoundarySeries& series, Boundaries& boundaries);
+void FLUX_BC_UPDATE(const Clock& clock, BoundarySeries& series, BoundaryForcing& forcing);
 
-// Series in seconds that hold their first value before they start, one per river and one per
-// series-driven water-level slot: what the older input route reads, and what the card route
-// hands to its export and to the wave coupling's mean boundary level.
-struct AsciiBoundaryTables {
-  std::vector<TimeSeries> flux;  // s, total discharge of the string, m^3/s
-  std::vector<TimeSeries> wse;   // s, per type-1 slot (others empty), m
-};
+// Copies the card-route series into the flat tables in seconds that the older input route
+// reads, once at start-up, for the export of the model and the wave coupling's mean level.
+void FLUX_BC_ALLOC(const BoundarySeries& series, BoundaryForcing& forcing);
 
-// Copies the card-route series into the tables, once at start-up.
-void FLUX_BC_ALLOC(const BoundarySeries& series, AsciiBoundaryTables& tables,
-                   Boundaries& boundaries);
-
-// The older route's per-step updates, from the tables in seconds. The water level covers the
-// series slots and the tidal slots.
-void FLUX_BC_UPDATE_ASCII(const Clock& clock, AsciiBoundaryTables& tables, Boundaries& b);
+// The older route's per-step updates from the flat tables in seconds, which hold their first
+// value before they start and their last after they end. The water level covers the series and
+// tidal slots.
+void FLUX_BC_UPDATE_ASCII(const Clock& clock, BoundaryForcing& forcing);
 void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock,
-                         AsciiBoundaryTables& tables, Boundaries& b);
+                         const BoundaryForcing& forcing, Boundaries& boundaries);
 
 // At every nonlinear iteration: shares each river's discharge among its wet ghost cells in
 // proportion to h^(1+e)/n times the face width, sets the ghosts' velocity along the inflow
 // heading and the boundary face fluxes (signed along +x and +y).
-void RIVER_BC_DISTRIBUTE(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);
+void RIVER_BC_DISTRIBUTE(const CellGrid& grid, const Boundaries& boundaries,
+                         const BoundaryForcing& forcing, FlowState& flow);
 
 }  // namespace quenlo2d
