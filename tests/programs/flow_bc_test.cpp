@@ -1,0 +1,108 @@
+// Boundary strings, tides and the solution file of whole QUENLO2D runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model_files.hpp"
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+int run(const ScratchFolder& folder, std::string* output) {
+  return quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                      folder.path(), output);
+}
+
+// One dataset of the solution file, read whole.
+struct Results {
+  std::vector<double> times;
+  std::vector<float> values, mins;  // values record after record
+  double reftime = 0.0;
+  int cells = 0;
+  float at(int record, int cell) const {
+    return values[static_cast<std::size_t>((record - 1) * cells + cell - 1)];
+  }
+};
+
+Results read_results(const ScratchFolder& folder, const char* path, int cells) {
+  Results r;
+  r.cells = cells;
+  VxScopedFile file;
+  EXPECT_GT(VX_OPEN_FILE((folder.path() / "bay_sol.h5").string(), true, file.reset()), 0);
+  VxScopedGroup d;
+  EXPECT_GE(VX_OPEN_GROUP(file.id(), path, d.reset()), 0) << path;
+  int n = 0;
+  EXPECT_GE(VX_GET_DATASET_NUM_TIMES(d.id(), n), 0);
+  r.times.resize(static_cast<std::size_t>(n));
+  r.mins.resize(static_cast<std::size_t>(n));
+  EXPECT_GE(VX_GET_DATASET_TIMES(d.id(), n, r.times), 0);
+  EXPECT_GE(VX_GET_DATASET_MINS(d.id(), n, r.mins), 0);
+  EXPECT_GE(VX_GET_DATASET_REFTIME(d.id(), r.reftime), 0);
+  std::vector<float> step(static_cast<std::size_t>(cells));
+  for (int k = 1; k <= n; ++k) {
+    EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), k, cells, step), 0);
+    r.values.insert(r.values.end(), step.begin(), step.end());
+  }
+  return r;
+}
+
+// A lake at rest on a bed that rises eastward out of the water, with two inactive cells: the
+// water level is written in grid-file order at every listed time, with the null value exactly
+// where there is no water to show.
+TEST(SolutionFile, LakeAtRestInGridFileOrder) {
+  ScratchFolder folder;
+  auto grid = quenlo::testing::uniform_grid(8, 3, 100.0f);
+  grid.cell_types.assign(24, 1);
+  grid.cell_types[1] = 0;   // file cell 2
+  grid.cell_types[12] = 0;  // file cell 13
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 8; ++i) grid.depth.push_back(3.0f - 0.8f * static_cast<float>(i));
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                  "HYDRO_TIMESTEP 60\nDURATION_RUN 2.4\nWATER_PONDING ON\n"
+                                  "STARTING_JDATE 10032\nSTARTING_JDATE_HOUR 6\n"
+                                  "TIME_LIST_1 1 0 2.4 0.1\nWSE_OUT_TIMES_LIST 1\n"
+                                  "VEL_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  const Results r = read_results(folder, "Simulation/Water_Elevation", 24);
+  ASSERT_EQ(r.times.size(), 25u);
+  EXPECT_DOUBLE_EQ(r.reftime, 2455228.75);
+  for (int k = 1; k <= 25; ++k) {
+    EXPECT_NEAR(r.times[static_cast<std::size_t>(k - 1)], 0.1 * (k - 1), 1e-9);
+    EXPECT_NE(r.mins[static_cast<std::size_t>(k - 1)], -999.0f);
+    for (int n = 1; n <= 24; ++n) {
+      const int i = (n - 1) % 8;  // column from 0; depth 3 - 0.8 i is positive for i <= 3
+      const bool shown = n != 2 && n != 13 && i <= 3;
+      if (shown)
+        EXPECT_NEAR(r.at(k, n), 0.0f, 1e-6f) << "record " << k << " cell " << n;
+      else
+        EXPECT_EQ(r.at(k, n), -999.0f) << "record " << k << " cell " << n;
+    }
+  }
+}
+
+// A step that does not divide the hour evenly in single precision still lands every output
+// on its hour, because the clock counts steps in double.
+TEST(SolutionFile, ShortStepsHitEveryHour) {
+  ScratchFolder folder;
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                   quenlo::testing::uniform_grid(3, 1, 100.0f));
+  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                  "HYDRO_TIMESTEP 7.2\nDURATION_RUN 24\nWATER_PONDING ON\n"
+                                  "HYDRO_MAX_ITER 2\nTIME_LIST_2 1 0 24 1\nWSE_OUT_TIMES_LIST 2\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+  const Results r = read_results(folder, "Simulation/Water_Elevation", 3);
+  ASSERT_EQ(r.times.size(), 25u);
+  for (std::size_t k = 0; k < 25; ++k) EXPECT_NEAR(r.times[k], static_cast<double>(k), 1e-9);
+}
+
+}  // namespace
