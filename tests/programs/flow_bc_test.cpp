@@ -105,4 +105,87 @@ TEST(SolutionFile, ShortStepsHitEveryHour) {
   for (std::size_t k = 0; k < 25; ++k) EXPECT_NEAR(r.times[k], static_cast<double>(k), 1e-9);
 }
 
+// A boundary string of the parameter file: its grid-file cells, times (h) and values.
+struct StringGroup {
+  std::string path;
+  std::vector<int> cells;
+  std::vector<float> times;
+  const char* values_name = nullptr;  // "Flow" or "WaterLevel"
+  std::vector<float> values;
+};
+
+void write_params_file(const ScratchFolder& folder, const std::vector<StringGroup>& groups) {
+  VxScopedFile file;
+  ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
+  for (const StringGroup& g : groups) {
+    VxScopedGroup group;
+    ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), g.path, group.reset()), 0) << g.path;
+    const int n = static_cast<int>(g.cells.size()), nt = static_cast<int>(g.times.size());
+    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, g.cells, -1), 0);
+    if (g.values_name == nullptr) continue;
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, g.times, -1), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.values_name, nt, g.values, -1), 0);
+  }
+  ASSERT_GE(file.close(), 0);
+}
+
+// A river of 1 m^2/s down a channel of slope 6.2e-5 to an outlet held at 2 m depth reaches
+// Manning's normal depth, (q n / S^0.5)^0.6 = 2.00 m, in the middle of the channel.
+TEST(BoundaryStrings, RiverReachesNormalDepth) {
+  constexpr float slope = 6.2e-5f, length = 2000.0f;
+  ScratchFolder folder;
+  auto grid = quenlo::testing::uniform_grid(20, 3, 100.0f);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 20; ++i) {
+      const float x = 100.0f * (static_cast<float>(i) + 0.5f);
+      grid.depth.push_back(2.0f - slope * (length - x));
+    }
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  write_params_file(folder, {{"River", {1, 21, 41}, {0.0f, 100.0f}, "Flow", {100.0f, 100.0f}},
+                             {"Outlet", {20, 40, 60}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
+  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                  "HYDRO_TIMESTEP 60\nDURATION_RUN 6\nDURATION_RAMP 0.05\n"
+                                  "USE_WALL_FRICTION_TERMS OFF\n"
+                                  "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\n"
+                                  "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
+                                  "TIME_SERIES_1 1 6\nWSE_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  const Results r = read_results(folder, "Simulation/Water_Elevation", 60);
+  ASSERT_EQ(r.times.size(), 1u);
+  const float level = 0.5f * (r.at(1, 30) + r.at(1, 31));  // x = 1000 m, middle row
+  const float bed = -2.0f + slope * (length - 1000.0f);
+  EXPECT_NEAR(level - bed, 2.0f, 0.01f);
+}
+
+// An M2 tide of 0.05 m at the mouth of a 41 km basin, 10 m deep, stands as a quarter-wave
+// resonator: the amplitude at the closed end is 0.05/cos(k L) with k = 2 pi / (T sqrt(g h)).
+TEST(BoundaryStrings, TideStandsInAClosedBasin) {
+  ScratchFolder folder;
+  auto grid = quenlo::testing::uniform_grid(20, 3, 2000.0f);
+  grid.depth.assign(60, 10.0f);
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  write_params_file(folder, {{"Tide", {1, 21, 41}, {}, nullptr, {}}});
+  folder.write("bay.qlcards",
+               quenlo::testing::grid_file_cards() +
+                   "HYDRO_TIMESTEP 300\nDURATION_RUN 37.5\nDURATION_RAMP 0.5\n"
+                   "MANNINGS_N_CONSTANT 0.015\nUSE_WALL_FRICTION_TERMS OFF\n"
+                   "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\nTIDAL_CORRECTIONS OFF\n"
+                   "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.05 0\n"
+                   "TIDAL_CONSTITUENTS_END\n"
+                   "TIME_LIST_1 1 25 37.5 0.25\nWSE_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  const Results r = read_results(folder, "Simulation/Water_Elevation", 60);
+  ASSERT_GE(r.times.size(), 49u);
+  float high = -1.0f, low = 1.0f;
+  for (int k = 1; k <= static_cast<int>(r.times.size()); ++k) {
+    high = std::max(high, r.at(k, 40));
+    low = std::min(low, r.at(k, 40));
+  }
+  const double c = std::sqrt(9.81 * 10.0), period = 360.0 / 28.984104 * 3600.0;
+  const double expected = 0.05 / std::cos(2.0 * M_PI / (period * c) * 41000.0);
+  EXPECT_NEAR(0.5 * (high - low), expected, 0.02 * expected) << high << " " << low;
+}
+
 }  // namespace
