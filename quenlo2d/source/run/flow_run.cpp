@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "boundary/boundary_update.hpp"
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
@@ -24,9 +25,8 @@
 #include "flow/pressure_correction.hpp"
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
-#include "boundary/boundary_update.hpp"
-#include "output/global_output.hpp"
 #include "numerics/solver.hpp"
+#include "output/global_output.hpp"
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
@@ -62,9 +62,8 @@ DatasetTarget solution_target(const Model& m) {
 
 // The state of a breaking solution, stamped with the iteration count of the run.
 void write_debug_datasets(Model& m) {
-  const double debug_time =
-      static_cast<double>(static_cast<float>(m.hydro.max_iterations * m.clock.ntime +
-                                             m.flow_work.iteration));
+  const double debug_time = static_cast<double>(
+      static_cast<float>(m.hydro.max_iterations * m.clock.ntime + m.flow_work.iteration));
   WRITE_DEBUG_DATASETS(output_fields(m), solution_target(m), debug_time, m.steering.wave_active,
                        m.output_buffers);
 }
@@ -177,8 +176,8 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
   if (model.tides.count() > 0) {
     const StartDate& d = model.start_date;
-    TIDE_NODAL_CORRECTIONS(d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd),
-                           model.tides);
+    TIDE_NODAL_CORRECTIONS(
+        d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd), model.tides);
   }
   if (model.files.card_file_input) {
     const ForcingSwitches& w = model.forcing_switches;
