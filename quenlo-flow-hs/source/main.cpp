@@ -1,5 +1,10 @@
-#include "common/program.hpp"
+#include <string>
+#include <vector>
 
-int main(int /*argc*/, char** /*argv*/) {
-  return quenlo::run_program([] {});
+#include "common/program.hpp"
+#include "run/program.hpp"
+
+int main(int argc, char** argv) {
+  return quenlo::run_program(
+      [&] { flowhs::RUN_EXPLICIT_PROGRAM(std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/residuals.hpp"
 #include "run/flow_run.hpp"
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
@@ -93,6 +94,15 @@ TEST(FlowBasin, LevelWaterStaysAtRestUnderEverySolver) {
       FLOW_TIME_LOOP(basin.model, [&](const Model&) { top = std::max(top, basin.max_speed()); });
       EXPECT_LT(top, 1e-12f) << solver << " rows " << rows;
       EXPECT_EQ(basin.model.clock.dt, 60.0f) << solver;
+      // Every equation is satisfied by the state at rest.
+      Model& m = basin.model;
+      const SourceContext sources{m.hydro, 2, 1, m.flow_work.wc_coefficients, WavesOnCells{}};
+      const ResidualContext context{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
+      Array<float> values(m.grid.num_active_cells);
+      for (auto* resid : {&RESID_U, &RESID_V, &RESID_PP}) {
+        resid(context, m.boundaries, m.flow, m.equation, values);
+        for (float r : values) EXPECT_LT(r, 1e-20f) << solver;
+      }
     }
   }
 }

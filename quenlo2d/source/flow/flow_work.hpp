@@ -18,4 +18,9 @@ struct FlowWork {
   int iteration = 0;  // nonlinear iteration of the current step, from 1
 };
 
+// The compressed-row pattern and the work vectors of the Krylov solvers, once per run.
+inline KrylovWorkspace ALLOC_SPARSE_ARRAYS(const CellGrid& grid) {
+  return make_krylov_workspace(stencil_of(grid), grid.num_cells);
+}
+
 }  // namespace quenlo2d

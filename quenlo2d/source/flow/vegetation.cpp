@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "datasets/cell_datasets.hpp"
+
 namespace quenlo2d {
 
 void VEG_DEFAULTS(VegetationSettings& veg) {
@@ -28,6 +30,11 @@ bool VEG_CARDS(Card& card, VegetationSettings& veg) {
       {"VEGETATION_HEIGHT", [](Card& c, VegetationSettings& s) { s.veg_height = c.real_float(); }},
   }};
   return apply_card<VegetationSettings>(table, card, veg);
+}
+
+void VEG_INIT(const CellGrid& grid, const std::string& file, VegetationSettings& veg) {
+  veg.veg_stem_density = Array<float>(grid.num_cells, 0.0f);
+  READ_SCAL_DATASET(grid, file, veg.veg_density_path, veg.veg_stem_density);
 }
 
 void VEG_DRAG(const CellGrid& grid, const VegetationSettings& veg, const FlowState& flow,

@@ -23,6 +23,9 @@ void VEG_DEFAULTS(VegetationSettings& veg);
 // The vegetation cards; false when the card is not one of them.
 bool VEG_CARDS(Card& card, VegetationSettings& veg);
 
+// Reads the stem density of every cell from the first time step of its dataset in `file`.
+void VEG_INIT(const CellGrid& grid, const std::string& file, VegetationSettings& veg);
+
 // Drag of emergent or submerged stems (drag per bed area 0.5·Cd·N·d·z²/h·|U|·u, z the submerged
 // stem height min(height, h)), added to the implicit coefficient of a momentum equation.
 void VEG_DRAG(const CellGrid& grid, const VegetationSettings& veg, const FlowState& flow,

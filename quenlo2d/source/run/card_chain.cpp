@@ -1,6 +1,7 @@
 #include "run/card_chain.hpp"
 
 #include "boundary/boundary_cards.hpp"
+#include "flow/vegetation.hpp"
 #include "output/output_cards.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
@@ -17,6 +18,10 @@ bool hydro_cards(Card& card, Model& m) {
 }
 
 void boundary_defaults(Model& m) { BC_DEFAULTS(m.boundary_cards); }
+
+void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
+
+bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
 
 bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_cards); }
 
@@ -53,7 +58,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"sediment"},
       {"salinity"},
       {"wind and atmospheric pressure"},
-      {"vegetation"},
+      {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},
       {"statistics"},

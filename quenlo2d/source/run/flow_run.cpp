@@ -31,6 +31,7 @@
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
+#include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
 
@@ -170,7 +171,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   wet_dry(model);
   if (model.hydro.matrix_solver >= static_cast<int>(LinearSolver::bicgstab)) {
-    model.flow_work.krylov = make_krylov_workspace(stencil_of(model.grid), model.grid.num_cells);
+    model.flow_work.krylov = ALLOC_SPARSE_ARRAYS(model.grid);
     model.flow_work.krylov_ready = true;
   }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
@@ -192,6 +193,10 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
   HYDRO_PRINT(model);
+  if (model.vegetation.vegetation_on) {
+    VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
+             model.vegetation);
+  }
   if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
   bed_shear(model);
   eddy_viscosity(model);

@@ -1,0 +1,64 @@
+#pragma once
+// The main card file: one keyword per record followed by its values in free format. Unknown
+// keywords are reported and passed over; a card given twice keeps its last values, while the
+// string cards and the observation blocks add up. The same table serves the advanced-options
+// file, whose cards replace those of the main file.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records.hpp"
+#include "state/settings.hpp"
+
+namespace flowhs {
+
+// What a card handler reads: the card's record (keyword first; the cursor stands on the first
+// value) and, for block cards, the file it continues in.
+struct CardInput {
+  quenlo::Record& card;
+  quenlo::TextReader& file;
+  // Switch words and names as written, without upper case (the advanced-options file).
+  bool exact_words = false;
+  // The next value, continuing on the following lines when the record has no more.
+  const std::string& text();
+  double real();
+  int integer();
+  // A switch word cut to three characters and upper-cased ("OFFSET" reads as "OFF").
+  std::string word3();
+  // A name compared with a list of names: upper-cased unless `exact_words`.
+  std::string name();
+  // The lines of a block up to the one whose first field is `end`, as records.
+  std::vector<quenlo::Record> block(std::string_view end);
+};
+
+using CardHandler = void (*)(CardInput&, Settings&);
+struct Card {
+  std::string_view keyword;
+  CardHandler handle;
+};
+
+// Every card of the main file, in one table.
+std::span<const Card> card_table();
+// The handler of a keyword (its first 30 characters count), or null.
+const Card* find_card(std::string_view keyword);
+
+// Selects the card file from the first argument (or the default "quenlo2d.qlcards" in the
+// working folder), reads it and makes the final adjustments. Returns the file read.
+std::filesystem::path READ_CARD_FILE(const std::vector<std::string>& arguments, Settings& settings);
+
+// Reads the cards of one open keyword-format file into the settings. Unknown keywords are
+// passed to `unknown` (the main file warns, the advanced file too, with its own words).
+void read_keyword_cards(quenlo::TextReader& file, Settings& settings,
+                        void (*unknown)(const std::string& keyword));
+
+// The adjustments after all card files: "NONE" in any case becomes "NONE", the advanced file's
+// END_PARAMETERS rule, the missing-card checks of the sediment formulation.
+void FINISH_CARDS(Settings& settings);
+
+// The part of a path after its last "/" (or the whole), and a file name without its folder.
+std::string last_component(std::string_view path, char separator);
+
+}  // namespace flowhs

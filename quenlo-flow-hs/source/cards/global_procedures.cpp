@@ -1,0 +1,47 @@
+#include "cards/global_procedures.hpp"
+
+#include <cmath>
+
+#include "common/console.hpp"
+#include "common/log.hpp"
+#include "common/utility.hpp"
+
+namespace flowhs {
+
+void PRESSRETURN(std::string_view message, std::istream& in) {
+  quenlo::log::console(" ");
+  quenlo::log::console(" " + std::string(message));
+  quenlo::log::console(" Press <RETURN> to continue...");
+  quenlo::log::flush();
+  quenlo::wait_for_return(in);
+}
+
+namespace {
+template <class Real>
+Real round_to_decimals(Real x, int n) {
+  const Real p = std::pow(Real(10), Real(n));
+  const Real whole = std::trunc(x);
+  const Real v = (x - whole) * p;
+  const int k = static_cast<int>(v >= Real(0) ? v + Real(0.5) : v - Real(0.5));
+  return whole + static_cast<Real>(k) / p;
+}
+}  // namespace
+
+double RROUND8(double x, int n) { return round_to_decimals(x, n); }
+float RROUND(float x, int n) { return round_to_decimals(x, n); }
+
+std::string UPCASE(std::string_view text) {
+  std::string result(text.substr(0, 200));
+  result.resize(200, ' ');
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return result;
+}
+
+void TRIMSPACE(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+}
+
+}  // namespace flowhs

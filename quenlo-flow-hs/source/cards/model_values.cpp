@@ -1,0 +1,46 @@
+#include "cards/model_values.hpp"
+
+#include "common/utility.hpp"
+
+namespace flowhs {
+
+ModelValues MODEL_VALUES(Settings& settings, Clock& clock) {
+  ModelValues v;
+  RunSettings& run = settings.run;
+  const HydroSettings& hydro = settings.hydro;
+  const BoundarySettings& bc = settings.boundaries;
+  const ForcingSettings& forcing = settings.forcing;
+  v.gravity = static_cast<double>(9.8f);
+  v.extrap_coef_inflow = hydro.bound_advection_extrap_coeffic;
+  v.extrap_coef_outflow = 1.0;
+  v.use_advection = hydro.use_advection_terms == 1;
+  v.use_mixing = hydro.use_mixing_terms == 1;
+  v.use_wall_friction = hydro.use_wall_friction_terms == 1;
+  v.steering_mode = run.steering_switch == 1;
+
+  const std::string startup = quenlo::UPPER_CASE(run.initial_startup_file);
+  if (startup == "DEFAULT" || startup == "NONE") run.cold_start = true;
+  if (run.cold_start) {
+    clock.sim_time_hours = clock.model_time_hours = 0.0;
+  } else if (v.steering_mode) {
+    clock.sim_time_hours = clock.model_time_hours = run.elapsed_time;
+    run.duration_run += run.elapsed_time;
+  }
+
+  v.has_h_strings = !bc.h_strings.empty();
+  v.has_tidal_string = bc.tidal_string_given && bc.tidal_constituents_given;
+  v.has_multi_h_strings = !bc.multi_h_strings.empty();
+  v.has_q_strings = !bc.q_strings.empty();
+  v.has_multi_v_strings = !bc.multi_v_strings.empty();
+  v.wind_on = forcing.wind_curve_given;
+  v.rad_stress_on = forcing.wave_forcing_type > 0;
+  // Waves act only when there is a file to read them from.
+  v.waves_on = forcing.wave_datasets_on && quenlo::UPPER_CASE(forcing.wave_file) != "NONE" &&
+               quenlo::UPPER_CASE(forcing.wave_height_path) != "NONE";
+  v.vel_output_on = settings.output.vel_out_times_list > 0;
+  v.wse_output_on = settings.output.wse_out_times_list > 0;
+  v.sed_on = settings.transport.calc_sediment_transport == 1;
+  return v;
+}
+
+}  // namespace flowhs

@@ -1,0 +1,104 @@
+#include "output/hot_start_file.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/error.hpp"
+#include "common/files.hpp"
+#include "common/log.hpp"
+#include "output/dataset_output.hpp"
+#include "vexa/vexa.hpp"
+
+namespace flowhs {
+
+namespace {
+
+constexpr const char* group_name = "HotstartInfo";
+
+[[noreturn]] void hot_start_dataset_error(const std::string& name) {
+  quenlo::log::diagnostic("CANNOT OPEN HOT START DATASET " + name);
+  quenlo::log::diagnostic("RUN CANNOT CONTINUE - STOPPING");
+  quenlo::fatal_error("ERROR: OPENING HOT START DATASET, CHECK QUENLO-DIAG.TXT");
+}
+
+}  // namespace
+
+void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
+                           const std::vector<HotStartField>& fields) {
+  const std::filesystem::path target = file;
+  const std::filesystem::path temporary = quenlo::temporary_name(target);
+  std::error_code ec;
+  std::filesystem::remove(temporary, ec);
+  if (std::filesystem::exists(target)) {
+    std::filesystem::copy_file(target, temporary, ec);
+    if (ec)
+      quenlo::fatal_error("ERROR: cannot copy the hot-start file " + file + ": " + ec.message());
+  }
+  {
+    VxScopedFile f;
+    const bool exists = std::filesystem::exists(temporary);
+    const int status = exists ? VX_OPEN_FILE(temporary.string(), false, f.reset())
+                              : VX_CREATE_FILE(temporary.string(), false, f.reset());
+    if (status < 0) REPORT_VX_ERROR(status, file);
+    VxScopedGroup group;
+    OPEN_CREATE_GROUP(f.id(), group_name, group.reset());
+    VxScopedGroup properties;
+    if (VX_OPEN_PROPERTY_GROUP(group.id(), properties.reset()) < 0)
+      VX_CREATE_PROPERTY_GROUP(group.id(), properties.reset());
+    for (const HotStartField& field : fields) {
+      const std::vector<float> values = field.save();
+      VxScopedGroup dataset;
+      OPEN_CREATE_DATASET(group.id(), field.name, DatasetKind::scalar, "Seconds",
+                          {.reference_julian = reference_julian}, dataset.reset());
+      if (VX_WRITE_SCALAR_TIMESTEP(dataset.id(), time_seconds, static_cast<int>(values.size()),
+                                   values) < 0)
+        quenlo::fatal_error("ERROR: cannot write " + field.name + " to the hot-start file " + file);
+    }
+    properties.close();
+    group.close();
+    if (f.close() < 0) quenlo::fatal_error("ERROR: cannot close the hot-start file " + file);
+  }
+  quenlo::replace_by_rename(temporary, target);
+}
+
+std::vector<double> hot_start_times(const std::string& file) {
+  VxScopedFile f;
+  if (VX_OPEN_FILE(file, true, f.reset()) < 0) {
+    quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
+    quenlo::fatal_error("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
+  }
+  VxScopedGroup group, depth;
+  if (VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0) hot_start_dataset_error(group_name);
+  if (VX_OPEN_GROUP(group.id(), "DEPTH", depth.reset()) < 0) hot_start_dataset_error("DEPTH");
+  int n = 0;
+  if (VX_GET_DATASET_NUM_TIMES(depth.id(), n) < 0) hot_start_dataset_error("DEPTH");
+  std::vector<double> times(static_cast<std::size_t>(std::max(n, 0)));
+  if (n > 0 && VX_GET_DATASET_TIMES(depth.id(), n, times) < 0) hot_start_dataset_error("DEPTH");
+  return times;
+}
+
+void READ_HOTSTART_RECORD(const std::string& file, int record,
+                          const std::vector<HotStartField>& fields) {
+  VxScopedFile f;
+  if (VX_OPEN_FILE(file, true, f.reset()) < 0) {
+    quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
+    quenlo::fatal_error("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
+  }
+  VxScopedGroup group;
+  if (VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0) hot_start_dataset_error(group_name);
+  for (const HotStartField& field : fields) {
+    VxScopedGroup dataset;
+    if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0)
+      hot_start_dataset_error(field.name);
+    const std::size_t count = field.save().size();
+    int nt = 0, nv = 0;
+    std::vector<float> values(count);
+    if (VX_GET_DATASET_NUM_TIMES(dataset.id(), nt) < 0 || nt < record ||
+        VX_GET_DATASET_NUMVALS(dataset.id(), nv) < 0 || nv != static_cast<int>(count) ||
+        VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), record, nv, values) < 0)
+      hot_start_dataset_error(field.name);
+    field.restore(values);
+  }
+}
+
+}  // namespace flowhs

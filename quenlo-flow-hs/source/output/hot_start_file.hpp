@@ -1,0 +1,34 @@
+#pragma once
+// The hot-start file: the group "HotstartInfo" holds one scalar dataset per saved field, each with
+// one time step per record, stamped with the model clock in seconds. A record is found by its
+// time among the times of DEPTH and read at the same time-step number from every dataset.
+// The file is rewritten under a temporary name (starting as a copy, so earlier records stay)
+// and renamed into place, so a run killed while writing leaves the last good file.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace flowhs {
+
+// One saved field: its dataset name, its values now, and where read values go.
+struct HotStartField {
+  std::string name;
+  std::function<std::vector<float>()> save;
+  std::function<void(std::span<const float>)> restore;
+};
+
+// Appends one record at `time_seconds`. `reference_julian` is stamped on new datasets.
+void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
+                           const std::vector<HotStartField>& fields);
+
+// The stored record times of DEPTH, seconds. Fatal when the file or the dataset cannot be read.
+std::vector<double> hot_start_times(const std::string& file);
+
+// Reads record `record` (from 1) of every field. Fatal when a dataset is missing or does not
+// hold that record with the field's size.
+void READ_HOTSTART_RECORD(const std::string& file, int record,
+                          const std::vector<HotStartField>& fields);
+
+}  // namespace flowhs

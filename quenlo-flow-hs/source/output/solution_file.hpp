@@ -1,0 +1,56 @@
+#pragma once
+// The global solution file: fields over every grid position at the listed output times. Values
+// are −999 where there is no cell (and, for most fields, where a cell is dry) and −888 where a
+// value is not a number; a run that finds one reports it and stops once the step's datasets are
+// written.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "output/dataset_output.hpp"
+#include "output/output_lists.hpp"
+#include "state/cells.hpp"
+#include "state/clock.hpp"
+#include "state/flow.hpp"
+#include "state/settings.hpp"
+
+namespace flowhs {
+
+// Where the solution file lives and what its datasets are called.
+struct SolutionFile {
+  std::string file;
+  OutputConventions conventions;  // reference time, vector location, the grid's group
+  std::string wse_path, vel_path, eddy_path;
+  bool pressure_on = false, spatial_wind_on = false;
+};
+
+SolutionFile solution_file_from_cards(const OutputSettings& cards, const ForcingSettings& forcing,
+                                      const Cells& cells, double reference_julian);
+
+// Writes the water-level and velocity groups when they are due and advances their lists.
+void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
+                          double drying_depth, const Clock& clock, SolutionFile& solution,
+                          OutputLists& lists);
+
+// A scalar field at every grid position: −999 without a cell, −888 where `value` is NaN, −999
+// where `keep` is false.
+template <class Value, class Keep>
+std::vector<float> position_values(const Cells& cells, Value value, Keep keep, bool& nan_found) {
+  std::vector<float> out(static_cast<std::size_t>(cells.npos), -999.0f);
+  for (int p = 1; p <= cells.npos; ++p) {
+    const int c = cells.grid_to_cell(p);
+    if (c == 0) continue;
+    const float v = value(c);
+    float& slot = out[static_cast<std::size_t>(p - 1)];
+    if (std::isnan(v)) {
+      slot = -888.0f;
+      nan_found = true;
+    } else if (keep(c)) {
+      slot = v;
+    }
+  }
+  return out;
+}
+
+}  // namespace flowhs

@@ -1,0 +1,183 @@
+#include "run/hot_start.hpp"
+
+#include <fmt/format.h>
+#include <cmath>
+
+#include "cards/global_procedures.hpp"
+#include "common/error.hpp"
+#include "common/files.hpp"
+#include "common/log.hpp"
+
+namespace flowhs {
+
+namespace {
+
+template <class T>
+std::vector<float> as_floats(const Array<T>& a) {
+  std::vector<float> v(static_cast<std::size_t>(a.size()));
+  for (int i = 1; i <= a.size(); ++i) v[static_cast<std::size_t>(i - 1)] = static_cast<float>(a(i));
+  return v;
+}
+
+template <class T>
+void from_floats(std::span<const float> v, Array<T>& a) {
+  for (int i = 1; i <= a.size(); ++i) a(i) = static_cast<T>(v[static_cast<std::size_t>(i - 1)]);
+}
+
+template <class T>
+HotStartField field(std::string name, Array<T>& a) {
+  return {std::move(name), [&a] { return as_floats(a); },
+          [&a](std::span<const float> v) { from_floats(v, a); }};
+}
+
+void add_wabc(std::vector<HotStartField>& fields, std::vector<WabcRecord>& records) {
+  for (WabcRecord& r : records) {
+    std::string name(r.name.data(), r.name.size());
+    name = name.substr(0, name.find_first_of(std::string(" \0", 2)));
+    fields.push_back(field(name + ".SGN", r.SGN));
+    fields.push_back(field(name + ".RAD", r.RAD));
+    fields.push_back(field(name + ".CELL", r.CELL));
+    fields.push_back(field(name + ".Q", r.Q));
+    fields.push_back(field(name + ".QN", r.QN));
+    fields.push_back(field(name + ".ETA", r.ETA));
+    fields.push_back(field(name + ".DEL", r.DEL));
+    fields.push_back(field(name + ".WDTH", r.WDTH));
+  }
+}
+
+// "Integers" of the hot-start file are whole numbers stored as reals; truncation reads them.
+template <>
+void from_floats(std::span<const float> v, Array<int>& a) {
+  for (int i = 1; i <= a.size(); ++i)
+    a(i) = static_cast<int>(std::trunc(v[static_cast<std::size_t>(i - 1)]));
+}
+
+}  // namespace
+
+std::vector<HotStartField> hot_start_fields(Model& model) {
+  std::vector<HotStartField> fields = {
+      field("DEPTH", model.cells.depth), field("ETA", model.flow.eta), field("U", model.flow.u),
+      field("V", model.flow.v),          field("Qx", model.flow.qx),   field("Qy", model.flow.qy)};
+  if (model.values.rad_stress_on) {
+    add_wabc(fields, model.boundaries.swabc_records);
+    add_wabc(fields, model.boundaries.twabc_records);
+    add_wabc(fields, model.boundaries.mwabc_records);
+  }
+  // The list indices are written for other readers; a restart places the lists by time.
+  fields.push_back({"PARMS",
+                    [&model] {
+                      return std::vector<float>{static_cast<float>(model.output_lists.wse.next),
+                                                static_cast<float>(model.output_lists.vel.next),
+                                                model.observations.flow.next_hours,
+                                                model.observations.elevation.next_hours};
+                    },
+                    [&model](std::span<const float> v) {
+                      model.observations.flow.next_hours = v[2];
+                      model.observations.elevation.next_hours = v[3];
+                    }});
+  return fields;
+}
+
+void check_levels_finite(const Model& model, const char* when) {
+  for (int c = 1; c <= model.cells.ncells; ++c)
+    if (!std::isfinite(model.flow.eta(c)))
+      quenlo::fatal_error(fmt::format(
+          "ERROR: the water level of cell {} is not finite {}; the run has become unstable "
+          "(a shorter HYDRO_TIMESTEP helps)",
+          c, when));
+}
+
+void CHOOSE_HOTSTART_RECORD(Model& model) {
+  RunSettings& run = model.settings.run;
+  Clock& clock = model.clock;
+  if (run.cold_start) return;
+  const std::vector<double> times = hot_start_times(run.initial_startup_file);
+  if (times.empty()) {
+    quenlo::log::diagnostic("CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE");
+    quenlo::log::diagnostic("THE RUN CANNOT CONTINUE");
+    quenlo::fatal_error("ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT");
+  }
+  if (model.values.steering_mode) {
+    const double t = clock.model_time_hours * 3600.0, half = 0.5 * run.hydro_dt;
+    model.hot_start_record = 0;
+    if (clock.model_time_hours == 0.0) model.hot_start_record = 1;
+    for (std::size_t i = 0; i < times.size() && model.hot_start_record == 0; ++i) {
+      if (std::abs(times[i] - t) <= half) {
+        model.hot_start_record = static_cast<int>(i) + 1;
+      } else if (times[i] > t + half) {
+        quenlo::log::diagnostic("WHEN CHECKING \"DEPTH\" DATASET, CORRECT");
+        quenlo::log::diagnostic("TIME NOT FOUND IN INITIAL CONDITIONS FILE");
+        quenlo::log::diagnostic("THE RUN CANNOT CONTINUE");
+        quenlo::fatal_error("ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT");
+      }
+    }
+    if (model.hot_start_record == 0) {
+      quenlo::log::diagnostic("CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE");
+      quenlo::log::diagnostic("THE RUN CANNOT CONTINUE");
+      quenlo::fatal_error("ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT");
+    }
+    return;
+  }
+  // Outside steering mode the run continues from the last record, for its whole duration.
+  model.hot_start_record = static_cast<int>(times.size());
+  clock.sim_time_hours = clock.model_time_hours = times.back() / 3600.0;
+  run.duration_run += clock.sim_time_hours;
+  quenlo::log::console(
+      fmt::format(" HOTSTARTED -- commencing from {:.3f} hours.", clock.sim_time_hours));
+  quenlo::log::console("");
+}
+
+void INITIALIZE_COLD_HOT_START(Model& model) {
+  const RunSettings& run = model.settings.run;
+  if (!run.cold_start) {
+    READ_HOTSTART_RECORD(run.initial_startup_file, model.hot_start_record, hot_start_fields(model));
+    // Ghost levels follow their cells; the new level starts equal to the saved one.
+    for (int g = model.cells.ncells + 1; g <= model.cells.ncells_total; ++g)
+      model.flow.eta(g) = model.flow.eta(model.cells.ghost_source_cell(g - model.cells.ncells));
+    for (int c = 1; c <= model.cells.ncells_total; ++c) model.flow.etan(c) = model.flow.eta(c);
+  }
+  model.next_auto_hot_start = model.clock.model_time_hours + run.auto_hot_start_interval;
+  if (run.auto_hot_start_interval > 0.0)
+    quenlo::log::message(
+        fmt::format(" HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY {:8.2f} HR",
+                    run.auto_hot_start_interval));
+}
+
+namespace {
+
+void write_record(Model& model, const std::string& file, double time_seconds) {
+  check_levels_finite(model, "before a hot-start record");
+  WRITE_HOTSTART_RECORD(file, time_seconds, model.solution.conventions.reference_julian,
+                        hot_start_fields(model));
+}
+
+}  // namespace
+
+void CHECK_AUTO_HOTSTART(Model& model) {
+  const double interval = model.settings.run.auto_hot_start_interval;
+  if (interval <= 0.0) return;
+  const double t = model.clock.sim_time_seconds, half = 0.5 * model.clock.hydro_dt;
+  if (model.next_auto_hot_start * 3600.0 > t + half) return;
+  const double stamp = std::round(t * 10000.0) / 10000.0;
+  constexpr const char* auto_file = "AUTO_HOTSTART.H5";
+  quenlo::log::console("about to write auto hotstart file");
+  write_record(model, auto_file, stamp);
+  quenlo::log::console("should have written auto hotstart file");
+  quenlo::log::console("");
+  {
+    quenlo::OutputFile info("HOTSTART.INFO");
+    info.line(" " + std::string(auto_file));
+    info.line(fmt::format(" {:.17g}", stamp));
+    info.close();
+  }
+  // Every due time up to this step is served by this record.
+  while (model.next_auto_hot_start * 3600.0 <= t + half) model.next_auto_hot_start += interval;
+}
+
+void WRITE_FINAL_HOTSTART(Model& model) {
+  const RunSettings& run = model.settings.run;
+  if (run.hot_start_output_file == "NONE" || run.hot_start_output_file.empty()) return;
+  write_record(model, run.hot_start_output_file, RROUND8(run.hot_start_time * 3600.0, 8));
+}
+
+}  // namespace flowhs

@@ -1,0 +1,129 @@
+#include "run/program.hpp"
+
+#include <omp.h>
+
+#include <fmt/format.h>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "boundary/initialize_bc.hpp"
+#include "cards/advanced_file.hpp"
+#include "cards/card_datasets.hpp"
+#include "cards/card_file.hpp"
+#include "cards/global_procedures.hpp"
+#include "cards/model_values.hpp"
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "common/parallel.hpp"
+#include "grid/grid_file.hpp"
+#include "output/steering_file.hpp"
+#include "run/banner.hpp"
+#include "run/hot_start.hpp"
+#include "run/setup.hpp"
+#include "run/status_report.hpp"
+#include "run/time_loop.hpp"
+
+namespace flowhs {
+
+namespace {
+
+// "  - CPU time: 1 hrs, 2 min, 3 s", or minutes and seconds only below an hour.
+std::string elapsed_line(const std::string& label, float seconds) {
+  const float h = std::trunc(seconds / 3600.0f);
+  const float m = static_cast<float>(static_cast<int>(seconds - 3600.0f * h) / 60);
+  const float s = seconds - 3600.0f * h - 60.0f * m;
+  if (std::lround(h) > 0)
+    return label +
+           fmt::format("{} hrs, {} min, {} s", std::lround(h), std::lround(m), std::lround(s));
+  return label + fmt::format("{} min, {} s", std::lround(m), std::lround(s));
+}
+
+}  // namespace
+
+ThreadCounts THREAD_COUNT_OMP_REGION() {
+  ThreadCounts counts;
+  const int max_threads = omp_get_max_threads();
+#pragma omp parallel
+  {
+    quenlo::set_flush_to_zero();
+#pragma omp single
+    {
+      counts.num_procs = omp_get_num_procs();
+      counts.max_threads = max_threads;
+    }
+  }
+  return counts;
+}
+
+void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
+  Model model;
+  model.threads = THREAD_COUNT_OMP_REGION();
+  PRINT_HEADER();
+  Settings& cards = model.settings;
+  READ_CARD_FILE(arguments, cards);
+  if (const auto advanced = advanced_file_name(cards.run.card_file);
+      std::filesystem::exists(advanced))
+    READ_ADVANCED(advanced, cards);
+  FINISH_CARDS(cards);
+  READ_CARD_DATASETS(cards);
+  // One thread until the set-up report settles the count.
+  omp_set_num_threads(1);
+
+  int year = cards.run.start_year, month = 0, day = cards.run.start_day_of_year;
+  double reference_julian = 0.0;
+  COMPUTE_REFTIME(year, month, day, static_cast<int>(cards.run.start_hour), reference_julian);
+
+  model.values = MODEL_VALUES(cards, model.clock);
+  GridFileInfo info;
+  const GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
+  SET_UP_CELLS(model, grid);
+  model.cells.grid_file = cards.run.grid_file;
+  model.cells.grid_datasets_path = info.datasets_path;
+  model.cells.grid_datasets_name = info.datasets_name;
+  model.cells.grid_guid = info.guid;
+  PRINT_STATUS(model, model.threads.num_procs, model.threads.max_threads);
+
+  CHOOSE_HOTSTART_RECORD(model);
+  INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
+  INITIALIZE_STRESSES(model);
+  model.output_lists = INITIALIZE_OUTPUT_LISTS(
+      cards.output, model.values.sed_on, model.clock.model_time_hours, cards.run.hydro_dt,
+      !cards.run.cold_start && !model.values.steering_mode);
+  model.solution =
+      solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
+  model.outputs_on = !model.solution.file.empty();
+  model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
+  SET_UP_AFTER_BOUNDARIES(model);
+  INITIALIZE_COLD_HOT_START(model);
+  INIT_SIM_STATS(model.cells, cards.output, cards.run.simulation_label, model.statistics);
+
+  const auto wall_start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
+  quenlo::log::console("");
+  quenlo::log::console("*******************");
+  quenlo::log::console("START OF SIMULATION");
+  quenlo::log::console("*******************");
+  RUN_TIME_LOOP(model);
+  END_SIM_STATS(model.statistics);
+  check_levels_finite(model, "at the end of the run");
+  quenlo::log::console("*******************");
+  quenlo::log::console(" END OF SIMULATION ");
+  quenlo::log::console("*******************");
+  const float wall =
+      std::chrono::duration<float>(std::chrono::steady_clock::now() - wall_start).count();
+  const float cpu = static_cast<float>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (cards.run.openmp_threads > 1) quenlo::log::console(elapsed_line("  - System time: ", wall));
+  quenlo::log::console(elapsed_line("  - CPU time: ", cpu));
+  if (model.values.steering_mode) {
+    model.clock.sim_time_seconds = RROUND8(cards.run.hot_start_time * 3600.0, 8);
+    WRITE_FINAL_HOTSTART(model);
+    WRITE_STEERING_DATA(cards, model.cells, model.flow, model.clock.sim_time_seconds,
+                        reference_julian);
+  }
+  quenlo::log::console(" ");
+  PRESSRETURN("SUCCESS:");
+}
+
+}  // namespace flowhs

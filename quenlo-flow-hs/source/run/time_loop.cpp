@@ -1,0 +1,129 @@
+#include "run/time_loop.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "boundary/setup_adjustment.hpp"
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "flow/continuity.hpp"
+#include "flow/friction.hpp"
+#include "flow/momentum.hpp"
+#include "forcing/forcing_update.hpp"
+#include "run/hot_start.hpp"
+
+namespace flowhs {
+
+void PREPARE_TIME_LOOP(Model& model) {
+  Clock& clock = model.clock;
+  clock.hydro_dt = model.settings.run.hydro_dt;
+  if (!(clock.hydro_dt > 0.0))
+    quenlo::fatal_error("ERROR: HYDRO_TIMESTEP must be above 0 s, found " +
+                        fmt::format("{}", clock.hydro_dt));
+  clock.start_hours = clock.sim_time_hours;
+  clock.run_end_hours = model.settings.run.duration_run;
+  // The small addition keeps the last step when the duration is a whole number of steps that
+  // rounding puts just below.
+  clock.nsteps = static_cast<int>(
+      std::trunc((clock.run_end_hours - clock.start_hours) * 3600.0 / clock.hydro_dt + 1.0 + 1e-6));
+  clock.set_step(0);
+  clock.ramp = model.settings.run.duration_ramp == 0.0 ? 1.0f : 0.0f;
+}
+
+namespace {
+
+void update_ramp(const RunSettings& run, Clock& clock) {
+  if (clock.ramp < 1.0f)
+    clock.ramp = static_cast<float>(std::min(1.0, clock.model_time_hours / run.duration_ramp));
+}
+
+void progress_line(const Clock& clock) {
+  const int every = static_cast<int>(300.0 / clock.hydro_dt);
+  const int hours_every = static_cast<int>(1800.0 / clock.hydro_dt);
+  if (every == 0 || hours_every == 0 || clock.step_number % every != 0) return;
+  std::string line = fmt::format(" {} of {} time steps ", clock.step_number, clock.nsteps - 1);
+  if (clock.step_number % hours_every == 0) {
+    if (line.size() < 39) line.resize(39, ' ');
+    line += fmt::format("- {:.2f} Hrs", std::round(clock.model_time_hours * 100.0) / 100.0);
+  } else {
+    line.pop_back();
+  }
+  quenlo::log::message(line);
+}
+
+}  // namespace
+
+void TIME_STEP(Model& model, int step_index) {
+  Settings& cards = model.settings;
+  const ModelValues& values = model.values;
+  Clock& clock = model.clock;
+  const double drying_depth = cards.hydro.drying_depth;
+  clock.step_index = step_index;
+
+  update_ramp(cards.run, clock);
+  UPDATE_WSE_BC(model.cells, cards.boundaries, values, clock, drying_depth, model.boundaries,
+                model.flow);
+  if (values.has_q_strings)
+    UPDATE_Q_BC(model.cells, clock, drying_depth, model.boundaries, model.flow);
+  FACE_VELOCITIES(model.cells, model.flow);
+  if (values.rad_stress_on && model.rad_stress_file)
+    UPDATE_RAD_STRESS(*model.rad_stress_file, cards.forcing, model.cells, model.flow, clock,
+                      model.wave_records, model.forcing);
+  if (values.waves_on && model.wave_file)
+    UPDATE_WAVES(*model.wave_file, cards.forcing, cards.run.grid_angle, values.gravity, model.cells,
+                 model.flow, clock, model.wave_records, model.waves);
+  UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
+                                model.flow);
+  if (model.outputs_on)
+    WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
+                         model.solution, model.output_lists);
+  WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
+  CHECK_AUTO_HOTSTART(model);
+
+  if (values.wind_on)
+    UPDATE_WIND_CURVE(cards.forcing, cards.run.grid_angle, clock, model.wind_curve, model.forcing);
+  if (cards.forcing.spatial_wind_on)
+    UPDATE_SPATIAL_WIND(model.cells, clock, model.weather, model.forcing);
+  if (cards.forcing.spatial_pressure_on)
+    UPDATE_PRESSURE(model.cells, clock, model.weather, model.forcing);
+
+  const FrictionOptions friction{.use_mixing = values.use_mixing,
+                                 .use_wall_friction = values.use_wall_friction,
+                                 .waves_on = values.waves_on,
+                                 .gravity = values.gravity};
+  FRICTION_AND_VISCOSITY(model.cells, cards.hydro, cards.forcing, friction, model.waves,
+                         model.forcing, model.flow);
+  const MomentumOptions momentum{.use_advection = values.use_advection,
+                                 .use_mixing = values.use_mixing,
+                                 .salinity_density = cards.transport.calc_salinity &&
+                                                     cards.transport.salinity_density &&
+                                                     !model.salinity.empty(),
+                                 .gravity = values.gravity,
+                                 .hydro_dt = clock.hydro_dt};
+  MOMENTUM_STEP(model.cells, momentum, model.structures, model.forcing, model.salinity, model.flow);
+  DRY_FACE_LIMITER(model.cells, drying_depth, model.flow);
+  CONTINUITY(model.cells, drying_depth, clock.hydro_dt, model.flow);
+  const SetupOptions setup{
+      .on = values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,
+      .gravity = values.gravity,
+      .hydro_dt = clock.hydro_dt,
+      .drying_depth = drying_depth};
+  ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
+  ADVANCE_LEVELS(model.cells, model.flow);
+  SIM_STATS(model.cells, model.flow, clock, model.solution, drying_depth, model.statistics);
+
+  clock.set_step(step_index);
+  clock.step_number = step_index + 1;
+}
+
+void RUN_TIME_LOOP(Model& model) {
+  for (int step = 1; step <= model.clock.nsteps; ++step) {
+    TIME_STEP(model, step);
+    progress_line(model.clock);
+  }
+}
+
+}  // namespace flowhs

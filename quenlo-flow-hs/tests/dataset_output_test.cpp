@@ -1,0 +1,82 @@
+// The solution-file helpers: paths, the cut back to a time, records written once, new files made
+// with the grid's group.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "grid/cell_map.hpp"
+#include "output/dataset_output.hpp"
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace flowhs {
+namespace {
+
+TEST(DatasetOutput, Paths) {
+  EXPECT_EQ(stats_dataset_path("Solution/Stats   ", "Current_Maximum  "),
+            "Datasets/Solution/Stats/Current_Maximum");
+  EXPECT_EQ(rad_stress_path("Datasets/Solution/Velocity"), "Datasets/Solution/rad_stress");
+  EXPECT_EQ(rad_stress_path("Velocity"), "rad_stress");
+}
+
+TEST(DatasetOutput, StressRecordsOnceEachAndTheCutBackToATime) {
+  quenlo::testing::ScratchFolder folder;
+  const std::string file = (folder / "solution.h5").string();
+  const OutputConventions conventions{
+      .reference_julian = 2455197.5, .grid_datasets_name = "Bay", .grid_guid = "{1234}"};
+  const std::vector<float> values = {1, 2, 3, 4};
+  for (double t : {1.0, 2.0, 2.0, 3.0, 0.5})
+    VEXA_STRESS_OUTPUT(t, values, file, "Bay/Solution/Velocity", conventions);
+
+  VxScopedFile f;
+  ASSERT_GE(VX_OPEN_FILE(file, false, f.reset()), 0);
+  VxScopedGroup multi;
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), "Bay", multi.reset()), 0);  // made as the grid's group
+  std::string guid;
+  EXPECT_GE(VX_GET_DATASETS_SDO_GUID(multi.id(), guid), 0);
+  EXPECT_EQ(guid, "{1234}");
+  VxScopedGroup d;
+  ASSERT_GE(VX_OPEN_GROUP(f.id(), "Bay/Solution/rad_stress", d.reset()), 0);
+  int n = 0;
+  VX_GET_DATASET_NUM_TIMES(d.id(), n);
+  EXPECT_EQ(n, 3);  // the repeated and the earlier time are not written
+  EXPECT_EQ(GET_LASTTIME(d.id(), 3.0), 3.0);
+  EXPECT_EQ(GET_LASTTIME(d.id(), 2.5), 2.0);
+  VX_GET_DATASET_NUM_TIMES(d.id(), n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(GET_LASTTIME(d.id(), 0.5), -999.0);
+  VX_GET_DATASET_NUM_TIMES(d.id(), n);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(DatasetOutput, CellFieldsOverEveryPosition) {
+  quenlo::testing::ScratchFolder folder;
+  GridArrays g;
+  g.coords_i = {100, 200, 300};
+  g.coords_j = {100};
+  g.cell_types = {1, 0, 1};
+  g.bathymetry = {5.0f, 5.0f, 0.01f};
+  g.manning_n.assign(3, 0.025f);
+  const Cells cells = BUILD_CELLS(g, GridOptions{});
+  Array<double> eta(cells.ncells_total), values(cells.ncells_total);
+  values(1) = 1.5;
+  values(2) = 2.5;
+  const std::string file = (folder / "s.h5").string();
+  WRITE_SCAL_VEXA(file, {}, cells, eta, 0.05, 1.0, "Run/Stats", "Wet", false, values);
+  WRITE_SCAL_VEXA(file, {}, cells, eta, 0.05, 1.0, "Run/Stats", "All", true, values);
+  VxScopedFile f;
+  ASSERT_GE(VX_OPEN_FILE(file, true, f.reset()), 0);
+  for (const auto& [name, last] : {std::pair{"Wet", -999.0f}, std::pair{"All", 2.5f}}) {
+    VxScopedGroup d;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), std::string("Datasets/Run/Stats/") + name, d.reset()), 0);
+    std::vector<float> read(3);
+    ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 3, read), 0);
+    EXPECT_EQ(read[0], 1.5f);
+    EXPECT_EQ(read[1], -999.0f);  // no cell
+    EXPECT_EQ(read[2], last);     // a dry cell only where all cells are asked for
+  }
+}
+
+}  // namespace
+}  // namespace flowhs

@@ -1,0 +1,80 @@
+#pragma once
+// Small explicit-flow cases built in memory: a rectangular basin or a straight channel, with the
+// cards a modeller would give, boundary strings set on cells, and a run of the time loop.
+
+#include <cmath>
+#include <vector>
+
+#include "cards/model_values.hpp"
+#include "run/setup.hpp"
+#include "run/time_loop.hpp"
+
+namespace flowhs::testing {
+
+// Default cards of the cases: no mixing, no wall friction, latitude 0.
+inline Settings case_settings(double dt, double hours) {
+  Settings s;
+  s.run.hydro_dt = dt;
+  s.run.duration_run = hours;
+  s.hydro.use_mixing_terms = 0;
+  s.hydro.use_wall_friction_terms = 0;
+  return s;
+}
+
+// A grid of nx × ny square cells of `size` metres, every position computed unless `types`
+// says otherwise.
+inline GridArrays rectangle(int nx, int ny, double size, float depth, float manning) {
+  GridArrays g;
+  for (int i = 1; i <= nx; ++i) g.coords_i.push_back(static_cast<float>(i * size));
+  for (int j = 1; j <= ny; ++j) g.coords_j.push_back(static_cast<float>(j * size));
+  const auto n = static_cast<std::size_t>(nx * ny);
+  g.cell_types.assign(n, 1);
+  g.bathymetry.assign(n, depth);
+  g.manning_n.assign(n, manning);
+  g.latitude.assign(n, 0.0f);
+  return g;
+}
+
+// Stops the momentum across the faces of a water-level string cell that lead outside or to the
+// neighbouring string cells, and takes the cell out of continuity, as the boundary set-up does.
+inline void mark_level_string(Cells& cells, const Array<int>& string_cells) {
+  const int n = string_cells.size();
+  for (int k = 1; k <= n; ++k) {
+    const int c = string_cells(k);
+    const int p = string_cells(std::max(k - 1, 1)), q = string_cells(std::min(k + 1, n));
+    cells.cell_face_flags(c, cell_active) = 0;
+    for (int side : {west, south}) {
+      const int b = cells.neighbor(c, side);
+      if (cells.is_ghost(b) || b == p || b == q)
+        cells.cell_face_flags(c, side == west ? x_face_computed : y_face_computed) = 0;
+    }
+  }
+}
+
+inline Array<float> series(std::vector<float> values) {
+  Array<float> a(static_cast<int>(values.size()));
+  for (int k = 1; k <= a.size(); ++k) a(k) = values[static_cast<std::size_t>(k - 1)];
+  return a;
+}
+
+inline Array<int> cell_list(const std::vector<int>& cells) {
+  Array<int> a(static_cast<int>(cells.size()));
+  for (int k = 1; k <= a.size(); ++k) a(k) = cells[static_cast<std::size_t>(k - 1)];
+  return a;
+}
+
+// Cards and grid to a model ready to step; `boundaries` fills the strings once cells exist.
+template <class Boundaries>
+Model make_model(Settings settings, const GridArrays& grid, Boundaries boundaries) {
+  Model m;
+  m.settings = std::move(settings);
+  m.values = MODEL_VALUES(m.settings, m.clock);
+  SET_UP_CELLS(m, grid);
+  boundaries(m);
+  m.values = MODEL_VALUES(m.settings, m.clock);
+  INITIALIZE_STRESSES(m);
+  SET_UP_AFTER_BOUNDARIES(m);
+  return m;
+}
+
+}  // namespace flowhs::testing

@@ -1,0 +1,409 @@
+// Runs of QUENLO-Flow-HS on small grids whose answers are known from outside the code.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+struct Grid {
+  int nx = 0, ny = 0;
+  double size = 100.0;
+  std::vector<float> depth, manning;
+  std::vector<int> types;
+};
+
+void check(int status, const char* what) { ASSERT_GE(status, 0) << what; }
+
+// A grid file: group "Grid" with the edges and cell types, and its datasets group holding the
+// depth and Manning's n.
+void write_grid(const std::filesystem::path& file, const Grid& g) {
+  VxScopedFile f;
+  check(VX_CREATE_FILE(file.string(), true, f.reset()), "create grid file");
+  VxScopedGroup grid, props;
+  check(VX_CREATE_GROUP_FOR_GRID(f.id(), "Grid", grid.reset()), "grid group");
+  check(VX_CREATE_PROPERTY_GROUP(grid.id(), props.reset()), "grid properties");
+  std::vector<float> ci, cj;
+  for (int i = 1; i <= g.nx; ++i) ci.push_back(static_cast<float>(i * g.size));
+  for (int j = 1; j <= g.ny; ++j) cj.push_back(static_cast<float>(j * g.size));
+  check(VX_WRITE_PROPERTY_FLOAT(props.id(), "CoordsI", g.nx, ci, -1), "CoordsI");
+  check(VX_WRITE_PROPERTY_FLOAT(props.id(), "CoordsJ", g.ny, cj, -1), "CoordsJ");
+  const int n = g.nx * g.ny;
+  check(VX_WRITE_PROPERTY_INT(props.id(), "CellTypes", n, g.types, -1), "CellTypes");
+  VxScopedGroup datasets;
+  check(VX_CREATE_MULTI_DATASETS_GROUP(grid.id(), "Datasets", "GUID-OF-THE-GRID", datasets.reset()),
+        "datasets group");
+  for (auto [name, values] : {std::pair{"Depth", &g.depth}, std::pair{"Manning", &g.manning}}) {
+    VxScopedGroup d;
+    check(VX_CREATE_SCALAR_DATASET(datasets.id(), name, "m", "Hours", -1, d.reset()), name);
+    check(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, n, *values), name);
+  }
+}
+
+// A boundary string: its group in a parameter file with "Cells" (grid ids) and, when given, its
+// series (hours and values).
+struct StringGroup {
+  std::string group;
+  std::vector<int> ids;
+  std::vector<float> times, values;
+  const char* series = "WaterLevel";
+};
+
+void write_parameters(const std::filesystem::path& file, const std::vector<StringGroup>& strings) {
+  VxScopedFile f;
+  check(VX_CREATE_FILE(file.string(), true, f.reset()), "create parameter file");
+  for (const StringGroup& s : strings) {
+    VxScopedGroup g;
+    check(VX_CREATE_GENERIC_GROUP(f.id(), s.group, g.reset()), "string group");
+    check(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(s.ids.size()), s.ids, -1),
+          "Cells");
+    if (s.times.empty()) continue;
+    const int n = static_cast<int>(s.times.size());
+    check(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", n, s.times, -1), "Times");
+    check(VX_WRITE_PROPERTY_FLOAT(g.id(), s.series, n, s.values, -1), s.series);
+  }
+}
+
+// Every time step of a scalar dataset of the solution file.
+std::vector<std::vector<float>> read_scalar(const std::filesystem::path& file,
+                                            const std::string& path, std::vector<double>& times) {
+  VxScopedFile f;
+  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
+  VxScopedGroup d;
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
+  int nt = 0, nv = 0;
+  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
+  VX_GET_DATASET_NUMVALS(d.id(), nv);
+  times.assign(static_cast<std::size_t>(nt), 0.0);
+  VX_GET_DATASET_TIMES(d.id(), nt, times);
+  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
+  for (int t = 1; t <= nt; ++t) {
+    values[static_cast<std::size_t>(t - 1)].resize(static_cast<std::size_t>(nv));
+    VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), t, nv, values[static_cast<std::size_t>(t - 1)]);
+  }
+  return values;
+}
+
+std::string hourly_list(int hours) {
+  std::string list = "TIME_SERIES_1 " + std::to_string(hours + 1);
+  for (int h = 0; h <= hours; ++h) list += " " + std::to_string(h) + ".0";
+  return list + "\n";
+}
+
+int run(const ScratchFolder& folder, std::string* output) {
+  return quenlo::testing::run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards",
+                                      folder.path(), output);
+}
+
+const char* common_cards = R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+USE_MIXING_TERMS OFF
+USE_WALL_FRICTION_TERMS OFF
+GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Grid/Datasets/WSE"
+GLOBAL_VELOCITY_OUTPUT "case_sol.h5" "Grid/Datasets/Velocity"
+WSE_OUT_TIMES_LIST 1
+VEL_OUT_TIMES_LIST 1
+)";
+
+// Water at rest over an uneven bed with an island stays at rest.
+TEST(ExplicitFlow, LakeAtRest) {
+  ScratchFolder folder;
+  Grid g{.nx = 20, .ny = 16};
+  const int n = g.nx * g.ny;
+  g.types.assign(static_cast<std::size_t>(n), 1);
+  g.manning.assign(static_cast<std::size_t>(n), 0.025f);
+  for (int p = 0; p < n; ++p)  // a fixed pseudo-random bed of 1 to 10 m
+    g.depth.push_back(1.0f + 9.0f * static_cast<float>((p * 7919 + 13) % 1000) / 999.0f);
+  for (int j = 6; j <= 10; ++j)
+    for (int i = 8; i <= 12; ++i) g.depth[static_cast<std::size_t>((j - 1) * g.nx + i - 1)] = -2.0f;
+  write_grid(folder / "case_grid.h5", g);
+  folder.write("case.qlcards",
+               std::string(common_cards) + hourly_list(1) + "HYDRO_TIMESTEP 5\nDURATION_RUN 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  EXPECT_NE(output.find("SUCCESS:"), std::string::npos);
+  std::vector<double> times;
+  const auto levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+  ASSERT_EQ(times, (std::vector<double>{0.0, 1.0}));
+  for (int p = 0; p < n; ++p) {
+    const float eta = levels[1][static_cast<std::size_t>(p)];
+    if (g.depth[static_cast<std::size_t>(p)] > 0.0f)
+      EXPECT_LT(std::abs(eta), 1e-4) << "position " << p + 1;
+    else
+      EXPECT_EQ(eta, -999.0f) << "the island is dry";
+  }
+}
+
+// A frictionless dead-end channel forced by M2 at its mouth: the head amplitude is 1/cos(kL) of
+// the forcing, k = ω/√(g·h), L = 49.5 km from the forced cell's centre to the wall.
+TEST(ExplicitFlow, StandingTide) {
+  ScratchFolder folder;
+  Grid g{.nx = 50, .ny = 1, .size = 1000.0};
+  g.types.assign(50, 1);
+  g.depth.assign(50, 10.0f);
+  g.manning.assign(50, 0.0f);
+  write_grid(folder / "case_grid.h5", g);
+  write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1}}});
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(120) +
+                                   R"(PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 0.01 0.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 50
+DURATION_RUN 120
+DURATION_RAMP 2
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+  ASSERT_EQ(times.size(), 121u);
+  // Least squares over hours 48–120 of a mean, M2 and the slowest free oscillation of the
+  // channel (a quarter wave), which the end of the ramp leaves ringing without friction.
+  const double omega = 28.9841 * std::numbers::pi / 180.0 / 3600.0;
+  const double seiche = std::numbers::pi * std::sqrt(9.8 * 10.0) / (2.0 * 49500.0);
+  constexpr int nb = 5;
+  double a[nb][nb + 1] = {};
+  for (std::size_t k = 48; k < times.size(); ++k) {
+    const double t = times[k] * 3600.0;
+    const double basis[nb] = {1.0, std::cos(omega * t), std::sin(omega * t), std::cos(seiche * t),
+                              std::sin(seiche * t)};
+    for (int i = 0; i < nb; ++i) {
+      a[i][nb] += basis[i] * levels[k][49];
+      for (int j = 0; j < nb; ++j) a[i][j] += basis[i] * basis[j];
+    }
+  }
+  for (int k = 0; k < nb; ++k)  // Gauss–Jordan on the normal equations
+    for (int i = 0; i < nb; ++i) {
+      if (i == k) continue;
+      const double f = a[i][k] / a[k][k];
+      for (int j = k; j <= nb; ++j) a[i][j] -= f * a[k][j];
+    }
+  const double ratio = std::hypot(a[1][nb] / a[1][1], a[2][nb] / a[2][2]) / 0.01;
+  EXPECT_NEAR(ratio, 1.3103, 0.001 * 1.3103);
+  RecordProperty("head_ratio", std::to_string(ratio));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<float>> read_vector(const std::filesystem::path& file,
+                                            const std::string& path) {
+  VxScopedFile f;
+  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
+  VxScopedGroup d;
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
+  int nt = 0, nv = 0;
+  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
+  VX_GET_DATASET_NUMVALS(d.id(), nv);
+  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
+  for (int t = 1; t <= nt; ++t) {
+    auto& v = values[static_cast<std::size_t>(t - 1)];
+    v.resize(static_cast<std::size_t>(2 * nv));
+    VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, 2, v);
+  }
+  return values;
+}
+
+// A river at one end of a straight channel and a fixed level at the other reach Manning's
+// uniform flow: q = h^(5/3)·S^(1/2)/n with q = 1 m²/s, n = 0.025, h = 2 m and S = 6.2e-5.
+class UniformFlowRun : public ::testing::TestWithParam<int> {};  // 0 east, 1 north, 2 west, 3 south
+
+TEST_P(UniformFlowRun, ReachesManningDepthAndDischarge) {
+  const int heading = GetParam();
+  const bool in_x = heading % 2 == 0;
+  constexpr int length = 50;
+  ScratchFolder folder;
+  Grid g{.nx = in_x ? length : 1, .ny = in_x ? 1 : length};
+  g.types.assign(length, 1);
+  g.manning.assign(length, 0.025f);
+  g.depth.assign(length, 0.0f);
+  // Position of cell k along the channel, counted from the river.
+  auto position = [&](int k) { return heading <= 1 ? k : length + 1 - k; };
+  for (int k = 1; k <= length; ++k)
+    g.depth[static_cast<std::size_t>(position(k) - 1)] =
+        static_cast<float>(2.0 - 6.2e-5 * 100.0 * (length - k));
+  write_grid(folder / "case_grid.h5", g);
+  const float q = heading <= 1 ? 100.0f : -100.0f;  // m³/s per cell, + toward +x or +y
+  write_parameters(
+      folder / "case_mp.h5",
+      {{.group = "Strings/Outlet", .ids = {position(length)}, .times = {0, 12}, .values = {0, 0}},
+       {.group = "Strings/River",
+        .ids = {position(1)},
+        .times = {0, 12},
+        .values = {q, q},
+        .series = "Flow"}});
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(12) +
+                                   R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HYDRO_TIMESTEP 10
+DURATION_RUN 12
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+  const auto velocity = read_vector(folder / "case_sol.h5", "Grid/Datasets/Velocity");
+  ASSERT_EQ(levels.size(), 13u);
+  const float sign = heading <= 1 ? 1.0f : -1.0f;
+  for (int k = 2; k < length; ++k) {
+    const auto p = static_cast<std::size_t>(position(k) - 1);
+    const double h = static_cast<double>(g.depth[p]) + levels[12][p];
+    EXPECT_NEAR(h, 2.0, 1e-3) << "cell " << k;
+    const float speed = velocity[12][2 * p + (in_x ? 0 : 1)];
+    EXPECT_NEAR(sign * speed * h, 1.0, 1e-4) << "cell " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3));
+
+}  // namespace
+
+namespace {
+
+// A tidal channel with friction run for 12 h at once, and in three legs of 4 h that each start
+// from the last record of the automatic hot-start file: the same output times and levels.
+TEST(ExplicitFlow, RestartLegsMatchOneRun) {
+  auto set_up = [](const ScratchFolder& folder) {
+    Grid g{.nx = 30, .ny = 2, .size = 500.0};
+    g.types.assign(60, 1);
+    g.depth.assign(60, 6.0f);
+    g.manning.assign(60, 0.025f);
+    write_grid(folder / "case_grid.h5", g);
+    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1, 31}}});
+  };
+  const std::string cards =
+      std::string(common_cards) + hourly_list(12) + R"(PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 0.5 0.0
+S2 0.2 40.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 20
+DURATION_RAMP 0.1
+AUTO_HOT_START_INTERVAL 4
+)";
+  ScratchFolder once, legs;
+  set_up(once);
+  set_up(legs);
+  once.write("case.qlcards", cards + "DURATION_RUN 12\n");
+  std::string output;
+  ASSERT_EQ(run(once, &output), 0) << output;
+  legs.write("case.qlcards", cards + "DURATION_RUN 4\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  for (int leg = 2; leg <= 3; ++leg) {
+    legs.write("case.qlcards",
+               cards + "DURATION_RUN 4\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_NE(output.find("HOTSTARTED -- commencing from " + std::to_string(4 * (leg - 1)) +
+                          ".000 hours."),
+              std::string::npos)
+        << output;
+  }
+  std::vector<double> times_once, times_legs;
+  const auto a = read_scalar(once / "case_sol.h5", "Grid/Datasets/WSE", times_once);
+  const auto b = read_scalar(legs / "case_sol.h5", "Grid/Datasets/WSE", times_legs);
+  ASSERT_EQ(times_once.size(), 13u);
+  EXPECT_EQ(times_legs, times_once);
+  for (std::size_t t = 0; t < a.size() && t < b.size(); ++t)
+    for (std::size_t p = 0; p < a[t].size(); ++p)
+      EXPECT_NEAR(b[t][p], a[t][p], 1e-4) << "hour " << t << ", position " << p + 1;
+  EXPECT_NE(legs.read("HOTSTART.INFO").find("AUTO_HOTSTART.H5"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A steering run ends with a hot-start record at HOT_START_TIME and the steering file: depth,
+// level and face velocity of the final state, −999 where there is no cell or the cell is dry.
+// Card files of format 3.5 name the datasets with the older suffixes.
+TEST(ExplicitFlow, SteeringRunHandsOverItsFinalState) {
+  ScratchFolder folder;
+  Grid g{.nx = 4, .ny = 3};
+  g.types.assign(12, 1);
+  g.types[11] = 0;
+  g.depth.assign(12, 3.0f);
+  g.depth[0] = -1.0f;  // dry
+  g.manning.assign(12, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) + R"(HYDRO_TIMESTEP 10
+DURATION_RUN 1
+GLOBAL_MORPHOLOGY_OUTPUT "case_sol.h5" "Grid/Datasets/Bed"
+STEERING_FILE "steer.h5"
+HOT_START_OUTPUT_FILE "final_hot.h5"
+HOT_START_TIME 1.0
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto bed = read_scalar(folder / "steer.h5", "Grid/Solution/Bed.m2s", times);
+  ASSERT_EQ(times, std::vector<double>{3600.0});
+  EXPECT_EQ(bed[0][1], 3.0f);
+  EXPECT_EQ(bed[0][0], -1.0f);
+  EXPECT_EQ(bed[0][11], -999.0f);
+  const auto level = read_scalar(folder / "steer.h5", "Grid/Solution/WSE.m2s", times);
+  EXPECT_EQ(level[0][0], -999.0f);
+  EXPECT_NEAR(level[0][5], 0.0f, 1e-6);
+  const auto velocity = read_vector(folder / "steer.h5", "Grid/Solution/Velocity.m2v");
+  EXPECT_EQ(velocity[0][0], -999.0f);
+  EXPECT_EQ(velocity[0][22], -999.0f);
+  read_scalar(folder / "final_hot.h5", "HotstartInfo/ETA", times);
+  EXPECT_EQ(times, std::vector<double>{3600.0});
+}
+
+}  // namespace
+
+namespace {
+
+// A grid large enough for the cell loops to run on several threads gives the same bits on one
+// thread and on four.
+TEST(ExplicitFlow, SameBitsOnOneAndFourThreads) {
+  auto run_with = [](int threads, std::vector<std::vector<float>>& levels,
+                     std::vector<std::vector<float>>& velocity) {
+    ScratchFolder folder;
+    Grid g{.nx = 80, .ny = 60};
+    const int n = g.nx * g.ny;
+    g.types.assign(static_cast<std::size_t>(n), 1);
+    g.manning.assign(static_cast<std::size_t>(n), 0.02f);
+    for (int p = 0; p < n; ++p)
+      g.depth.push_back(2.0f + 6.0f * static_cast<float>((p * 7919 + 13) % 1000) / 999.0f);
+    write_grid(folder / "case_grid.h5", g);
+    std::vector<int> mouth;
+    for (int j = 1; j <= g.ny; ++j) mouth.push_back((j - 1) * g.nx + 1);
+    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = mouth}});
+    folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) +
+                                     "USE_MIXING_TERMS ON\nPARAMS_FILE \"case_mp.h5\"\n"
+                                     "TIDAL_CELLSTRING \"case_mp.h5\" \"Strings/Mouth\"\n"
+                                     "TIDAL_CONSTITUENTS_BEGIN\nM2 0.4 0\nTIDAL_CONSTITUENTS_END\n"
+                                     "HYDRO_TIMESTEP 5\nDURATION_RUN 1\nDURATION_RAMP 0.01\n"
+                                     "AVERAGE_LATITUDE 30\nOPENMP_THREADS " +
+                                     std::to_string(threads) + "\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    std::vector<double> times;
+    levels = read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+    velocity = read_vector(folder / "case_sol.h5", "Grid/Datasets/Velocity");
+  };
+  std::vector<std::vector<float>> level_1, level_4, velocity_1, velocity_4;
+  run_with(1, level_1, velocity_1);
+  run_with(4, level_4, velocity_4);
+  ASSERT_EQ(level_1.size(), 2u);
+  EXPECT_NE(level_1[1][100], 0.0f);
+  EXPECT_EQ(level_1, level_4);
+  EXPECT_EQ(velocity_1, velocity_4);
+}
+
+}  // namespace
