@@ -23,6 +23,7 @@
 #include "flow/momentum.hpp"
 #include "flow/momentum_sources.hpp"
 #include "flow/pressure_correction.hpp"
+#include "flow/residuals.hpp"
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
 #include "numerics/solver.hpp"
@@ -52,8 +53,18 @@ void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
 }
 
-OutputFields output_fields(const Model& m) {
-  return OutputFields{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+// The fields of the outputs; the residuals rebuild their equations, side effects and all.
+OutputFields output_fields(Model& m) {
+  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  f.residual = [&m](int equation, Array<float>& values) {
+    const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
+                                m.flow_work.wc_coefficients, WavesOnCells{}};
+    const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
+    if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
+  };
+  return f;
 }
 
 DatasetTarget solution_target(const Model& m) {
