@@ -2,6 +2,7 @@
 // The whole-grid results at the listed output times, and the dump of the flow state when a
 // solution breaks down, both into the solution file under the simulation label.
 #include <functional>
+#include <span>
 
 #include "datasets/cell_writer.hpp"
 #include "grid/cell_grid.hpp"

@@ -5,6 +5,7 @@
 #include "output/output_cards.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "sediment/sediment_cards.hpp"
 
 namespace quenlo2d {
 
@@ -19,11 +20,18 @@ bool hydro_cards(Card& card, Model& m) {
 
 void boundary_defaults(Model& m) { BC_DEFAULTS(m.boundary_cards); }
 
+bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_cards); }
+
+void sediment_defaults(Model& m) { SED_DEFAULTS(m.sediment); }
+
+bool sediment_cards(Card& card, Model& m) {
+  SedCardTarget target{m.sediment, m.files.grid_file};
+  return SED_CARDS(card, target);
+}
+
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
 
 bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
-
-bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_cards); }
 
 void output_defaults(Model& m) {
   m.output = OutputSwitches{};
@@ -55,7 +63,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"hydrodynamics", hydro_defaults, hydro_cards},
       {"boundary conditions", boundary_defaults, boundary_cards},
       {"hot start"},
-      {"sediment"},
+      {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
       {"wind and atmospheric pressure"},
       {"vegetation", vegetation_defaults, vegetation_cards},

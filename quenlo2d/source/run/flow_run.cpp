@@ -147,7 +147,7 @@ std::string norms_line(int k, const float (&r)[3]) {
 // mistaken for a new one. A missing file is no error; one that cannot be removed stops the run.
 void delete_old_outputs(const Model& model) {
   std::vector<std::string> files{model.files.solution_file};
-  if (!model.single_size_bed) {
+  if (!model.sediment.single_size_bed) {
     files.push_back(model.files.sediment_file);
     files.push_back(model.files.bed_file);
   }
@@ -194,11 +194,20 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   if (model.files.card_file_input) {
     const ForcingSwitches& w = model.forcing_switches;
     const OutputConditions conditions{
-        .single_size_bed = model.single_size_bed,
+        .sediment_on = model.sediment.sediment_on,
+        .single_size_bed = model.sediment.single_size_bed,
         .wave_active = model.steering.wave_active,
         .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
         .wave_details_on = model.output_settings.wave_details_on};
-    OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, model.output_settings.schedule);
+    // The sediment cards name the lists of the sediment groups.
+    OutputSchedule& schedule = model.output_settings.schedule;
+    const SedimentSettings& sed = model.sediment;
+    schedule.group(OutputGroupId::sed).list_number = sed.sed_out_list;
+    schedule.group(OutputGroupId::morph).list_number = sed.morph_out_list;
+    schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
+    schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
+    schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);

@@ -11,6 +11,7 @@
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
 #include "output/output_cards.hpp"
+#include "sediment/sediment_settings.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -41,6 +42,7 @@ struct Model {
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
   OutputSwitches output;
+  SedimentSettings sediment;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read
@@ -50,7 +52,6 @@ struct Model {
   VegetationSettings vegetation;
   FlowWork flow_work;
   bool coldstart = true;
-  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
   // Time series, flow rate, transport and bed groups of the observation cells.
