@@ -112,8 +112,9 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.zb_initial(i) = flow.zb(i);
     st.hardzb(i) = -999.0f;
     st.mixing_layer_thickness(i) = s.mixing_thickness;
-    // A single-size bed is of one grain size throughout: its percentiles are that size.
-    st.d16_cell(i) = st.d35_cell(i) = st.d50_cell(i) = st.d84_cell(i) = st.d90_cell(i) = d;
+    // A single-size bed: its median is the grain size, its coarse tail two and a half times it.
+    st.d16_cell(i) = st.d35_cell(i) = st.d50_cell(i) = st.d84_cell(i) = d;
+    st.d90_cell(i) = 2.5f * d;
     st.dstar_cell(i) = st.dstar_class(1);
     st.fall_velocity_cell(i) = st.fall_velocity(1);
     st.adapt_length_total_cell(i) = s.adapt_length_total;
