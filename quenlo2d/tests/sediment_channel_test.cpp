@@ -28,8 +28,8 @@ std::string channel_tel() {
   text << "channel\n0 0 0 " << ni * nj << "\n";
   for (int j = 1; j <= nj; ++j) {
     for (int i = 1; i <= ni; ++i) {
-      text << id(i, j) << " " << (i - 0.5f) * dx << " " << (j - 0.5f) * dx << " " << dx << " "
-           << dx << " " << id(i, j + 1) << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 "
+      text << id(i, j) << " " << (i - 0.5f) * dx << " " << (j - 0.5f) * dx << " " << dx << " " << dx
+           << " " << id(i, j + 1) << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 "
            << id(i - 1, j) << " 0 " << depth << "\n";
     }
   }
@@ -103,8 +103,8 @@ struct Channel {
     m.clock.ramp_factor = 1.0f;
     m.clock.time_hours = 10.0;
     for (int s = 0; s < steps; ++s) {
-      const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles,
-                                    m.clock};
+      const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
+                                    m.sediment, m.sed_profiles, m.clock};
       KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
       SEDIMENT(context, m.flow, m.sed, m.equation, work);
       m.flow.h1 = m.flow.h;
@@ -151,6 +151,33 @@ TEST(SedimentChannel, InflowRelaxesOverTheAdaptationLength) {
       EXPECT_NEAR(ratio, 1.0f + (c.f - 1.0f) * std::pow(1.1f, -static_cast<float>(i)), 0.01f)
           << c.cards << " cell " << i;
     }
+  }
+}
+
+// Clear water erodes the bed: in every step the sand lost by the bed is the sand that leaves
+// at the outlet plus what the water column gains.
+TEST(SedimentChannel, BedLossEqualsOutflowPlusStorage) {
+  Channel channel(
+      "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 1\n");
+  Model& m = channel.model;
+  const SedimentSettings& s = m.sediment;
+  for (int step = 1; step <= 5; ++step) {
+    channel.run_steps(1);
+    const SedimentState& sed = m.sed;
+    double bed = 0.0, storage = 0.0, outflow = 0.0;
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      const double area = m.grid.cell_area(i);
+      bed -= static_cast<double>(sed.dz(i)) * area * s.sed_density * (1.0 - s.sed_porosity);
+      storage += area * depth *
+                 (static_cast<double>(sed.Ctk(i, 1) / sed.total_load_corr(i, 1)) -
+                  static_cast<double>(sed.Ctk1(i, 1) / sed.total_load_corr1(i, 1)));
+    }
+    for (int j = 1; j <= nj; ++j) {
+      outflow +=
+          m.clock.dt * speed * depth * dx * static_cast<double>(sed.Ctk(channel.cell(ni, j), 1));
+    }
+    EXPECT_GT(bed, 0.0);
+    EXPECT_NEAR(bed, outflow + storage, 0.01 * outflow) << "step " << step;
   }
 }
 

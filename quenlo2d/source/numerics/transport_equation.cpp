@@ -17,7 +17,8 @@ void diffusion_only(const CellGrid& grid, const FlowState& flow, const FaceArray
   const int n = grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= grid.ncface(i); ++k) eq.acoef(i, k) = face_conductance(grid, flow, nu, i, k);
+    for (int k = 1; k <= grid.ncface(i); ++k)
+      eq.acoef(i, k) = face_conductance(grid, flow, nu, i, k);
     eq.su(i) = 0.0f;
     eq.sp(i) = 0.0f;
   }
@@ -199,7 +200,9 @@ SolveOutcome TRANSPORT_SOLVE(const Stencil& s, const Array<int>& idry, Transport
     case LinearSolver::bicgstab:
       BICGSTAB_SOLVE(s, eq, diagonal, idry, c.max_iterations, *work, phi, false);
       break;
-    case LinearSolver::gmres: GMRES_SOLVE(s, eq, diagonal, c.max_iterations, *work, phi, false); break;
+    case LinearSolver::gmres:
+      GMRES_SOLVE(s, eq, diagonal, c.max_iterations, *work, phi, false);
+      break;
   }
   for (int p = 1; p <= n; ++p) {
     if (!std::isfinite(phi(p))) {

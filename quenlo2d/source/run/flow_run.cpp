@@ -50,8 +50,7 @@ void bed_shear(Model& m) {
 
 // The sand that the step's flow carries, and the new bed under it.
 void sediment_step(Model& m) {
-  const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
-                                m.sediment, m.sed_profiles, m.clock};
+  const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
   KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
   SEDIMENT(context, m.flow, m.sed, m.equation, work);
 }

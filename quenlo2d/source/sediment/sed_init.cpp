@@ -71,10 +71,9 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
   st.class_limits(2) = st.grain_diameter(1);
   for (int k = 1; k <= nk + 1; ++k) st.class_limits_ln(k) = std::log(st.class_limits(k));
 
-  for (Array2<float>* a :
-       {&st.Ctk, &st.Ctk1, &st.Ctkstar, &st.CtstarP, &st.suspended_fraction, &st.hiding_factor,
-        &st.total_load_corr, &st.total_load_corr1, &st.Sb, &st.bedslope_coef, &st.pbk1, &st.dzk,
-        &st.pbk_exch}) {
+  for (Array2<float>* a : {&st.Ctk, &st.Ctk1, &st.Ctkstar, &st.CtstarP, &st.suspended_fraction,
+                           &st.hiding_factor, &st.total_load_corr, &st.total_load_corr1, &st.Sb,
+                           &st.bedslope_coef, &st.pbk1, &st.dzk, &st.pbk_exch}) {
     *a = Array2<float>(n, nk);
   }
   if (s.wave_sed_on) {
@@ -97,12 +96,27 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.db1(i, 1) = s.mixing_thickness;
   }
 
-  for (Array<float>* a :
-       {&st.dz, &st.zb1, &st.zb_initial, &st.alphat, &st.mixing_layer_thickness, &st.hardzb,
-        &st.d16_cell, &st.d35_cell, &st.d50_cell, &st.d84_cell, &st.d90_cell, &st.dstar_cell,
-        &st.fall_velocity_cell, &st.total_suspended_fraction, &st.total_concentration,
-        &st.total_capacity, &st.total_transport_x, &st.total_transport_y,
-        &st.adapt_length_total_cell, &st.adapt_length_bed_cell, &st.adapt_length_susp_cell}) {
+  for (Array<float>* a : {&st.dz,
+                          &st.zb1,
+                          &st.zb_initial,
+                          &st.alphat,
+                          &st.mixing_layer_thickness,
+                          &st.hardzb,
+                          &st.d16_cell,
+                          &st.d35_cell,
+                          &st.d50_cell,
+                          &st.d84_cell,
+                          &st.d90_cell,
+                          &st.dstar_cell,
+                          &st.fall_velocity_cell,
+                          &st.total_suspended_fraction,
+                          &st.total_concentration,
+                          &st.total_capacity,
+                          &st.total_transport_x,
+                          &st.total_transport_y,
+                          &st.adapt_length_total_cell,
+                          &st.adapt_length_bed_cell,
+                          &st.adapt_length_susp_cell}) {
     *a = Array<float>(n);
   }
   st.face_diffusivity = make_face_array<float>(n);

@@ -35,9 +35,17 @@ CapacityConstants capacity_constants(const SedimentContext& in) {
 void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
                    SedimentState& sed, int i, int k) {
   const SedimentSettings& s = in.settings;
-  const CapacityCell cell{flow.uv(i), flow.h(i),         flow.taub(i), flow.friction_value(i),
-                          sed.d50_cell(i), sed.d90_cell(i), 0.0f,        0.0f,
-                          1.0f,            0.0f,           0.0f};
+  const CapacityCell cell{flow.uv(i),
+                          flow.h(i),
+                          flow.taub(i),
+                          flow.friction_value(i),
+                          sed.d50_cell(i),
+                          sed.d90_cell(i),
+                          0.0f,
+                          0.0f,
+                          1.0f,
+                          0.0f,
+                          0.0f};
   const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
                             sed.taucr_class(k), sed.hiding_factor(i, k)};
   const float wet = static_cast<float>(flow.idry(i));
@@ -54,9 +62,10 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
     case SedFormula::van_rijn:
     case SedFormula::soulsby:
     case SedFormula::wu: {
-      const LoadRates q = s.sed_formula == SedFormula::van_rijn ? van_rijn_capacity(cell, grain, cs, false)
-                          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, false)
-                                                                 : wu_capacity(cell, grain, cs);
+      const LoadRates q =
+          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, false)
+          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, false)
+                                                 : wu_capacity(cell, grain, cs);
       conc = s.sed_density * (q.bed + q.suspended) / carried;
       share = q.suspended / (q.bed + q.suspended + eps0);
       break;
@@ -81,25 +90,25 @@ void inflow_values(const SedimentContext& in, const SedimentState& sed, int k,
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
-      const float value = by_capacity ? in.settings.inflow_loading * sed.pbk(c, k, 1) *
-                                            sed.CtstarP(c, k)
-                                      : sed.Ctkstar(g, k);
+      const float value = by_capacity
+                              ? in.settings.inflow_loading * sed.pbk(c, k, 1) * sed.CtstarP(c, k)
+                              : sed.Ctkstar(g, k);
       inflow(g) = std::min(value, max_concentration);
     }
   }
 }
 
 std::string iteration_line(int n, float err_ctk, const float* err_pbk) {
-  std::string line = "     " + quenlo::field_integer(n, 10) + " " +
-                     quenlo::field_exponent(err_ctk, 13, 4) + " ";
+  std::string line =
+      "     " + quenlo::field_integer(n, 10) + " " + quenlo::field_exponent(err_ctk, 13, 4) + " ";
   if (err_pbk != nullptr) line += quenlo::field_exponent(*err_pbk, 13, 4) + " ";
   return line;
 }
 
 void not_finite(const std::string& what, const CellGrid& grid, int i) {
   const int id = i <= grid.num_active_cells && grid.mapid.size() >= i ? grid.mapid(i) : i;
-  quenlo::fatal_error("ERROR: the sediment step gave a " + what +
-                      " that is not a number in cell " + std::to_string(id));
+  quenlo::fatal_error("ERROR: the sediment step gave a " + what + " that is not a number in cell " +
+                      std::to_string(id));
 }
 
 }  // namespace
@@ -138,7 +147,8 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       const int c = e.cell;
-      for (int k = 1; k <= sed.nsed; ++k) fraction[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
+      for (int k = 1; k <= sed.nsed; ++k)
+        fraction[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
       ++cells;
       if (flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f)) {
         width += static_cast<double>(grid.ds(c, e.face));
@@ -160,20 +170,21 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
           sed.CtstarP(g, k) = sed.CtstarP(c, k);
           continue;
         }
-        const double share =
-            cells > 0 && fraction_sum > 0.0 ? fraction[static_cast<std::size_t>(k)] / fraction_sum
-                                            : 1.0 / sed.nsed;
+        const double share = cells > 0 && fraction_sum > 0.0
+                                 ? fraction[static_cast<std::size_t>(k)] / fraction_sum
+                                 : 1.0 / sed.nsed;
         const double rate =
-            static_cast<double>(s.inflow_rate * in.clock.ramp_factor) * share;  // kg/s
-        const double carried = width * static_cast<double>(flow.h(c) * flow.uv(c));             // m^3/s
+            static_cast<double>(s.inflow_rate * in.clock.ramp_factor) * share;       // kg/s
+        const double carried = width * static_cast<double>(flow.h(c) * flow.uv(c));  // m^3/s
         sed.Ctkstar(g, k) = static_cast<float>(rate / carried);
         sed.CtstarP(g, k) = sed.Ctkstar(g, k) / std::max(sed.pbk1(c, k), 1.0e-20f);
-        total += static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) * sed.Ctkstar(g, k));
+        total +=
+            static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) * sed.Ctkstar(g, k));
       }
     }
   }
-  const std::string line = "Calculated Total Inflow Sediment Transport Rate: " +
-                           std::to_string(total) + " kg/sec";
+  const std::string line =
+      "Calculated Total Inflow Sediment Transport Rate: " + std::to_string(total) + " kg/sec";
   log::console(line);
   log::diagnostic(line);
 }
@@ -209,7 +220,8 @@ void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentSt
         L = sed.dz(i) > 0.0f ? s.adapt_depo_susp : s.adapt_eros_susp;
         break;
       case AdaptSuspended::armanini_disilvio: {
-        const float a = 33.0f / std::exp(7.2f * std::log(4.0f * h / sed.d90_cell(i)) / grav_sqrt + 1.0f);
+        const float a =
+            33.0f / std::exp(7.2f * std::log(4.0f * h / sed.d90_cell(i)) / grav_sqrt + 1.0f);
         alpha = 1.0f / (a + (1.0f - a) * std::exp(-1.5f * std::pow(a, -0.1667f) * ws / us));
         break;
       }
@@ -270,12 +282,18 @@ void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, Sed
   for (int i = 1; i <= n; ++i) {
     if (flow.idry(i) != 1) continue;
     for (int k = 1; k <= sed.nsed; ++k) {
-      const LoadCorrectionInputs c{flow.h(i),           flow.uv(i),
-                                   flow.taub(i),        flow.ustar_bed(i),
-                                   flow.vis(i),         flow.roughness_length(i),
-                                   flow.friction_value(i), sed.d50_cell(i),
-                                   sed.suspended_fraction(i, k), sed.grain_diameter(k),
-                                   sed.fall_velocity(k), sed.taucr_class(k)};
+      const LoadCorrectionInputs c{flow.h(i),
+                                   flow.uv(i),
+                                   flow.taub(i),
+                                   flow.ustar_bed(i),
+                                   flow.vis(i),
+                                   flow.roughness_length(i),
+                                   flow.friction_value(i),
+                                   sed.d50_cell(i),
+                                   sed.suspended_fraction(i, k),
+                                   sed.grain_diameter(k),
+                                   sed.fall_velocity(k),
+                                   sed.taucr_class(k)};
       sed.total_load_corr(i, k) =
           total_load_correction(in.profiles, s.tlcf_method, c, schmidt, s1, grav);
     }
@@ -296,8 +314,8 @@ void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentS
     // Hard bottom: the capacity fades over the last tenth of a grain diameters above it
     // (times ten), and on it the bed can give no more than the water already holds.
     if (sed.hardzb(i) > -998.0f) {
-      const float f = std::min(
-          std::max(0.1f * (sed.zb1(i) - sed.hardzb(i)) / sed.d50_cell(i), 0.0f), 1.0f);
+      const float f =
+          std::min(std::max(0.1f * (sed.zb1(i) - sed.hardzb(i)) / sed.d50_cell(i), 0.0f), 1.0f);
       cstar *= f;
       if (sed.zb1(i) <= sed.hardzb(i) + 1.0e-6f) cstar = std::min(cstar, column(i));
     }
@@ -305,7 +323,8 @@ void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentS
     for (int j = 1; j <= grid.ncface(i); ++j) {
       const int nb = grid.face_neighbor(i, j);
       const float w = grid.face_weight(i, j);
-      const float rs = (1.0f - w) * sed.suspended_fraction(i, k) + w * sed.suspended_fraction(nb, k);
+      const float rs =
+          (1.0f - w) * sed.suspended_fraction(i, k) + w * sed.suspended_fraction(nb, k);
       sed.face_diffusivity(i, j) = rs * flow.face_viscosity(i, j) / schmidt + k0;
     }
   }
@@ -324,8 +343,7 @@ void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentS
 
 void BEDCHANGE(const SedimentContext& in, SedimentState& sed) {
   const SedimentSettings& s = in.settings;
-  const float fac =
-      s.morph_accel * in.clock.dt / (1.0f - s.sed_porosity) / s.sed_density;
+  const float fac = s.morph_accel * in.clock.dt / (1.0f - s.sed_porosity) / s.sed_density;
   const int n = in.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
@@ -433,8 +451,8 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) {
       log::message("");
       log::message("WARNING: Large bed change");
-      log::console("id=" + std::to_string(grid.mapid.size() >= i ? grid.mapid(i) : i) +
-                   " dz(i) " + std::to_string(sed.dz(i)) + " h(i) " + std::to_string(flow.h(i)));
+      log::console("id=" + std::to_string(grid.mapid.size() >= i ? grid.mapid(i) : i) + " dz(i) " +
+                   std::to_string(sed.dz(i)) + " h(i) " + std::to_string(flow.h(i)));
     }
     flow.zb(i) = sed.zb1(i) + sed.dz(i);
   }
