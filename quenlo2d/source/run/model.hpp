@@ -3,11 +3,14 @@
 // routine takes the parts it reads and writes.
 #include <optional>
 
+#include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
+#include "output/global_output.hpp"
+#include "output/output_cards.hpp"
 #include "sediment/profile_tables.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "sediment/sediment_state.hpp"
@@ -17,6 +20,8 @@
 #include "state/flow_state.hpp"
 #include "state/output_switches.hpp"
 #include "state/settings.hpp"
+#include "weather/weather_state.hpp"
+#include "weather/wind_settings.hpp"
 
 namespace quenlo2d {
 
@@ -37,6 +42,8 @@ struct Model {
   FlowState flow;
   Equation equation;
   AtmosphericForcing forcing;
+  WindSettings wind;
+  WeatherState weather;
   Boundaries boundaries;
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
@@ -46,6 +53,10 @@ struct Model {
   ProfileTable sed_profiles;  // the total-load correction's profile table
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
+  BoundaryCards boundary_cards;    // the boundary cards as read
+  BoundarySeries boundary_series;  // the strings' cells and series from the parameter file
+  OutputSettings output_settings;  // time lists, output groups, observation cells
+  OutputBuffers output_buffers;
   VegetationSettings vegetation;
   FlowWork flow_work;
   bool coldstart = true;
