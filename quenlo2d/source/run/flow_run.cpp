@@ -34,6 +34,8 @@
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
 #include "run/weather_step.hpp"
+#include "sediment/sed_init.hpp"
+#include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
 
@@ -48,6 +50,13 @@ void wet_dry(Model& m) {
 void bed_shear(Model& m) {
   UV_BEDSHEAR(m.grid, m.hydro, m.steering.run_mode, m.flow_work.wc_coefficients, WavesOnCells{},
               m.flow_work.friction_input, m.flow);
+}
+
+// The sand that the step's flow carries, and the new bed under it.
+void sediment_step(Model& m) {
+  const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
+  KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
+  SEDIMENT(context, m.flow, m.sed, m.equation, work);
 }
 
 void eddy_viscosity(Model& m) {
@@ -215,6 +224,12 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
   HYDRO_PRINT(model);
+  if (model.sediment.sediment_on) {
+    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment);
+    if (model.sediment.tlcf_method != TotalLoadCorrection::constant) {
+      model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
+    }
+  }
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
@@ -334,6 +349,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     if (model.hydro.adaptive_timestep) {
       TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
     }
+    // Sand moves with the converged flow of the step, before the step becomes the old level.
+    if (model.sediment.sediment_on) sediment_step(model);
     write_outputs(model);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (after_step) after_step(model);

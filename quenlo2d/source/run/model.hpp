@@ -11,7 +11,9 @@
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
 #include "output/output_cards.hpp"
+#include "sediment/profile_tables.hpp"
 #include "sediment/sediment_settings.hpp"
+#include "sediment/sediment_state.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -47,6 +49,8 @@ struct Model {
   TidalConstituents tides;
   OutputSwitches output;
   SedimentSettings sediment;
+  SedimentState sed;          // sized by the sediment set-up when sediment is on
+  ProfileTable sed_profiles;  // the total-load correction's profile table
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read
