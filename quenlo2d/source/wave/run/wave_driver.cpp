@@ -116,6 +116,7 @@ void fill_march_condition(WaveModel& model) {
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
   if (!(run.run_mode == 3 && run.steering_cycle >= 2)) FULL_SET_UP(run, model);
+  model.field_ready = false;
   bool first_call_condition = true;
   while (true) {
     // Loop head.
@@ -203,6 +204,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
           RADSTRESS_GRADIENTS(model.work, model.loop.view_pass, model.core);
       }
       WRITE_WAVE_OUTPUT(model);
+      model.field_ready = true;
       if (model.loop.view_pass == 1) {
         model.loop.view_pass = 2;
       } else {
