@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "boundary/boundary_update.hpp"
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
@@ -24,9 +25,8 @@
 #include "flow/pressure_correction.hpp"
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
-#include "boundary/boundary_update.hpp"
-#include "output/global_output.hpp"
 #include "numerics/solver.hpp"
+#include "output/global_output.hpp"
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
@@ -43,13 +43,45 @@ void wet_dry(Model& m) {
   WET_DRY(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow, m.flow_work.wall_cache);
 }
 
+// The wave state that the flow reads, once the coupling has created it.
+WavesOnCells waves_on_cells(const Model& m) {
+  if (!m.waves.allocated()) return {};
+  return {&m.waves.Worb, &m.waves.now.Wper, &m.waves.wavangle};
+}
+
+WaveMixing wave_mixing(const Model& m) {
+  if (!m.waves.allocated()) return {};
+  return {&m.waves.now.Whgt, &m.waves.Worb, &m.waves.now.wavestrx, &m.waves.now.wavestry};
+}
+
+WaveForcing wave_forcing(const Model& m) {
+  if (!m.waves.allocated()) return {};
+  return {&m.waves.now.wavestrx, &m.waves.now.wavestry};
+}
+
+SteeringContext steering_context(const Model& m, float ramp_factor) {
+  return {m.grid,
+          m.hydro,
+          m.boundaries,
+          m.boundary_series,
+          m.tides,
+          m.files.grid_file,
+          m.files.case_path,
+          m.start_date.ref_julian_date,
+          m.clock.time,
+          ramp_factor,
+          false,
+          m.coldstart};
+}
+
 void bed_shear(Model& m) {
-  UV_BEDSHEAR(m.grid, m.hydro, m.steering.run_mode, m.flow_work.wc_coefficients, WavesOnCells{},
+  const WavesOnCells waves = waves_on_cells(m);
+  UV_BEDSHEAR(m.grid, m.hydro, m.steering.run_mode, m.flow_work.wc_coefficients, waves,
               m.flow_work.friction_input, m.flow);
 }
 
 void eddy_viscosity(Model& m) {
-  EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
+  EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, wave_mixing(m), m.flow);
 }
 
 OutputFields output_fields(const Model& m) {
@@ -63,9 +95,8 @@ DatasetTarget solution_target(const Model& m) {
 
 // The state of a breaking solution, stamped with the iteration count of the run.
 void write_debug_datasets(Model& m) {
-  const double debug_time =
-      static_cast<double>(static_cast<float>(m.hydro.max_iterations * m.clock.ntime +
-                                             m.flow_work.iteration));
+  const double debug_time = static_cast<double>(
+      static_cast<float>(m.hydro.max_iterations * m.clock.ntime + m.flow_work.iteration));
   WRITE_DEBUG_DATASETS(output_fields(m), solution_target(m), debug_time, m.steering.wave_active,
                        m.output_buffers);
 }
@@ -122,8 +153,9 @@ bool solve(Model& m, int index, Array<float>& phi) {
 void assemble_momentum(Model& m, Component c) {
   const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
   MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const WavesOnCells waves = waves_on_cells(m);
   const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
-                              m.flow_work.wc_coefficients, WavesOnCells{}};
+                              m.flow_work.wc_coefficients, waves};
   MOMENTUM_SOURCES(c, m.grid, context, m.boundaries, m.flow, m.equation);
 }
 
@@ -154,6 +186,24 @@ void delete_old_outputs(const Model& model) {
   }
 }
 
+// The first wave state: a wave run and the coupling's set-up, or the first wave records.
+void start_waves(Model& m) {
+  const int mode = m.steering.run_mode;
+  if (mode != static_cast<int>(RunMode::flow_with_waves) &&
+      mode != static_cast<int>(RunMode::flow_with_wave_data))
+    return;
+  if (m.files.card_file_input) {
+    m.steering.flow_x0 = m.grid.grid_origin_x;
+    m.steering.flow_y0 = m.grid.grid_origin_y;
+    m.steering.flow_angle = m.grid.grid_angle;
+  }
+  const Clock& c = m.clock;
+  const float ramp = c.ramp_duration > 0.0
+                         ? static_cast<float>(std::min(c.time_hours / c.ramp_duration, 1.0))
+                         : 1.0f;
+  STEERING_START(steering_context(m, ramp), m.steering, m.flow, m.waves, m.coupling);
+}
+
 }  // namespace
 
 std::string step_header(const Clock& clock) {
@@ -178,8 +228,8 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
   if (model.tides.count() > 0) {
     const StartDate& d = model.start_date;
-    TIDE_NODAL_CORRECTIONS(d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd),
-                           model.tides);
+    TIDE_NODAL_CORRECTIONS(
+        d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd), model.tides);
   }
   if (model.files.card_file_input) {
     const ForcingSwitches& w = model.forcing_switches;
@@ -198,11 +248,15 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
   }
+  ROLLER_PRINT(model.coupling.roller);
   if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
   PRINT_SIM_START(timers);
+  start_waves(model);
+  bed_shear(model);
+  eddy_viscosity(model);
   model.flow.idry1 = model.flow.idry;
   write_outputs(model);
 }
@@ -287,8 +341,12 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     for (;;) {
       update_boundaries(model);
       wet_dry(model);
+      if (model.steering.wave_active) {
+        STEERING_STEP(steering_context(model, clock.ramp_factor), model.steering, model.flow,
+                      model.waves, model.coupling);
+      }
       SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
-                           model.forcing, WaveForcing{}, model.flow);
+                           model.forcing, wave_forcing(model), model.flow);
       log::console("");
       log::console(step_header(clock));
       log::diagnostic("");

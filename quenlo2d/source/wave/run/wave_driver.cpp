@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "wave/input/cell_fields.hpp"
@@ -115,7 +116,13 @@ void fill_march_condition(WaveModel& model) {
 }  // namespace
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
-  if (!(run.run_mode == 3 && run.steering_cycle >= 2)) FULL_SET_UP(run, model);
+  if (!(run.run_mode == 3 && run.steering_cycle >= 2)) {
+    FULL_SET_UP(run, model);
+    if (run.run_mode == 3 && model.loop.nest_file_on)
+      fatal_error(
+          "ERROR: a coupled run cannot read nest.dat; give the nested spectra as the spectrum "
+          "file");
+  }
   model.field_ready = false;
   bool first_call_condition = true;
   while (true) {
