@@ -12,12 +12,15 @@
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
 #include "output/output_cards.hpp"
+#include "sediment/sediment_settings.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
 #include "state/flow_state.hpp"
 #include "state/output_switches.hpp"
 #include "state/settings.hpp"
+#include "weather/weather_state.hpp"
+#include "weather/wind_settings.hpp"
 
 namespace quenlo2d {
 
@@ -38,10 +41,13 @@ struct Model {
   FlowState flow;
   Equation equation;
   AtmosphericForcing forcing;
+  WindSettings wind;
+  WeatherState weather;
   Boundaries boundaries;
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
   OutputSwitches output;
+  SedimentSettings sediment;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read
@@ -53,7 +59,6 @@ struct Model {
   Coupling coupling;  // steering, the wave model, its grid and the roller
   FlowWork flow_work;
   bool coldstart = true;
-  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
   // Time series, flow rate, transport and bed groups of the observation cells.
