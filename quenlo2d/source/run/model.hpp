@@ -6,6 +6,7 @@
 #include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
+#include "coupling/steering_step.hpp"
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
@@ -58,6 +59,8 @@ struct Model {
   OutputSettings output_settings;  // time lists, output groups, observation cells
   OutputBuffers output_buffers;
   VegetationSettings vegetation;
+  CellWaves waves;    // the wave state of the cells (runs with waves)
+  Coupling coupling;  // steering, the wave model, its grid and the roller
   FlowWork flow_work;
   bool coldstart = true;
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
