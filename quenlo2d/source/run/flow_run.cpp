@@ -24,6 +24,8 @@
 #include "flow/pressure_correction.hpp"
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
+#include "boundary/boundary_update.hpp"
+#include "output/global_output.hpp"
 #include "numerics/solver.hpp"
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
@@ -48,6 +50,42 @@ void bed_shear(Model& m) {
 
 void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
+}
+
+OutputFields output_fields(const Model& m) {
+  return OutputFields{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+}
+
+DatasetTarget solution_target(const Model& m) {
+  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
+                       m.hydro.vexa_compression, m.start_date.ref_julian_date};
+}
+
+// The state of a breaking solution, stamped with the iteration count of the run.
+void write_debug_datasets(Model& m) {
+  const double debug_time =
+      static_cast<double>(static_cast<float>(m.hydro.max_iterations * m.clock.ntime +
+                                             m.flow_work.iteration));
+  WRITE_DEBUG_DATASETS(output_fields(m), solution_target(m), debug_time, m.steering.wave_active,
+                       m.output_buffers);
+}
+
+// The global results of the listed times, once the run is past what a hot start already holds.
+void write_outputs(Model& m) {
+  if (!(m.clock.time_hours > m.last_output_time)) return;
+  WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
+                      m.output_settings.schedule, m.output_buffers);
+}
+
+// The boundary values of the step's target time, ramped.
+void update_boundaries(Model& m) {
+  if (m.files.card_file_input) {
+    FLUX_BC_UPDATE(m.clock, m.boundary_series, m.boundary_forcing);
+    WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
+  } else {
+    FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+  }
 }
 
 // Solves equation `index` for φ and records its norm; on failure reports the first bad cell.
@@ -77,6 +115,7 @@ bool solve(Model& m, int index, Array<float>& phi) {
                           !m.hydro.telescoping && m.files.card_file_input &&
                               m.grid.cell_i.size() >= m.grid.num_active_cells);
   }
+  write_debug_datasets(m);
   return false;
 }
 
@@ -137,6 +176,20 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.krylov_ready = true;
   }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
+  if (model.tides.count() > 0) {
+    const StartDate& d = model.start_date;
+    TIDE_NODAL_CORRECTIONS(d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd),
+                           model.tides);
+  }
+  if (model.files.card_file_input) {
+    const ForcingSwitches& w = model.forcing_switches;
+    const OutputConditions conditions{
+        .single_size_bed = model.single_size_bed,
+        .wave_active = model.steering.wave_active,
+        .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
+        .wave_details_on = model.output_settings.wave_details_on};
+    OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, model.output_settings.schedule);
+  }
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
@@ -151,6 +204,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
   PRINT_SIM_START(timers);
   model.flow.idry1 = model.flow.idry;
+  write_outputs(model);
 }
 
 void FLOW_STATE_REFRESH(Model& model) {
@@ -174,6 +228,7 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
   for (int k = 1; k <= m.hydro.max_iterations; ++k) {
     m.flow_work.iteration = k;
     last_iteration = k;
+    RIVER_BC_DISTRIBUTE(m.grid, m.boundaries, m.boundary_forcing, flow);
     assemble_momentum(m, Component::u);
     if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
     assemble_momentum(m, Component::v);
@@ -230,6 +285,7 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     ADVANCE_CLOCK(clock);
     int last_iteration = 0;
     for (;;) {
+      update_boundaries(model);
       wet_dry(model);
       SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
                            model.forcing, WaveForcing{}, model.flow);
@@ -243,6 +299,7 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
         log::console("ERROR: Model is divergent");
         log::console("Please check model setup and restart run");
         quenlo::wait_for_return(std::cin);
+        write_debug_datasets(model);
         quenlo::stop_run("ERROR: Model is divergent");
       }
     }
@@ -253,6 +310,7 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     if (model.hydro.adaptive_timestep) {
       TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
     }
+    write_outputs(model);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (after_step) after_step(model);
   }

@@ -3,11 +3,14 @@
 // routine takes the parts it reads and writes.
 #include <optional>
 
+#include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
+#include "output/global_output.hpp"
+#include "output/output_cards.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -40,6 +43,10 @@ struct Model {
   OutputSwitches output;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
+  BoundaryCards boundary_cards;    // the boundary cards as read
+  BoundarySeries boundary_series;  // the strings' cells and series from the parameter file
+  OutputSettings output_settings;  // time lists, output groups, observation cells
+  OutputBuffers output_buffers;
   VegetationSettings vegetation;
   FlowWork flow_work;
   bool coldstart = true;
