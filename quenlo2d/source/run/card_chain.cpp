@@ -3,6 +3,8 @@
 #include "boundary/boundary_cards.hpp"
 #include "flow/vegetation.hpp"
 #include "output/output_cards.hpp"
+#include "output/statistics.hpp"
+#include "restart/hotstart_settings.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 
@@ -20,6 +22,22 @@ bool hydro_cards(Card& card, Model& m) {
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
 
 bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
+
+void hotstart_defaults(Model& m) {
+  HOTSTART_DEFAULTS(m.hotstart, m.coldstart, m.files.case_path);
+}
+
+bool hotstart_cards(Card& card, Model& m) {
+  return HOTSTART_CARDS(card, {m.hotstart, m.coldstart, m.files.case_path});
+}
+
+void stats_defaults(Model& m) { STATS_DEFAULTS(m.statistics.settings); }
+
+bool stats_cards(Card& card, Model& m) {
+  if (!STATS_CARDS(card, m.statistics.settings)) return false;
+  m.output.statistics_on = m.statistics.settings.global.on;
+  return true;
+}
 
 void boundary_defaults(Model& m) { BC_DEFAULTS(m.boundary_cards); }
 
@@ -54,14 +72,14 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
   static const std::array<CardModule, kCardModuleCount> modules{{
       {"hydrodynamics", hydro_defaults, hydro_cards},
       {"boundary conditions", boundary_defaults, boundary_cards},
-      {"hot start"},
+      {"hot start", hotstart_defaults, hotstart_cards},
       {"sediment"},
       {"salinity"},
       {"wind and atmospheric pressure"},
       {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},
-      {"statistics"},
+      {"statistics", stats_defaults, stats_cards},
   }};
   return modules;
 }

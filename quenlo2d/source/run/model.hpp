@@ -10,7 +10,11 @@
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
+#include "output/observation_series.hpp"
 #include "output/output_cards.hpp"
+#include "output/statistics.hpp"
+#include "output/tecplot.hpp"
+#include "restart/hotstart_settings.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -56,6 +60,12 @@ struct Model {
   // Time series, flow rate, transport and bed groups of the observation cells.
   ObservationGroupReport observation_groups[4];
   double last_output_time = -1.0;  // h; outputs are written only after this time
+  HotStartSettings hotstart;
+  HotStartSchedule hotstart_schedule;
+  Statistics statistics;
+  ObservationSet observation_series;  // the observation groups ready to sample
+  TecplotHistory tecplot_history;
+  quenlo::Array<float> output_scratch;  // one field of the text outputs
 };
 
 }  // namespace quenlo2d
