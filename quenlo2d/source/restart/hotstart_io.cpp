@@ -56,19 +56,15 @@ std::optional<ReadField> read_field(const CellGrid& grid, const std::string& fil
     quenlo::fatal_error("ERROR: cannot open the start-up file " + file_name);
   VxScopedGroup dataset;
   if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0) return std::nullopt;
-  int values = 0, times = 0, stored_components = 0;
+  int values = 0, times = 0;
   if (VX_GET_DATASET_NUMVALS(dataset.id(), values) < 0 ||
-      VX_GET_DATASET_NUM_TIMES(dataset.id(), times) < 0 ||
-      VX_GET_DATASET_NUMCOMPONENTS(dataset.id(), stored_components) < 0)
+      VX_GET_DATASET_NUM_TIMES(dataset.id(), times) < 0)
     unreadable(file_name, path, "cannot be read");
   if (times < 1) unreadable(file_name, path, "holds no time step");
   if (values != grid.grid_file_cells)
     unreadable(file_name, path,
                fmt::format("holds {} cells, the grid {}: is it from another grid?", values,
                            grid.grid_file_cells));
-  if (stored_components != components)
-    unreadable(file_name, path, fmt::format("has {} components, {} expected", stored_components,
-                                            components));
   std::vector<double> stamp(static_cast<std::size_t>(times));
   std::vector<float> buffer(static_cast<std::size_t>(values) * static_cast<std::size_t>(components));
   const int status = components == 1
