@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "boundary/boundary_cards.hpp"
 #include "boundary/boundary_setup.hpp"
@@ -55,8 +55,9 @@ TEST(BoundaryCards, StringsTidesAndGates) {
 }
 
 TEST(BoundaryCards, RefusesWhatCannotWork) {
-  for (const char* text : {"TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2XYZ 0.5 30\n",
-                           "TIDAL_GATE_NUMBER_ID 1 2 5\n", "TIDAL_GATE_NUMBER_ID 1 1 5 7 1 1 0\n"}) {
+  for (const char* text :
+       {"TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2XYZ 0.5 30\n",
+        "TIDAL_GATE_NUMBER_ID 1 2 5\n", "TIDAL_GATE_NUMBER_ID 1 1 5 7 1 1 0\n"}) {
     BoundaryCards b;
     EXPECT_THROW(read_cards(text, b), quenlo::FatalError) << text;
   }
@@ -147,8 +148,8 @@ TEST(WaterLevelUpdate, SeriesAndTideRamped) {
   Boundaries b;
   b.wse_value.assign(2, 0.0f);
   Clock clock;
-  for (const auto& [hours, ramp, level] : {std::tuple{5.0, 1.0f, 1.5f}, {12.0, 1.0f, 2.0f},
-                                           {-1.0, 1.0f, 0.9f}, {5.0, 0.5f, 0.75f}}) {
+  for (const auto& [hours, ramp, level] :
+       {std::tuple{5.0, 1.0f, 1.5f}, {12.0, 1.0f, 2.0f}, {-1.0, 1.0f, 0.9f}, {5.0, 0.5f, 0.75f}}) {
     clock.time_hours = hours;
     clock.ramp_factor = ramp;
     WSE_BC_UPDATE(tides, clock, s, b);

@@ -16,8 +16,8 @@ namespace {
 using quenlo::testing::ScratchFolder;
 
 int run(const ScratchFolder& folder, std::string* output) {
-  return quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                      folder.path(), output);
+  return quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards", folder.path(),
+                                      output);
 }
 
 // One dataset of the solution file, read whole.
@@ -99,7 +99,8 @@ TEST(SolutionFile, ShortStepsHitEveryHour) {
                                   "HYDRO_TIMESTEP 7.2\nDURATION_RUN 24\nWATER_PONDING ON\n"
                                   "HYDRO_MAX_ITER 2\nTIME_LIST_2 1 0 24 1\nWSE_OUT_TIMES_LIST 2\n");
   std::string output;
-  ASSERT_EQ(run(folder, &output), 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+  ASSERT_EQ(run(folder, &output), 0)
+      << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
   const Results r = read_results(folder, "Simulation/Water_Elevation", 3);
   ASSERT_EQ(r.times.size(), 25u);
   for (std::size_t k = 0; k < 25; ++k) EXPECT_NEAR(r.times[k], static_cast<double>(k), 1e-9);
@@ -150,7 +151,8 @@ TEST(BoundaryStrings, RiverReachesNormalDepth) {
                                   "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
                                   "TIME_SERIES_1 1 6\nWSE_OUT_TIMES_LIST 1\n");
   std::string output;
-  ASSERT_EQ(run(folder, &output), 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_EQ(run(folder, &output), 0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
   const Results r = read_results(folder, "Simulation/Water_Elevation", 60);
   ASSERT_EQ(r.times.size(), 1u);
   const float level = 0.5f * (r.at(1, 30) + r.at(1, 31));  // x = 1000 m, middle row
@@ -166,16 +168,16 @@ TEST(BoundaryStrings, TideStandsInAClosedBasin) {
   grid.depth.assign(60, 10.0f);
   quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
   write_params_file(folder, {{"Tide", {1, 21, 41}, {}, nullptr, {}}});
-  folder.write("bay.qlcards",
-               quenlo::testing::grid_file_cards() +
-                   "HYDRO_TIMESTEP 300\nDURATION_RUN 37.5\nDURATION_RAMP 0.5\n"
-                   "MANNINGS_N_CONSTANT 0.015\nUSE_WALL_FRICTION_TERMS OFF\n"
-                   "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\nTIDAL_CORRECTIONS OFF\n"
-                   "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.05 0\n"
-                   "TIDAL_CONSTITUENTS_END\n"
-                   "TIME_LIST_1 1 25 37.5 0.25\nWSE_OUT_TIMES_LIST 1\n");
+  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                  "HYDRO_TIMESTEP 300\nDURATION_RUN 37.5\nDURATION_RAMP 0.5\n"
+                                  "MANNINGS_N_CONSTANT 0.015\nUSE_WALL_FRICTION_TERMS OFF\n"
+                                  "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\nTIDAL_CORRECTIONS OFF\n"
+                                  "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.05 0\n"
+                                  "TIDAL_CONSTITUENTS_END\n"
+                                  "TIME_LIST_1 1 25 37.5 0.25\nWSE_OUT_TIMES_LIST 1\n");
   std::string output;
-  ASSERT_EQ(run(folder, &output), 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_EQ(run(folder, &output), 0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
   const Results r = read_results(folder, "Simulation/Water_Elevation", 60);
   ASSERT_GE(r.times.size(), 49u);
   float high = -1.0f, low = 1.0f;

@@ -88,7 +88,8 @@ std::string basin_cards(const std::string& extra) {
   return quenlo::testing::grid_file_cards() +
          "HYDRO_TIMESTEP 300\nDURATION_RUN 14.5\nDURATION_RAMP 0.05\n"
          "HDRIVER_CELLSTRING bay_mp.h5 \"Sea\"\n"
-         "TIME_LIST_1 1 0 14.5 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" + extra;
+         "TIME_LIST_1 1 0 14.5 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+         extra;
 }
 
 // Over one tidal period the highest level is the crest of the tide, every cell stays wet, and

@@ -194,8 +194,7 @@ void resolve_gate_schedule(BoundaryCards& b) {
     }
     const int windows = n > 0 ? ends.back() : 0;
     if (static_cast<int>(v.size()) < n + 2 * windows)
-      fail("needs a start and a duration for each of the " + std::to_string(windows) +
-           " windows");
+      fail("needs a start and a duration for each of the " + std::to_string(windows) + " windows");
     int w = 0;
     for (int g = 0; g < n; ++g) {
       TidalGate& gate = b.gates[static_cast<std::size_t>(g)];

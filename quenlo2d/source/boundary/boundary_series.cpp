@@ -168,7 +168,8 @@ void BC_INIT(const CellGrid& grid, const std::string& params_file, BoundaryCards
     s.crossshore_cell_total += s.crossshore.back().cell_count();
   }
   if (s.has_tides)
-    s.tidal_string_cells = read_string(grid, params_file, cards.tidal_cellstring_path, nullptr).cells;
+    s.tidal_string_cells =
+        read_string(grid, params_file, cards.tidal_cellstring_path, nullptr).cells;
   for (const auto& path : cards.multi_hdriver_path)
     s.multi_hdriver.push_back(read_nested(grid, params_file, path, false));
   for (const auto& path : cards.multi_vdriver_path)

@@ -129,8 +129,8 @@ void nested_slots(Builder& b, const NestedSeries& s, WseSlotType type, StringLis
   }
 }
 
-void flux_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& s,
-                  Boundaries& out, BoundaryForcing& f) {
+void flux_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& s, Boundaries& out,
+                  BoundaryForcing& f) {
   const int n = static_cast<int>(s.qdriver.size());
   f.flux_value.resize(n);
   f.flux_angle.resize(n);
@@ -160,8 +160,7 @@ void flux_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& 
   }
 }
 
-void level_slots(Builder& b, const BoundaryCards& cards, const BoundarySeries& s,
-                 Boundaries& out) {
+void level_slots(Builder& b, const BoundaryCards& cards, const BoundarySeries& s, Boundaries& out) {
   std::vector<int> types;
   for (std::size_t j = 0; j < s.hdriver.size(); ++j) {
     b.name = cards.hdriver_path[j];
@@ -185,8 +184,7 @@ void level_slots(Builder& b, const BoundaryCards& cards, const BoundarySeries& s
   }
   for (std::size_t j = 0; j < s.multi_vdriver.size(); ++j) {
     b.name = cards.multi_vdriver_path[j];
-    nested_slots(b, s.multi_vdriver[j], WseSlotType::nested_with_velocity, out.wse_strings,
-                 types);
+    nested_slots(b, s.multi_vdriver[j], WseSlotType::nested_with_velocity, out.wse_strings, types);
   }
   const std::size_t slots = types.size();
   out.wse_string_type = types;
@@ -239,9 +237,8 @@ void crossshore_strings(Builder& b, const BoundaryCards& cards, const BoundarySe
 
 }  // namespace
 
-void BOUNDARY_SETUP(const CellGrid& grid, const BoundaryCards& cards,
-                    const BoundarySeries& series, bool wave_active, Boundaries& out,
-                    BoundaryForcing& forcing) {
+void BOUNDARY_SETUP(const CellGrid& grid, const BoundaryCards& cards, const BoundarySeries& series,
+                    bool wave_active, Boundaries& out, BoundaryForcing& forcing) {
   const std::vector<TidalGate> gates = cards.gates;
   const int scheme = cards.gate_scheme;
   out = Boundaries{};

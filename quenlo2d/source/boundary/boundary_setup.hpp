@@ -15,8 +15,7 @@ namespace quenlo2d {
 // Cross-shore strings need the wave model (`wave_active`). An entry is always an outside face of
 // its own cell: a string cell without a suitable outside face, and a string cell that is not
 // active, get no entry and a WARNING; a string left without entries is an ERROR.
-void BOUNDARY_SETUP(const CellGrid& grid, const BoundaryCards& cards,
-                    const BoundarySeries& series, bool wave_active, Boundaries& boundaries,
-                    BoundaryForcing& forcing);
+void BOUNDARY_SETUP(const CellGrid& grid, const BoundaryCards& cards, const BoundarySeries& series,
+                    bool wave_active, Boundaries& boundaries, BoundaryForcing& forcing);
 
 }  // namespace quenlo2d

@@ -11,8 +11,8 @@ namespace {
 
 // Interpolates a nested string's cells on its shared time list.
 void nested_update(NestedSeries& s, double time_hours, float ramp, int& slot, Boundaries& b) {
-  const SeriesPoint at = locate_in_series(s.times, time_hours, BeforeStart::extrapolate,
-                                          s.interval);
+  const SeriesPoint at =
+      locate_in_series(s.times, time_hours, BeforeStart::extrapolate, s.interval);
   for (std::size_t m = 0; m < s.cells.size(); ++m) {
     ++slot;
     const auto k = static_cast<std::size_t>(slot - 1);
@@ -115,8 +115,7 @@ void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock,
     if (type == WseSlotType::series && slot <= f.wse_series.string_count()) {
       b.wse_value[k] = flat_value(f.wse_series, slot, clock.time) * clock.ramp_factor;
     } else if (type == WseSlotType::tidal) {
-      b.wse_value[k] =
-          static_cast<float>(tidal_level(tides, clock.time_hours)) * clock.ramp_factor;
+      b.wse_value[k] = static_cast<float>(tidal_level(tides, clock.time_hours)) * clock.ramp_factor;
     }
   }
 }
@@ -132,8 +131,8 @@ void RIVER_BC_DISTRIBUTE(const CellGrid& g, const Boundaries& b, const BoundaryF
     // East and west faces pass u through the ghost's height dy; north and south pass v.
     auto face_discharge = [&](int ghost, int dir) {
       const bool east_west = dir == 2 || dir == 4;
-      return flow.h(ghost) * (east_west ? flow.u(ghost) * g.cell_dy(ghost)
-                                        : flow.v(ghost) * g.cell_dx(ghost));
+      return flow.h(ghost) *
+             (east_west ? flow.u(ghost) * g.cell_dy(ghost) : flow.v(ghost) * g.cell_dx(ghost));
     };
     float total = 0.0f;
     for (int m = rivers.begin_of(j); m < rivers.end_of(j); ++m) {

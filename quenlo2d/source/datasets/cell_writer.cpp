@@ -64,9 +64,8 @@ void write_cell_dataset(const CellGrid& grid, const quenlo::Array<int>& idry,
   if (VX_OPEN_FILE(file_name, false, file.reset()) < 0)
     VX_CREATE_FILE(file_name, false, file.reset());
   VxScopedGroup dataset;
-  const DatasetAttributes attributes{.units = units,
-                                     .compression = target.compression,
-                                     .reference_time = target.reference_time};
+  const DatasetAttributes attributes{
+      .units = units, .compression = target.compression, .reference_time = target.reference_time};
   const int nc = static_cast<int>(components.size());
   if (file.id() <= 0 || !OPEN_CREATE_DATASET(file.id(), path, nc, attributes, dataset.reset())) {
     quenlo::PRESS_RETURN_PROMPT("ERROR: See QUENLO_DIAG.txt");
@@ -78,13 +77,13 @@ void write_cell_dataset(const CellGrid& grid, const quenlo::Array<int>& idry,
       !is_later_than_last(dataset.id(), output_time))
     return;
   const int n = grid.grid_file_cells;
-  std::vector<float> buffer(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc),
-                            kNullValue);
+  std::vector<float> buffer(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc), kNullValue);
   for (int i = 1; i <= n; ++i) {
     const int c = grid.file_cell_index(i);
     if (c == 0 || (!all_cells && idry(c) != 1)) continue;
     for (int k = 0; k < nc; ++k)
-      buffer[static_cast<std::size_t>((i - 1) * nc + k)] = (*components[static_cast<std::size_t>(k)])(c);
+      buffer[static_cast<std::size_t>((i - 1) * nc + k)] =
+          (*components[static_cast<std::size_t>(k)])(c);
   }
   const int status = nc == 1 ? VX_WRITE_SCALAR_TIMESTEP(dataset.id(), output_time, n, buffer)
                              : VX_WRITE_VECTOR_TIMESTEP(dataset.id(), output_time, n, nc, buffer);
@@ -104,8 +103,9 @@ void WRITE_SCALAR_DATASET(const CellGrid& grid, const quenlo::Array<int>& idry,
 
 void WRITE_VECTOR_DATASET(const CellGrid& grid, const quenlo::Array<int>& idry,
                           const DatasetTarget& target, const std::string& name,
-                          const quenlo::Array<float>& values_x, const quenlo::Array<float>& values_y,
-                          std::string_view units, double output_time, bool all_cells) {
+                          const quenlo::Array<float>& values_x,
+                          const quenlo::Array<float>& values_y, std::string_view units,
+                          double output_time, bool all_cells) {
   const std::array<const quenlo::Array<float>*, 2> c{&values_x, &values_y};
   write_cell_dataset(grid, idry, target, name, c, units, output_time, all_cells);
 }

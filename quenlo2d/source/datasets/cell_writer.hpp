@@ -54,8 +54,9 @@ void WRITE_SCALAR_DATASET(const CellGrid& grid, const quenlo::Array<int>& idry,
 // The same for a two-component dataset.
 void WRITE_VECTOR_DATASET(const CellGrid& grid, const quenlo::Array<int>& idry,
                           const DatasetTarget& target, const std::string& name,
-                          const quenlo::Array<float>& values_x, const quenlo::Array<float>& values_y,
-                          std::string_view units, double output_time, bool all_cells);
+                          const quenlo::Array<float>& values_x,
+                          const quenlo::Array<float>& values_y, std::string_view units,
+                          double output_time, bool all_cells);
 
 // Both of the above: one array per component.
 void write_cell_dataset(const CellGrid& grid, const quenlo::Array<int>& idry,

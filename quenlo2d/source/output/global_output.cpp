@@ -81,9 +81,10 @@ void write(const OutputFields& f, const DatasetTarget& target, const GlobalDatas
            OutputBuffers& b, double time) {
   const quenlo::Array<float>* c[2] = {nullptr, nullptr};
   d.field(f, b, c);
-  write_cell_dataset(f.grid, f.flow.idry, target, d.name,
-                     std::span<const quenlo::Array<float>* const>(c, static_cast<std::size_t>(d.components)),
-                     d.units, time, !d.wet_only);
+  write_cell_dataset(
+      f.grid, f.flow.idry, target, d.name,
+      std::span<const quenlo::Array<float>* const>(c, static_cast<std::size_t>(d.components)),
+      d.units, time, !d.wet_only);
 }
 
 }  // namespace
@@ -99,7 +100,8 @@ std::span<const GlobalDataset> global_datasets() { return kGlobalDatasets; }
 
 void PRINT_OUTPUT_TIME(bool& already_printed, double time_hours) {
   if (already_printed) return;
-  const std::string line = " WRITING GLOBAL OUTPUT - " + quenlo::field_fixed(time_hours, 10, 4) + " hrs.";
+  const std::string line =
+      " WRITING GLOBAL OUTPUT - " + quenlo::field_fixed(time_hours, 10, 4) + " hrs.";
   quenlo::log::message("");
   quenlo::log::message(line);
   already_printed = true;

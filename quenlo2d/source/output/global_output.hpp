@@ -2,6 +2,7 @@
 // The whole-grid results at the listed output times, and the dump of the flow state when a
 // solution breaks down, both into the solution file under the simulation label.
 #include <functional>
+#include <span>
 
 #include "datasets/cell_writer.hpp"
 #include "grid/cell_grid.hpp"
@@ -49,8 +50,8 @@ std::span<const GlobalDataset> global_datasets();
 void PRINT_OUTPUT_TIME(bool& already_printed, double time_hours);
 
 // Writes the datasets of every group due at `time_hours` (double clock) into `target`.
-void WRITE_GLOBAL_OUTPUT(const OutputFields& fields, const DatasetTarget& target,
-                         double time_hours, OutputSchedule& schedule, OutputBuffers& buffers);
+void WRITE_GLOBAL_OUTPUT(const OutputFields& fields, const DatasetTarget& target, double time_hours,
+                         OutputSchedule& schedule, OutputBuffers& buffers);
 
 // The dump of the flow state, stamped with `debug_time` (an iteration count, not the model
 // time). Wave datasets are written only with `wave_active` and the wind stress with a wind

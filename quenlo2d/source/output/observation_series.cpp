@@ -66,14 +66,14 @@ ObservationSet TIMESERIES_OUTPUT_INIT(const CellGrid& grid, const OutputSettings
     series.increment = group.increment;
     for (std::size_t v = 0; v < group.variables.size(); ++v) {
       const bool salinity = g == 2 && v == 3;
-      series.files.push_back(salinity && !salinity_on ? std::string()
-                                                      : case_name + "_" + group.variables[v] + ".txt");
+      series.files.push_back(
+          salinity && !salinity_on ? std::string() : case_name + "_" + group.variables[v] + ".txt");
     }
     const std::string header = header_lines(group.cells);
     for (const std::string& file : series.files) {
       if (file.empty()) continue;
-      quenlo::OutputFile out(file, coldstart ? quenlo::OutputFile::Mode::replace
-                                             : quenlo::OutputFile::Mode::append);
+      quenlo::OutputFile out(
+          file, coldstart ? quenlo::OutputFile::Mode::replace : quenlo::OutputFile::Mode::append);
       out.write(header);
       out.close();
     }

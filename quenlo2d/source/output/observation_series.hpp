@@ -16,9 +16,9 @@ namespace quenlo2d {
 // One observation group ready to sample: its files, in variable order, and its cells.
 struct ObservationSeries {
   bool active = false;
-  double increment = 0.0;           // s
-  std::vector<std::string> files;   // empty name: the variable is not written in this run
-  std::vector<int> cells;           // computational cells, in block order
+  double increment = 0.0;          // s
+  std::vector<std::string> files;  // empty name: the variable is not written in this run
+  std::vector<int> cells;          // computational cells, in block order
 };
 
 using ObservationSet = std::array<ObservationSeries, observation_group_count>;

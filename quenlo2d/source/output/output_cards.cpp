@@ -49,10 +49,18 @@ void read_time_series(Card& card, int n, OutputSettings& s) {
 
 using Entry = CardEntry<OutputSettings>;
 
-#define QUENLO_LIST(KEY, ID) \
-  {KEY, [](Card& c, OutputSettings& s) { list_number(c, s, OutputGroupId::ID); }}
-#define QUENLO_SWITCH(KEY, FIELD) {KEY, [](Card& c, OutputSettings& s) { on_off(c, s.FIELD); }}
-#define QUENLO_IGNORED(KEY) {KEY, [](Card&, OutputSettings&) {}}
+#define QUENLO_LIST(KEY, ID)                                                      \
+  {                                                                               \
+    KEY, [](Card& c, OutputSettings& s) { list_number(c, s, OutputGroupId::ID); } \
+  }
+#define QUENLO_SWITCH(KEY, FIELD)                               \
+  {                                                             \
+    KEY, [](Card& c, OutputSettings& s) { on_off(c, s.FIELD); } \
+  }
+#define QUENLO_IGNORED(KEY)            \
+  {                                    \
+    KEY, [](Card&, OutputSettings&) {} \
+  }
 
 constexpr Entry kOutputCards[] = {
     {"TIME_SERIES_1", [](Card& c, OutputSettings& s) { read_time_series(c, 1, s); }},
@@ -73,10 +81,14 @@ constexpr Entry kOutputCards[] = {
     QUENLO_LIST("WAVE_DETAILS_OUT_TIMES_LIST", wavead),
     QUENLO_LIST("STRESS_OUT_TIMES_LIST", shear),
     QUENLO_LIST("BED_SHEAR_STRESS_OUT_TIMES_LIST", shear),
-    {"TIME_SERIES_INCREMENT", [](Card& c, OutputSettings& s) { s.observation[0].increment = c.real(); }},
-    {"FLOW_RATE_INCREMENT", [](Card& c, OutputSettings& s) { s.observation[1].increment = c.real(); }},
-    {"Q_TRANS_RATE_INCREMENT", [](Card& c, OutputSettings& s) { s.observation[2].increment = c.real(); }},
-    {"BED_COMPOSITION_INCREMENT", [](Card& c, OutputSettings& s) { s.observation[3].increment = c.real(); }},
+    {"TIME_SERIES_INCREMENT",
+     [](Card& c, OutputSettings& s) { s.observation[0].increment = c.real(); }},
+    {"FLOW_RATE_INCREMENT",
+     [](Card& c, OutputSettings& s) { s.observation[1].increment = c.real(); }},
+    {"Q_TRANS_RATE_INCREMENT",
+     [](Card& c, OutputSettings& s) { s.observation[2].increment = c.real(); }},
+    {"BED_COMPOSITION_INCREMENT",
+     [](Card& c, OutputSettings& s) { s.observation[3].increment = c.real(); }},
     {"ELEV_OBS_CELLS_BEGIN", [](Card& c, OutputSettings& s) { OBS_CELLS_READ(c, 1, s); }},
     {"FLOW_OBS_CELLS_BEGIN", [](Card& c, OutputSettings& s) { OBS_CELLS_READ(c, 2, s); }},
     {"Q_TRANS_OBS_CELLS_BEGIN", [](Card& c, OutputSettings& s) { OBS_CELLS_READ(c, 3, s); }},

@@ -107,8 +107,8 @@ float magnitude(Gradient g) { return std::sqrt(g.x * g.x + g.y * g.y); }
 
 void ending_line(const char* kind, double time_hours) {
   log::console("");
-  log::console(std::string("Writing ") + kind + " Statistics at: " +
-               quenlo::field_fixed(time_hours, 7, 2));
+  log::console(std::string("Writing ") + kind +
+               " Statistics at: " + quenlo::field_fixed(time_hours, 7, 2));
   log::console("");
 }
 
@@ -222,8 +222,10 @@ void STATS_FLOW(const CellGrid& grid, const FlowState& flow, double time, double
       f.u_sum(i) += flow.u(i);
       f.v_sum(i) += flow.v(i);
       f.wet_count(i) += static_cast<float>(flow.idry(i));
-      f.wse_grad_max(i) = std::max(f.wse_grad_max(i), magnitude(CELL_GRADIENT(grid, i, flow.p)) / grav);
-      f.speed_grad_max(i) = std::max(f.speed_grad_max(i), magnitude(CELL_GRADIENT(grid, i, flow.uv)));
+      f.wse_grad_max(i) =
+          std::max(f.wse_grad_max(i), magnitude(CELL_GRADIENT(grid, i, flow.p)) / grav);
+      f.speed_grad_max(i) =
+          std::max(f.speed_grad_max(i), magnitude(CELL_GRADIENT(grid, i, flow.uv)));
     }
     if (step == Step::sample) return;
   }
@@ -261,7 +263,8 @@ void STATS_SEDIMENT(const CellGrid& grid, const FlowState& flow, const quenlo::A
     ++w.samples;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
     for (int i = 1; i <= n; ++i) {
-      if (bed_slope) f.bed_grad_max(i) = std::max(f.bed_grad_max(i), magnitude(CELL_GRADIENT(grid, i, flow.zb)));
+      if (bed_slope)
+        f.bed_grad_max(i) = std::max(f.bed_grad_max(i), magnitude(CELL_GRADIENT(grid, i, flow.zb)));
       (qx(i) > 0.0f ? s.qx_pos(i) : s.qx_neg(i)) += qx(i);
       (qy(i) > 0.0f ? s.qy_pos(i) : s.qy_neg(i)) += qy(i);
       s.qx_net(i) += qx(i);
@@ -307,8 +310,7 @@ void STATS_RUN_END(const Statistics& stats) {
 }
 
 void STATS_READ_HOTSTART(const CellGrid& grid, const std::string& solution_file,
-                         const std::string& simulation_label, bool sediment_on,
-                         Statistics& stats) {
+                         const std::string& simulation_label, bool sediment_on, Statistics& stats) {
   const std::string group = simulation_label + "/Stats/";
   {
     VxScopedFile file;

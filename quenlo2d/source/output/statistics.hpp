@@ -25,15 +25,15 @@ struct StatisticsSettings {
 };
 
 struct FlowStatistics {
-  quenlo::Array<float> speed_max;       // m/s
+  quenlo::Array<float> speed_max;             // m/s
   quenlo::Array<float> u_extreme, v_extreme;  // the component of largest magnitude, signed, m/s
-  quenlo::Array<float> wse_max;         // m; -999 where the cell was never wet
-  quenlo::Array<float> u_sum, v_sum;    // m/s summed, the mean once finalised
-  quenlo::Array<float> residual_mag;    // m/s
-  quenlo::Array<float> wse_grad_max;    // water-surface slope
-  quenlo::Array<float> speed_grad_max;  // 1/s
-  quenlo::Array<float> bed_grad_max;    // bed slope
-  quenlo::Array<float> wet_count;       // wet samples, the wet fraction once finalised
+  quenlo::Array<float> wse_max;               // m; -999 where the cell was never wet
+  quenlo::Array<float> u_sum, v_sum;          // m/s summed, the mean once finalised
+  quenlo::Array<float> residual_mag;          // m/s
+  quenlo::Array<float> wse_grad_max;          // water-surface slope
+  quenlo::Array<float> speed_grad_max;        // 1/s
+  quenlo::Array<float> bed_grad_max;          // bed slope
+  quenlo::Array<float> wet_count;             // wet samples, the wet fraction once finalised
 };
 
 struct SedimentStatistics {

@@ -148,8 +148,7 @@ void SUP_INIT_ALL(const CellGrid& grid, const std::string& case_name, double ref
 }
 
 void SUP_WRITE_SCALAR(const CellGrid& grid, const std::string& case_name,
-                      const quenlo::Array<float>& values, std::string_view set,
-                      double time_hours) {
+                      const quenlo::Array<float>& values, std::string_view set, double time_hours) {
   fmt::memory_buffer b;
   fmt::format_to(std::back_inserter(b), "TS 0 {:12.4f}\n", time_hours);
   for (int c = 1; c <= grid.num_active_cells; ++c) value_line(b, values(c));

@@ -13,7 +13,8 @@ constexpr int kValuesPerLine = 10;
 template <typename T>
 void values(fmt::memory_buffer& b, const quenlo::Array<T>& a, int n) {
   for (int i = 1; i <= n; ++i) {
-    fmt::format_to(std::back_inserter(b), "{}{}", a(i), i % kValuesPerLine == 0 || i == n ? "\n" : " ");
+    fmt::format_to(std::back_inserter(b), "{}{}", a(i),
+                   i % kValuesPerLine == 0 || i == n ? "\n" : " ");
   }
 }
 
@@ -22,25 +23,25 @@ void values(fmt::memory_buffer& b, const quenlo::Array<T>& a, int n) {
 std::string tecplot_block(const TecplotFields& f, const std::string& zone_line, bool history) {
   const int n = f.grid.num_cells;
   fmt::memory_buffer b;
-  auto line = [&](std::string_view text) {
-    fmt::format_to(std::back_inserter(b), "{}\n", text);
-  };
+  auto line = [&](std::string_view text) { fmt::format_to(std::back_inserter(b), "{}\n", text); };
   line("title= \"QUENLO2D Results\"");
   line("variables = \"x\",\"y\",\"u\",\"v\",");
   line("\"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"idry\"");
   if (f.salinity != nullptr) line(",\"sal\"");
   const bool waves = f.waves[0] != nullptr;
   if (waves) {
-    line(history ? ",\"wavestrx\",\"wavestry\",  \"waveh\",\"wavet\",\"waveob\",\"wavangle\",\"wavediss\""
-                 : ",\"wavestrx\",\"wavestry\", \"waveh\",\"wavet\",\"waveob\",\"waveangle\",\"wavediss\"");
+    line(history ? ",\"wavestrx\",\"wavestry\",  "
+                   "\"waveh\",\"wavet\",\"waveob\",\"wavangle\",\"wavediss\""
+                 : ",\"wavestrx\",\"wavestry\", "
+                   "\"waveh\",\"wavet\",\"waveob\",\"waveangle\",\"wavediss\"");
   }
   if (f.wind_stress_x != nullptr) line(",\"tauwindx\",\"tauwindy\"");
   if (f.air_pressure != nullptr) line(",\"pressatm\"");
   line(zone_line);
   line(fmt::format("i = {}", n));
   const FlowState& w = f.flow;
-  for (const quenlo::Array<float>* a : {&f.grid.cell_x, &f.grid.cell_y, &w.u, &w.v, &w.uv, &w.h,
-                                        &w.eta, &w.zb, &w.taub, &w.vis}) {
+  for (const quenlo::Array<float>* a :
+       {&f.grid.cell_x, &f.grid.cell_y, &w.u, &w.v, &w.uv, &w.h, &w.eta, &w.zb, &w.taub, &w.vis}) {
     values(b, *a, n);
   }
   values(b, w.idry, n);

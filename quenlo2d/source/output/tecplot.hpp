@@ -20,7 +20,7 @@ struct TecplotFields {
   const quenlo::Array<float>* waves[7] = {};
   const quenlo::Array<float>* wind_stress_x = nullptr;  // N/m^2
   const quenlo::Array<float>* wind_stress_y = nullptr;
-  const quenlo::Array<float>* air_pressure = nullptr;   // Pa
+  const quenlo::Array<float>* air_pressure = nullptr;  // Pa
 };
 
 // The history file, open from its first zone to the end of the run.
@@ -36,7 +36,6 @@ void TECPLOT_HISTORY(const TecplotFields& fields, const std::string& file, doubl
                      TecplotHistory& history);
 
 // One block: title, variables, zone line and the values of every cell, ghosts included.
-std::string tecplot_block(const TecplotFields& fields, const std::string& zone_line,
-                          bool history);
+std::string tecplot_block(const TecplotFields& fields, const std::string& zone_line, bool history);
 
 }  // namespace quenlo2d

@@ -66,7 +66,8 @@ std::optional<ReadField> read_field(const CellGrid& grid, const std::string& fil
                fmt::format("holds {} cells, the grid {}: is it from another grid?", values,
                            grid.grid_file_cells));
   std::vector<double> stamp(static_cast<std::size_t>(times));
-  std::vector<float> buffer(static_cast<std::size_t>(values) * static_cast<std::size_t>(components));
+  std::vector<float> buffer(static_cast<std::size_t>(values) *
+                            static_cast<std::size_t>(components));
   const int status = components == 1
                          ? VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, values, buffer)
                          : VX_READ_VECTOR_VALUES_TIMESTEP(dataset.id(), 1, values, 2, buffer);

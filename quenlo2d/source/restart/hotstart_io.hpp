@@ -2,11 +2,11 @@
 // Writing a restart file, reading a start-up file, and completing the start from it.
 #include <string>
 
+#include "flow/wet_dry.hpp"
 #include "grid/cell_grid.hpp"
 #include "restart/hotstart_settings.hpp"
 #include "restart/restart_fields.hpp"
 #include "state/boundaries.hpp"
-#include "flow/wet_dry.hpp"
 #include "state/clock.hpp"
 #include "state/settings.hpp"
 

@@ -110,7 +110,8 @@ HotStartSchedule HOTSTART_SCHEDULE(const HotStartSettings& s, double start_time,
   // A negative interval acts as its magnitude; an interval of zero never writes.
   schedule.interval = std::fabs(s.hotstart_interval) * kSecondsPerHour;
   if (s.hotstart_interval_on && schedule.interval > kTimeTolerance) {
-    schedule.next_interval_target = next_multiple(start_time, schedule.interval, start_time, dt_base);
+    schedule.next_interval_target =
+        next_multiple(start_time, schedule.interval, start_time, dt_base);
   }
   return schedule;
 }

@@ -14,13 +14,13 @@ struct HotStartSettings {
   bool hotstart_time_on = false;
   double hotstart_time = 0.0;  // h, model time of the single restart file
   bool hotstart_interval_on = false;
-  double hotstart_interval = 0.0;  // h, interval of the recurring restart file
+  double hotstart_interval = 0.0;      // h, interval of the recurring restart file
   bool conc_from_equilibrium = false;  // the start-up file held no sediment concentration
 };
 
 // The restart-file times of a run, each a whole number of base steps after its start.
 struct HotStartSchedule {
-  double single_target = -1.0;  // s; negative when there is none (any more)
+  double single_target = -1.0;         // s; negative when there is none (any more)
   double next_interval_target = -1.0;  // s
   double interval = 0.0;               // s
 };

@@ -11,6 +11,7 @@
 #include "grid/connect.hpp"
 #include "restart/hotstart_settings.hpp"
 #include "run/hydro_cards.hpp"
+#include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
 
@@ -36,6 +37,7 @@ void ASCII_INPUT_DEFAULTS(Model& m) {
   m.tides = TidalConstituents{};
   m.tides.corrections = true;
   m.forcing_switches = ForcingSwitches{};
+  WIND_DEFAULTS(m.wind, m.forcing_switches);
   HOTSTART_DEFAULTS(m.hotstart, m.coldstart, m.files.case_path);
   m.last_output_time = -1.0;
   m.obs_cells_on = false;

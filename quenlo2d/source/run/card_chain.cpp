@@ -7,6 +7,8 @@
 #include "restart/hotstart_settings.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "sediment/sediment_cards.hpp"
+#include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
 
@@ -17,6 +19,17 @@ void hydro_defaults(Model& m) { FLOW_DEFAULTS(m.hydro, m.clock, m.start_date); }
 bool hydro_cards(Card& card, Model& m) {
   HydroCardTarget target{m.hydro, m.clock, m.start_date, m.files};
   return HYDRO_CARDS(card, target);
+}
+
+void boundary_defaults(Model& m) { BC_DEFAULTS(m.boundary_cards); }
+
+bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_cards); }
+
+void sediment_defaults(Model& m) { SED_DEFAULTS(m.sediment); }
+
+bool sediment_cards(Card& card, Model& m) {
+  SedCardTarget target{m.sediment, m.files.grid_file};
+  return SED_CARDS(card, target);
 }
 
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
@@ -39,13 +52,15 @@ bool stats_cards(Card& card, Model& m) {
   return true;
 }
 
-void boundary_defaults(Model& m) { BC_DEFAULTS(m.boundary_cards); }
-
-bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_cards); }
-
 void output_defaults(Model& m) {
   m.output = OutputSwitches{};
   OUTPUT_DEFAULTS(m.output_settings);
+}
+
+void wind_defaults(Model& m) { WIND_DEFAULTS(m.wind, m.forcing_switches); }
+
+bool wind_cards(Card& card, Model& m) {
+  return WIND_CARDS(card, WindCardTarget{m.wind, m.forcing_switches});
 }
 
 // The output cards set the switches that the start-up and the settings report read.
@@ -73,9 +88,9 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"hydrodynamics", hydro_defaults, hydro_cards},
       {"boundary conditions", boundary_defaults, boundary_cards},
       {"hot start", hotstart_defaults, hotstart_cards},
-      {"sediment"},
+      {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
-      {"wind and atmospheric pressure"},
+      {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},

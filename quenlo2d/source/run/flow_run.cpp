@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "boundary/boundary_update.hpp"
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
@@ -22,17 +23,18 @@
 #include "flow/momentum.hpp"
 #include "flow/momentum_sources.hpp"
 #include "flow/pressure_correction.hpp"
+#include "flow/residuals.hpp"
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
-#include "boundary/boundary_update.hpp"
-#include "output/global_output.hpp"
 #include "numerics/solver.hpp"
+#include "output/global_output.hpp"
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
 #include "run/run_outputs.hpp"
+#include "run/weather_step.hpp"
 
 namespace quenlo2d {
 
@@ -53,8 +55,18 @@ void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
 }
 
-OutputFields output_fields(const Model& m) {
-  return OutputFields{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+// The fields of the outputs; the residuals rebuild their equations, side effects and all.
+OutputFields output_fields(Model& m) {
+  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  f.residual = [&m](int equation, Array<float>& values) {
+    const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
+                                m.flow_work.wc_coefficients, WavesOnCells{}};
+    const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
+    if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
+  };
+  return f;
 }
 
 DatasetTarget solution_target(const Model& m) {
@@ -64,9 +76,8 @@ DatasetTarget solution_target(const Model& m) {
 
 // The state of a breaking solution, stamped with the iteration count of the run.
 void write_debug_datasets(Model& m) {
-  const double debug_time =
-      static_cast<double>(static_cast<float>(m.hydro.max_iterations * m.clock.ntime +
-                                             m.flow_work.iteration));
+  const double debug_time = static_cast<double>(
+      static_cast<float>(m.hydro.max_iterations * m.clock.ntime + m.flow_work.iteration));
   WRITE_DEBUG_DATASETS(output_fields(m), solution_target(m), debug_time, m.steering.wave_active,
                        m.output_buffers);
 }
@@ -142,7 +153,7 @@ std::string norms_line(int k, const float (&r)[3]) {
 // mistaken for a new one. A missing file is no error; one that cannot be removed stops the run.
 void delete_old_outputs(const Model& model) {
   std::vector<std::string> files{model.files.solution_file};
-  if (!model.single_size_bed) {
+  if (!model.sediment.single_size_bed) {
     files.push_back(model.files.sediment_file);
     files.push_back(model.files.bed_file);
   }
@@ -183,17 +194,27 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
   if (model.tides.count() > 0) {
     const StartDate& d = model.start_date;
-    TIDE_NODAL_CORRECTIONS(d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd),
-                           model.tides);
+    TIDE_NODAL_CORRECTIONS(
+        d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd), model.tides);
   }
+  WEATHER_INIT(model);
   if (model.files.card_file_input) {
     const ForcingSwitches& w = model.forcing_switches;
     const OutputConditions conditions{
-        .single_size_bed = model.single_size_bed,
+        .sediment_on = model.sediment.sediment_on,
+        .single_size_bed = model.sediment.single_size_bed,
         .wave_active = model.steering.wave_active,
         .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
         .wave_details_on = model.output_settings.wave_details_on};
-    OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, model.output_settings.schedule);
+    // The sediment cards name the lists of the sediment groups.
+    OutputSchedule& schedule = model.output_settings.schedule;
+    const SedimentSettings& sed = model.sediment;
+    schedule.group(OutputGroupId::sed).list_number = sed.sed_out_list;
+    schedule.group(OutputGroupId::morph).list_number = sed.morph_out_list;
+    schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
+    schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
+    schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   OBSERVATION_SETUP(model);
   if (model.hydro.wave_current_stress_model > 1) {
@@ -241,6 +262,7 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
   for (int k = 1; k <= m.hydro.max_iterations; ++k) {
     m.flow_work.iteration = k;
     last_iteration = k;
+    WEATHER_ITERATION_FORCING(m);
     RIVER_BC_DISTRIBUTE(m.grid, m.boundaries, m.boundary_forcing, flow);
     assemble_momentum(m, Component::u);
     if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
@@ -300,8 +322,10 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     for (;;) {
       update_boundaries(model);
       wet_dry(model);
+      WEATHER_BEFORE_FORCING_SUM(model);
       SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
                            model.forcing, WaveForcing{}, model.flow);
+      WEATHER_AFTER_FORCING_SUM(model);
       log::console("");
       log::console(step_header(clock));
       log::diagnostic("");

@@ -15,12 +15,15 @@
 #include "output/statistics.hpp"
 #include "output/tecplot.hpp"
 #include "restart/hotstart_settings.hpp"
+#include "sediment/sediment_settings.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
 #include "state/flow_state.hpp"
 #include "state/output_switches.hpp"
 #include "state/settings.hpp"
+#include "weather/weather_state.hpp"
+#include "weather/wind_settings.hpp"
 
 namespace quenlo2d {
 
@@ -41,10 +44,13 @@ struct Model {
   FlowState flow;
   Equation equation;
   AtmosphericForcing forcing;
+  WindSettings wind;
+  WeatherState weather;
   Boundaries boundaries;
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
   OutputSwitches output;
+  SedimentSettings sediment;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read
@@ -54,7 +60,6 @@ struct Model {
   VegetationSettings vegetation;
   FlowWork flow_work;
   bool coldstart = true;
-  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
   // Time series, flow rate, transport and bed groups of the observation cells.

@@ -11,8 +11,8 @@ namespace quenlo2d {
 
 namespace {
 
-constexpr int kSnapshotEvery = 2;   // steps between Tecplot snapshots
-constexpr int kHistoryEvery = 12;   // steps between Tecplot history zones
+constexpr int kSnapshotEvery = 2;  // steps between Tecplot snapshots
+constexpr int kHistoryEvery = 12;  // steps between Tecplot history zones
 
 DatasetTarget stats_target(const Model& m) {
   return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/Stats/",
@@ -115,8 +115,7 @@ void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
 
 void HOTSTART_WRITE_IF_DUE(Model& m) {
   if (!m.hotstart.hotstart_output_on) return;
-  if (!hotstart_due(m.hotstart_schedule, m.clock.time, m.clock.start_time, m.clock.dt_base))
-    return;
+  if (!hotstart_due(m.hotstart_schedule, m.clock.time, m.clock.start_time, m.clock.dt_base)) return;
   RestartState state = restart_state(m);
   HOTSTART_WRITE(m.grid, m.flow.idry, state,
                  RestartTarget{m.hotstart.hotstart_file, m.start_date.ref_julian_date,
