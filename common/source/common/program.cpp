@@ -1,5 +1,6 @@
 #include "common/program.hpp"
 
+#include <csignal>
 #include <exception>
 #include <new>
 #include <string>
@@ -12,6 +13,9 @@ namespace quenlo {
 
 int run_program(const std::function<void()>& body) {
   set_flush_to_zero();
+  // A file-size limit makes a write fail, which the writers report as a fatal ERROR, instead of
+  // killing the run by a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     body();
   } catch (const FatalError&) {
