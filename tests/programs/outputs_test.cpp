@@ -198,7 +198,8 @@ TEST(Restart, IntervalLimitsAndCutFiles) {
   // The limit lets the short run and its diagnostic file through but not a restart file.
   folder.write("bay.qlcards", slosh_cards("DURATION_RUN 0.2\nHOT_START_TIME 0.1\n"));
   const int limit = static_cast<int>(before.size() / 1024) - 1;
-  EXPECT_NE(run(folder, &output, fmt::format("ulimit -f {}; ", limit)), 0) << tail(output);
+  EXPECT_EQ(run(folder, &output, fmt::format("ulimit -f {}; ", limit)), 1) << tail(output);
+  EXPECT_NE(output.find("ERROR"), std::string::npos) << tail(output);
   EXPECT_EQ(bytes_of(restart), before);
 
   std::filesystem::resize_file(restart, before.size() / 2);
