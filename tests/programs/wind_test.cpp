@@ -13,6 +13,7 @@
 
 #include "refined_basin.hpp"
 #include "scratch.hpp"
+#include "solution_records.hpp"
 #include "vexa/vexa.hpp"
 #include "weather_files.hpp"
 
