@@ -1,5 +1,6 @@
 #include "wave/input/sim_file.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -55,6 +56,17 @@ bool is_cycle_name(const std::string& name) {
   const auto dot = base.size() >= 4 ? base.size() - 4 : std::string::npos;
   if (dot == std::string::npos || dot < 7) return false;
   return base.substr(dot - 7, 7) == "swsteer";
+}
+
+int cycle_number(const std::string& name) {
+  if (!is_cycle_name(name)) return 0;
+  const std::string base = base_of(trim(name));
+  const std::string stem = base.substr(0, base.size() - 11);  // before "swsteer" and extension
+  std::size_t first = stem.size();
+  while (first > 0 && std::isdigit(static_cast<unsigned char>(stem[first - 1])) != 0 &&
+         stem.size() - first < 6)
+    --first;
+  return first == stem.size() ? 0 : std::stoi(stem.substr(first));
 }
 
 std::string GET_SIM_ARGUMENT(const WaveRunContext& run) {

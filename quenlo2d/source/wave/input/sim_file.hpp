@@ -20,4 +20,8 @@ std::string STEER_SIM_NAMES(const WaveRunContext& run, WaveModel& model);
 // True when the simulation name marks a steering cycle (it ends in "swsteer" and an extension).
 bool is_cycle_name(const std::string& name);
 
+// The number written just before "swsteer" in a cycle name ("bay2swsteer.sim" is cycle 2);
+// 0 when the name is no cycle name or carries no number there.
+int cycle_number(const std::string& name);
+
 }  // namespace quenlo::wave

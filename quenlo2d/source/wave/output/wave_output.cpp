@@ -136,6 +136,13 @@ void FINAL_WAVE_FIELDS(WaveModel& model) {
                 degrees_to_radians;
         core.wave_period(i, j) =
             (core.wave_period(i, j) * a + core.second_period(mi, mj) * b) / (a + 1e-10f + b);
+        // The first pass's surf zone stays: the larger index, the summed dissipation.
+        const WorkExtras& x = model.extras;
+        if (x.first_breaking_index.size1() == ni && x.first_breaking_index.size2() == nj) {
+          core.breaking_index(i, j) =
+              std::max(core.breaking_index(i, j), x.first_breaking_index(mi, mj));
+          core.breaking_dissipation(i, j) += x.first_breaking_dissipation(mi, mj);
+        }
       } else {
         H(i, j) = h;
       }
