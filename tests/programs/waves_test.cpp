@@ -58,7 +58,8 @@ struct WaveCase {
           std::pow(3.3, std::exp(-std::pow(f - fp, 2) / (2 * sigma * sigma * fp * fp)));
       for (int d = 1; d <= bins; ++d) {
         if (c.one_component) {
-          const bool here = std::abs(f - fp) < 1e-9 && d == (bins + 1) / 2;
+          const long bin = (bins + 1) / 2 + std::lround(c.direction * (bins + 1) / 180.0);
+          const bool here = std::abs(f - fp) < 1e-9 && d == bin;
           s[k * bins + static_cast<std::size_t>(d - 1)] = here ? 1.0 : 0.0;
           energy += here ? df * bin_width() : 0.0;
           continue;
@@ -380,6 +381,52 @@ TEST(Orientation, WindFromThreeSidesSolvesOneProblem) {
       }
     }
   EXPECT_GT(largest, 0.3f);  // the wind did raise a sea
+}
+
+}  // namespace
+
+namespace {
+
+// A plane beach of 1:50 ending on land, waves at 20 degrees. Computed in two passes (the second
+// from the land side, calm here), the surf zone of the first pass stays flagged and the
+// directions stay those of a single pass within a bin.
+TEST(TwoPass, KeepsTheSurfZoneAndTheDirections) {
+  auto run = [](const std::string& options, Steps& breaking, Steps& direction, Steps& height) {
+    ScratchFolder folder;
+    WaveCase beach;
+    beach.ni = 84;
+    beach.nj = 8;
+    beach.dx = 5.0;
+    beach.depth = [](int i, int) { return i <= 79 ? 8.0 - (i - 1) * 0.1 : -1.0; };
+    beach.options = "1 !ibre\n1 !irs\n" + options;
+    beach.frequencies = {0.115, 0.125, 0.135};
+    beach.conditions = {
+        {.index = 1, .height = 1.5, .direction = 20.0, .peak = 0.125, .one_component = true}};
+    beach.write(folder);
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output), 0) << output;
+    breaking = read_dataset(folder, "Breaking-Dissipation");
+    direction = read_dataset(folder, "Direction");
+    height = read_dataset(folder, "Height");
+    ASSERT_EQ(breaking.values.size(), 1u);
+  };
+  Steps one_breaking, one_direction, one_height, two_breaking, two_direction, two_height;
+  run("", one_breaking, one_direction, one_height);
+  run("0 !iprp\n1 !iview\n", two_breaking, two_direction, two_height);
+  int flagged = 0;
+  for (std::size_t k = 0; k < two_breaking.values[0].size(); ++k) {
+    // Dissipation takes energy out, so the breaking cells carry negative values.
+    if (one_breaking.values[0][k] < -1e-6f) {
+      ++flagged;
+      EXPECT_LT(two_breaking.values[0][k], -1e-6f) << k;
+    }
+    if (one_height.values[0][k] > 0.05f) {
+      EXPECT_NEAR(std::remainder(two_direction.values[0][k] - one_direction.values[0][k], 360.0),
+                  0.0, 180.0 / 36)
+          << k;
+    }
+  }
+  EXPECT_GT(flagged, 0);
 }
 
 }  // namespace
