@@ -69,21 +69,20 @@ int cycle_number(const std::string& name) {
   return first == stem.size() ? 0 : std::stoi(stem.substr(first));
 }
 
-std::string GET_SIM_ARGUMENT(const WaveRunContext& run) {
-  if (run.arguments.empty()) return "none";
+std::optional<std::string> GET_SIM_ARGUMENT(const WaveRunContext& run) {
+  if (run.arguments.empty()) return std::nullopt;
   const std::string name = run.arguments.front();
   if (std::filesystem::exists(to_path(name))) return name;
   log::console("!ERROR - Simulation file \"" + trim(name) + "\" not found, use defaults.");
-  return "none";
+  return std::nullopt;
 }
 
-void READ_SIM_FILE(const std::string& name, WaveModel& model) {
+void READ_SIM_FILE(const std::string& name, WaveModel& model, bool given) {
   WaveFileNames& files = model.files;
   set_defaults(files);
-  model.sim_given = false;
-  if (name.rfind("none", 0) == 0 && !std::filesystem::exists(to_path(name))) return;
+  model.sim_given = given;
+  if (!given) return;
   TextReader reader(to_path(name));
-  model.sim_given = true;
 
   // The stem of the model-data file: the last name line's name up to its first ".", or the
   // simulation file's own name when no name line was read.

@@ -43,8 +43,9 @@ bool FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   if (run.run_mode == 3) {
     model.sim_name = STEER_SIM_NAMES(run, model);
   } else {
-    model.sim_name = GET_SIM_ARGUMENT(run);
-    READ_SIM_FILE(model.sim_name, model);
+    const auto sim = GET_SIM_ARGUMENT(run);
+    model.sim_name = sim.value_or("none");
+    READ_SIM_FILE(model.sim_name, model, sim.has_value());
   }
   model.open.options.emplace(to_path(model.files[slot_options]));
   OPEN_STRUCTURES_FILE(run, model);
