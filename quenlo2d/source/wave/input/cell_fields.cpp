@@ -79,12 +79,7 @@ bool read_into_working_grid(ValueStream& file, const WaveModel& model, Array2<fl
 
 // Names of the swell/sea outputs, first cycle of a steering sequence or not.
 bool later_cycle(const std::string& sim_name) {
-  if (!is_cycle_name(sim_name)) return false;
-  const std::string base = SPLIT_FILE_NAME(sim_name).base;
-  const std::string stem = base.substr(0, base.size() - 7);  // before "swsteer"
-  std::size_t digits = stem.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
-  return stem.substr(digits) != "1";
+  return is_cycle_name(sim_name) && cycle_number(sim_name) != 1;
 }
 
 }  // namespace

@@ -23,30 +23,6 @@ void say(const WaveRunContext& run, const std::string& line) {
   if (run.run_mode == 3) log::diagnostic(line);
 }
 
-// The lines that ask the modeller to check a steering sequence's counter file.
-void print_cycle_check(int cycle, const char* counter) {
-  for (const std::string& line :
-       {std::string(), std::string(" *** Please check Cycle Number ***"),
-        fmt::format("     You are in Cycle {}", cycle),
-        std::string("     Check Cycle Number is correct not!!"),
-        fmt::format(" *** Modify {} for correct cycle?", counter), std::string()})
-    log::console(line);
-}
-
-void write_counter(const char* file, int value) {
-  OutputFile counter(file);
-  counter.line(fmt::format(" {}", value));
-  counter.close();
-}
-
-int read_counter(const char* file) {
-  ValueStream counter(file);
-  const auto value = counter.next_integer("cycle count");
-  if (!value) fatal_error(fmt::format("ERROR: {}: the cycle count is missing", file));
-  if (*value < 0) fatal_error(fmt::format("ERROR: {}: cycle count {} is negative", file, *value));
-  return *value;
-}
-
 // One record of a vector field: its index, then nj rows of ni (u, v) pairs, the top row first,
 // each row one record. The pairs go to the working cells, turned into the working frame.
 // Returns the index, or nullopt at the end of the file before the index.
@@ -138,17 +114,17 @@ void OPEN_WIND_FILES(const WaveRunContext& run, WaveModel& model) {
   if (loop.wind_file_read == 0) return;
   loop.wind_cycle = 0;
   if (std::filesystem::exists("wind1.dat")) {
-    loop.wind_cycle = read_counter("wind1.dat");
+    loop.wind_cycle = read_cycle_counter("wind1.dat");
     if (cycle_number(model.sim_name) == 1) {
       loop.wind_cycle = 0;
       log::console("*** Wind Steering No.1 Cycle ***");
     }
-    write_counter("wind1.dat", loop.wind_cycle + 1);
-    print_cycle_check(loop.wind_cycle + 1, "wind1.dat");
+    write_cycle_counter("wind1.dat", loop.wind_cycle + 1,
+                        " *** Modify wind1.dat for correct cycle?");
   }
   if (named_exists) {
-    write_counter("wind1.dat", loop.wind_cycle + 1);
-    print_cycle_check(loop.wind_cycle + 1, "wind1.dat");
+    write_cycle_counter("wind1.dat", loop.wind_cycle + 1,
+                        " *** Modify wind1.dat for correct cycle?");
   }
 }
 
@@ -179,7 +155,7 @@ void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model) {
   const int cycle = cycle_number(model.sim_name);
   int cycles = 0;
   if (run.run_mode != 3 && std::filesystem::exists("wave1.dat")) {
-    cycles = read_counter("wave1.dat");
+    cycles = read_cycle_counter("wave1.dat");
     if (cycle == 1) {
       cycles = 0;
       log::console("*** 2nd Wave Steering No.1 Cycle ***");
@@ -194,8 +170,7 @@ void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model) {
           fmt::format("ERROR: wave.spc holds fewer than the {} conditions of the earlier "
                       "steering cycles",
                       cycles));
-  write_counter("wave1.dat", cycles + 1);
-  print_cycle_check(cycles + 1, "wave1.dat");
+  write_cycle_counter("wave1.dat", cycles + 1, " *** Modify wave1.dat for correct cycle?");
 }
 
 bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
@@ -377,9 +352,14 @@ void CURRENT_FIELD(const WaveRunContext& run, WaveModel& model) {
     if (!index) fatal_error("ERROR: " + file.path().string() + ": no current record is left");
     log::console(fmt::format("Current Index = {}", *index));
     log::console("");
-    if (file.at_end()) {
+    // Look ahead: after the last record the file starts again at the next condition.
+    const auto more = file.next_is_number();
+    if (!more) {
       model.open.current.reset();
       o.icur = 3;
+    } else if (!*more) {
+      log::console("Current Input Index Error");
+      fatal_error("ERROR: " + file.path().string() + ": the next current index is not a number");
     }
   }
   // Edge rows take the current of their inner neighbour where the bed is level across them.

@@ -4,9 +4,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+
+#include "common/error.hpp"
+#include "common/files.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "common/records.hpp"
+#include "wave/input/value_stream.hpp"
 
 namespace quenlo::wave {
 
@@ -67,6 +72,25 @@ int cycle_number(const std::string& name) {
          stem.size() - first < 6)
     --first;
   return first == stem.size() ? 0 : std::stoi(stem.substr(first));
+}
+
+int read_cycle_counter(const char* file) {
+  ValueStream counter(file);
+  const auto value = counter.next_integer("cycle count");
+  if (!value) fatal_error(fmt::format("ERROR: {}: the cycle count is missing", file));
+  if (*value < 0) fatal_error(fmt::format("ERROR: {}: cycle count {} is negative", file, *value));
+  return *value;
+}
+
+void write_cycle_counter(const char* file, int cycle, const char* modify_line) {
+  OutputFile counter(file);
+  counter.line(fmt::format(" {}", cycle));
+  counter.close();
+  for (const std::string& line : {std::string(), std::string(" *** Please check Cycle Number ***"),
+                                  fmt::format("     You are in Cycle {}", cycle),
+                                  std::string("     Check Cycle Number is correct not!!"),
+                                  std::string(modify_line), std::string()})
+    log::console(line);
 }
 
 std::optional<std::string> GET_SIM_ARGUMENT(const WaveRunContext& run) {

@@ -26,4 +26,10 @@ bool is_cycle_name(const std::string& name);
 // 0 when the name is no cycle name or carries no number there.
 int cycle_number(const std::string& name);
 
+// The counter file of a steering sequence ("nest1.dat", "wind1.dat", "wave1.dat"): the cycles
+// run before this one.
+int read_cycle_counter(const char* file);
+// Writes the counter and asks the modeller to check it, closing with `modify_line`.
+void write_cycle_counter(const char* file, int cycle, const char* modify_line);
+
 }  // namespace quenlo::wave
