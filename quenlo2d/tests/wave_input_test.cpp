@@ -107,11 +107,7 @@ TEST(WaveNormalisation, GroupsByThreeAndInflatesAPeakedSwell) {
   WaveModel model;
   WaveCondition& c = model.condition;
   SpectralGrid& s = model.spectral;
-  c.input_spectrum.resize(max_frequencies, max_direction_bins);
-  c.spectrum_1d.resize(max_frequencies);
-  for (Array<float>* a : {&s.work_frequencies, &s.freq_width, &s.dir_angle, &s.dir_cos, &s.dir_sin,
-                          &model.march.wind_dir_factor})
-    a->resize(max_frequencies);
+  size_condition_spectrum(model);
   s.wave_nf_work = 20;
   s.wave_nd = s.wave_nd_work = 35;
   s.wave_dtheta = 5.0f * degrees_to_radians;

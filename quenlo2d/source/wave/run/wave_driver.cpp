@@ -148,11 +148,7 @@ void STEEP_SLOPE_CURRENTS(WaveModel& model) {
 void RESET_CONDITION(const WaveRunContext& run, WaveModel& model) {
   WaveCondition& c = model.condition;
   SpectralGrid& s = model.spectral;
-  c.input_spectrum.resize(max_frequencies, max_direction_bins);
-  c.spectrum_1d.resize(max_frequencies);
-  for (Array<float>* a : {&s.work_frequencies, &s.freq_width, &s.dir_angle, &s.dir_cos, &s.dir_sin,
-                          &model.march.wind_dir_factor})
-    a->resize(max_frequencies);
+  size_condition_spectrum(model);
   s.first_dir_bin = 1;
   s.fast_mode_kind = 0;
   s.wave_nf_work = c.wave_nf;
