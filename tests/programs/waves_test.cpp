@@ -430,3 +430,42 @@ TEST(TwoPass, KeepsTheSurfZoneAndTheDirections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wind field over half of a basin raises about the same sea whichever half is windy: each
+// row grows by its own wind.
+TEST(WindField, EitherWindyHalfRaisesTheSameSea) {
+  constexpr int ni = 30, nj = 12;
+  std::vector<Steps> heights;
+  for (const bool lower : {true, false}) {
+    ScratchFolder folder;
+    WaveCase basin;
+    basin.ni = ni;
+    basin.nj = nj;
+    basin.dx = 200.0;
+    basin.options = "0 !iprp\n";
+    basin.frequencies = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4};
+    basin.conditions = {{.index = 1, .peak = 0.2, .wind = 12.0}};
+    basin.sim_lines = "WIND  case.wnd\n";
+    basin.write(folder);
+    folder.write("case.wnd", vector_field(ni, nj, 1, [&](int, int, int j) {
+                   const bool windy = lower ? j <= nj / 2 : j > nj / 2;
+                   return std::pair{windy ? 12.0 : 0.0, 0.0};
+                 }));
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output), 0) << output;
+    EXPECT_NE(output.find("max wind (m/sec)= 12"), std::string::npos) << output;
+    heights.push_back(read_dataset(folder, "Height"));
+    ASSERT_EQ(heights.back().values.size(), 1u);
+  }
+  // The middle of each windy half, mirrored across the basin's centre line.
+  const float low = at(heights[0].values[0], ni, ni - 2, nj / 4 + 1);
+  const float high = at(heights[1].values[0], ni, ni - 2, nj + 1 - (nj / 4 + 1));
+  EXPECT_GT(low, 0.3f);
+  EXPECT_NEAR(high, low, 0.1f * low);
+  // The calm half sees far less.
+  EXPECT_LT(at(heights[0].values[0], ni, ni - 2, nj + 1 - (nj / 4 + 1)), 0.8f * low);
+}
+
+}  // namespace
