@@ -10,6 +10,7 @@
 
 #include "scratch.hpp"
 #include "wave/input/cell_fields.hpp"
+#include "wave/input/condition_input.hpp"
 #include "wave/input/depth_grid.hpp"
 #include "wave/input/normalize.hpp"
 #include "wave/input/options.hpp"
@@ -189,6 +190,42 @@ TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
   model.options.bf = 0.0f;
   FRICTION_MUD_FIELDS(model);
   EXPECT_FLOAT_EQ(model.extras.friction_max, 0.001f);  // the floor holds with friction off
+}
+
+}  // namespace
+}  // namespace quenlo::wave
+
+namespace quenlo::wave {
+namespace {
+
+// Later conditions take the water-level file's next field, lay the structures over it again,
+// and hold the last field once the file is used up.
+TEST(WaveConditionDepth, LaterConditionsTakeTheNextWaterLevel) {
+  ScratchFolder folder;
+  WaveModel model;
+  model.grid.wave_ni = model.grid.wave_nj = 3;
+  WaveInputFields& in = model.input;
+  in.still_depth.resize(3, 3, 5.0f);
+  in.wave_depth.resize(3, 3, 5.0f);
+  in.water_level.resize(3, 3);
+  model.structures.breakwater_cells.push_back({2, 2, 6.0f, 7, 5.0f});  // 6 m without it
+  model.loop.eta_file_on = true;
+  model.open.water_level.emplace(folder.write(
+      "eta.in", "2\n 0.5 0.5 0.5\n 0.5 0.5 0.5\n 0.5 0.5 0.5\n3\n 1 1 1\n 1 999 1\n 1 1 1\n"));
+  const WaveRunContext run;
+  const struct {
+    int condition;
+    float level, breakwater;
+  } cases[] = {{2, 0.5f, 6.5f}, {3, 1.0f, 7.0f}, {4, 1.0f, 7.0f}};
+  for (const auto& c : cases) {
+    model.loop.wave_itms = c.condition;
+    SET_CONDITION_DEPTH(run, model);
+    EXPECT_FLOAT_EQ(in.wave_depth(1, 3), 5.0f + c.level) << c.condition;
+    EXPECT_FLOAT_EQ(in.water_level(2, 2), c.level) << c.condition;  // a gap filled along j
+    EXPECT_FLOAT_EQ(in.wave_depth(2, 2), c.breakwater) << c.condition;
+  }
+  model.open.water_level.emplace(folder.write("cut.in", "2\n 0.5 0.5\n"));
+  EXPECT_THROW(SET_CONDITION_DEPTH(run, model), FatalError);
 }
 
 }  // namespace
