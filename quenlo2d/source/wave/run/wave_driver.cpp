@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "wave/input/cell_fields.hpp"
@@ -188,7 +189,14 @@ void fill_march_condition(WaveModel& model) {
 }  // namespace
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
-  if (!(run.run_mode == 3 && run.steering_cycle >= 2) && !FULL_SET_UP(run, model)) return;
+  model.field_ready = false;
+  if (!(run.run_mode == 3 && run.steering_cycle >= 2)) {
+    if (!FULL_SET_UP(run, model)) return;
+    if (run.run_mode == 3 && model.loop.nest_file_on)
+      fatal_error(
+          "ERROR: a coupled run cannot read nest.dat; give the nested spectra as the spectrum "
+          "file");
+  }
   bool first_call_condition = true;
   while (true) {
     // Loop head.
@@ -232,6 +240,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         CALM_SECOND_PASS(model);
         RESTORE_FIRST_PASS(model);
         WRITE_WAVE_OUTPUT(model);
+        model.field_ready = true;
         if (model.options.ivexa >= 1) WRITE_WAVE_VEXA(run, model);
         break;
       }
@@ -283,6 +292,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
           RADSTRESS_GRADIENTS(model.work, model.loop.view_pass, model.core);
       }
       WRITE_WAVE_OUTPUT(model);
+      model.field_ready = true;
       if (model.loop.view_pass == 1) {
         KEEP_FIRST_PASS(model);
         model.loop.view_pass = 2;
