@@ -228,5 +228,35 @@ TEST(WaveConditionDepth, LaterConditionsTakeTheNextWaterLevel) {
   EXPECT_THROW(SET_CONDITION_DEPTH(run, model), FatalError);
 }
 
+// A hot-started coupled run starts at the condition an unbroken run would have reached, the
+// spectrum file starting again from its first condition when it runs out.
+TEST(WaveHotStart, SkipsTheConditionsAlreadyRun) {
+  const struct {
+    double hours;
+    int conditions;
+    bool coldstart;
+    double expected;
+  } cases[] = {{7.0, 3, false, 13}, {9.0 - 0.0005 / 3600, 2, false, 12}, {7.0, 3, true, 11}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    std::string text = "2 1\n0.1 0.2\n";
+    for (int k = 1; k <= c.conditions; ++k) text += std::to_string(10 + k) + " 0 0 0.1 0\n 1\n 2\n";
+    WaveModel model;
+    model.open.spectra.emplace(folder.write("spec.in", text));
+    READ_SPECTRUM_HEAD(model);
+    size_condition_spectrum(model);
+    WaveRunContext run;
+    run.run_mode = 3;
+    run.steering_cycle = 1;
+    run.coldstart = c.coldstart;
+    run.steering_interval = 3 * 3600.0f;
+    run.time = c.hours * 3600.0;
+    ASSERT_TRUE(SKIP_USED_SPECTRA(run, model));
+    model.loop.wave_itms = 1;
+    ASSERT_TRUE(READ_CONDITION_RECORD(run, model));
+    EXPECT_EQ(model.condition.wave_condition_id, c.expected) << c.hours;
+  }
+}
+
 }  // namespace
 }  // namespace quenlo::wave

@@ -142,7 +142,12 @@ void OPEN_ASCII_OUTPUTS(const WaveRunContext& run, WaveModel& model) {
   }
   if (std::filesystem::exists("total.wav")) o.iwet = -2;
   if (std::filesystem::exists("swell.wav")) o.iwet = -3;
+  model.loop.swsteer_cycle_mode = 0;
   if (o.iwet < 0) {
+    if (is_cycle_name(model.sim_name)) {
+      model.loop.swsteer_cycle_mode = 1;
+      model.loop.swsteer_cycle_number = cycle_number(model.sim_name);
+    }
     const bool append = later_cycle(model.sim_name);
     auto open = [&](const char* name) {
       OutputFile file(name, append ? OutputFile::Mode::append : OutputFile::Mode::replace);

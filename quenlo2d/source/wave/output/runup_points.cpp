@@ -8,7 +8,6 @@
 
 #include "common/error.hpp"
 #include "common/format.hpp"
-#include "wave/input/sim_file.hpp"
 #include "wave/run/working_grid.hpp"
 
 namespace quenlo::wave {
@@ -70,9 +69,9 @@ void RUNUP_LEVELS(WaveModel& model) {
   const int pass = model.loop.view_pass;
   if (pass == 1) {
     OutputFile file(exchange_file);
-    const int cycle = cycle_number(model.sim_name);
     const double id = model.condition.wave_condition_id;
-    file.line(fmt::format(" {:.0f}", cycle > 0 && id < 10000 ? cycle : id));
+    const bool cycle = model.loop.swsteer_cycle_mode == 1 && id < 10000;
+    file.line(fmt::format(" {:.0f}", cycle ? model.loop.swsteer_cycle_number : id));
     file.close();
   } else if (pass == 2) {
     ValueStream file(exchange_file);

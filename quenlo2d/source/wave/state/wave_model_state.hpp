@@ -218,6 +218,8 @@ struct WaveLoopState {
   float nest_parent_angle = 0.0f;  // grid angle of the parent run, degrees
   int wind_file_read = 0;          // 1 while a wind file is open
   int wind_cycle = 0;              // wind records skipped before each condition's own
+  int swsteer_cycle_mode = 0;      // 1 when the swell/sea outputs follow a steering sequence
+  int swsteer_cycle_number = 0;    // that sequence's cycle
   int iprp_copy = 1;               // iprp of the current condition
 };
 
