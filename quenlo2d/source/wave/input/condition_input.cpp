@@ -11,6 +11,7 @@
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "wave/input/depth_grid.hpp"
+#include "wave/input/nesting.hpp"
 #include "wave/input/sim_file.hpp"
 #include "wave/run/working_grid.hpp"
 
@@ -186,8 +187,10 @@ bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
   if (n <= 0) return true;
   const int nf = model.condition.wave_nf, nd = model.spectral.wave_nd;
   if (model.options.ibnd != 0) {
-    // The nested input counts its blocks itself.
-    model.loop.nest_cycle += n;
+    if (!skip_nested_conditions(model, n)) {
+      say(run, "end of file encountered reading boundary spectrum");
+      return false;
+    }
   } else {
     ValueStream& file = *model.open.spectra;
     for (int k = 1; k <= n; ++k) {

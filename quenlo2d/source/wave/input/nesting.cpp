@@ -75,6 +75,12 @@ void OPEN_NESTED_INPUT(WaveModel& model) {
                         " *** Modify nest1.dat for correct cycle?");
 }
 
+bool skip_nested_conditions(WaveModel& model, int conditions) {
+  // Each condition passes over the earlier cycles' blocks and then reads its own.
+  return skip_blocks(*model.open.spectra, conditions * (model.loop.nest_cycle + 1),
+                     model.loop.nest_points, model.condition.wave_nf, model.spectral.wave_nd);
+}
+
 bool READ_NEST_RECORD(WaveModel& model) {
   ValueStream& file = *model.open.spectra;
   WaveCondition& c = model.condition;
