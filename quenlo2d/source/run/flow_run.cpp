@@ -33,6 +33,7 @@
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
+#include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
 #include "sediment/sed_init.hpp"
 #include "sediment/step/sediment_step.hpp"
@@ -102,7 +103,7 @@ OutputFields output_fields(Model& m) {
 
 DatasetTarget solution_target(const Model& m) {
   return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
-                       m.hydro.vexa_compression, m.start_date.ref_julian_date};
+                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
 }
 
 // The state of a breaking solution, stamped with the iteration count of the run.
@@ -113,11 +114,15 @@ void write_debug_datasets(Model& m) {
                        m.output_buffers);
 }
 
-// The global results of the listed times, once the run is past what a hot start already holds.
-void write_outputs(Model& m) {
+// The outputs of one instant, once the run is past what a hot start already holds: Tecplot
+// files, the global results of the listed times, then the text outputs and the statistics.
+void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
+  OUTPUTS_BEFORE_GLOBAL(m, first);
+  const DueSuperSets due = due_super_sets(m);
   WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
                       m.output_settings.schedule, m.output_buffers);
+  OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
 // The boundary values of the step's target time, ramped.
@@ -262,6 +267,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
+  OBSERVATION_SETUP(model);
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
@@ -277,16 +283,23 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
              model.vegetation);
   }
   ROLLER_PRINT(model.coupling.roller);
-  if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
+  STATS_AND_HOTSTART_SETUP(model);
+  if (model.coldstart) {
+    if (model.files.card_file_input) delete_old_outputs(model);
+  } else {
+    RESTART_FROM_FILE(model);
+  }
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  if (!model.coldstart) STORE_PREVIOUS_LEVEL(model.flow);
   PRINT_SIM_START(timers);
   start_waves(model);
   bed_shear(model);
   eddy_viscosity(model);
   model.flow.idry1 = model.flow.idry;
-  write_outputs(model);
+  OUTPUT_FILES_SETUP(model);
+  write_outputs(model, true);
 }
 
 void FLOW_STATE_REFRESH(Model& model) {
@@ -401,10 +414,12 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
-    write_outputs(model);
+    HOTSTART_WRITE_IF_DUE(model);
+    write_outputs(model, false);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (after_step) after_step(model);
   }
+  FINISH_OUTPUTS(model);
   log::flush();
 }
 
