@@ -469,3 +469,43 @@ TEST(WindField, EitherWindyHalfRaisesTheSameSea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The point table interpolates the heights to a raster in world coordinates, turning the
+// directions into the world frame; points off the grid carry the no-wave values.
+TEST(PointTable, WorldRasterOverATurnedGrid) {
+  ScratchFolder folder;
+  WaveCase flat;
+  flat.angle = 30.0;
+  flat.x0 = 100.0;
+  flat.y0 = 200.0;
+  flat.options = "1 !iprp\n";
+  flat.frequencies = {0.115, 0.125, 0.135};
+  flat.conditions = {{.index = 4, .height = 1.0, .peak = 0.125, .one_component = true}};
+  flat.write(folder);
+  // The first point lies 400 m along and 200 m across the grid, the second far outside it.
+  const double c = std::cos(30.0 * degree), s = std::sin(30.0 * degree);
+  const double x = 100.0 + 400.0 * c - 200.0 * s, y = 200.0 + 200.0 * c + 400.0 * s;
+  folder.write("simgrid.dat",
+               std::to_string(x - 1000.0) + " " + std::to_string(y - 1000.0) + " 0\n2 1 2000\n");
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  std::istringstream table(folder.read("wave.pts"));
+  int index = 0;
+  table >> index;
+  EXPECT_EQ(index, 4);
+  double X = 0, Y = 0, H = 0, T = 0, D = 0;
+  ASSERT_TRUE(table >> X >> Y >> H >> T >> D);
+  EXPECT_NEAR(X, x, 1e-3);
+  EXPECT_NEAR(Y, y, 1e-3);
+  EXPECT_NEAR(H, 1.0, 0.015);
+  EXPECT_NEAR(T, 8.0, 0.1);
+  EXPECT_NEAR(D, 30.0, 0.15);
+  ASSERT_TRUE(table >> X >> Y >> H >> T >> D);
+  EXPECT_EQ(H, 0.0);
+  EXPECT_EQ(T, 1.0);
+  EXPECT_EQ(D, 0.0);
+}
+
+}  // namespace
