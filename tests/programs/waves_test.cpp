@@ -308,8 +308,8 @@ TEST(CurrentField, OpposingCurrentRaisesTheWaves) {
 }
 
 // The same sea raised by the wind over an empty boundary, with the wind from three sides: the
-// island, friction and reflection fields turn with the wind, so each working problem is the
-// same. Heights agree up to rounding and directions differ by the quarter turns.
+// island, breakwater, friction and reflection fields turn with the wind, so each working problem is
+// the same. Heights agree up to rounding and directions differ by the quarter turns.
 TEST(Orientation, WindFromThreeSidesSolvesOneProblem) {
   constexpr int n = 24;
   // The pattern in the frame with the wind along the first axis.
@@ -342,8 +342,17 @@ TEST(Orientation, WindFromThreeSidesSolvesOneProblem) {
     basin.options = "0 !iprp\n2 !ibf\n0.01 !bf\n2 !iark\n0.3 !ark\n";
     basin.frequencies = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4};
     basin.conditions = {{.index = 1, .peak = 0.2, .wind = 12.0, .wind_direction = turn.wind}};
-    basin.sim_lines = "FRIC  case.fric\nFREF  case.fref\n";
+    basin.sim_lines = "FRIC  case.fric\nFREF  case.fref\nSTRUC case.str\n";
     basin.write(folder);
+    // A floating breakwater of 2 m draft across the wind, placed by its grid cells.
+    std::ostringstream structures;
+    structures << 5 << "\n";
+    for (int gj = 1; gj <= n; ++gj)
+      for (int gi = 1; gi <= n; ++gi) {
+        const auto [iw, jw] = to_work(turn.quarter, gi, gj);
+        if (iw == 6 && jw >= 14 && jw <= 18) structures << gi << " " << gj << " 3 2.0\n";
+      }
+    folder.write("case.str", structures.str());
     auto turned = [&](const std::function<double(int, int)>& f) {
       return [&, f](int i, int j) {
         const auto [iw, jw] = to_work(turn.quarter, i, j);
