@@ -10,6 +10,7 @@
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
 #include "scratch.hpp"
+#include "sediment/step/bed_processes.hpp"
 #include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
@@ -178,7 +179,76 @@ TEST(SedimentChannel, BedLossEqualsOutflowPlusStorage) {
     }
     EXPECT_GT(bed, 0.0);
     EXPECT_NEAR(bed, outflow + storage, 0.01 * outflow) << "step " << step;
+    // The balance report closes on the same sums, for the step and for the run.
+    const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
+                                  m.sediment, m.sed_profiles, m.clock};
+    const SedimentBalance balance = SED_BALANCE_REPORT(context, m.flow, m.sed);
+    EXPECT_GT(balance.efflux, 0.0);
+    EXPECT_LT(balance.erosion, 0.0);
+    EXPECT_LT(std::fabs(balance.percent_error), 1.0) << "step " << step;
+    EXPECT_LT(std::fabs(balance.cumulative_percent_error), 1.0) << "step " << step;
   }
+}
+
+// A pit in the bed draws bed load from its neighbours: the downslope source is positive in the
+// pit, negative around it, conserves mass, and is off with a slope coefficient below 1e-4.
+TEST(SedimentChannel, BedLoadSlidesIntoAPit) {
+  for (const char* cards : {"", "SLOPE_COEFFICIENT 0\n"}) {
+    Channel channel(std::string("TRANSPORT_FORMULA VAN_RIJN\n") + cards);
+    Model& m = channel.model;
+    const int pit = channel.cell(15, 2);
+    m.flow.zb(pit) -= 0.2f;
+    channel.run_steps(1);
+    const SedimentState& sed = m.sed;
+    double total = 0.0;
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      total += static_cast<double>(sed.Sb(i, 1) * m.grid.cell_area(i));
+    }
+    if (*cards != 0) {
+      EXPECT_EQ(sed.Sb(pit, 1), 0.0f);
+      continue;
+    }
+    EXPECT_GT(sed.Sb(pit, 1), 0.0f);
+    for (int c :
+         {channel.cell(14, 2), channel.cell(16, 2), channel.cell(15, 1), channel.cell(15, 3)}) {
+      EXPECT_LT(sed.Sb(c, 1), 0.0f);
+    }
+    EXPECT_EQ(sed.Sb(channel.cell(5, 2), 1), 0.0f);
+    EXPECT_NEAR(total, 0.0, 1e-6 * static_cast<double>(sed.Sb(pit, 1) * m.grid.cell_area(pit)));
+  }
+}
+
+// A cliff steeper than the angle of repose slides until no slope exceeds it, and the bed keeps
+// its volume.
+TEST(SedimentChannel, AvalanchingFlattensACliffAndKeepsTheVolume) {
+  Channel channel("USE_AVALANCHING ON\nAVALANCHE_MAX_ITERATIONS 5000\n");
+  Model& m = channel.model;
+  const CellGrid& g = m.grid;
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= 15; ++i) m.flow.zb(channel.cell(i, j)) = -depth + 12.0f;
+  }
+  double before = 0.0;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    before += static_cast<double>(m.flow.zb(i) * g.cell_area(i));
+  }
+  const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
+  const int sweeps = AVALANCHE_BED(context, m.sed, m.flow);
+  EXPECT_LT(sweeps, 5000);
+  double after = 0.0, moved = 0.0;
+  const float repose = std::tan(32.0f * 3.14159265f / 180.0f);
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    after += static_cast<double>(m.flow.zb(i) * g.cell_area(i));
+    const float start = g.cell_x(i) < 150.0f ? -depth + 12.0f : -depth;
+    moved += 0.5 * std::fabs(static_cast<double>((m.flow.zb(i) - start) * g.cell_area(i)));
+    for (int k = 1; k <= g.ncface(i); ++k) {
+      const int nb = g.face_neighbor(i, k);
+      if (nb > g.num_active_cells) continue;
+      const float slope = std::fabs(m.flow.zb(i) - m.flow.zb(nb)) / g.face_center_distance(i, k);
+      EXPECT_LT(slope, repose + 1e-3f) << "cell " << i;
+    }
+  }
+  EXPECT_GT(moved, 0.0);
+  EXPECT_NEAR(after, before, 1e-4 * moved);
 }
 
 }  // namespace

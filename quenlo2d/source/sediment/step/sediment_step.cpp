@@ -9,6 +9,7 @@
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "sediment/physics/capacity.hpp"
+#include "sediment/step/bed_processes.hpp"
 
 namespace quenlo2d {
 
@@ -429,6 +430,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
         sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
       }
     }
+    if (s.bedslope_on) BEDSLOPE_TERM(in, flow, sed);
     if (bed_update) BEDCHANGE(in, sed);
     if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, nullptr));
     const float change = std::fabs(sed.errCtk - previous);
@@ -456,6 +458,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     }
     flow.zb(i) = sed.zb1(i) + sed.dz(i);
   }
+  if (s.avalanching_on) AVALANCHE_BED(in, sed, flow);
   // The new depth; the suspended mass per unit area stays where the water stays.
   const float dry = in.hydro.drying_depth;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
@@ -475,6 +478,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     sed.total_concentration(i) = static_cast<float>(c);
     sed.total_capacity(i) = static_cast<float>(cs);
   }
+  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
   BOUND_CONC(grid, in.boundaries, flow, sed);
 }
 
