@@ -218,6 +218,29 @@ TEST(SedimentChannel, BedLoadSlidesIntoAPit) {
   }
 }
 
+// Steady waves across the channel stir the sand and drive a wave-induced transport along their
+// direction; where the load is at capacity the actual rate is the potential one, and over a
+// uniform bed between walls it changes no bed.
+TEST(SedimentChannel, ConstantWavesAcrossTheChannelCarrySand) {
+  Channel calm("TRANSPORT_FORMULA LUND-VARNOK\n");
+  calm.run_steps(20);
+  Channel waves(
+      "TRANSPORT_FORMULA LUND-VARNOK\nWAVE_INDUCED_SED_TRANS ON\nCONSTANT_WAVE_HEIGHT 0.5\n"
+      "CONSTANT_WAVE_PERIOD 6\nCONSTANT_WAVE_DIRECTION 90\n");
+  waves.run_steps(20);
+  const SedimentState& sed = waves.model.sed;
+  ASSERT_TRUE(sed.wave_active);
+  const int c = waves.cell(15, 2);
+  EXPECT_GT(sed.waves.Worb(c), 0.1f);
+  EXPECT_GT(std::fabs(sed.Ctkstar(c, 1) - calm.model.sed.Ctkstar(c, 1)),
+            0.02f * calm.model.sed.Ctkstar(c, 1));
+  EXPECT_GT(sed.Qws(c, 1), 0.0f);
+  EXPECT_NEAR(sed.wave_transport_rate(c, 1), sed.Qws(c, 1), 0.01f * sed.Qws(c, 1));
+  for (int j = 1; j <= nj; ++j) {
+    EXPECT_NEAR(sed.Sb(waves.cell(15, j), 1), 0.0f, 1e-6f * waves.model.sediment.sed_density);
+  }
+}
+
 // A cliff steeper than the angle of repose slides until no slope exceeds it, and the bed keeps
 // its volume.
 TEST(SedimentChannel, AvalanchingFlattensACliffAndKeepsTheVolume) {

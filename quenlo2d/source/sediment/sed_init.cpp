@@ -76,6 +76,20 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
                            &st.bedslope_coef, &st.pbk1, &st.dzk, &st.pbk_exch}) {
     *a = Array2<float>(n, nk);
   }
+  st.wave_active = s.constant_waves_on;
+  if (!st.wave_active) s.wave_sed_on = false;
+  if (st.wave_active) {
+    CellWaves& w = st.waves;
+    for (Array<float>* a :
+         {&w.Whgt, &w.Wper, &w.wavangle, &w.Worb, &w.Wlen, &w.wavediss, &w.Wunitx, &w.Wunity}) {
+      *a = Array<float>(n);
+    }
+    for (int i = 1; i <= n; ++i) {
+      w.Wper(i) = s.const_wave_period;
+      w.wavangle(i) = s.const_wave_dir * deg_to_rad;
+      w.Wlen(i) = 1.0f;
+    }
+  }
   if (s.wave_sed_on) {
     st.Qws = Array2<float>(n, nk);
     st.wave_transport_rate = Array2<float>(n, nk);

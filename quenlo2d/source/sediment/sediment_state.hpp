@@ -14,6 +14,18 @@ using quenlo::Array;
 using quenlo::Array2;
 using quenlo::Array3;
 
+// The waves of each cell as the sediment step reads them: from the constant-wave cards, with
+// the depth limit, the wave length and the orbital velocity of the current step.
+struct CellWaves {
+  Array<float> Whgt;            // wave height, m
+  Array<float> Wper;            // period, s
+  Array<float> wavangle;        // direction of travel, rad, anticlockwise from local +x
+  Array<float> Worb;            // near-bed orbital velocity, m/s
+  Array<float> Wlen;            // wave length, m
+  Array<float> wavediss;        // breaking dissipation
+  Array<float> Wunitx, Wunity;  // unit vector of the direction of travel
+};
+
 struct SedimentState {
   int nsed = 1;
   int nlayers = 1;
@@ -61,6 +73,9 @@ struct SedimentState {
   FaceArray<float> face_diffusivity;  // sediment diffusivity of each face, m^2/s
 
   std::vector<int> hard_bottom_cells;  // active cells with a hard bottom
+
+  bool wave_active = false;  // waves act on the transport
+  CellWaves waves;
 
   // Balance of the run, kg (cumulative from the start).
   double sed_balance_cumulative = 0.0;

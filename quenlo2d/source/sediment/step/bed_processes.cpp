@@ -8,6 +8,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "wave/physics/dispersion.hpp"
 
 namespace quenlo2d {
 
@@ -71,6 +72,94 @@ void BEDSLOPE_TERM(const SedimentContext& in, const FlowState& flow, SedimentSta
       }
       // Positive where the cell lies below its neighbours: it receives their bed load.
       sed.Sb(i, k) = cs / grid.cell_area(i) * sum;
+    }
+  }
+}
+
+void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  const SedimentSettings& s = in.settings;
+  CellWaves& w = sed.waves;
+  const float angle = s.const_wave_dir * std::numbers::pi_v<float> / 180.0f;
+  for (int i = 1; i <= grid.num_cells; ++i) {
+    w.Whgt(i) = s.const_wave_height;
+    w.Wper(i) = s.const_wave_period;
+    w.wavangle(i) = angle;
+    w.Wunitx(i) = std::cos(angle);
+    w.Wunity(i) = std::sin(angle);
+    if (grid.is_ghost(i)) {
+      w.Wlen(i) = 1.0f;
+      w.Worb(i) = 0.0f;
+    }
+  }
+  const float ramp = std::sqrt(in.clock.ramp_factor);
+  const int na = grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    w.Whgt(i) = std::min(w.Whgt(i), 1.5f * flow.h(i));
+    const float omega = 6.2831855f / w.Wper(i);
+    const auto d =
+        quenlo::wave::wave_dispersion(w.wavangle(i), flow.h(i), flow.u(i), flow.v(i), omega);
+    w.Wlen(i) = 6.2831855f / d.k;
+    w.Worb(i) = quenlo::wave::WAVE_ORBITAL_VELOCITY(flow.h(i), w.Whgt(i), w.Wper(i), w.Wlen(i));
+    w.Whgt(i) *= ramp;
+    w.Worb(i) *= ramp;
+  }
+}
+
+void WAVE_SED_TRANSPORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  const int na = grid.num_active_cells;
+  const CellWaves& w = sed.waves;
+  for (int k = 1; k <= sed.nsed; ++k) {
+    for (int i = 1; i <= na; ++i) {
+      const float r =
+          std::max(std::min(sed.Ctk(i, k) / (sed.Ctkstar(i, k) + 1.0e-15f), 1.5f), 0.0f);
+      sed.wave_transport_rate(i, k) = sed.Qws(i, k) * sed.pbk(i, k, 1) * r;
+    }
+  }
+  // Each face lets in what the neighbour's waves carry toward the cell.
+  FaceArray<float> K = open_bed_faces(grid, in.boundaries, flow, sed);
+  for (int i = 1; i <= na; ++i) {
+    for (int j = 1; j <= grid.ncface(i); ++j) {
+      const int nb = grid.face_neighbor(i, j);
+      if (nb < 1 || nb > na || K(i, j) == 0.0f) {
+        K(i, j) = 0.0f;
+        continue;
+      }
+      float toward = 0.0f;  // the neighbour's wave direction along the face's outward normal
+      switch (grid.face_direction(i, j)) {
+        case north: toward = w.Wunity(nb); break;
+        case east: toward = w.Wunitx(nb); break;
+        case south: toward = -w.Wunity(nb); break;
+        case west: toward = -w.Wunitx(nb); break;
+        default: break;
+      }
+      K(i, j) = std::max(0.0f, -toward * grid.ds(i, j));
+    }
+  }
+  // The rate is a volume rate; as a source of the bed's mass balance it carries the density.
+  const float rho = in.settings.sed_density;
+  for (int k = 1; k <= sed.nsed; ++k) {
+    for (int i = 1; i <= na; ++i) {
+      if (!in.settings.bedslope_on) sed.Sb(i, k) = 0.0f;
+      float gained = 0.0f, conductance = 0.0f;
+      for (int j = 1; j <= grid.ncface(i); ++j) {
+        if (K(i, j) == 0.0f) continue;
+        gained += K(i, j) * sed.wave_transport_rate(grid.face_neighbor(i, j), k);
+        conductance += K(i, j);
+      }
+      sed.Sb(i, k) +=
+          rho * (gained - conductance * sed.wave_transport_rate(i, k)) / grid.cell_area(i);
+      if (sed.Sb(i, k) > 50.0f) {
+        std::string faces = "acoef(i,k) ";
+        for (int j = 1; j <= grid.ncface(i); ++j) faces += " " + std::to_string(K(i, j));
+        log::console(faces);
+        log::console("pbk(i,ks,1) " + std::to_string(sed.pbk(i, k, 1)));
+        log::console("Qws(i,ks) " + std::to_string(sed.Qws(i, k)));
+        log::console("Ctk(i,ks) " + std::to_string(sed.Ctk(i, k)));
+        log::console("Ctkstar(i,ks) " + std::to_string(sed.Ctkstar(i, k)));
+      }
     }
   }
 }

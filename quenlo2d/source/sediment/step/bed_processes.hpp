@@ -9,6 +9,16 @@ namespace quenlo2d {
 // step, and the bed-load rate of each cell and class (kg/m/s) into bedslope_coef.
 void BEDSLOPE_TERM(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
 
+// The steady waves of the constant-wave cards in every cell for this step: height and direction
+// from the cards, the height at most 1.5 times the depth, the wave length by linear dispersion
+// over the current, the near-bed orbital velocity, and height and orbital velocity ramped by the
+// square root of the ramp factor. They drive the transport only, not the flow.
+void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
+// The wave-induced transport of every class along the wave direction: its actual rate (m^2/s)
+// into wave_transport_rate, and the divergence of its mass rate added to Sb.
+void WAVE_SED_TRANSPORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
 // Moves bed from the higher to the lower cell of every pair steeper than the angle of repose,
 // in relaxation sweeps, until none is or the sweep limit is reached. Changes flow.zb only; the
 // volume lost by one cell is gained by the other. Returns the number of sweeps made.
