@@ -190,6 +190,30 @@ TEST(SedimentChannel, BedLossEqualsOutflowPlusStorage) {
   }
 }
 
+// Clear water over 5 cm of sand on rock: through twelve hours the bed near the inlet wears down
+// to the rock but cuts less than 2 mm into it, in every advection scheme.
+TEST(SedimentChannel, ClearWaterStopsAtTheHardBottom) {
+  for (const char* scheme : {"HYBRID", "EXPONENTIAL", "HLPA"}) {
+    Channel channel(std::string("ADVECTION_SCHEME ") + scheme +
+                    "\nTRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                    "MORPH_ACCEL_FACTOR 1\n");
+    Model& m = channel.model;
+    m.sed.hard_bottom_cells.clear();
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      m.sed.hardzb(i) = m.flow.zb(i) - 0.05f;
+      m.sed.hard_bottom_cells.push_back(i);
+    }
+    channel.run_steps(720);
+    float deepest = 1.0f;
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      deepest = std::min(deepest, m.flow.zb(i) - m.sed.hardzb(i));
+    }
+    EXPECT_GT(deepest, -0.002f) << scheme;
+    const int inlet = channel.cell(1, 2);
+    EXPECT_LT(m.flow.zb(inlet) - m.sed.hardzb(inlet), 0.002f) << scheme;
+  }
+}
+
 // A pit in the bed draws bed load from its neighbours: the downslope source is positive in the
 // pit, negative around it, conserves mass, and is off with a slope coefficient below 1e-4.
 TEST(SedimentChannel, BedLoadSlidesIntoAPit) {

@@ -225,7 +225,8 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   HYDRO_PRINT(model);
   if (model.sediment.sediment_on) {
-    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment);
+    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment,
+                         model.files.grid_file);
     if (model.sediment.tlcf_method != TotalLoadCorrection::constant) {
       model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
     }

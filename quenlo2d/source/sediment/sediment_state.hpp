@@ -72,7 +72,8 @@ struct SedimentState {
   Array<float> adapt_length_total_cell, adapt_length_bed_cell, adapt_length_susp_cell;  // m
   FaceArray<float> face_diffusivity;  // sediment diffusivity of each face, m^2/s
 
-  std::vector<int> hard_bottom_cells;  // active cells with a hard bottom
+  std::vector<int> hard_bottom_cells;        // active cells with a hard bottom
+  std::vector<float> hard_bottom_elevation;  // of the dataset's cells, in grid-file order, m
 
   bool wave_active = false;  // waves act on the transport
   CellWaves waves;
