@@ -107,7 +107,7 @@ struct Channel {
       const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
                                     m.sediment, m.sed_profiles, m.clock};
       KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-      SEDIMENT(context, m.flow, m.sed, m.equation, work);
+      SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
       m.flow.h1 = m.flow.h;
     }
   }
@@ -255,7 +255,7 @@ TEST(SedimentChannel, ConstantWavesAcrossTheChannelCarrySand) {
   const SedimentState& sed = waves.model.sed;
   ASSERT_TRUE(sed.wave_active);
   const int c = waves.cell(15, 2);
-  EXPECT_GT(sed.waves.Worb(c), 0.1f);
+  EXPECT_GT(waves.model.waves.Worb(c), 0.1f);
   EXPECT_GT(std::fabs(sed.Ctkstar(c, 1) - calm.model.sed.Ctkstar(c, 1)),
             0.02f * calm.model.sed.Ctkstar(c, 1));
   EXPECT_GT(sed.Qws(c, 1), 0.0f);

@@ -65,7 +65,8 @@ bool HARD_BOTTOM_READ(const CellGrid& grid, const FlowState& flow, const std::st
 }
 
 SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
-                       const FlowState& flow, SedimentSettings& s, const std::string& grid_file) {
+                       const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
+                       bool waves_coupled) {
   if (!s.single_size_bed) {
     quenlo::fatal_error(
         "ERROR: graded beds of several size classes cannot be run by this version of the "
@@ -107,20 +108,10 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
                            &st.bedslope_coef, &st.pbk1, &st.dzk, &st.pbk_exch}) {
     *a = Array2<float>(n, nk);
   }
-  st.wave_active = s.constant_waves_on;
+  // Waves of a wave model or of datasets take precedence over the constant-wave cards.
+  st.wave_active = s.constant_waves_on || waves_coupled;
+  st.constant_waves = s.constant_waves_on && !waves_coupled;
   if (!st.wave_active) s.wave_sed_on = false;
-  if (st.wave_active) {
-    CellWaves& w = st.waves;
-    for (Array<float>* a :
-         {&w.Whgt, &w.Wper, &w.wavangle, &w.Worb, &w.Wlen, &w.wavediss, &w.Wunitx, &w.Wunity}) {
-      *a = Array<float>(n);
-    }
-    for (int i = 1; i <= n; ++i) {
-      w.Wper(i) = s.const_wave_period;
-      w.wavangle(i) = s.const_wave_dir * deg_to_rad;
-      w.Wlen(i) = 1.0f;
-    }
-  }
   if (s.wave_sed_on) {
     st.Qws = Array2<float>(n, nk);
     st.wave_transport_rate = Array2<float>(n, nk);

@@ -15,9 +15,10 @@ namespace quenlo2d {
 // Sizes and fills the sediment state from the settings and the flow's bed. Class diameters
 // become metres. Concentrations start at zero; the bed at the flow's bed elevation.
 // The hard bottom comes from the grid file `grid_file` when a hard-bottom dataset is named.
+// `waves_coupled`: a wave model or wave datasets give the cells their waves.
 SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
                        const FlowState& flow, SedimentSettings& s,
-                       const std::string& grid_file = {});
+                       const std::string& grid_file = {}, bool waves_coupled = false);
 
 // Reads the hard-bottom depths (positive down, -999 where there is none) of the grid file into
 // hardzb and the list of hard-bottom cells; a hard bottom above the bed is lowered to the bed

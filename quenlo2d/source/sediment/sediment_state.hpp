@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "state/cell_waves.hpp"
 #include "state/face_array.hpp"
 
 namespace quenlo2d {
@@ -13,18 +14,6 @@ namespace quenlo2d {
 using quenlo::Array;
 using quenlo::Array2;
 using quenlo::Array3;
-
-// The waves of each cell as the sediment step reads them: from the constant-wave cards, with
-// the depth limit, the wave length and the orbital velocity of the current step.
-struct CellWaves {
-  Array<float> Whgt;            // wave height, m
-  Array<float> Wper;            // period, s
-  Array<float> wavangle;        // direction of travel, rad, anticlockwise from local +x
-  Array<float> Worb;            // near-bed orbital velocity, m/s
-  Array<float> Wlen;            // wave length, m
-  Array<float> wavediss;        // breaking dissipation
-  Array<float> Wunitx, Wunity;  // unit vector of the direction of travel
-};
 
 struct SedimentState {
   int nsed = 1;
@@ -75,8 +64,8 @@ struct SedimentState {
   std::vector<int> hard_bottom_cells;        // active cells with a hard bottom
   std::vector<float> hard_bottom_elevation;  // of the dataset's cells, in grid-file order, m
 
-  bool wave_active = false;  // waves act on the transport
-  CellWaves waves;
+  bool wave_active = false;     // waves act on the transport
+  bool constant_waves = false;  // the constant-wave cards give them (no wave model runs)
 
   // Balance of the run, kg (cumulative from the start).
   double sed_balance_cumulative = 0.0;

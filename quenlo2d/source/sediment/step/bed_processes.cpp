@@ -76,21 +76,18 @@ void BEDSLOPE_TERM(const SedimentContext& in, const FlowState& flow, SedimentSta
   }
 }
 
-void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, CellWaves& waves) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
-  CellWaves& w = sed.waves;
+  WaveFields& w = waves.now;
   const float angle = s.const_wave_dir * std::numbers::pi_v<float> / 180.0f;
   for (int i = 1; i <= grid.num_cells; ++i) {
     w.Whgt(i) = s.const_wave_height;
     w.Wper(i) = s.const_wave_period;
-    w.wavangle(i) = angle;
+    w.wavediss(i) = 0.0f;
+    waves.wavangle(i) = angle;
     w.Wunitx(i) = std::cos(angle);
     w.Wunity(i) = std::sin(angle);
-    if (grid.is_ghost(i)) {
-      w.Wlen(i) = 1.0f;
-      w.Worb(i) = 0.0f;
-    }
   }
   const float ramp = std::sqrt(in.clock.ramp_factor);
   const int na = grid.num_active_cells;
@@ -99,18 +96,20 @@ void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, SedimentSt
     w.Whgt(i) = std::min(w.Whgt(i), 1.5f * flow.h(i));
     const float omega = 6.2831855f / w.Wper(i);
     const auto d =
-        quenlo::wave::wave_dispersion(w.wavangle(i), flow.h(i), flow.u(i), flow.v(i), omega);
-    w.Wlen(i) = 6.2831855f / d.k;
-    w.Worb(i) = quenlo::wave::WAVE_ORBITAL_VELOCITY(flow.h(i), w.Whgt(i), w.Wper(i), w.Wlen(i));
+        quenlo::wave::wave_dispersion(waves.wavangle(i), flow.h(i), flow.u(i), flow.v(i), omega);
+    waves.Wlen(i) = 6.2831855f / d.k;
+    waves.Worb(i) =
+        quenlo::wave::WAVE_ORBITAL_VELOCITY(flow.h(i), w.Whgt(i), w.Wper(i), waves.Wlen(i));
     w.Whgt(i) *= ramp;
-    w.Worb(i) *= ramp;
+    waves.Worb(i) *= ramp;
   }
 }
 
-void WAVE_SED_TRANSPORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+void WAVE_SED_TRANSPORT(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                        SedimentState& sed) {
   const CellGrid& grid = in.grid;
   const int na = grid.num_active_cells;
-  const CellWaves& w = sed.waves;
+  const WaveFields& w = waves.now;
   for (int k = 1; k <= sed.nsed; ++k) {
     for (int i = 1; i <= na; ++i) {
       const float r =

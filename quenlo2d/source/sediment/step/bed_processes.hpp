@@ -13,11 +13,12 @@ void BEDSLOPE_TERM(const SedimentContext& in, const FlowState& flow, SedimentSta
 // from the cards, the height at most 1.5 times the depth, the wave length by linear dispersion
 // over the current, the near-bed orbital velocity, and height and orbital velocity ramped by the
 // square root of the ramp factor. They drive the transport only, not the flow.
-void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+void CONSTANT_WAVES(const SedimentContext& in, const FlowState& flow, CellWaves& waves);
 
 // The wave-induced transport of every class along the wave direction: its actual rate (m^2/s)
 // into wave_transport_rate, and the divergence of its mass rate added to Sb.
-void WAVE_SED_TRANSPORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+void WAVE_SED_TRANSPORT(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                        SedimentState& sed);
 
 // Moves bed from the higher to the lower cell of every pair steeper than the angle of repose,
 // in relaxation sweeps, until none is or the sweep limit is reached. Changes flow.zb only; the

@@ -43,7 +43,7 @@ WaveTransportFactors wave_factors(const SedimentSettings& s) {
 // Potential capacity and suspended share of one cell and class, under the cell's waves when
 // waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
 void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
-                   SedimentState& sed, int i, int k) {
+                   const CellWaves& w, SedimentState& sed, int i, int k) {
   const SedimentSettings& s = in.settings;
   const bool waves = sed.wave_active;
   CapacityCell cell{flow.uv(i),
@@ -58,13 +58,12 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
                     0.0f,
                     0.0f};
   if (waves) {
-    const CellWaves& w = sed.waves;
     const float angle = w.wavangle(i) - std::atan2(flow.v(i), flow.u(i));
     cell.orbital_velocity = w.Worb(i);
-    cell.period = w.Wper(i);
+    cell.period = w.now.Wper(i);
     cell.cos_angle = std::fabs(std::cos(angle));
     cell.sin_angle = std::fabs(std::sin(angle));
-    cell.dissipation = w.wavediss(i);
+    cell.dissipation = w.now.wavediss(i);
   }
   const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
                             sed.taucr_class(k), sed.hiding_factor(i, k)};
@@ -86,9 +85,8 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
       conc = s.sed_density * (qb + qs) / carried;
       share = std::max(qs, eps0) / std::max(qb + qs, eps0);
       const float dry = in.hydro.drying_depth;
-      if (s.wave_sed_on && sed.waves.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
-        const CellWaves& w = sed.waves;
-        const WaveTransportCell wc{w.Whgt(i), w.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
+      if (s.wave_sed_on && w.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
+        const WaveTransportCell wc{w.now.Whgt(i), w.now.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
         sed.Qws(i, k) =
             wet * wave_induced_rate(wc, wave_breaking(wc), friction, r, grain.diameter,
                                     grain.fall_velocity, grain.hiding * grain.tau_cr,
@@ -152,12 +150,13 @@ void not_finite(const std::string& what, const CellGrid& grid, int i) {
 
 }  // namespace
 
-void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                  SedimentState& sed) {
   const CapacityConstants cs = capacity_constants(in);
   const int n = in.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, sed, i, k);
+    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, waves, sed, i, k);
   }
 }
 
@@ -414,8 +413,8 @@ void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, Sedi
   }
 }
 
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Equation& eq,
-              KrylovWorkspace* work) {
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
+              Equation& eq, KrylovWorkspace* work) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const int n = grid.num_cells, na = grid.num_active_cells;
@@ -429,8 +428,8 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     }
   }
 
-  if (s.constant_waves_on) CONSTANT_WAVES(in, flow, sed);
-  SED_CAPACITY(in, flow, sed);
+  if (sed.constant_waves) CONSTANT_WAVES(in, flow, waves);
+  SED_CAPACITY(in, flow, waves, sed);
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= sed.nsed; ++k) sed.CtstarP(i, k) *= in.clock.ramp_factor;
   }
@@ -470,7 +469,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
       }
     }
     if (s.bedslope_on) BEDSLOPE_TERM(in, flow, sed);
-    if (s.wave_sed_on) WAVE_SED_TRANSPORT(in, flow, sed);
+    if (s.wave_sed_on) WAVE_SED_TRANSPORT(in, flow, waves, sed);
     if (bed_update) BEDCHANGE(in, sed);
     if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, nullptr));
     const float change = std::fabs(sed.errCtk - previous);
