@@ -37,6 +37,7 @@
 #include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
 #include "sediment/sed_init.hpp"
+#include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
@@ -283,6 +284,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
       model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
     }
   }
+  SED_PRINT(model.sediment, model.sed, model.grid, model.hydro, model.clock.dt);
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
