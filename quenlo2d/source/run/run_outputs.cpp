@@ -97,7 +97,7 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
   SedimentState& sed = m.sed;
   const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
   // Capacities of the restored flow and bed, in the bed's mixing-layer make-up.
-  SED_CAPACITY(context, m.flow, sed);
+  SED_CAPACITY(context, m.flow, m.waves, sed);
   for (int i = 1; i <= sed.Ctk.size1(); ++i) {
     for (int k = 1; k <= sed.nsed; ++k) sed.Ctkstar(i, k) = sed.CtstarP(i, k) * sed.pbk(i, k, 1);
   }
