@@ -306,7 +306,10 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
-  if (!model.coldstart) STORE_PREVIOUS_LEVEL(model.flow);
+  if (!model.coldstart) {
+    SEDIMENT_AFTER_RESTART(model);
+    STORE_PREVIOUS_LEVEL(model.flow);
+  }
   PRINT_SIM_START(timers);
   start_waves(model);
   bed_shear(model);

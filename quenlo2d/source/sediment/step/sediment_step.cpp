@@ -528,6 +528,12 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
   const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
   SED_ADAPTATION(in, flow, sed);
   TOTAL_LOAD_CORRECTION(in, flow, sed);
+  // The first step has no correction of its own before it: the set-up value would scale the
+  // old suspended load by up to four, so the step starts from its own.
+  if (sed.first_step) {
+    sed.total_load_corr1 = sed.total_load_corr;
+    sed.first_step = false;
+  }
 
   log::console("Sediment: itersed    errCtk");
   const Stencil stencil = stencil_of(grid);
@@ -594,7 +600,13 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
     }
   }
-  for (int i = 1; i <= na; ++i) {
+  SEDTOTAL(grid, sed);
+  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
+  BOUND_CONC(grid, in.boundaries, flow, sed);
+}
+
+void SEDTOTAL(const CellGrid& grid, SedimentState& sed) {
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
     double c = 0.0, cs = 0.0;
     for (int k = 1; k <= sed.nsed; ++k) {
       c += static_cast<double>(sed.Ctk(i, k));
@@ -603,8 +615,6 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
     sed.total_concentration(i) = static_cast<float>(c);
     sed.total_capacity(i) = static_cast<float>(cs);
   }
-  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
-  BOUND_CONC(grid, in.boundaries, flow, sed);
 }
 
 }  // namespace quenlo2d
