@@ -252,3 +252,72 @@ TEST(PlaneBeach, SetUpAndLongshoreCurrentBalanceTheWaveForcing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wave fields from datasets of the grid file: a record of 1 m at 0 s and one of 2 m at 7200 s
+// over a flat 10 m deep with one cell 0.5 m deep. The flow cells see the records interpolated in
+// time, the last one held after its time, and the height limited to 1.5 times the depth.
+TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
+  ScratchFolder folder;
+  auto grid = quenlo::testing::uniform_grid(6, 3, 100.0f);
+  grid.depth.assign(18, 10.0f);
+  grid.depth[7] = 0.5f;  // file cell 8
+  const std::string file = (folder.path() / "bay_grid.h5").string();
+  quenlo::testing::write_grid_file(file, grid);
+  {
+    VxScopedFile f;
+    ASSERT_GT(VX_OPEN_FILE(file, false, f.reset()), 0);
+    auto scalar = [&](const char* path, float first, float second) {
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), path, "none", "Seconds", -1, d.reset()), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 18, std::vector<float>(18, first)), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 7200.0, 18, std::vector<float>(18, second)), 0);
+    };
+    scalar("Bay/WaveHeight", 1.0f, 2.0f);
+    scalar("Bay/WavePeriod", 8.0f, 8.0f);
+    scalar("Bay/WaveDirection", 30.0f, 30.0f);
+    scalar("Bay/WaveDissipation", 0.0f, 0.0f);
+    VxScopedGroup d;
+    ASSERT_GT(VX_CREATE_VECTOR_DATASET(f.id(), "Bay/WaveStress", "none", "Seconds", -1, d.reset()),
+              0);
+    for (double t : {0.0, 7200.0})
+      ASSERT_GE(VX_WRITE_VECTOR_TIMESTEP(d.id(), t, 18, 2, std::vector<float>(36, 0.0f)), 0);
+    ASSERT_GE(f.close(), 0);
+  }
+  folder.write("bay.qlcards",
+               quenlo::testing::grid_file_cards() +
+                   "HYDRO_TIMESTEP 600\nDURATION_RUN 3\nDURATION_RAMP 0\nWATER_PONDING ON\n"
+                   "WAVE_HEIGHT_DATASET bay_grid.h5 \"Bay/WaveHeight\"\n"
+                   "WAVE_PERIOD_DATASET bay_grid.h5 \"Bay/WavePeriod\"\n"
+                   "WAVE_DIRECTION_DATASET bay_grid.h5 \"Bay/WaveDirection\"\n"
+                   "WAVE_DISS_DATASET bay_grid.h5 \"Bay/WaveDissipation\"\n"
+                   "WAVE_RSTRESS_DATASET bay_grid.h5 \"Bay/WaveStress\"\n"
+                   "TIME_SERIES_1 2 1 3\nWAVE_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  VxScopedFile f;
+  ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_sol.h5").string(), true, f.reset()), 0);
+  VxScopedGroup d;
+  ASSERT_GE(VX_OPEN_GROUP(f.id(), "Simulation/Wave_Height", d.reset()), 0);
+  int records = 0;
+  VX_GET_DATASET_NUM_TIMES(d.id(), records);
+  ASSERT_EQ(records, 2);
+  std::vector<float> hour1(18), hour3(18), vec(36);
+  ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 18, hour1), 0);
+  ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 2, 18, hour3), 0);
+  for (int c = 0; c < 18; ++c) {
+    if (c == 7) continue;
+    EXPECT_NEAR(hour1[static_cast<std::size_t>(c)], 1.5f, 1e-5f) << "file cell " << c + 1;
+    EXPECT_NEAR(hour3[static_cast<std::size_t>(c)], 2.0f, 1e-5f) << "file cell " << c + 1;
+  }
+  EXPECT_NEAR(hour1[7], 0.75f, 1e-5f);
+  EXPECT_NEAR(hour3[7], 0.75f, 1e-5f);
+  // The direction stays the dataset's, as a vector along the world axes.
+  VxScopedGroup v;
+  ASSERT_GE(VX_OPEN_GROUP(f.id(), "Simulation/Wave_Height_Vec", v.reset()), 0);
+  ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(v.id(), 2, 18, 2, vec), 0);
+  EXPECT_NEAR(std::atan2(vec[1], vec[0]) / kDegree, 30.0, 0.01);
+}
+
+}  // namespace

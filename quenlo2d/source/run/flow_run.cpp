@@ -90,6 +90,7 @@ void eddy_viscosity(Model& m) {
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
   OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
   f.residual = [&m](int equation, Array<float>& values) {
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                                 m.flow_work.wc_coefficients, WavesOnCells{}};
