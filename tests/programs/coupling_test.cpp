@@ -321,3 +321,39 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// The surface roller stores the energy of breaking and releases it further on: the longshore
+// current's peak moves shoreward, and the roller's loss g·β·R/c balances the share α of the
+// breaking dissipation fed to it, summed over the beach.
+TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
+  ScratchFolder folder;
+  BeachCase beach;
+  const Profile plain = run_beach(folder, beach);
+  beach.extra_cards = "CALC_ROLLER ON\n";
+  const Profile roller = run_beach(folder, beach);
+  const auto peak_of = [](const Profile& p) {
+    return std::max_element(p.along.begin(), p.along.end()) - p.along.begin();
+  };
+  EXPECT_GT(peak_of(roller), peak_of(plain));
+  const int nw = beach.wave_ni * beach.wave_nj;
+  const std::vector<float> energy =
+      last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
+  const std::vector<float> dissipation =
+      last_record(folder, "beach_out.h5", "Dataset/Dissipation", nw);
+  const double omega = 2.0 * std::numbers::pi / beach.period;
+  double loss = 0.0, fed = 0.0;
+  for (int i = 1; i <= beach.wave_ni; ++i)
+    for (int j = 1; j <= beach.wave_nj; ++j) {
+      const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
+      const double h = beach_depth(10.0 * i - 5.0);
+      double wk = omega * omega / kGravity;
+      for (int it = 0; it < 100; ++it) wk = omega * omega / (kGravity * std::tanh(wk * h));
+      loss += kGravity * 0.1 * 2.0 * energy[k] / (omega / wk);
+      fed += dissipation[k];
+    }
+  EXPECT_NEAR(loss, fed, 0.05 * fed);
+}
+
+}  // namespace
