@@ -34,6 +34,7 @@ struct BeachCase {
   double height = 1.5, period = 8.0, direction = 20.0;  // waves offshore: m, s, degrees
   double hours = 0.5;                                   // run length
   std::string extra_cards;
+  std::string structures;  // the wave model's structures file, when not empty
 
   bool turned = false;  // the flow grid's first axis along the shore (world y)
   double step = 5.0;    // s
@@ -118,9 +119,11 @@ struct BeachCase {
     }
     folder.write("beach.dep", dep.str());
     folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
-    folder.write("beach.sim", fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n"
-                                          "SPEC  beach.spc\n",
-                                          wave_y0));
+    if (!structures.empty()) folder.write("beach.struc", structures);
+    folder.write("beach.sim",
+                 fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}"
+                             "SPEC  beach.spc\n",
+                             wave_y0, structures.empty() ? "" : "STRUC beach.struc\n"));
   }
 };
 
@@ -337,6 +340,7 @@ TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
     return std::max_element(p.along.begin(), p.along.end()) - p.along.begin();
   };
   EXPECT_GT(peak_of(roller), peak_of(plain));
+  EXPECT_NEAR(plain.height[19], roller.height[19], 0.01f);
   const int nw = beach.wave_ni * beach.wave_nj;
   const std::vector<float> energy =
       last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
@@ -354,6 +358,23 @@ TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
       fed += dissipation[k];
     }
   EXPECT_NEAR(loss, fed, 0.05 * fed);
+}
+
+}  // namespace
+
+namespace {
+
+// A land cell of the structures file stays land for every wave run of a coupled run, although
+// each run rebuilds its depth from the still depth and the flow's level.
+TEST(PlaneBeach, StructureDepthsHoldInEveryWaveRun) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.structures = "1\n20 4 1 -10\n";
+  const Profile p = run_beach(folder, beach);
+  ASSERT_EQ(p.height.size(), 40u);
+  EXPECT_EQ(p.height[19], 0.0f);
+  EXPECT_GT(p.height[17], 1.0f);
 }
 
 }  // namespace

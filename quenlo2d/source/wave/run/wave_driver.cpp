@@ -146,12 +146,15 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
       RESET_CONDITION(run, model);
       if (model.loop.view_pass <= 1) {
         if (run.run_mode == 3) {
+          // The still depth with the structures' depth changes, under the flow's level.
+          Array2<float>& depth = model.input.wave_depth;
+          depth = model.input.still_depth;
+          STRUCTURE_DEPTHS(model, depth);
           for (int j = 1; j <= model.grid.wave_nj; ++j)
             for (int i = 1; i <= model.grid.wave_ni; ++i) {
               const float eta = model.input.wave_grid_eta(i, j);
               model.input.water_level(i, j) = eta < -900.0f ? 0.0f : eta;
-              model.input.wave_depth(i, j) =
-                  model.input.still_depth(i, j) + model.input.water_level(i, j);
+              depth(i, j) += model.input.water_level(i, j);
             }
         }
         const bool found =
