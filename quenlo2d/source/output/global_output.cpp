@@ -17,6 +17,7 @@ constexpr float kPascalPerMillibar = 100.0f;
 
 bool always(const OutputFields&) { return true; }
 bool debugging(const OutputFields& f) { return f.debug_mode && static_cast<bool>(f.residual); }
+bool with_waves(const OutputFields& f) { return f.waves != nullptr && f.waves->allocated(); }
 bool wind_field(const OutputFields& f) { return f.switches.wind_field_on; }
 // Only a pressure field fills the pressure array on the cells.
 bool pressure_field(const OutputFields& f) { return f.switches.pressure_field_on; }
@@ -64,6 +65,20 @@ constexpr GlobalDataset kGlobalDatasets[] = {
      [](const OutputFields& f, OutputBuffers& b, double, Out o) {
        for (int i = 1; i <= f.grid.num_cells; ++i) b.a(i) = -f.flow.zb(i);
        o[0] = &b.a;
+     }},
+    {G::wave, "Wave_Height", "m", true, true, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Whgt; }},
+    {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
+    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2,
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
+       const WaveFields& w = f.waves->now;
+       for (int i = 1; i <= f.grid.num_cells; ++i) {
+         b.a(i) = w.Whgt(i) * w.Wunitx(i);
+         b.b(i) = w.Whgt(i) * w.Wunity(i);
+       }
+       o[0] = &b.a;
+       o[1] = &b.b;
      }},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
      [](const OutputFields& f, OutputBuffers&, double, Out o) {

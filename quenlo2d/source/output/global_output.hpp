@@ -7,6 +7,7 @@
 #include "datasets/cell_writer.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/time_lists.hpp"
+#include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 #include "state/settings.hpp"
 #include "weather/atmospheric_forcing.hpp"
@@ -24,6 +25,7 @@ struct OutputFields {
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
   // The wind curve's wind (m/s, grid frame) at a time (h); empty without a wind curve.
   std::function<Wind(double time_hours)> wind_curve;
+  const CellWaves* waves = nullptr;  // the waves on the cells, in runs with waves
 };
 
 // Scratch fields of one output call, sized once and reused.

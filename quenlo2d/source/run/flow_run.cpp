@@ -93,6 +93,7 @@ void eddy_viscosity(Model& m) {
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
   OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
   if (m.forcing_switches.wind_curve_on) {
     f.wind_curve = [&m](double time_hours) {
       return wind_curve_at(m.weather.wind_curve, time_hours);
