@@ -77,6 +77,7 @@ struct SedimentState {
   float errCtk = 0.0f;
   float errpbk = 0.0f;
   float tlcf_constant = 0.25f;
+  bool first_step = true;  // no sediment step has run yet
 };
 
 }  // namespace quenlo2d

@@ -561,6 +561,12 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
   SED_ADAPTATION(in, flow, sed);
   TOTAL_LOAD_CORRECTION(in, flow, sed);
   MIXING_LAYER(in, waves, sed);
+  // The first step has no correction of its own before it: the set-up value would scale the
+  // old suspended load by up to four, so the step starts from its own.
+  if (sed.first_step) {
+    sed.total_load_corr1 = sed.total_load_corr;
+    sed.first_step = false;
+  }
 
   const bool show_pbk = sed.nsed > 1 && s.sed_coupling;
   const std::string header =
