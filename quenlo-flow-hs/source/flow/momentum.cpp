@@ -23,8 +23,9 @@ struct FaceTerms {
 // Depth-integrated pressure gradient across the face between b and i, per unit density, so
 // that −(g/2)·gradient is −g·h·∂η/∂x. Density differences act through ρ·h², the bed step
 // through the mean density, and the air pressure (as metres of water) through the face depth.
-FaceTerms face_pressure(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
-                        int i, int b, float spacing) {
+[[gnu::always_inline]] inline FaceTerms face_pressure(const Cells& cells, const FlowState& flow,
+                                                      const CellForcing& forcing, int i, int b,
+                                                      float spacing) {
   const float hi = static_cast<float>(total_depth(cells, flow, i));
   const float hb = static_cast<float>(total_depth(cells, flow, b));
   const float ri = flow.rho_rel(i), rb = flow.rho_rel(b);
@@ -40,8 +41,10 @@ FaceTerms face_pressure(const Cells& cells, const FlowState& flow, const CellFor
 }
 
 // One face discharge after a step: explicit forcing, implicit quadratic friction.
-float advance_discharge(float q, double dt, double gravity, float coriolis, float wind, float wave,
-                        float divergence, const FaceTerms& face, float cf, float friction_speed) {
+[[gnu::always_inline]] inline float advance_discharge(float q, double dt, double gravity,
+                                                      float coriolis, float wind, float wave,
+                                                      float divergence, const FaceTerms& face,
+                                                      float cf, float friction_speed) {
   const double numerator =
       static_cast<double>(q) +
       dt * (static_cast<double>(coriolis) + static_cast<double>(wind) +
@@ -77,8 +80,11 @@ Axis y_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcin
 
 // The new discharge on the face between cell i and its neighbour b behind it along the axis.
 // The friction speed takes the cross velocity as the mean of the four faces around.
-float face_discharge(const Cells& cells, const MomentumOptions& options, const CellForcing& forcing,
-                     const FlowState& flow, const Axis& a, int i, float cf) {
+[[gnu::always_inline]] inline float face_discharge(const Cells& cells,
+                                                   const MomentumOptions& options,
+                                                   const CellForcing& forcing,
+                                                   const FlowState& flow, const Axis& a, int i,
+                                                   float cf) {
   const int b = cells.neighbor(i, a.back), side = cells.neighbor(i, a.side);
   const int diagonal = cells.neighbor(b, a.side);
   const float spacing = static_cast<float>(0.5 * (a.width(i) + a.width(b)));
