@@ -78,9 +78,12 @@ void append_uniform_dataset(const std::filesystem::path& file, const std::string
   check(f.close(), file.string());
 }
 
-std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path& file,
-                                                    const std::string& path,
-                                                    std::vector<double>& times) {
+namespace {
+
+// Every record of a dataset of one or two components, and its times.
+std::vector<std::vector<float>> read_records(const std::filesystem::path& file,
+                                             const std::string& path, int components,
+                                             std::vector<double>& times) {
   VxScopedFile f;
   EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
   VxScopedGroup d;
@@ -92,28 +95,28 @@ std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path&
   VX_GET_DATASET_TIMES(d.id(), nt, times);
   std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
   for (int t = 1; t <= nt; ++t) {
-    values[static_cast<std::size_t>(t - 1)].resize(static_cast<std::size_t>(nv));
-    VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), t, nv, values[static_cast<std::size_t>(t - 1)]);
+    auto& v = values[static_cast<std::size_t>(t - 1)];
+    v.resize(static_cast<std::size_t>(components * nv));
+    if (components == 1)
+      VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), t, nv, v);
+    else
+      VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, components, v);
   }
   return values;
 }
 
+}  // namespace
+
+std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path& file,
+                                                    const std::string& path,
+                                                    std::vector<double>& times) {
+  return read_records(file, path, 1, times);
+}
+
 std::vector<std::vector<float>> read_vector_records(const std::filesystem::path& file,
                                                     const std::string& path) {
-  VxScopedFile f;
-  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
-  VxScopedGroup d;
-  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
-  int nt = 0, nv = 0;
-  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
-  VX_GET_DATASET_NUMVALS(d.id(), nv);
-  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
-  for (int t = 1; t <= nt; ++t) {
-    auto& v = values[static_cast<std::size_t>(t - 1)];
-    v.resize(static_cast<std::size_t>(2 * nv));
-    VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, 2, v);
-  }
-  return values;
+  std::vector<double> times;
+  return read_records(file, path, 2, times);
 }
 
 std::string weather_grid_points() {
