@@ -92,14 +92,15 @@ double mean_setup(const ScratchFolder& folder, double depth) {
   return mean;
 }
 
-void run_basin(const ScratchFolder& folder, const std::string& cards) {
+std::string run_basin(const ScratchFolder& folder, const std::string& cards) {
   folder.write("basin.qlcards", cards);
   std::string output;
-  ASSERT_EQ(
+  EXPECT_EQ(
       run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " basin.qlcards", folder.path(), &output),
       0)
       << output;
   EXPECT_NE(output.find("SUCCESS:"), std::string::npos) << output;
+  return output;  // a failed run leaves no level file, which the caller then reports
 }
 
 TEST(ExplicitForcing, WindCurveSetsUpTheBasin) {
@@ -142,12 +143,15 @@ TEST(ExplicitForcing, AnEqualWaveForceSetsUpTheSameAlsoAfterItsLastRecord) {
   append_uniform_dataset(grid, "Waves/direction", cells_along, 1, {350.0f, 10.0f}, times);
   append_uniform_dataset(grid, "Waves/diss", cells_along, 1, {0.0f, 0.0f}, times);
   ASSERT_GT(10.0 * seiche_hours(5.0), 3.0);
-  run_basin(folder, basin_cards(5.0, 5) + R"(WAVE_RSTRESS_DATASET "basin_grid.h5" "Waves/rad_stress"
+  const std::string output = run_basin(
+      folder, basin_cards(5.0, 5) + R"(WAVE_RSTRESS_DATASET "basin_grid.h5" "Waves/rad_stress"
 WAVE_HEIGHT_DATASET "basin_grid.h5" "Waves/height"
 WAVE_PERIOD_DATASET "basin_grid.h5" "Waves/period"
 WAVE_DIRECTION_DATASET "basin_grid.h5" "Waves/direction"
 WAVE_DISS_DATASET "basin_grid.h5" "Waves/diss"
 )");
+  EXPECT_NE(output.find("Found starting WAVE information"), std::string::npos) << output;
+  EXPECT_NE(output.find("Found starting RAD STRESS information"), std::string::npos) << output;
   EXPECT_NEAR(mean_setup(folder, 5.0), 0.019375, 0.005 * 0.019375);
 }
 
