@@ -124,7 +124,7 @@ TEST(ExplicitForcing, TwoWindSnapshotsSetUpTheBasin) {
   write_basin(folder, 5.0f);
   folder.write("basin.xy", weather_grid_points());
   // Eastward 10 m/s, northward 0, twelve hours apart.
-  folder.write("basin.win", weather_snapshots({2010010100, 2010010112}, {{10, 10, 10}, {0, 0, 0}}));
+  folder.write("basin.win", weather_snapshots({0, 12}, {{10, 10, 10}, {0, 0, 0}}));
   run_basin(folder, basin_cards(5.0, 5) + "WIND_SPATIAL \"basin.win\" \"basin.xy\"\n");
   EXPECT_NEAR(mean_setup(folder, 5.0), 0.019375, 0.005 * 0.019375);
 }
@@ -161,11 +161,11 @@ TEST(ExplicitForcing, TenMillibarsGiveTheInverseBarometer) {
   ScratchFolder folder;
   write_basin(folder, 10.0f);
   folder.write("basin.xy", weather_grid_points());
-  folder.write("basin.win", weather_snapshots({2010010100, 2010010112}, {{0, 0, 0}, {0, 0, 0}}));
+  folder.write("basin.win", weather_snapshots({0, 12}, {{0, 0, 0}, {0, 0, 0}}));
   std::vector<float> by_column;
   for (double x : weather_columns)
     by_column.push_back(static_cast<float>(1000.0 + (x - 50.0) * 10.0 / 4900.0));
-  folder.write("basin.pre", weather_snapshots({2010010100, 2010010112}, {by_column}));
+  folder.write("basin.pre", weather_snapshots({0, 12}, {by_column}));
   run_basin(folder, basin_cards(10.0, 10) +
                         "WIND_SPATIAL \"basin.win\" \"basin.xy\"\n"
                         "PRESSURE \"basin.pre\"\n");

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "vexa/vexa.hpp"
+#include "weather_files.hpp"
 
 namespace quenlo::testing {
 
@@ -126,39 +127,16 @@ std::string weather_grid_points() {
   return text;
 }
 
-namespace {
-
-// One snapshot header with the counts, the date and the minutes at their columns.
-std::string snapshot_header(long long date) {
-  std::string line(80, ' ');
-  auto put = [&](int first, const std::string& text) {
-    line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
-  };
-  put(1, "iLat=");
-  put(6, fmt::format("{:4d}", 3));
-  put(11, "iLong=");
-  put(16, fmt::format("{:4d}", 3));
-  put(23, "  0.10");
-  put(32, "  0.10");
-  put(44, "  29.000");
-  put(58, " -90.000");
-  put(69, fmt::format("{:10d}", date));
-  put(79, " 0");
-  return line + "\n";
-}
-
-}  // namespace
-
-std::string weather_snapshots(const std::vector<long long>& dates,
+std::string weather_snapshots(const std::vector<int>& hours,
                               const std::vector<std::vector<float>>& fields_by_column) {
   std::string text = "Oceanweather snapshots\n";
-  for (long long d : dates) {
-    text += snapshot_header(d);
-    for (const auto& by_column : fields_by_column)
-      for (int k = 0; k < 9; ++k) {
-        text += fmt::format("{:10.4f}", by_column[static_cast<std::size_t>(k % 3)]);
-        if (k % 8 == 7 || k == 8) text += "\n";
-      }
+  for (int hour : hours) {
+    text += ow_header(3, 3, hour);
+    for (const auto& by_column : fields_by_column) {
+      std::vector<float> values;
+      for (int k = 0; k < 9; ++k) values.push_back(by_column[static_cast<std::size_t>(k % 3)]);
+      text += ow_field(values);
+    }
   }
   return text;
 }
