@@ -1,6 +1,7 @@
 #include "run/card_chain.hpp"
 
 #include "boundary/boundary_cards.hpp"
+#include "coupling/roller.hpp"
 #include "flow/vegetation.hpp"
 #include "output/output_cards.hpp"
 #include "run/ascii_route.hpp"
@@ -33,6 +34,10 @@ bool sediment_cards(Card& card, Model& m) {
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
 
 bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
+
+void roller_defaults(Model& m) { ROLLER_DEFAULT(m.coupling.roller); }
+
+bool roller_cards(Card& card, Model& m) { return ROLLER_CARDS(card, m.coupling.roller); }
 
 void output_defaults(Model& m) {
   m.output = OutputSwitches{};
@@ -74,7 +79,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"salinity"},
       {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation", vegetation_defaults, vegetation_cards},
-      {"surface roller"},
+      {"surface roller", roller_defaults, roller_cards},
       {"output", output_defaults, output_cards},
       {"statistics"},
   }};
