@@ -127,7 +127,7 @@ void update_boundaries(Model& m) {
     WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
   } else {
     FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
-    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.wse_feed, m.boundaries);
   }
 }
 
