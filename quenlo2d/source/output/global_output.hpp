@@ -7,6 +7,7 @@
 #include "datasets/cell_writer.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/time_lists.hpp"
+#include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 #include "state/settings.hpp"
 
@@ -21,6 +22,7 @@ struct OutputFields {
   const ForcingSwitches& switches;
   bool debug_mode = false;
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
+  const WaveFields* waves = nullptr;  // the waves on the cells at the current time, if any
 };
 
 // Scratch fields of one output call, sized once and reused.
