@@ -264,7 +264,7 @@ TEST(IncompleteLu, ExchangesColumnsForAWeakDiagonal) {
   m.row_start = {0, 2, 5, 7};
   m.columns = {1, 2, 1, 2, 3, 2, 3};  // per row: lower, diagonal, upper
   m.face = {0, 2, 4, 0, 2, 4, 0};
-  m.values = {1.0, 4.0, 3.0, 1.0, 1.0, 1.0, 5.0};
+  m.values = {1.0f, 4.0f, 3.0f, 1.0f, 1.0f, 1.0f, 5.0f};
   const std::vector<int> before = m.columns;
   IluFactors f;
   ILUT_FACTOR(m, bicgstab_fill_limit, f);
@@ -278,7 +278,7 @@ TEST(IncompleteLu, ExchangesColumnsForAWeakDiagonal) {
       double back = 0.0;
       for (int e = m.row_start[static_cast<std::size_t>(i - 1)];
            e < m.row_start[static_cast<std::size_t>(i)]; ++e) {
-        back += m.values[static_cast<std::size_t>(e)] *
+        back += static_cast<double>(m.values[static_cast<std::size_t>(e)]) *
                 static_cast<double>(x(m.columns[static_cast<std::size_t>(e)]));
       }
       worst = std::max(worst, std::fabs(back - static_cast<double>(y(i))));
