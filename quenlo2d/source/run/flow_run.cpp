@@ -15,6 +15,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "coupling/steering_setup.hpp"
 #include "flow/bed_shear.hpp"
 #include "flow/correction.hpp"
 #include "flow/eddy_viscosity.hpp"
@@ -33,8 +34,10 @@
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
+#include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
 #include "sediment/sed_init.hpp"
+#include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
@@ -79,7 +82,7 @@ void bed_shear(Model& m) {
 void sediment_step(Model& m) {
   const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
   KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-  SEDIMENT(context, m.flow, m.sed, m.equation, work);
+  SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
 }
 
 void eddy_viscosity(Model& m) {
@@ -104,7 +107,7 @@ OutputFields output_fields(Model& m) {
 
 DatasetTarget solution_target(const Model& m) {
   return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
-                       m.hydro.vexa_compression, m.start_date.ref_julian_date};
+                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
 }
 
 // The state of a breaking solution, stamped with the iteration count of the run.
@@ -115,11 +118,15 @@ void write_debug_datasets(Model& m) {
                        m.output_buffers);
 }
 
-// The global results of the listed times, once the run is past what a hot start already holds.
-void write_outputs(Model& m) {
+// The outputs of one instant, once the run is past what a hot start already holds: Tecplot
+// files, the global results of the listed times, then the text outputs and the statistics.
+void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
+  OUTPUTS_BEFORE_GLOBAL(m, first);
+  const DueSuperSets due = due_super_sets(m);
   WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
                       m.output_settings.schedule, m.output_buffers);
+  OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
 // The boundary values of the step's target time, ramped.
@@ -270,31 +277,51 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
+  OBSERVATION_SETUP(model);
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
   HYDRO_PRINT(model);
   if (model.sediment.sediment_on) {
-    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment);
+    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment,
+                         model.files.grid_file, model.steering.wave_active);
+    const SedStringInputs strings{model.grid,
+                                  model.boundaries,
+                                  model.boundary_cards,
+                                  model.boundary_series,
+                                  model.files.params_file,
+                                  model.files.case_path};
+    model.sed.sed_strings = SED_BC_INIT(strings, model.sediment, model.sed.nsed);
+    if (model.sed.constant_waves && !model.waves.allocated()) {
+      ALLOC_STEERING_ARRAYS(model.grid, model.flow.zb, model.hydro.drying_depth, model.waves);
+    }
     if (model.sediment.tlcf_method != TotalLoadCorrection::constant) {
       model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
     }
   }
+  SED_PRINT(model.sediment, model.sed, model.grid, model.hydro, model.clock.dt);
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
   }
   ROLLER_PRINT(model.coupling.roller);
-  if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
+  STATS_AND_HOTSTART_SETUP(model);
+  if (model.coldstart) {
+    if (model.files.card_file_input) delete_old_outputs(model);
+  } else {
+    RESTART_FROM_FILE(model);
+  }
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  if (!model.coldstart) STORE_PREVIOUS_LEVEL(model.flow);
   PRINT_SIM_START(timers);
   start_waves(model);
   bed_shear(model);
   eddy_viscosity(model);
   model.flow.idry1 = model.flow.idry;
-  write_outputs(model);
+  OUTPUT_FILES_SETUP(model);
+  write_outputs(model, true);
 }
 
 void FLOW_STATE_REFRESH(Model& model) {
@@ -409,10 +436,12 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
-    write_outputs(model);
+    HOTSTART_WRITE_IF_DUE(model);
+    write_outputs(model, false);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (after_step) after_step(model);
   }
+  FINISH_OUTPUTS(model);
   log::flush();
 }
 

@@ -11,7 +11,11 @@
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
+#include "output/observation_series.hpp"
 #include "output/output_cards.hpp"
+#include "output/statistics.hpp"
+#include "output/tecplot.hpp"
+#include "restart/hotstart_settings.hpp"
 #include "sediment/profile_tables.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "sediment/sediment_state.hpp"
@@ -68,6 +72,12 @@ struct Model {
   // Time series, flow rate, transport and bed groups of the observation cells.
   ObservationGroupReport observation_groups[4];
   double last_output_time = -1.0;  // h; outputs are written only after this time
+  HotStartSettings hotstart;
+  HotStartSchedule hotstart_schedule;
+  Statistics statistics;
+  ObservationSet observation_series;  // the observation groups ready to sample
+  TecplotHistory tecplot_history;
+  quenlo::Array<float> output_scratch;  // one field of the text outputs
 };
 
 }  // namespace quenlo2d
