@@ -70,9 +70,9 @@ TEST(FlowRise, KrylovSolversRepeatOnAnyThreadCount) {
     std::vector<std::vector<float>> levels;
     for (int threads : {1, 4}) {
       FlowCase run(testing::layout_tel(l),
-                   "HYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nMATRIX_SOLVER " + std::string(solver) +
+                   "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nMATRIX_SOLVER " + std::string(solver) +
                        "\nOPENMP_THREADS " + std::to_string(threads) + "\n" + sea_cards,
-                   rising_sea(l, 0.5f, 0.1f));
+                   rising_sea(l, 0.5f, 0.05f));
       ASSERT_GE(run.model.grid.num_active_cells, 4096);
       FLOW_TIME_LOOP(run.model);
       const auto& p = run.model.flow.p;

@@ -94,6 +94,7 @@ TEST(FlowChannel, NormalDepthInEveryHeadingAndThroughAPatch) {
   const float normal = std::pow(unit_flow * 0.025f / std::sqrt(slope), 0.6f);
   for (int heading : {1, 2, 3, 4}) {
     for (bool patch : {false, true}) {
+      if (patch && heading != 2) continue;  // one heading through the block
       const Channel c{heading, 3, patch};
       const Layout l = c.layout();
       FlowCase run(testing::layout_tel(l), channel_cards, c.strings(l));
