@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "refined_basin.hpp"
 #include "run/flow_run.hpp"
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
@@ -39,68 +40,27 @@ struct LayoutCell {
   float x = 0.0f, y = 0.0f, size = 0.0f;
 };
 
-// The cells of the layout in file order.
-inline std::vector<LayoutCell> layout_cells(const Layout& l) {
-  std::vector<LayoutCell> cells;
-  for (int j = 1; j <= l.nj; ++j) {
-    for (int i = 1; i <= l.ni; ++i) {
-      const float x0 = (static_cast<float>(i) - 1.0f) * l.size;
-      const float y0 = (static_cast<float>(j) - 1.0f) * l.size;
-      if (!l.refined(i, j)) {
-        const int id = static_cast<int>(cells.size()) + 1;
-        cells.push_back({id, x0 + 0.5f * l.size, y0 + 0.5f * l.size, l.size});
-        continue;
-      }
-      const float q = 0.5f * l.size;
-      for (const auto& [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
-        const int id = static_cast<int>(cells.size()) + 1;
-        cells.push_back({id, x0 + (static_cast<float>(a) + 0.5f) * q,
-                         y0 + (static_cast<float>(b) + 0.5f) * q, q});
-      }
-    }
-  }
+inline std::vector<quenlo::testing::SquareCell> layout_squares(const Layout& l) {
+  std::vector<std::pair<int, int>> refined;
+  for (int j = 1; j <= l.nj; ++j)
+    for (int i = 1; i <= l.ni; ++i)
+      if (l.refined(i, j)) refined.emplace_back(i, j);
+  auto cells = quenlo::testing::basin_cells(l.ni, l.nj, l.size, refined);
+  for (auto& c : cells) c.depth = l.depth(c.x, c.y);
   return cells;
 }
 
-// The layout as a telescoping grid file. Each side lists up to two neighbours: north (west,
-// east), east (north, south), south (east, west), west (south, north).
+// The cells of the layout in file order.
+inline std::vector<LayoutCell> layout_cells(const Layout& l) {
+  std::vector<LayoutCell> cells;
+  int id = 0;
+  for (const auto& c : layout_squares(l)) cells.push_back({++id, c.x, c.y, c.size});
+  return cells;
+}
+
+// The layout as a telescoping grid file.
 inline std::string layout_tel(const Layout& l) {
-  const std::vector<LayoutCell> cells = layout_cells(l);
-  const int na = 2 * l.ni, nb = 2 * l.nj;  // a lattice of half cells
-  std::vector<int> owner(static_cast<std::size_t>(na * nb), 0);
-  const float half = 0.5f * l.size;
-  auto span = [&](const LayoutCell& c, float centre, int& lo, int& hi) {
-    lo = static_cast<int>(std::lround((centre - 0.5f * c.size) / half));
-    hi = static_cast<int>(std::lround((centre + 0.5f * c.size) / half)) - 1;
-  };
-  for (const LayoutCell& c : cells) {
-    int a0, a1, b0, b1;
-    span(c, c.x, a0, a1);
-    span(c, c.y, b0, b1);
-    for (int b = b0; b <= b1; ++b)
-      for (int a = a0; a <= a1; ++a) owner[static_cast<std::size_t>(b * na + a)] = c.id;
-  }
-  auto at = [&](int a, int b) {
-    return a < 0 || b < 0 || a >= na || b >= nb ? 0 : owner[static_cast<std::size_t>(b * na + a)];
-  };
-  std::ostringstream text;
-  text << "layout\n0 0 0 " << cells.size() << "\n";
-  for (const LayoutCell& c : cells) {
-    int a0, a1, b0, b1;
-    span(c, c.x, a0, a1);
-    span(c, c.y, b0, b1);
-    auto side = [&](int first_a, int first_b, int last_a, int last_b) {
-      const int first = at(first_a, first_b), last = at(last_a, last_b);
-      text << " " << first << " " << (last != first ? last : 0);
-    };
-    text << c.id << " " << c.x << " " << c.y << " " << c.size << " " << c.size;
-    side(a0, b1 + 1, a1, b1 + 1);  // north, west to east
-    side(a1 + 1, b1, a1 + 1, b0);  // east, north to south
-    side(a1, b0 - 1, a0, b0 - 1);  // south, east to west
-    side(a0 - 1, b0, a0 - 1, b1);  // west, south to north
-    text << " " << l.depth(c.x, c.y) << "\n";
-  }
-  return text.str();
+  return quenlo::testing::telescoping_cells_text(layout_squares(l));
 }
 
 // File ids of the cells whose centre satisfies `where`, in file order.

@@ -31,19 +31,19 @@ TEST(FlowDump, WritesTheWavesOnlyWithWaves) {
   testing::FlowCase run(testing::layout_tel(testing::Layout{}), "HYDRO_TIMESTEP 60\n");
   Model& m = run.model;
   const int n = m.grid.num_cells;
-  WaveFields waves;
-  waves.resize(n);
+  CellWaves waves;
+  waves.now.resize(n);
   for (int i = 1; i <= n; ++i) {
-    waves.Whgt(i) = 0.5f;
-    waves.Wper(i) = 8.0f;
-    waves.wavestrx(i) = 3.0f;
-    waves.wavestry(i) = -4.0f;
+    waves.now.Whgt(i) = 0.5f;
+    waves.now.Wper(i) = 8.0f;
+    waves.now.wavestrx(i) = 3.0f;
+    waves.now.wavestry(i) = -4.0f;
   }
   const std::string file = (run.folder.path() / "dump.h5").string();
   const DatasetTarget target{file, "Simulation/", false, 0.0};
   OutputBuffers buffers;
   for (bool wave_active : {false, true}) {
-    OutputFields fields{m.grid, m.flow, m.forcing, m.forcing_switches, false, {}};
+    OutputFields fields{m.grid, m.flow, m.forcing, m.forcing_switches, false, {}, {}};
     fields.waves = &waves;
     WRITE_DEBUG_DATASETS(fields, target, 3.0, wave_active, buffers);
     int records = 0;
