@@ -46,6 +46,17 @@ void magnitude(const quenlo::Array<float>& x, const quenlo::Array<float>& y, int
   for (int i = 1; i <= n; ++i) m(i) = std::sqrt(x(i) * x(i) + y(i) * y(i));
 }
 
+// The wave height along the wave direction, m.
+void wave_height_vector(const OutputFields& f, OutputBuffers& b, double, Out o) {
+  const WaveFields& w = f.waves->now;
+  for (int i = 1; i <= f.grid.num_cells; ++i) {
+    b.a(i) = w.Whgt(i) * w.Wunitx(i);
+    b.b(i) = w.Whgt(i) * w.Wunity(i);
+  }
+  o[0] = &b.a;
+  o[1] = &b.b;
+}
+
 constexpr GlobalDataset kGlobalDatasets[] = {
     {G::wse, "Water_Elevation", "m", true, true, always, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.flow.eta; }},
@@ -70,16 +81,7 @@ constexpr GlobalDataset kGlobalDatasets[] = {
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Whgt; }},
     {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
-    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2,
-     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
-       const WaveFields& w = f.waves->now;
-       for (int i = 1; i <= f.grid.num_cells; ++i) {
-         b.a(i) = w.Whgt(i) * w.Wunitx(i);
-         b.b(i) = w.Whgt(i) * w.Wunity(i);
-       }
-       o[0] = &b.a;
-       o[1] = &b.b;
-     }},
+    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2, wave_height_vector},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
      [](const OutputFields& f, OutputBuffers&, double, Out o) {
        o[0] = &f.forcing.wind_cell_u;
@@ -193,16 +195,7 @@ void WRITE_DEBUG_DATASETS(const OutputFields& f, const DatasetTarget& target, do
        [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.waves->now.Whgt; }},
       {G::wave, "Wave_Period_Debug", "s", true, false, always, 1,
        [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.waves->now.Wper; }},
-      {G::wave, "Wave_Height_Vec_Debug", "m", true, false, always, 2,
-       [](const OutputFields& x, OutputBuffers& b, double, Out o) {
-         const WaveFields& w = x.waves->now;
-         for (int i = 1; i <= x.grid.num_active_cells; ++i) {
-           b.a(i) = w.Whgt(i) * w.Wunitx(i);
-           b.b(i) = w.Whgt(i) * w.Wunity(i);
-         }
-         o[0] = &b.a;
-         o[1] = &b.b;
-       }},
+      {G::wave, "Wave_Height_Vec_Debug", "m", true, false, always, 2, wave_height_vector},
       {G::wave, "Wave_Rad_Stress_Debug", "none", true, false, always, 2,
        [](const OutputFields& x, OutputBuffers&, double, Out o) {
          o[0] = &x.waves->now.wavestrx;
