@@ -203,9 +203,7 @@ void WRITE_DEBUG_DATASETS(const OutputFields& f, const DatasetTarget& target, do
        }},
       {G::wave, "Wave_Rad_Str_Mag_Debug", "none", true, false, always, 1,
        [](const OutputFields& x, OutputBuffers& b, double, Out o) {
-         const WaveFields& w = x.waves->now;
-         for (int i = 1; i <= x.grid.num_cells; ++i)
-           b.a(i) = std::hypot(w.wavestrx(i), w.wavestry(i));
+         magnitude(x.waves->now.wavestrx, x.waves->now.wavestry, x.grid.num_cells, b.a);
          o[0] = &b.a;
        }},
   };
