@@ -238,8 +238,8 @@ std::string sandy_cards(const std::string& extra) {
 
 // A sandy tide restarted at 1 h into an empty folder: its first record holds the currents and
 // the bed of the unbroken run bit for bit. One step later the concentration differs by up to 5%
-// of the largest: the total-load correction of the step before the restart is not in the file,
-// and the first step after it takes its own in its place.
+// of the largest, and 6% is allowed: the total-load correction of the step before the restart is
+// not in the file, and the first step after it takes its own in its place.
 TEST(Restart, SedimentIntoAnEmptyFolder) {
   ScratchFolder unbroken, first, second;
   sandy_basin(unbroken);
