@@ -56,21 +56,21 @@ float friction_column(const HydroSettings& hydro, const FlowState& flow, int i) 
 }
 
 // The kind of a water-level slot as the boundary set-up recorded it (series, tides or nested
-// levels); the forcing's own list knows only the series.
-int slot_type(const Boundaries& b, int slot) {
-  return slot >= 1 && slot <= static_cast<int>(b.wse_string_type.size())
-             ? b.wse_string_type[static_cast<std::size_t>(slot - 1)]
-             : 0;
+// levels); without that record, the kind the forcing holds (the two codings agree in number).
+int slot_type(const Boundaries& b, const BoundaryForcing& f, int slot) {
+  if (slot >= 1 && slot <= static_cast<int>(b.wse_string_type.size()))
+    return b.wse_string_type[static_cast<std::size_t>(slot - 1)];
+  return slot >= 1 && slot <= f.wse_string_type.size() ? f.wse_string_type(slot) : 0;
 }
 
-bool is_nested(const Boundaries& b, int slot) {
-  const int type = slot_type(b, slot);
+bool is_nested(const ExportSource& m, int slot) {
+  const int type = slot_type(m.boundaries, m.forcing, slot);
   return type == static_cast<int>(WseSlotType::nested_with_velocity) ||
          type == static_cast<int>(WseSlotType::nested);
 }
 
-bool is_tidal(const Boundaries& b, int slot) {
-  return slot_type(b, slot) == static_cast<int>(WseSlotType::tidal);
+bool is_tidal(const ExportSource& m, int slot) {
+  return slot_type(m.boundaries, m.forcing, slot) == static_cast<int>(WseSlotType::tidal);
 }
 
 void write_geo(const ExportSource& m, const std::filesystem::path& file) {
@@ -123,7 +123,7 @@ std::vector<std::vector<BoundaryEntry>> all_strings(const StringList& list) {
 std::vector<int> carried_slots(const ExportSource& m) {
   std::vector<int> slots;
   for (int s = 1; s <= m.boundaries.wse_strings.count(); ++s)
-    if (!is_nested(m.boundaries, s)) slots.push_back(s);
+    if (!is_nested(m, s)) slots.push_back(s);
   return slots;
 }
 
@@ -132,7 +132,7 @@ void write_bnd(const ExportSource& m, const std::vector<int>& slots,
   const Boundaries& b = m.boundaries;
   std::vector<BoundaryEntry> walls = b.walls;
   for (int s = 1; s <= b.wse_strings.count(); ++s) {
-    if (!is_nested(m.boundaries, s)) continue;
+    if (!is_nested(m, s)) continue;
     for (const BoundaryEntry& e : string_entries(b.wse_strings, s)) walls.push_back(e);
   }
   quenlo::OutputFile out(file);
@@ -187,7 +187,7 @@ void write_wse(const ExportSource& m, const std::vector<int>& slots,
   for (int s : slots) {
     out.line("");
     ++number;
-    if (is_tidal(m.boundaries, s)) {
+    if (is_tidal(m, s)) {
       out.line(" " + std::to_string(number));
       out.line(integer(m.tides.count(), 5) + " " + integer(2, 3));
       for (int j = 0; j < m.tides.count(); ++j) {
