@@ -39,6 +39,7 @@
 #include "sediment/sed_init.hpp"
 #include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
+#include "weather/atmospheric_forcing.hpp"
 
 namespace quenlo2d {
 
@@ -91,7 +92,13 @@ void eddy_viscosity(Model& m) {
 
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
-  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
+  if (m.forcing_switches.wind_curve_on) {
+    f.wind_curve = [&m](double time_hours) {
+      return wind_curve_at(m.weather.wind_curve, time_hours);
+    };
+  }
   f.residual = [&m](int equation, Array<float>& values) {
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                                 m.flow_work.wc_coefficients, WavesOnCells{}};
@@ -267,6 +274,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
     schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    schedule.group(OutputGroupId::wind).list_number = model.wind.wind_out_times_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   OBSERVATION_SETUP(model);
