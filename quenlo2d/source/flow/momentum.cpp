@@ -60,8 +60,8 @@ float face_coefficient(AdvectionScheme scheme, const CellGrid& grid, const FlowS
 
 }  // namespace
 
-void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid,
-                                const FlowState& flow, FaceArray<float>& coefficients) {
+void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const FlowState& flow,
+                                FaceArray<float>& coefficients) {
   const int n = grid.num_active_cells;
   if (coefficients.size1() < n) coefficients = make_face_array<float>(grid.num_cells);
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
