@@ -109,24 +109,6 @@ void FLUX_BC_UPDATE_ASCII(const Clock& clock, BoundaryForcing& f) {
 
 namespace {
 
-// The slots of the water-level file as the solver sees them, once.
-void slots_from_file(const BoundaryForcing& f, Boundaries& b) {
-  const auto slots = static_cast<std::size_t>(f.wse_string_type.size());
-  if (b.wse_string_type.size() == slots && b.wse_value.size() == slots) return;
-  b.wse_string_type.assign(slots, 0);
-  for (std::size_t k = 0; k < slots; ++k)
-    b.wse_string_type[k] = f.wse_string_type(static_cast<int>(k) + 1);
-  b.wse_value.assign(slots, 0.0f);
-  b.wse_u_value.assign(slots, 0.0f);
-  b.wse_v_value.assign(slots, 0.0f);
-  if (f.snapshots.present()) {
-    const std::size_t entries = b.wse_strings.entries.size();
-    b.wse_entry_value.assign(entries, 0.0f);
-    b.wse_entry_u.assign(entries, 0.0f);
-    b.wse_entry_v.assign(entries, 0.0f);
-  }
-}
-
 // Reads the next snapshot record of slot s into the newer arrays: its time (h), then one line
 // of level (m), u and v (m/s) per entry.
 void read_snapshot(quenlo::TextReader& feed, const Boundaries& b, int s, WseSnapshots& w) {
@@ -181,7 +163,6 @@ void snapshot_update(const Clock& clock, int s, WseSnapshots& w,
 
 void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock, BoundaryForcing& f,
                          std::optional<quenlo::TextReader>& feed, Boundaries& b) {
-  slots_from_file(f, b);
   for (std::size_t k = 0; k < b.wse_string_type.size(); ++k) {
     const int slot = static_cast<int>(k) + 1;
     const auto type = static_cast<WseSlotType>(b.wse_string_type[k]);
@@ -190,7 +171,7 @@ void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock, Bou
     } else if (type == WseSlotType::tidal) {
       b.wse_value[k] = static_cast<float>(tidal_level(tides, clock.time_hours)) * clock.ramp_factor;
     } else if (type == WseSlotType::nested_with_velocity && f.snapshots.present() &&
-               slot <= b.wse_strings.count()) {
+               b.wse_entry_value.size() == b.wse_strings.entries.size()) {
       snapshot_update(clock, slot, f.snapshots, feed, b);
     }
   }

@@ -12,8 +12,8 @@ namespace quenlo2d {
 // The face coefficients of the hybrid and exponential schemes (and the bare conductance without
 // advection) depend on the face fluxes and viscosities only, so one set serves both components
 // of an iteration. HLPA forms its own per component.
-void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid,
-                                const FlowState& flow, FaceArray<float>& coefficients);
+void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const FlowState& flow,
+                                FaceArray<float>& coefficients);
 
 // Assembles the equation of `component` over the active cells for `scheme`. With no advection
 // scheme the faces keep their diffusive conductance and every other term stays. The face
