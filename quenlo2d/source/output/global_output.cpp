@@ -46,6 +46,17 @@ void magnitude(const quenlo::Array<float>& x, const quenlo::Array<float>& y, int
   for (int i = 1; i <= n; ++i) m(i) = std::sqrt(x(i) * x(i) + y(i) * y(i));
 }
 
+// The wave height along the wave direction, m.
+void wave_height_vector(const OutputFields& f, OutputBuffers& b, double, Out o) {
+  const WaveFields& w = f.waves->now;
+  for (int i = 1; i <= f.grid.num_cells; ++i) {
+    b.a(i) = w.Whgt(i) * w.Wunitx(i);
+    b.b(i) = w.Whgt(i) * w.Wunity(i);
+  }
+  o[0] = &b.a;
+  o[1] = &b.b;
+}
+
 constexpr GlobalDataset kGlobalDatasets[] = {
     {G::wse, "Water_Elevation", "m", true, true, always, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.flow.eta; }},
@@ -70,16 +81,7 @@ constexpr GlobalDataset kGlobalDatasets[] = {
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Whgt; }},
     {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
-    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2,
-     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
-       const WaveFields& w = f.waves->now;
-       for (int i = 1; i <= f.grid.num_cells; ++i) {
-         b.a(i) = w.Whgt(i) * w.Wunitx(i);
-         b.b(i) = w.Whgt(i) * w.Wunity(i);
-       }
-       o[0] = &b.a;
-       o[1] = &b.b;
-     }},
+    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2, wave_height_vector},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
      [](const OutputFields& f, OutputBuffers&, double, Out o) {
        o[0] = &f.forcing.wind_cell_u;
@@ -185,21 +187,50 @@ void WRITE_DEBUG_DATASETS(const OutputFields& f, const DatasetTarget& target, do
        [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<3>},
       {G::wse, "Pres_Norm_Res", "none", false, false,
        [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<1>},
-      {G::wind, "Wind_Stress_Debug", "none", true, false,
-       [](const OutputFields& x) { return x.switches.wind_curve_on; }, 2,
+  };
+  // The waves on the cells, when the run has them. The height vector gets a name of its own, so
+  // that a dump adds no record at a false time to the real results.
+  static constexpr GlobalDataset kWaveDebugDatasets[] = {
+      {G::wave, "Wave_Height_Debug", "m", true, false, always, 1,
+       [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.waves->now.Whgt; }},
+      {G::wave, "Wave_Period_Debug", "s", true, false, always, 1,
+       [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.waves->now.Wper; }},
+      {G::wave, "Wave_Height_Vec_Debug", "m", true, false, always, 2, wave_height_vector},
+      {G::wave, "Wave_Rad_Stress_Debug", "none", true, false, always, 2,
        [](const OutputFields& x, OutputBuffers&, double, Out o) {
-         o[0] = &x.forcing.tauwindx;
-         o[1] = &x.forcing.tauwindy;
+         o[0] = &x.waves->now.wavestrx;
+         o[1] = &x.waves->now.wavestry;
+       }},
+      {G::wave, "Wave_Rad_Str_Mag_Debug", "none", true, false, always, 1,
+       [](const OutputFields& x, OutputBuffers& b, double, Out o) {
+         magnitude(x.waves->now.wavestrx, x.waves->now.wavestry, x.grid.num_cells, b.a);
+         o[0] = &b.a;
        }},
   };
-  // The wave fields of the dump ("Wave_Height_Debug", "Wave_Period_Debug",
-  // "Wave_Height_Vec_Debug", "Wave_Rad_Stress_Debug", "Wave_Rad_Str_Mag_Debug") join this list
-  // with the wave fields on the flow cells.
-  (void)wave_active;
+  static constexpr GlobalDataset kWindDebugDataset = {
+      G::wind,
+      "Wind_Stress_Debug",
+      "none",
+      true,
+      false,
+      [](const OutputFields& x) { return x.switches.wind_curve_on; },
+      2,
+      [](const OutputFields& x, OutputBuffers&, double, Out o) {
+        o[0] = &x.forcing.tauwindx;
+        o[1] = &x.forcing.tauwindy;
+      }};
   buffers.size_for(f.grid.num_cells);
   for (const GlobalDataset& d : kDebugDatasets) {
     if (d.condition(f)) write(f, target, d, buffers, debug_time);
   }
+  if (wave_active && f.waves != nullptr) {
+    for (const GlobalDataset& d : kWaveDebugDatasets) {
+      buffers.a.fill(0.0f);
+      buffers.b.fill(0.0f);
+      write(f, target, d, buffers, debug_time);
+    }
+  }
+  if (kWindDebugDataset.condition(f)) write(f, target, kWindDebugDataset, buffers, debug_time);
 }
 
 }  // namespace quenlo2d

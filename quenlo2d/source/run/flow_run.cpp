@@ -111,8 +111,9 @@ OutputFields output_fields(Model& m) {
     };
   }
   f.residual = [&m](int equation, Array<float>& values) {
+    const WavesOnCells waves = waves_on_cells(m);
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
-                                m.flow_work.wc_coefficients, WavesOnCells{}};
+                                m.flow_work.wc_coefficients, waves};
     const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
     if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
@@ -152,7 +153,7 @@ void update_boundaries(Model& m) {
     WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
   } else {
     FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
-    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.wse_feed, m.boundaries);
   }
 }
 
@@ -187,9 +188,15 @@ bool solve(Model& m, int index, Array<float>& phi) {
   return false;
 }
 
+// Assembles one momentum component; the face coefficients of the iteration are formed with the
+// u equation and reused for v.
 void assemble_momentum(Model& m, Component c) {
   const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
-  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const bool shared = scheme != AdvectionScheme::hlpa;
+  FaceArray<float>& coefficients = m.flow_work.momentum_coefficients;
+  if (shared && c == Component::u) MOMENTUM_FACE_COEFFICIENTS(scheme, m.grid, m.flow, coefficients);
+  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation,
+                    shared ? &coefficients : nullptr);
   const WavesOnCells waves = waves_on_cells(m);
   const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                               m.flow_work.wc_coefficients, waves};
