@@ -187,4 +187,34 @@ TEST(SedimentRun, GradedBedWritesItsClassesAndLayers) {
   EXPECT_EQ(read_records(solution, "Simulation/Total_Sediment_Transport", 2).times.size(), 3u);
 }
 
+// Waves across the channel drive sand across it: away from the walls the cross-channel total
+// transport is the wave-driven transport that the solution file reports.
+TEST(SedimentRun, WavesAcrossTheChannelCarryTheReportedTransport) {
+  ScratchFolder folder;
+  write_channel(folder,
+                "TRANSPORT_FORMULA LUND-VARNOK\nCONSTANT_WAVE_HEIGHT 0.5\n"
+                "CONSTANT_WAVE_PERIOD 5\nCONSTANT_WAVE_DIRECTION 90\n"
+                "WAVE_INDUCED_SED_TRANS ON\nMORPH_ACCEL_FACTOR 0\n"
+                "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                         folder.path(), &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  const auto solution = folder.path() / "bay_sol.h5";
+  const auto total = read_records(solution, "Simulation/Total_Sediment_Transport", 2);
+  const auto wave = read_records(solution, "Simulation/Wave_Sed_Trans", 2);
+  const auto onshore = read_records(solution, "Simulation/Wave_Sed_Trans_Onshore");
+  ASSERT_EQ(wave.times, (std::vector<double>{1.0}));
+  ASSERT_EQ(total.times, wave.times);
+  // The middle row, away from the inflow and the outlet.
+  for (std::size_t cell = 35; cell < 55; ++cell) {
+    const float q = wave.values[0][2 * cell + 1];
+    EXPECT_GT(std::fabs(q), 1e-7f) << cell;
+    EXPECT_NEAR(std::fabs(q), onshore.values[0][cell], 1e-4f * onshore.values[0][cell]);
+    EXPECT_NEAR(wave.values[0][2 * cell], 0.0f, 1e-4f * std::fabs(q)) << cell;
+    EXPECT_NEAR(total.values[0][2 * cell + 1], q, 0.01f * std::fabs(q)) << cell;
+  }
+}
+
 }  // namespace
