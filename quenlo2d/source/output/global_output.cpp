@@ -21,6 +21,7 @@ constexpr float kMillimetresPerMetre = 1000.0f;
 
 bool always(const OutputFields&) { return true; }
 bool debugging(const OutputFields& f) { return f.debug_mode && static_cast<bool>(f.residual); }
+bool with_waves(const OutputFields& f) { return f.waves != nullptr && f.waves->allocated(); }
 bool wind_field(const OutputFields& f) { return f.switches.wind_field_on; }
 // Only a pressure field fills the pressure array on the cells.
 bool pressure_field(const OutputFields& f) { return f.switches.pressure_field_on; }
@@ -45,7 +46,7 @@ bool capacity(const OutputFields& f) {
 bool graded(const OutputFields& f) { return sediment(f) && !f.sediment->single_size_bed; }
 bool wave_sediment(const OutputFields& f) {
   return sediment(f) && f.sediment->wave_sed_on && f.sed->wave_transport_rate.size() > 0 &&
-         f.waves != nullptr && f.waves->Wunitx.size() > 0;
+         f.waves != nullptr && f.waves->now.Wunitx.size() > 0;
 }
 
 // A grain size of every cell in millimetres.
@@ -66,8 +67,8 @@ void wave_transport(const OutputFields& f, OutputBuffers& b) {
     float s = 0.0f;
     for (int k = 1; k <= q.size2(); ++k) s += q(i, k);
     b.a(i) = s;
-    b.b(i) = s * f.waves->Wunitx(i);
-    b.c(i) = s * f.waves->Wunity(i);
+    b.b(i) = s * f.waves->now.Wunitx(i);
+    b.c(i) = s * f.waves->now.Wunity(i);
   }
 }
 
@@ -142,6 +143,20 @@ constexpr GlobalDataset kGlobalDatasets[] = {
        const int n = std::min(f.grid.num_cells, f.sed->zb_initial.size());
        for (int i = 1; i <= n; ++i) b.a(i) = f.flow.zb(i) - f.sed->zb_initial(i);
        o[0] = &b.a;
+     }},
+    {G::wave, "Wave_Height", "m", true, true, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Whgt; }},
+    {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
+    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2,
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
+       const WaveFields& w = f.waves->now;
+       for (int i = 1; i <= f.grid.num_cells; ++i) {
+         b.a(i) = w.Whgt(i) * w.Wunitx(i);
+         b.b(i) = w.Whgt(i) * w.Wunity(i);
+       }
+       o[0] = &b.a;
+       o[1] = &b.b;
      }},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
      [](const OutputFields& f, OutputBuffers&, double, Out o) {

@@ -28,11 +28,10 @@ struct OutputFields {
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
   // The wind curve's wind (m/s, grid frame) at a time (h); empty without a wind curve.
   std::function<Wind(double time_hours)> wind_curve;
-  // The sand of the run: both null without sediment. `waves` holds the waves of the present
-  // (null when no wave state exists).
+  const CellWaves* waves = nullptr;  // the waves on the cells, in runs with waves
+  // The sand of the run: both null without sediment.
   const SedimentSettings* sediment = nullptr;
   const SedimentState* sed = nullptr;
-  const WaveFields* waves = nullptr;
 };
 
 // The three files of the global output, each with the same group path.

@@ -68,9 +68,20 @@ WaveForcing wave_forcing(const Model& m) {
 }
 
 SteeringContext steering_context(const Model& m, float ramp_factor) {
-  return {m.grid,       m.hydro,           m.boundaries,           m.boundary_series,
-          m.tides,      m.files.grid_file, m.files.case_path,      m.start_date.ref_julian_date,
-          m.clock.time, ramp_factor,       m.sediment.sediment_on, m.coldstart};
+  return {m.grid,
+          m.hydro,
+          m.boundaries,
+          m.boundary_series,
+          m.tides,
+          m.files.grid_file,
+          m.files.case_path,
+          m.start_date.ref_julian_date,
+          m.clock.time,
+          ramp_factor,
+          m.sediment.sediment_on,
+          m.coldstart,
+          m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
+                                                                                : nullptr};
 }
 
 void bed_shear(Model& m) {
@@ -93,6 +104,7 @@ void eddy_viscosity(Model& m) {
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
   OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
   if (m.forcing_switches.wind_curve_on) {
     f.wind_curve = [&m](double time_hours) {
       return wind_curve_at(m.weather.wind_curve, time_hours);
@@ -110,7 +122,8 @@ OutputFields output_fields(Model& m) {
     f.sediment = &m.sediment;
     f.sed = &m.sed;
   }
-  if (m.waves.allocated()) f.waves = &m.waves.now;
+  // Constant waves drive only the sand, but its wave-driven transport reads their direction.
+  if (m.sediment.sediment_on && m.sed.constant_waves && m.waves.allocated()) f.waves = &m.waves;
   return f;
 }
 
@@ -315,6 +328,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   STATS_AND_HOTSTART_SETUP(model);
   if (model.coldstart) {
     if (model.files.card_file_input) delete_old_outputs(model);
+    // A dry cell shows no water surface from the first output on, as after every step, so
+    // that the text outputs of the start agree with the solution file.
+    for (int c = 1; c <= model.grid.num_cells; ++c) {
+      if (model.flow.idry(c) == 0) model.flow.eta(c) = -999.0f;
+    }
   } else {
     RESTART_FROM_FILE(model);
   }
