@@ -119,6 +119,12 @@ OutputFields output_fields(Model& m) {
     if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
   };
+  if (m.sediment.sediment_on) {
+    f.sediment = &m.sediment;
+    f.sed = &m.sed;
+  }
+  // Constant waves drive only the sand, but its wave-driven transport reads their direction.
+  if (m.sediment.sediment_on && m.sed.constant_waves && m.waves.allocated()) f.waves = &m.waves;
   return f;
 }
 
@@ -141,8 +147,11 @@ void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
   OUTPUTS_BEFORE_GLOBAL(m, first);
   const DueSuperSets due = due_super_sets(m);
-  WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
-                      m.output_settings.schedule, m.output_buffers);
+  GlobalTargets targets{solution_target(m), solution_target(m), solution_target(m)};
+  targets.sediment.file = m.files.sediment_file;
+  targets.bed.file = m.files.bed_file;
+  WRITE_GLOBAL_OUTPUT(output_fields(m), targets, m.clock.time_hours, m.output_settings.schedule,
+                      m.output_buffers);
   OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
