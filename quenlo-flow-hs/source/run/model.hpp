@@ -16,6 +16,7 @@
 #include "state/flow.hpp"
 #include "state/forcing_records.hpp"
 #include "state/settings.hpp"
+#include "transport/transport_setup.hpp"
 
 namespace flowhs {
 
@@ -42,6 +43,7 @@ struct Model {
   std::shared_ptr<WaveDatasetReader> wave_file;        // the wave datasets
   std::shared_ptr<WaveDatasetReader> rad_stress_file;  // the radiation-stress dataset
   Array<float> salinity;                               // ppt per cell, with salinity transport only
+  TransportState transport;                            // sediment transport and bed change
   bool outputs_on = false;  // the global outputs are written (not in the in-memory cases)
   OutputLists output_lists;
   SolutionFile solution;

@@ -5,6 +5,7 @@
 #include "forcing/wave_file.hpp"
 #include "forcing/wind_drag.hpp"
 #include "run/time_loop.hpp"
+#include "run/transport_step.hpp"
 
 namespace flowhs {
 
@@ -62,6 +63,7 @@ void INITIALIZE_STRESSES(Model& model) {
 }
 
 void SET_UP_AFTER_BOUNDARIES(Model& model) {
+  SET_UP_TRANSPORT(model);
   model.extrapolation = INITIALIZE_EXTRAPOLATIONS(model.cells, model.values, model.boundaries);
   model.structures = INITIALIZE_STRUCTURES(
       model.settings.structures, model.settings.hydro.drying_depth, model.cells, model.flow);

@@ -14,6 +14,7 @@
 #include "flow/momentum.hpp"
 #include "forcing/forcing_update.hpp"
 #include "run/hot_start.hpp"
+#include "run/transport_step.hpp"
 
 namespace flowhs {
 
@@ -112,6 +113,7 @@ void TIME_STEP(Model& model, int step_index) {
       .hydro_dt = clock.hydro_dt,
       .drying_depth = drying_depth};
   ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
+  SEDIMENT_UPDATE(model);
   ADVANCE_LEVELS(model.cells, model.flow);
 
   clock.set_step(step_index);

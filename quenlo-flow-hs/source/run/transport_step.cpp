@@ -1,0 +1,58 @@
+#include "run/transport_step.hpp"
+
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "output/net_dump.hpp"
+#include "transport/net_failure.hpp"
+
+namespace flowhs {
+
+void SET_UP_TRANSPORT(Model& model) {
+  model.transport = INITIALIZE_TRANSPORT(model.settings, model.values.sed_on, model.values.gravity,
+                                         model.values.waves_on, model.cells, model.flow.eta);
+}
+
+namespace {
+
+[[noreturn]] void report_net_failure(Model& model, const NetFailure& failure) {
+  quenlo::log::console("");
+  quenlo::log::console(" Fatal Error:");
+  quenlo::log::console(" Ctn is equal to NaN");
+  const NetFailureReportInput in{model.cells,           model.flow,          model.waves,
+                                 model.values.waves_on, model.transport.net, failure};
+  DISP_ERROR_CTSTAR(in);
+  DISP_ERROR_CTN(in);
+  OUTPUT_LAST("last_timestep.h5", model.clock.model_time_hours, model.solution.conventions,
+              model.cells, model.flow, model.settings.hydro.drying_depth, model.transport.net);
+  quenlo::stop_run("the total-load concentration is not a number");
+}
+
+}  // namespace
+
+void SEDIMENT_UPDATE(Model& model) {
+  TransportState& t = model.transport;
+  if (!t.sediment_on) return;
+  SedimentSchedule& when = t.schedule;
+  if (++when.sed_count >= when.sed_steps) {
+    when.sed_count = 0;
+    if (t.net_on) {
+      const NetFailure failure =
+          NONEQFAST(model.cells, model.flow, model.waves, t.net_settings, t.grain, t.net);
+      if (failure.cell != 0) report_net_failure(model, failure);
+    }
+  }
+  if (++when.morph_count >= when.morph_steps) {
+    when.morph_count = 0;
+    if (t.net_on) {
+      BEDCHANGE_NET(t.bed, model.cells, model.flow.etan, t.net);
+      // Slopes relax in the step of every bed update.
+      if (t.avalanching) {
+        run_avalanching(t.avalanching_method, t.repose_tan, t.net.hard_bottom_depth, model.cells,
+                        t.net.work.snapshot);
+        floor_water_level(model.cells, t.bed.drying_depth, model.flow.etan);
+      }
+    }
+  }
+}
+
+}  // namespace flowhs
