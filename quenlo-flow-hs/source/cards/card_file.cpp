@@ -57,10 +57,12 @@ int CardInput::integer() {
 }
 
 std::string CardInput::word3() {
-  std::string w = quenlo::UPPER_CASE(text()).substr(0, 3);
+  std::string w = name().substr(0, 3);
   w.resize(3, ' ');
   return w;
 }
+
+std::string CardInput::name() { return exact_words ? text() : quenlo::UPPER_CASE(text()); }
 
 std::vector<Record> CardInput::block(std::string_view end) {
   std::vector<Record> lines;
@@ -376,7 +378,7 @@ constexpr Card cards[] = {
   // Sediment
   {"CALC_SEDIMENT_TRANSPORT", [](CardInput& in, Settings& s) { switch_on_off(in, s.transport.calc_sediment_transport); }},
   {"SED_TRAN_FORMULATION", [](CardInput& in, Settings& s) {
-     const std::string w = quenlo::UPPER_CASE(in.text()).substr(0, 12);
+     const std::string w = in.name().substr(0, 12);
      constexpr std::array<std::string_view, 5> names = {"WATANABE", "LUND_VARNOK", "A-D", "NET", "COHES"};
      for (std::size_t k = 0; k < names.size(); ++k)
        if (w == names[k]) s.transport.sed_tran_formulation = static_cast<int>(k) + 1;
@@ -430,7 +432,7 @@ constexpr Card cards[] = {
        s.transport.calc_sediment_transport = 1;
      } }},
   {"NET_TRANSPORT_CAPACITY", [](CardInput& in, Settings& s) {
-     const std::string w = quenlo::UPPER_CASE(in.text());
+     const std::string w = in.name();
      s.transport.net_transport_capacity =
          w == "RELEASE" ? 0 : w == "WATANABE" ? 2 : w == "VAN_RIJN" ? 3 : w == "WU" ? 4 : 1; }},
   {"NET_ADVECTION_SCHEME", [](CardInput& in, Settings& s) {
@@ -537,7 +539,10 @@ constexpr Card cards[] = {
      o.statistics_interval = in.real();
      constexpr double small = static_cast<double>(0.001f);
      o.statistics_on = !(o.statistics_interval < small || o.statistics_end == small); }},
-  {"WRITE_SCATTER_SOLUTION", [](CardInput& in, Settings&) { in.text(); in.text(); }},
+  {"WRITE_SCATTER_SOLUTION", [](CardInput& in, Settings& s) {
+     s.output.scatter_file = in.text();
+     s.output.scatter_path = ("2DScatterModule/" + trimmed(in.text()) + "/Datasets").substr(0, 200);
+     s.output.scatter_output = true; }},
   {"VECTOR_OUTPUT_AT_CENTERS", [](CardInput&, Settings& s) { s.output.vector_output_at_centers = true; }},
   {"WRITE_PREVIOUS_FORMAT", [](CardInput&, Settings& s) { s.output.write_previous_format = true; }},
   {"WRITE_RAM_OUTPUT", [](CardInput&, Settings& s) { s.output.write_ram_output = s.output.write_previous_format = true; }},

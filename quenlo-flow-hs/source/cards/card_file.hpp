@@ -20,12 +20,16 @@ namespace flowhs {
 struct CardInput {
   quenlo::Record& card;
   quenlo::TextReader& file;
+  // Switch words and names as written, without upper case (the advanced-options file).
+  bool exact_words = false;
   // The next value, continuing on the following lines when the record has no more.
   const std::string& text();
   double real();
   int integer();
   // A switch word cut to three characters and upper-cased ("OFFSET" reads as "OFF").
   std::string word3();
+  // A name compared with a list of names: upper-cased unless `exact_words`.
+  std::string name();
   // The lines of a block up to the one whose first field is `end`, as records.
   std::vector<quenlo::Record> block(std::string_view end);
 };

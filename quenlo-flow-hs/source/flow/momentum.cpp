@@ -52,36 +52,46 @@ float advance_discharge(float q, double dt, double gravity, float coriolis, floa
   return static_cast<float>(numerator / denominator);
 }
 
-float x_discharge(const Cells& cells, const MomentumOptions& options, const CellForcing& forcing,
-                  const FlowState& flow, int i, float cf) {
-  const int n = cells.neighbor(i, north), w = cells.neighbor(i, west);
-  const int nw = cells.neighbor(w, north);
-  const float spacing = static_cast<float>(0.5 * (cells.dx(i) + cells.dx(w)));
-  const FaceTerms face = face_pressure(cells, flow, forcing, i, w, spacing);
-  const float wind = 0.5f * (forcing.wind_stress_x(i) + forcing.wind_stress_x(w));
-  const float coriolis =
-      static_cast<float>(static_cast<double>(flow.qy(i)) * cells.cell_latitude(i));
-  const float v_mean = 0.25f * (flow.v(i) + flow.v(w) + flow.v(n) + flow.v(nw));
-  const float speed = std::sqrt(flow.wave_friction(i) + flow.wave_friction(w) + v_mean * v_mean +
-                                flow.u(i) * flow.u(i));
-  return advance_discharge(flow.qx(i), options.hydro_dt, options.gravity, coriolis, wind,
-                           forcing.wave_force(i, 1), flow.div_x(i), face, cf, speed);
+// The arrays and neighbours of one direction: x works on west faces, y on south faces.
+struct Axis {
+  int back, side;               // the neighbour across the face, and the one across the other axis
+  int component;                // 1 x, 2 y
+  const Array<double>& width;   // cell width along the axis
+  const Array<float>& q;        // discharge along the axis
+  const Array<float>& q_other;  // discharge across it
+  const Array<float>&speed, &speed_other;
+  const Array<float>& wind;
+  const Array<float>& divergence;
+  double coriolis_sign;  // + for x (f·qy), − for y (−f·qx)
+};
+
+Axis x_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing) {
+  return {west,       north, 1, cells.dx, flow.qx, flow.qy, flow.u, flow.v, forcing.wind_stress_x,
+          flow.div_x, 1.0};
 }
 
-float y_discharge(const Cells& cells, const MomentumOptions& options, const CellForcing& forcing,
-                  const FlowState& flow, int i, float cf) {
-  const int e = cells.neighbor(i, east), s = cells.neighbor(i, south);
-  const int ne_s = cells.neighbor(s, east);
-  const float spacing = static_cast<float>(0.5 * (cells.dy(i) + cells.dy(s)));
-  const FaceTerms face = face_pressure(cells, flow, forcing, i, s, spacing);
-  const float wind = 0.5f * (forcing.wind_stress_y(i) + forcing.wind_stress_y(s));
-  const float coriolis =
-      static_cast<float>(-static_cast<double>(flow.qx(i)) * cells.cell_latitude(i));
-  const float u_mean = 0.25f * (flow.u(i) + flow.u(s) + flow.u(e) + flow.u(ne_s));
-  const float speed = std::sqrt(flow.wave_friction(i) + flow.wave_friction(s) + u_mean * u_mean +
-                                flow.v(i) * flow.v(i));
-  return advance_discharge(flow.qy(i), options.hydro_dt, options.gravity, coriolis, wind,
-                           forcing.wave_force(i, 2), flow.div_y(i), face, cf, speed);
+Axis y_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing) {
+  return {south,      east, 2, cells.dy, flow.qy, flow.qx, flow.v, flow.u, forcing.wind_stress_y,
+          flow.div_y, -1.0};
+}
+
+// The new discharge on the face between cell i and its neighbour b behind it along the axis.
+// The friction speed takes the cross velocity as the mean of the four faces around.
+float face_discharge(const Cells& cells, const MomentumOptions& options, const CellForcing& forcing,
+                     const FlowState& flow, const Axis& a, int i, float cf) {
+  const int b = cells.neighbor(i, a.back), side = cells.neighbor(i, a.side);
+  const int diagonal = cells.neighbor(b, a.side);
+  const float spacing = static_cast<float>(0.5 * (a.width(i) + a.width(b)));
+  const FaceTerms face = face_pressure(cells, flow, forcing, i, b, spacing);
+  const float wind = 0.5f * (a.wind(i) + a.wind(b));
+  const float coriolis = static_cast<float>(a.coriolis_sign * static_cast<double>(a.q_other(i)) *
+                                            cells.cell_latitude(i));
+  const float cross =
+      0.25f * (a.speed_other(i) + a.speed_other(b) + a.speed_other(side) + a.speed_other(diagonal));
+  const float speed = std::sqrt(flow.wave_friction(i) + flow.wave_friction(b) + cross * cross +
+                                a.speed(i) * a.speed(i));
+  return advance_discharge(a.q(i), options.hydro_dt, options.gravity, coriolis, wind,
+                           forcing.wave_force(i, a.component), a.divergence(i), face, cf, speed);
 }
 
 // Eddy-viscous momentum fluxes through the centre (xx, yy) and the south-west corner (yx, xy).
@@ -212,12 +222,13 @@ void MOMENTUM_STEP(const Cells& cells, const MomentumOptions& options,
     for (int i = 1; i <= n_active; ++i) flow.rho_rel(i) = relative_density(salinity(i));
   }
 
+  const Axis ax = x_axis(cells, flow, forcing), ay = y_axis(cells, flow, forcing);
 #pragma omp parallel for schedule(static) if (worth_threading(n_active))
   for (int i = 1; i <= n_active; ++i) {
     if (cells.flag(i, x_face_computed))
-      flow.qxn(i) = x_discharge(cells, options, forcing, flow, i, flow.cf_x(i));
+      flow.qxn(i) = face_discharge(cells, options, forcing, flow, ax, i, flow.cf_x(i));
     if (cells.flag(i, y_face_computed))
-      flow.qyn(i) = y_discharge(cells, options, forcing, flow, i, flow.cf_y(i));
+      flow.qyn(i) = face_discharge(cells, options, forcing, flow, ay, i, flow.cf_y(i));
   }
 
   // Faces of rubble-mound structures: flow through the stones, friction g / HC.
@@ -226,13 +237,13 @@ void MOMENTUM_STEP(const Cells& cells, const MomentumOptions& options,
     const int i = structures.u_faces(k);
     if (!cells.flag(i, x_face_computed)) continue;
     flow.cf_x(i) = static_cast<float>(options.gravity / static_cast<double>(structures.u_hc(k)));
-    flow.qxn(i) = x_discharge(cells, options, forcing, flow, i, flow.cf_x(i));
+    flow.qxn(i) = face_discharge(cells, options, forcing, flow, ax, i, flow.cf_x(i));
   }
   for (int k = 1; k <= structures.v_faces.size(); ++k) {
     const int i = structures.v_faces(k);
     if (!cells.flag(i, y_face_computed)) continue;
     flow.cf_y(i) = static_cast<float>(options.gravity / static_cast<double>(structures.v_hc(k)));
-    flow.qyn(i) = y_discharge(cells, options, forcing, flow, i, flow.cf_y(i));
+    flow.qyn(i) = face_discharge(cells, options, forcing, flow, ay, i, flow.cf_y(i));
   }
 }
 

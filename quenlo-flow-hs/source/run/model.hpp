@@ -10,6 +10,7 @@
 #include "output/observations.hpp"
 #include "output/output_lists.hpp"
 #include "output/solution_file.hpp"
+#include "output/statistics.hpp"
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
@@ -50,6 +51,7 @@ struct Model {
   Observations observations;
   int hot_start_record = 0;        // the record a hot start reads, from 1
   double next_auto_hot_start = 0;  // h
+  SimStats statistics;
 };
 
 }  // namespace flowhs

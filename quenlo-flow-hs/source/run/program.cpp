@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 #include "boundary/initialize_bc.hpp"
+#include "cards/advanced_file.hpp"
 #include "cards/card_datasets.hpp"
 #include "cards/card_file.hpp"
 #include "cards/global_procedures.hpp"
@@ -20,6 +22,7 @@
 #include "run/banner.hpp"
 #include "run/hot_start.hpp"
 #include "run/setup.hpp"
+#include "run/status_report.hpp"
 #include "run/time_loop.hpp"
 
 namespace flowhs {
@@ -60,10 +63,13 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   PRINT_HEADER();
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
+  if (const auto advanced = advanced_file_name(cards.run.card_file);
+      std::filesystem::exists(advanced))
+    READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
-  // Without a thread card one thread computes; the settled count comes with the status report.
-  omp_set_num_threads(cards.run.openmp_threads > 0 ? cards.run.openmp_threads : 1);
+  // One thread until the set-up report settles the count.
+  omp_set_num_threads(1);
 
   int year = cards.run.start_year, month = 0, day = cards.run.start_day_of_year;
   double reference_julian = 0.0;
@@ -77,6 +83,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.cells.grid_datasets_path = info.datasets_path;
   model.cells.grid_datasets_name = info.datasets_name;
   model.cells.grid_guid = info.guid;
+  PRINT_STATUS(model, model.threads.num_procs, model.threads.max_threads);
 
   CHOOSE_HOTSTART_RECORD(model);
   INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
@@ -90,6 +97,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
   SET_UP_AFTER_BOUNDARIES(model);
   INITIALIZE_COLD_HOT_START(model);
+  INIT_SIM_STATS(model.cells, cards.output, cards.run.simulation_label, model.statistics);
 
   const auto wall_start = std::chrono::steady_clock::now();
   const std::clock_t cpu_start = std::clock();
@@ -98,6 +106,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   quenlo::log::console("START OF SIMULATION");
   quenlo::log::console("*******************");
   RUN_TIME_LOOP(model);
+  END_SIM_STATS(model.statistics);
   check_levels_finite(model, "at the end of the run");
   quenlo::log::console("*******************");
   quenlo::log::console(" END OF SIMULATION ");

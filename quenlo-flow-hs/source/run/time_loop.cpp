@@ -115,6 +115,7 @@ void TIME_STEP(Model& model, int step_index) {
   ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
   SEDIMENT_UPDATE(model);
   ADVANCE_LEVELS(model.cells, model.flow);
+  SIM_STATS(model.cells, model.flow, clock, model.solution, drying_depth, model.statistics);
 
   clock.set_step(step_index);
   clock.step_number = step_index + 1;

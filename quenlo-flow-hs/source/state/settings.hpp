@@ -212,6 +212,8 @@ struct OutputSettings {
   bool statistics_on = false;
   double statistics_start = 0.0, statistics_end = 0.0, statistics_interval = 0.0;  // h
   bool vector_output_at_centers = false;
+  std::string scatter_file, scatter_path;  // WRITE_SCATTER_SOLUTION: asked for, not written
+  bool scatter_output = false;
   bool write_previous_format = false, write_ram_output = false, quenlo_developer = false;
 };
 

@@ -1,5 +1,6 @@
 #include "run/card_chain.hpp"
 
+#include "flow/vegetation.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 
@@ -13,6 +14,10 @@ bool hydro_cards(Card& card, Model& m) {
   HydroCardTarget target{m.hydro, m.clock, m.start_date, m.files};
   return HYDRO_CARDS(card, target);
 }
+
+void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
+
+bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
 
 void output_defaults(Model& m) { m.output = OutputSwitches{}; }
 
@@ -28,7 +33,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"sediment"},
       {"salinity"},
       {"wind and atmospheric pressure"},
-      {"vegetation"},
+      {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},
       {"statistics"},

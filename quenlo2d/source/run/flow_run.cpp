@@ -1,5 +1,9 @@
 #include "run/flow_run.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -10,22 +14,85 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "flow/bed_shear.hpp"
+#include "flow/correction.hpp"
+#include "flow/eddy_viscosity.hpp"
+#include "flow/failure_report.hpp"
+#include "flow/forcing.hpp"
+#include "flow/momentum.hpp"
+#include "flow/momentum_sources.hpp"
+#include "flow/pressure_correction.hpp"
+#include "flow/time_levels.hpp"
+#include "flow/wet_dry.hpp"
+#include "numerics/solver.hpp"
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
+#include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
 
 namespace log = quenlo::log;
 
-std::string step_header(const Clock& clock) {
-  return " ntime=" + quenlo::field_integer(clock.ntime, 5) +
-         "  dt=" + quenlo::field_scientific(clock.dt, 12, 5) +
-         ", time=" + quenlo::field_scientific(clock.time, 12, 5);
+namespace {
+
+void wet_dry(Model& m) {
+  WET_DRY(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow, m.flow_work.wall_cache);
 }
 
-namespace {
+void bed_shear(Model& m) {
+  UV_BEDSHEAR(m.grid, m.hydro, m.steering.run_mode, m.flow_work.wc_coefficients, WavesOnCells{},
+              m.flow_work.friction_input, m.flow);
+}
+
+void eddy_viscosity(Model& m) {
+  EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
+}
+
+// Solves equation `index` for φ and records its norm; on failure reports the first bad cell.
+bool solve(Model& m, int index, Array<float>& phi) {
+  const HydroSettings& h = m.hydro;
+  SolveControl control;
+  control.method = static_cast<LinearSolver>(h.matrix_solver);
+  control.relaxation = h.relax_factors[index];
+  control.over_relax = index == static_cast<int>(EquationIndex::pressure_correction);
+  control.max_iterations = h.solver_max_iter[index];
+  SimplecDiagonals simplec;
+  if (index == static_cast<int>(EquationIndex::u_momentum)) {
+    simplec = {&m.flow.u_inverse_diagonal, &m.flow.u_neighbor_ratio};
+  } else if (index == static_cast<int>(EquationIndex::v_momentum)) {
+    simplec = {&m.flow.v_inverse_diagonal, &m.flow.v_neighbor_ratio};
+  }
+  KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
+  const SolveOutcome out =
+      SOLVER(stencil_of(m.grid), m.flow.idry, control, m.equation, phi, work, simplec);
+  m.flow.residual_norms[index] = out.residual_norm;
+  if (out.ok) return true;
+  const std::string line = fmt::format("Divergent in solving Eq. {}", index);
+  log::console(line);
+  log::diagnostic(line);
+  if (out.failed_cell > 0) {
+    EQUATION_ERROR_REPORT(m.grid, m.flow, m.equation, out.failed_cell, index,
+                          !m.hydro.telescoping && m.files.card_file_input &&
+                              m.grid.cell_i.size() >= m.grid.num_active_cells);
+  }
+  return false;
+}
+
+void assemble_momentum(Model& m, Component c) {
+  const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
+  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
+                              m.flow_work.wc_coefficients, WavesOnCells{}};
+  MOMENTUM_SOURCES(c, m.grid, context, m.boundaries, m.flow, m.equation);
+}
+
+std::string norms_line(int k, const float (&r)[3]) {
+  std::string line = " " + quenlo::field_integer(k, 5);
+  for (float v : r) line += "   " + quenlo::field_scientific(v, 12, 5);
+  return line;
+}
 
 // A cold start removes the outputs of an earlier run of the case, so that no old record is
 // mistaken for a new one. A missing file is no error; one that cannot be removed stops the run.
@@ -50,6 +117,12 @@ void delete_old_outputs(const Model& model) {
 
 }  // namespace
 
+std::string step_header(const Clock& clock) {
+  return " ntime=" + quenlo::field_integer(clock.ntime, 5) +
+         "  dt=" + quenlo::field_scientific(clock.dt, 12, 5) +
+         ", time=" + quenlo::field_scientific(clock.time, 12, 5);
+}
+
 void FLOW_INIT(Model& model, RunTimers& timers) {
   if (model.files.card_file_input) {
     READ_CARD_FILE(model);
@@ -58,29 +131,137 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   } else {
     READ_ASCII_MODEL(model);
   }
+  wet_dry(model);
+  if (model.hydro.matrix_solver >= static_cast<int>(LinearSolver::bicgstab)) {
+    model.flow_work.krylov = ALLOC_SPARSE_ARRAYS(model.grid);
+    model.flow_work.krylov_ready = true;
+  }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
+  if (model.hydro.wave_current_stress_model > 1) {
+    model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
+  }
   HYDRO_PRINT(model);
+  if (model.vegetation.vegetation_on) {
+    VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
+             model.vegetation);
+  }
   if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
+  bed_shear(model);
+  eddy_viscosity(model);
+  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
   PRINT_SIM_START(timers);
   model.flow.idry1 = model.flow.idry;
 }
 
-void FLOW_RUN(Model& model, RunTimers& timers) {
-  FLOW_INIT(model, timers);
+void FLOW_STATE_REFRESH(Model& model) {
+  model.flow.idry1.fill(1);
+  wet_dry(model);
+  bed_shear(model);
+  eddy_viscosity(model);
+  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  STORE_PREVIOUS_LEVEL(model.flow);
+}
+
+AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
+  Clock& clock = m.clock;
+  FlowState& flow = m.flow;
+  const IterationLimits limits{m.hydro.max_iterations, m.hydro.adaptive_timestep};
+  const bool print =
+      m.hydro.print_step_interval > 0 && clock.ntime % m.hydro.print_step_interval == 0;
+  float rcrit00 = 1.0f;
+  clock.rcrit = 10000.0f;
+  last_iteration = 0;
+  for (int k = 1; k <= m.hydro.max_iterations; ++k) {
+    m.flow_work.iteration = k;
+    last_iteration = k;
+    assemble_momentum(m, Component::u);
+    if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
+    assemble_momentum(m, Component::v);
+    if (!solve(m, 3, flow.v)) return AttemptOutcome::failed;
+    COEFCON(m.grid, m.boundaries, flow, m.equation);
+    SOURCE_PP(m.grid, flow, clock.dt, m.equation);
+    PP_DRY_CELLS(m.grid, m.boundaries, flow, m.equation);
+    if (!solve(m, 1, flow.pressure_correction)) return AttemptOutcome::failed;
+    PVFC(m.grid, m.hydro, m.boundaries, m.equation, flow);
+    bed_shear(m);
+    eddy_viscosity(m);
+
+    const float r[3] = {flow.residual_norms[1], flow.residual_norms[2], flow.residual_norms[3]};
+    if (print && (k == 2 || (m.hydro.print_iteration_interval > 0 &&
+                             k % m.hydro.print_iteration_interval == 0))) {
+      log::console(norms_line(k == 2 ? 1 : k, r));
+    }
+    clock.rcrit = std::max({r[0], r[1], r[2]});
+    const char* message = nullptr;
+    const IterationVerdict verdict = iteration_verdict(k, r, rcrit00, limits, &message);
+    if (message != nullptr) {
+      log::console(std::string(message) + (verdict == IterationVerdict::reduce && k >= 3 &&
+                                                   std::string(message).starts_with("rcrit")
+                                               ? quenlo::field_scientific(clock.rcrit, 12, 5)
+                                               : std::string()));
+    }
+    if (verdict == IterationVerdict::reduce) return AttemptOutcome::failed;
+    if (verdict == IterationVerdict::accept) {
+      if (k == m.hydro.max_iterations && !(clock.rcrit <= 1.0e-4f * rcrit00))
+        last_iteration = k + 1;
+      return AttemptOutcome::accepted;
+    }
+  }
+  last_iteration = m.hydro.max_iterations + 1;
+  return AttemptOutcome::accepted;
+}
+
+bool TIME_STEP_REDUCE(Model& m) {
+  log::console("Time Step Reduced. Recalculating ...");
+  if (!REDUCE_CLOCK(m.clock)) return false;
+  RESTORE_PREVIOUS_LEVEL(m.flow);
+  wet_dry(m);
+  FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.flow);
+  bed_shear(m);
+  eddy_viscosity(m);
+  return true;
+}
+
+void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after_step) {
   Clock& clock = model.clock;
   clock.dt_check_time = clock.start_time;
   clock.ntime = 0;
   while (!clock.finished()) {
     ADVANCE_CLOCK(clock);
-    log::console("");
-    log::console(step_header(clock));
-    log::diagnostic("");
-    log::diagnostic(step_header(clock));
+    int last_iteration = 0;
+    for (;;) {
+      wet_dry(model);
+      SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
+                           model.forcing, WaveForcing{}, model.flow);
+      log::console("");
+      log::console(step_header(clock));
+      log::diagnostic("");
+      log::diagnostic(step_header(clock));
+      if (NONLINEAR_ITERATIONS(model, last_iteration) == AttemptOutcome::accepted) break;
+      if (!TIME_STEP_REDUCE(model)) {
+        log::console("");
+        log::console("ERROR: Model is divergent");
+        log::console("Please check model setup and restart run");
+        quenlo::wait_for_return(std::cin);
+        quenlo::stop_run("ERROR: Model is divergent");
+      }
+    }
+    const float* r = model.flow.residual_norms;
+    log::diagnostic(fmt::format(" {} {} {} {}", last_iteration, r[1], r[2], r[3]));
+    VELFACE_ETA(model.grid, model.hydro, model.boundaries, model.flow);
+    bed_shear(model);
     if (model.hydro.adaptive_timestep) {
       TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
     }
+    STORE_PREVIOUS_LEVEL(model.flow);
+    if (after_step) after_step(model);
   }
   log::flush();
+}
+
+void FLOW_RUN(Model& model, RunTimers& timers) {
+  FLOW_INIT(model, timers);
+  FLOW_TIME_LOOP(model);
 }
 
 }  // namespace quenlo2d

@@ -1,5 +1,8 @@
 #include "run/flow_setup.hpp"
 
+#include <vector>
+
+#include <algorithm>
 #include <cmath>
 
 #include "common/error.hpp"
@@ -22,6 +25,28 @@
 namespace quenlo2d {
 
 namespace log = quenlo::log;
+
+namespace {
+
+// Every ghost face that belongs to no string is a wall.
+void collect_walls(const CellGrid& grid, Boundaries& b) {
+  if (!b.walls.empty()) return;
+  auto key = [](int c, int k) { return static_cast<long long>(c) * 8 + k; };
+  std::vector<long long> taken;
+  for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) taken.push_back(key(e.cell, e.face));
+  }
+  std::sort(taken.begin(), taken.end());
+  for (int c = 1; c <= grid.num_active_cells; ++c) {
+    for (int k = 1; k <= grid.ncface(c); ++k) {
+      if (!grid.is_ghost(grid.face_neighbor(c, k))) continue;
+      if (std::binary_search(taken.begin(), taken.end(), key(c, k))) continue;
+      b.walls.push_back({c, k, grid.face_direction(c, k)});
+    }
+  }
+}
+
+}  // namespace
 
 void BUILD_GRID(Model& m) {
   m.grid.grid_angle = m.hydro.grid_angle;
@@ -63,6 +88,7 @@ void BUILD_GRID(Model& m) {
     ALLOC_CELL_ARRAYS(m.grid.num_cells, m.grid, m.flow, m.equation);
     GRID_CELLS_CARTESIAN(m.hydro, file, m.grid, m.flow);
   }
+  collect_walls(m.grid, m.boundaries);
   GRID_CONNECT(m.grid, m.boundaries, m.flow);
 }
 

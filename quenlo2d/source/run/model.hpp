@@ -5,6 +5,8 @@
 
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
+#include "flow/flow_work.hpp"
+#include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
@@ -38,6 +40,8 @@ struct Model {
   OutputSwitches output;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
+  VegetationSettings vegetation;
+  FlowWork flow_work;
   bool coldstart = true;
   bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers

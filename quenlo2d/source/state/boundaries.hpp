@@ -28,10 +28,25 @@ struct StringList {
   }
 };
 
+// One tidal gate: cells that open and close together, the weir that carries the flow through
+// them and the schedule of their opening.
 struct TidalGate {
-  std::vector<int> cells;
-  float elevation = 0.0f;  // m
+  std::vector<int> cells;  // computational cell numbers (the gate positions)
+  float elevation = 0.0f;  // m; the bed of the gate cells is raised to at least this
+  int direction = 0;       // face direction code of the gate's front, 1..4 (0: none)
+  float coef = 0.0f;       // first weir factor
+  float width = 0.0f;      // second weir factor (the two multiply)
+  float crest = 0.0f;      // crest elevation, m
+  // Schedule 1 (periodic), h: open from open_start for open_duration in every period.
+  float open_start = 0.0f, period = 0.0f, open_duration = 0.0f;
+  // Schedule 2 (windows), h: open within [window_start, window_start + window_duration].
+  std::vector<float> window_start, window_duration;
+  std::vector<int> open;  // per cell: 1 while open, rebuilt by the wetting and drying
+  int opposite() const { return direction >= 1 && direction <= 4 ? (direction + 1) % 4 + 1 : 0; }
 };
+
+// Water-level slot types.
+enum class WseSlotType : int { series = 1, tidal = 2, nested_with_velocity = 3, nested = 4 };
 
 struct Boundaries {
   std::vector<BoundaryEntry> walls;              // ghost faces that belong to no string
@@ -42,6 +57,18 @@ struct Boundaries {
   std::vector<int> crossshore_wse_slot;          // water-level string of each offshore end
   std::vector<int> crossshore_wse_entry;         // its position in the flat water-level list
   std::vector<TidalGate> tidal_gates;
+  int tidal_gate_scheme = 0;  // 1 periodic, 2 windows; any other value: the gates never open
+
+  // Values of the current time, by water-level slot s at [s-1] (one slot per string):
+  std::vector<int> wse_string_type;             // WseSlotType
+  std::vector<float> wse_value;                 // boundary water level, m (ramped)
+  std::vector<float> wse_u_value, wse_v_value;  // nested velocities of type-3 slots, m/s
+  // By flat water-level entry e at [e]:
+  std::vector<float> wse_entry_value;   // per-entry level of type-3 slots (older input route), m
+  std::vector<float> wse_string_level;  // level carried along the string, m
+  // By flat cross-shore entry e at [e]:
+  std::vector<float> crossshore_level;            // m
+  std::vector<float> crossshore_u, crossshore_v;  // longshore current of the entry, m/s
   // Every boundary face: walls, flux, water level, cross-shore, in that order.
   quenlo::Array<int> boundary_face_cell, boundary_face_index, boundary_face_direction;
   int boundary_face_count = 0;

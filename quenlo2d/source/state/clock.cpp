@@ -77,7 +77,11 @@ IterationVerdict iteration_verdict(int k, const float (&residuals)[3], float& rc
   if (message != nullptr) *message = nullptr;
   if (k <= 2) {
     rcrit00 = rcrit;
-  } else {
+  } else if (!std::isfinite(rcrit)) {
+    // A ruined solve passes every comparison below; it fails the attempt.
+    return IterationVerdict::reduce;
+  } else if (rcrit >= 1.0e-4f) {
+    // Below the doubling limit the growth tests would only see rounding noise in calm water.
     if (rcrit > 100.0f * rcrit00) {
       if (message != nullptr) *message = "rcrit > 100.0*rcrit00 ";
       return IterationVerdict::reduce;
@@ -86,6 +90,8 @@ IterationVerdict iteration_verdict(int k, const float (&residuals)[3], float& rc
       if (message != nullptr) *message = "adaptive_timestep .and. rcrit.gt.rcrit00";
       return IterationVerdict::reduce;
     }
+  }
+  if (k > 2) {
     if (rcrit <= 1.0e-4f * rcrit00) return IterationVerdict::accept;
     if (residuals[0] <= 1.0e-9f && residuals[1] <= 1.0e-7f && residuals[2] <= 1.0e-7f) {
       return IterationVerdict::accept;

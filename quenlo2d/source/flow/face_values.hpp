@@ -1,0 +1,49 @@
+#pragma once
+// Face values of a cell field for the pressure terms of the momentum equations and for the
+// velocity correction: the one rule both use, with the value on the side of a dry neighbour as a
+// parameter.
+#include "grid/cell_grid.hpp"
+#include "state/flow_state.hpp"
+
+namespace quenlo2d {
+
+// A cell whose face flux is prescribed: the ghost behind a river string, or a tidal-gate cell.
+// Its own level says nothing about the face, so face values are taken from the other side.
+inline bool prescribed_flux_cell(const CellGrid& grid, int cell) {
+  return grid.flux_ghost_flag(cell) != 0 || grid.gate_mask(cell) == 0;
+}
+
+// Value of φ at face k of active cell i:
+//  - toward a dry neighbour, `dry_side` (the caller's balance at a closed face);
+//  - toward a wet cell with a prescribed flux, extrapolated through i from its opposite faces,
+//    the mean of (1 + w)·φ(i) − w·φ(opposite neighbour);
+//  - otherwise the linear interpolation w·φ(n) + (1 − w)·φ(i).
+inline float face_value(const CellGrid& grid, const Array<int>& idry, const Array<float>& phi,
+                        int i, int k, float dry_side) {
+  const int n = grid.face_neighbor(i, k);
+  if (idry(n) != 1) return dry_side;
+  if (prescribed_flux_cell(grid, n)) {
+    const int back = opposite_face[static_cast<std::size_t>(grid.face_direction(i, k))];
+    float sum = 0.0f;
+    int count = 0;
+    for (int m = 1; m <= grid.ncface(i); ++m) {
+      if (grid.face_direction(i, m) != back) continue;
+      const float w = grid.face_weight(i, m);
+      sum += (1.0f + w) * phi(i) - w * phi(grid.face_neighbor(i, m));
+      ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : phi(i);
+  }
+  const float w = grid.face_weight(i, k);
+  return w * phi(n) + (1.0f - w) * phi(i);
+}
+
+// Which of the two momentum components an equation is for.
+enum class Component { u, v };
+
+// The face directions that carry the pressure of a component: east (+) and west (−) for u,
+// north (+) and south (−) for v.
+inline int plus_direction(Component c) { return c == Component::u ? 2 : 1; }
+inline int minus_direction(Component c) { return c == Component::u ? 4 : 3; }
+
+}  // namespace quenlo2d

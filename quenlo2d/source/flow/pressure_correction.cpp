@@ -1,0 +1,337 @@
+#include "flow/pressure_correction.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "common/console.hpp"
+#include "common/log.hpp"
+#include "common/parallel.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+// Gate discharges vary with the head difference over this band, m: within it the discharge
+// grows linearly from zero, so that a submerged gate at equal levels has a smooth response.
+constexpr float kGateHeadBand = 0.01f;
+// The submerged-weir reduction (Villemonte-type fit): 1 up to a submergence of 0.67, then
+// 1 − 27.8·(r − 0.67)³, at least 0.1.
+float submergence_factor(float r) {
+  if (r <= 0.67f) return 1.0f;
+  const float e = r - 0.67f;
+  return std::max(0.1f, 1.0f - 27.8f * e * e * e);
+}
+
+void set_both(const CellGrid& grid, FlowState& flow, int p, int k, float value) {
+  flow.face_flux(p, k) = value;
+  const int n = grid.face_neighbor(p, k);
+  flow.face_flux(n, grid.idjface(p, k)) = value;
+}
+
+float entry_flux(const CellGrid& grid, const FlowState& flow, int c, int k) {
+  const int g = grid.face_neighbor(c, k);
+  const int d = grid.face_direction(c, k);
+  return d % 2 == 0 ? flow.u(g) * grid.cell_dy(g) * flow.h(g)
+                    : flow.v(g) * grid.cell_dx(g) * flow.h(g);
+}
+
+// The momentum-interpolated flux and correction coefficient of face k (direction 3 or 4) of P.
+void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p, int k, int back,
+                      bool along_y) {
+  const Array<float>& c = along_y ? flow.v : flow.u;
+  const Array<float>& d = along_y ? flow.v_inverse_diagonal : flow.u_inverse_diagonal;
+  const Array<float>& r = along_y ? flow.v_neighbor_ratio : flow.u_neighbor_ratio;
+  const Array<float>& s = along_y ? flow.v_pressure_face_sum : flow.u_pressure_face_sum;
+  const int n = grid.face_neighbor(p, k);
+  const float w = grid.face_weight(p, k), l = grid.ds(p, k), depth = flow.face_depth(p, k);
+  const float dbar = d(p) * (1.0f - w) + w * d(n);
+  const float den = 1.0e-15f + 1.0f - r(p) * (1.0f - w) - r(n) * w;
+  const float dd = dbar * l * depth / den;
+  const float a = depth * l * dd;
+  eq.acoef(p, k) = a;
+  eq.acoef(n, back) = a;
+  float f;
+  if (n <= grid.num_active_cells && flow.idry(n) != 0) {
+    f = l * depth *
+        ((1.0f - w) * (c(p) + d(p) * s(p) * flow.h(p)) + w * (c(n) + d(n) * s(n) * flow.h(n)) +
+         dbar * l * depth * (flow.p(n) - flow.p(p)));
+  } else {
+    f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
+  }
+  flow.face_flux(p, k) = f;
+  flow.face_flux(n, back) = f;
+}
+
+// Carries the boundary level from entry `from` to entry `to` with the slope g·h·dη/ds = F.
+float carried_level(const CellGrid& grid, const FlowState& flow, float level, int from, int to,
+                    bool along_x) {
+  const Array<float>& x = along_x ? grid.cell_x : grid.cell_y;
+  const Array<float>& f = along_x ? flow.forcex : flow.forcey;
+  // No slope is carried between two dry cells: forcing there balances nothing.
+  if (flow.idry(from) == 0 && flow.idry(to) == 0) return level;
+  return level + (x(to) - x(from)) * (f(to) + f(from)) / (flow.h(to) + flow.h(from)) / grav;
+}
+
+// Closes boundary face k of c at the level η: the ghost's correction brings it to η, and the
+// coefficients of the opposite faces stand in for the boundary face's own.
+void close_at_level(const CellGrid& grid, FlowState& flow, Equation& eq, int c, int k,
+                    float level) {
+  const int g = grid.face_neighbor(c, k);
+  flow.pressure_correction(g) = level * grav - flow.p(g);
+  const int d = grid.face_direction(c, k);
+  float b = 0.0f;
+  if (grid.ncface(c) == 4) {
+    b = eq.acoef(c, opposite_face[static_cast<std::size_t>(k)]);
+  } else {
+    const int back = opposite_face[static_cast<std::size_t>(d)];
+    for (int j = 1; j <= grid.ncface(c); ++j) {
+      if (grid.face_direction(c, j) == back) b += eq.acoef(c, j);
+    }
+  }
+  eq.su(c) += b * flow.pressure_correction(g);
+  eq.sp(c) -= b;
+  eq.acoef(c, k) = 0.0f;
+}
+
+}  // namespace
+
+GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, const TidalGate& gate,
+                             int m) {
+  const int front = gate.direction, back = gate.opposite();
+  float sum_b = 0.0f, sum_f = 0.0f;
+  int count_b = 0, count_f = 0, wet_b = 0, wet_f = 0;
+  for (int k = 1; k <= grid.ncface(m); ++k) {
+    const int n = grid.face_neighbor(m, k), d = grid.face_direction(m, k);
+    if (d == back) {
+      sum_b += flow.p(n) / grav;
+      ++count_b;
+      wet_b += flow.idry(n);
+    } else if (d == front) {
+      sum_f += flow.p(n) / grav;
+      ++count_f;
+      wet_f += flow.idry(n);
+    }
+  }
+  GateDischarge out;
+  if (count_b == 0 || count_f == 0) return out;
+  const float eta_b = sum_b / static_cast<float>(count_b);
+  const float eta_f = sum_f / static_cast<float>(count_f);
+  out.delta = eta_b - eta_f;
+  const bool back_high = eta_b >= eta_f;
+  const float high = back_high ? eta_b : eta_f, low = back_high ? eta_f : eta_b;
+  const float head = std::max(0.0f, high - gate.crest);
+  const float r = (low - gate.crest) / (1.0e-15f + head);
+  out.q0 = gate.coef * grav_sqrt * gate.width * head * std::sqrt(head) * submergence_factor(r);
+  // A gate with one side dry passes nothing: its flux would make or destroy water.
+  if (wet_b == 0 || wet_f == 0) return out;
+  const float magnitude = out.q0 * std::min(1.0f, std::fabs(out.delta) / kGateHeadBand);
+  out.q = back_high ? magnitude : -magnitude;
+  return out;
+}
+
+void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
+  for (int p = 1; p <= grid.num_active_cells; ++p) {
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      const int d = grid.face_direction(p, k);
+      if (d != 3 && d != 4) continue;
+      const Array<float>& c = d == 3 ? flow.v : flow.u;
+      const int n = grid.face_neighbor(p, k);
+      const float w = grid.face_weight(p, k);
+      set_both(grid, flow, p, k,
+               grid.ds(p, k) * (flow.h(p) * c(p) * (1.0f - w) + w * flow.h(n) * c(n)));
+    }
+  }
+  BND_FLUXES(grid, b, flow);
+}
+
+void BND_FLUXES(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
+  for (const BoundaryEntry& e : b.walls) flow.face_flux(e.cell, e.face) = 0.0f;
+  for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) {
+      flow.face_flux(e.cell, e.face) = entry_flux(grid, flow, e.cell, e.face);
+    }
+  }
+  for (const TidalGate& gate : b.tidal_gates) {
+    for (std::size_t j = 0; j < gate.cells.size(); ++j) {
+      if (j >= gate.open.size() || gate.open[j] != 1) continue;
+      const int m = gate.cells[j];
+      const float q = gate_discharge(grid, flow, gate, m).q;
+      const float sign = face_sign[static_cast<std::size_t>(gate.direction)];
+      for (int k = 1; k <= grid.ncface(m); ++k) {
+        const int d = grid.face_direction(m, k);
+        const bool through = d == gate.direction || d == gate.opposite();
+        set_both(grid, flow, m, k, through ? sign * q * grid.ds(m, k) : 0.0f);
+      }
+    }
+  }
+  for (int p = 1; p <= grid.num_active_cells; ++p) {
+    const bool dry = flow.idry(p) == 0;
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      if (dry || flow.idry(grid.face_neighbor(p, k)) == 0) flow.face_flux(p, k) = 0.0f;
+    }
+  }
+}
+
+void COEFCON(const CellGrid& grid, const Boundaries& b, FlowState& flow, Equation& eq) {
+#pragma omp parallel if (quenlo::worth_threading(grid.num_active_cells))
+  {
+#pragma omp for schedule(static)
+    for (int s = 1; s <= grid.num_simple_cells; ++s) {
+      const int p = grid.simple_cells(s);
+      interpolate_face(grid, flow, eq, p, 3, 1, true);
+      interpolate_face(grid, flow, eq, p, 4, 2, false);
+    }
+#pragma omp for schedule(static)
+    for (int s = 1; s <= grid.num_joint_cells; ++s) {
+      const int p = grid.joint_cells(s);
+      for (int k = 1; k <= grid.ncface(p); ++k) {
+        const int d = grid.face_direction(p, k);
+        if (d == 3 || d == 4) interpolate_face(grid, flow, eq, p, k, grid.idjface(p, k), d == 3);
+      }
+    }
+  }
+  BND_FLUXES(grid, b, flow);
+}
+
+void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float dt, Equation& eq) {
+  const int n = grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int p = 1; p <= n; ++p) {
+    float net = 0.0f;
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      net += face_sign[static_cast<std::size_t>(grid.face_direction(p, k))] * flow.face_flux(p, k);
+    }
+    const float wet = static_cast<float>(flow.idry(p) * grid.gate_mask(p));
+    const float storage = grid.cell_area(p) * wet / (grav * dt);
+    eq.su(p) = -net * wet - (flow.p(p) - flow.previous_pressure(p)) * storage;
+    eq.sp(p) = -storage;
+  }
+}
+
+void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation& eq) {
+  const int na = grid.num_active_cells;
+  // 1. A dry cell's corrected level is the mean of its wet active neighbours' (of all its active
+  // neighbours, weighted by face length over distance, when none is wet); wet cells do not see it.
+  for (int p = 1; p <= na; ++p) {
+    if (flow.idry(p) == 1) {
+      for (int k = 1; k <= grid.ncface(p); ++k) {
+        if (flow.idry(grid.face_neighbor(p, k)) == 0) eq.acoef(p, k) = 0.0f;
+      }
+      continue;
+    }
+    int wet = 0;
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      const int n = grid.face_neighbor(p, k);
+      if (n <= na && flow.idry(n) == 1) ++wet;
+    }
+    float a_sum = 0.0f, su = 0.0f;
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      const int n = grid.face_neighbor(p, k);
+      float a = 0.0f;
+      if (n <= na)
+        a = wet > 0 ? static_cast<float>(flow.idry(n)) : grid.face_length_over_distance(p, k);
+      eq.acoef(p, k) = a;
+      a_sum += a;
+      su += a * flow.p(n);
+    }
+    eq.su(p) = su - a_sum * flow.p(p);
+    eq.sp(p) = 0.0f;
+    if (a_sum <= 1.0e-6f) {
+      quenlo::log::console(" ap=  " + std::to_string(a_sum) + " at node " + std::to_string(p));
+      quenlo::wait_for_return(std::cin);
+    }
+  }
+  // 2, 3. River strings and walls pass no correction.
+  for (const BoundaryEntry& e : b.flux_strings.entries) eq.acoef(e.cell, e.face) = 0.0f;
+  for (const BoundaryEntry& e : b.walls) eq.acoef(e.cell, e.face) = 0.0f;
+
+  // 4. Water-level strings: the level of the slot at the middle entry, carried to both ends.
+  b.wse_string_level.resize(b.wse_strings.entries.size(), 0.0f);
+  for (int s = 1; s <= b.wse_strings.count(); ++s) {
+    const int first = b.wse_strings.begin_of(s), last = b.wse_strings.end_of(s) - 1;
+    if (last < first) continue;
+    const auto slot = static_cast<std::size_t>(s - 1);
+    const float value = slot < b.wse_value.size() ? b.wse_value[slot] : 0.0f;
+    const int type = slot < b.wse_string_type.size() ? b.wse_string_type[slot] : 1;
+    auto entry = [&](int i) -> const BoundaryEntry& {
+      return b.wse_strings.entries[static_cast<std::size_t>(i)];
+    };
+    auto level = [&](int i) -> float& { return b.wse_string_level[static_cast<std::size_t>(i)]; };
+    if (type <= 3) {
+      const int middle = (first + last) / 2;
+      level(middle) = value;
+      for (int i = middle; i < last; ++i) {
+        const bool along_x = entry(i + 1).direction % 2 == 1;
+        level(i + 1) =
+            carried_level(grid, flow, level(i), entry(i).cell, entry(i + 1).cell, along_x);
+      }
+      for (int i = middle; i > first; --i) {
+        const bool along_x = entry(i - 1).direction % 2 == 1;
+        level(i - 1) =
+            carried_level(grid, flow, level(i), entry(i).cell, entry(i - 1).cell, along_x);
+      }
+    }
+    for (int i = first; i <= last; ++i) {
+      close_at_level(grid, flow, eq, entry(i).cell, entry(i).face, type <= 3 ? level(i) : value);
+    }
+  }
+
+  // 5. Cross-shore strings: from the linked water-level entry along the string.
+  StringList& cs = b.crossshore_strings;
+  b.crossshore_level.resize(cs.entries.size(), 0.0f);
+  for (int s = 1; s <= cs.count(); ++s) {
+    const int first = cs.begin_of(s), last = cs.end_of(s) - 1;
+    if (last < first) continue;
+    const auto index = static_cast<std::size_t>(s - 1);
+    const int slot = index < b.crossshore_wse_slot.size() ? b.crossshore_wse_slot[index] : 0;
+    const int linked = index < b.crossshore_wse_entry.size() ? b.crossshore_wse_entry[index] : 0;
+    float start = 0.0f;
+    if (slot >= 1 && linked >= 1) {
+      const auto t = static_cast<std::size_t>(slot - 1);
+      const int type = t < b.wse_string_type.size() ? b.wse_string_type[t] : 1;
+      start = type == static_cast<int>(WseSlotType::nested) && t < b.wse_value.size()
+                  ? b.wse_value[t]
+                  : b.wse_string_level[static_cast<std::size_t>(linked - 1)];
+    }
+    const bool along_x = cs.entries[static_cast<std::size_t>(first)].direction % 2 == 1;
+    b.crossshore_level[static_cast<std::size_t>(first)] = start;
+    for (int i = first + 1; i <= last; ++i) {
+      b.crossshore_level[static_cast<std::size_t>(i)] =
+          carried_level(grid, flow, b.crossshore_level[static_cast<std::size_t>(i - 1)],
+                        cs.entries[static_cast<std::size_t>(i - 1)].cell,
+                        cs.entries[static_cast<std::size_t>(i)].cell, along_x);
+    }
+    for (int i = first; i <= last; ++i) {
+      const BoundaryEntry& e = cs.entries[static_cast<std::size_t>(i)];
+      close_at_level(grid, flow, eq, e.cell, e.face,
+                     b.crossshore_level[static_cast<std::size_t>(i)]);
+    }
+  }
+
+  // 6. Open gates: the gate cell's correction is the mean of its wet non-gate neighbours'. The
+  // neighbours across the gate's two flow faces see the gate through the weir's sensitivity to
+  // the level difference, 2·ds·q0/(g·max(|Δη|, band)), so the discharge responds implicitly.
+  for (const TidalGate& gate : b.tidal_gates) {
+    for (std::size_t j = 0; j < gate.cells.size(); ++j) {
+      if (j >= gate.open.size() || gate.open[j] != 1) continue;
+      const int m = gate.cells[j];
+      const GateDischarge q = gate_discharge(grid, flow, gate, m);
+      const float link = 2.0f * q.q0 / (grav * std::max(std::fabs(q.delta), kGateHeadBand));
+      eq.sp(m) = -1.0e-15f;
+      eq.su(m) = 0.0f;
+      for (int k = 1; k <= grid.ncface(m); ++k) {
+        const int n = grid.face_neighbor(m, k);
+        const int a = flow.idry(n) * grid.gate_mask(n);
+        eq.acoef(m, k) = static_cast<float>(a);
+        if (a != 1) continue;
+        const int d = grid.face_direction(m, k);
+        const bool through = d == gate.direction || d == gate.opposite();
+        eq.acoef(n, grid.idjface(m, k)) = through ? link * grid.ds(m, k) : 0.0f;
+      }
+    }
+  }
+}
+
+}  // namespace quenlo2d

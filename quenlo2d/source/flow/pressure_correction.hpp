@@ -1,0 +1,39 @@
+#pragma once
+// Face fluxes and the pressure-correction equation of the SIMPLEC step: fluxes from cell
+// velocities, boundary and gate fluxes, the momentum-interpolated fluxes with their correction
+// coefficients, the mass-imbalance source, and the closure at dry cells, boundaries and gates.
+#include "grid/cell_grid.hpp"
+#include "numerics/equation.hpp"
+#include "state/boundaries.hpp"
+#include "state/flow_state.hpp"
+
+namespace quenlo2d {
+
+// Weir discharge per unit width through one gate cell (positive from the gate's back toward its
+// front), its magnitude at the same head, and the level difference across the gate.
+struct GateDischarge {
+  float q = 0.0f;      // m²/s
+  float q0 = 0.0f;     // m²/s
+  float delta = 0.0f;  // back level minus front level, m
+};
+GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, const TidalGate& gate,
+                             int cell);
+
+// All face fluxes from the cell velocities and depths, then the boundary fluxes.
+void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);
+
+// Fluxes of walls, strings, open gates and dry cells.
+void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);
+
+// Coefficients of the pressure correction and the momentum-interpolated interior fluxes.
+void COEFCON(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow, Equation& eq);
+
+// The mass imbalance of each wet cell with its storage, as the source of the correction.
+void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float dt, Equation& eq);
+
+// Dry cells, faces toward them, boundaries and open gates; the boundary level of every
+// water-level and cross-shore entry, carried along its string with the slope that balances the
+// forcing.
+void PP_DRY_CELLS(const CellGrid& grid, Boundaries& boundaries, FlowState& flow, Equation& eq);
+
+}  // namespace quenlo2d

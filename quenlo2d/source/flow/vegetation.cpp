@@ -1,0 +1,49 @@
+#include "flow/vegetation.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "datasets/cell_datasets.hpp"
+
+namespace quenlo2d {
+
+void VEG_DEFAULTS(VegetationSettings& veg) {
+  veg.veg_height = 1.0f;
+  veg.veg_drag_multiplier = 1.0f;
+  veg.veg_diameter = 0.0064f;
+  veg.veg_drag_factor = 0.75f;
+}
+
+bool VEG_CARDS(Card& card, VegetationSettings& veg) {
+  static constexpr std::array<CardEntry<VegetationSettings>, 4> table{{
+      {"INCLUDE_VEGETATION",
+       [](Card& c, VegetationSettings& s) {
+         if (c.is_on()) s.vegetation_on = true;
+       }},
+      {"VEGETATION_STEM_DENSITY",
+       [](Card& c, VegetationSettings& s) {
+         s.veg_density_file = c.text();
+         s.veg_density_path = c.text();
+       }},
+      {"VEGETATION_DIAMETER",
+       [](Card& c, VegetationSettings& s) { s.veg_diameter = c.real_float(); }},
+      {"VEGETATION_HEIGHT", [](Card& c, VegetationSettings& s) { s.veg_height = c.real_float(); }},
+  }};
+  return apply_card<VegetationSettings>(table, card, veg);
+}
+
+void VEG_INIT(const CellGrid& grid, const std::string& file, VegetationSettings& veg) {
+  veg.veg_stem_density = Array<float>(grid.num_cells, 0.0f);
+  READ_SCAL_DATASET(grid, file, veg.veg_density_path, veg.veg_stem_density);
+}
+
+void VEG_DRAG(const CellGrid& grid, const VegetationSettings& veg, const FlowState& flow,
+              Equation& eq) {
+  const float c = 0.5f * veg.veg_drag_factor * veg.veg_drag_multiplier * veg.veg_diameter;
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
+    const float z = std::min(veg.veg_height, flow.h(i));
+    eq.sp(i) -= veg.veg_stem_density(i) * c * z * z / flow.h(i) * flow.uv(i) * grid.cell_area(i);
+  }
+}
+
+}  // namespace quenlo2d

@@ -1,0 +1,37 @@
+#pragma once
+// Gradients of a cell field from its face values (linear interpolation across each face).
+#include "grid/cell_grid.hpp"
+
+namespace quenlo2d {
+
+struct Gradient {
+  float x = 0.0f, y = 0.0f;
+};
+
+// ∂φ/∂x and ∂φ/∂y at active cell p: central differences of the face values on a regular cell,
+// the Green–Gauss sums over the faces on a telescoping one. Ghosts take part with their values.
+inline Gradient CELL_GRADIENT(const CellGrid& grid, int p, const quenlo::Array<float>& phi) {
+  auto face = [&](int k) {
+    const float w = grid.face_weight(p, k);
+    return w * phi(grid.face_neighbor(p, k)) + (1.0f - w) * phi(p);
+  };
+  if (grid.ncface(p) == 4) {
+    return {(face(2) - face(4)) / (grid.cell_dx(p) + 1.0e-15f),
+            (face(1) - face(3)) / (grid.cell_dy(p) + 1.0e-15f)};
+  }
+  float gx = 0.0f, gy = 0.0f;
+  for (int k = 1; k <= grid.ncface(p); ++k) {
+    const float value = face(k) * grid.ds(p, k);
+    switch (grid.face_direction(p, k)) {
+      case 1: gy += value; break;
+      case 2: gx += value; break;
+      case 3: gy -= value; break;
+      case 4: gx -= value; break;
+      default: break;
+    }
+  }
+  const float area = grid.cell_area(p) + 1.0e-15f;
+  return {gx / area, gy / area};
+}
+
+}  // namespace quenlo2d
