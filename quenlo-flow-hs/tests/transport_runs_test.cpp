@@ -78,5 +78,74 @@ TEST(NetBasin, SedimentBudgetClosesAndTheStepDoesNotMatter) {
   EXPECT_LT(diff / size, 0.05 * every_step.mean_change);
 }
 
+// The uniform channel of the flow cases (2 m deep, 0.5 m/s, n = 0.025) along +x, 50 cells of
+// 100 m, with Watanabe's bed load; `hump` raises the bed of cells 20–24.
+Model watanabe_channel(double hours, double morph_seconds, bool hump) {
+  constexpr int n = 50;
+  constexpr double slope = 6.2e-5;
+  GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
+  for (int k = 1; k <= n; ++k) {
+    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
+        static_cast<float>(2.0 - slope * 100.0 * (n - k));
+    if (hump && k >= 20 && k <= 24) grid.bathymetry[static_cast<std::size_t>(k - 1)] -= 0.4f;
+  }
+  grid.d50.assign(static_cast<std::size_t>(n), 0.0002f);
+  Settings cards = case_settings(10.0, hours);
+  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
+  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = 1;
+  t.a_coefficient_watanabe = 0.1;
+  t.theta_critical = 0.05;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  t.morph_update_interval = morph_seconds;
+  return make_model(cards, grid, [&](Model& model) {
+    HString level;
+    level.cells = cell_list({model.cells.grid_to_cell(n)});
+    level.times = series({0.0f, static_cast<float>(hours)});
+    level.level = series({0.0f, 0.0f});
+    mark_level_string(model.cells, level.cells);
+    model.boundaries.h_strings.push_back(level);
+    QString river;
+    river.cells = cell_list({model.cells.grid_to_cell(1)});
+    river.times = level.times;
+    river.flow = series({100.0f, 100.0f});
+    model.boundaries.q_strings.push_back(river);
+  });
+}
+
+// Before any bed update the interior rate is Watanabe's A·(τ − τcr)·U/(ρ·g) with the current
+// stress (ρ/8)·0.24/log10(12h/ks)²·U².
+TEST(WatanabeChannel, InteriorRateIsTheFormula) {
+  Model m = watanabe_channel(12.0, 1.0e6, false);
+  RUN_TIME_LOOP(m);
+  const double h = 2.0, u = 0.5, ks = 2.5 * 0.0002, rho = 1025.0, g = static_cast<double>(9.8f);
+  const double fc = 0.24 / std::pow(std::log10(12.0 * h / ks), 2.0);
+  const double tau = rho / 8.0 * fc * u * u, tau_cr = 1625.0 * g * 0.0002 * 0.05;
+  const double expected = 0.1 * (tau - tau_cr) * u / (rho * g);
+  for (int k : {10, 25, 40}) {
+    const int c = m.cells.grid_to_cell(k);
+    EXPECT_NEAR(m.transport.equilibrium.qsx(c), expected, 0.01 * expected) << "cell " << k;
+    EXPECT_NEAR(m.transport.equilibrium.qsy(c), 0.0, 1e-12);
+  }
+}
+
+// Over a hump the bed moves but bed load never leaves the grid: Σ depth·area is unchanged.
+TEST(WatanabeChannel, HumpMovesWithoutLosingBed) {
+  Model m = watanabe_channel(3.0, 600.0, true);
+  const auto volume = [&] {
+    double v = 0.0;
+    for (int i = 1; i <= m.cells.ncells; ++i) v += m.cells.depth(i) * m.cells.dx(i) * m.cells.dy(i);
+    return v;
+  };
+  const double before = volume();
+  const double hump_before = m.cells.depth(m.cells.grid_to_cell(20));
+  RUN_TIME_LOOP(m);
+  EXPECT_NE(m.cells.depth(m.cells.grid_to_cell(20)), hump_before);
+  EXPECT_NEAR(volume(), before, 1e-6 * before);
+}
+
 }  // namespace
 }  // namespace flowhs

@@ -39,6 +39,18 @@ void SEDIMENT_UPDATE(Model& model) {
       const NetFailure failure =
           NONEQFAST(model.cells, model.flow, model.waves, t.net_settings, t.grain, t.net);
       if (failure.cell != 0) report_net_failure(model, failure);
+    } else if (t.formulation == 1 || t.formulation == 2) {
+      const EquilibriumSettings& s = t.equilibrium_settings;
+      const double elapsed = when.sed_interval;
+      if (t.formulation == 1)
+        ST_watanabe(model.cells, model.flow, model.waves, s, t.equilibrium);
+      else
+        ST_lundvarnok(model.cells, model.flow, model.waves, s, t.equilibrium);
+      ST_wet_dry_check(model.cells, model.flow, t.equilibrium);
+      ST_avalanche(model.cells, s.repose_tan, elapsed, t.equilibrium);
+      if (t.hard_bottom_on)
+        ST_hardbottom(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed, t.equilibrium);
+      ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
     }
   }
   if (++when.morph_count >= when.morph_steps) {
@@ -51,6 +63,9 @@ void SEDIMENT_UPDATE(Model& model) {
                         t.net.work.snapshot);
         floor_water_level(model.cells, t.bed.drying_depth, model.flow.etan);
       }
+    } else if (t.formulation == 1 || t.formulation == 2) {
+      ST_morphology(t.morph_factor, model.settings.hydro.drying_depth, model.cells, model.flow.etan,
+                    t.equilibrium);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "transport/transport_setup.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,7 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   st.sediment_on = sediment_on;
   if (!sediment_on) return st;
   st.net_on = t.sed_tran_formulation == 4 || t.net_flag;
+  st.formulation = st.net_on ? 4 : t.sed_tran_formulation;
   st.schedule =
       sediment_schedule(t.sed_tran_interval, t.morph_update_interval, settings.run.hydro_dt);
   st.grain = grain_constants(t.sediment_grain_size, t.sediment_density, t.water_density, gravity,
@@ -134,13 +136,37 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   st.avalanching = t.use_avalanching;
   st.avalanching_method = t.net_avalanching_method;
   st.repose_tan = t.repose_tan;
+  st.hard_bottom_depth =
+      READ_HARD_BOTTOM(t.hard_bottom_file, t.hard_bottom_path, cells, settings.run.cold_start);
+  for (int i = 1; i <= cells.ncells; ++i)
+    if (st.hard_bottom_depth(i) < 1.0e6) st.hard_bottom_on = true;
   if (st.net_on) {
     // The first step starts from the total depth, level included, as after a hot start.
     allocate_net_state(cells, eta, st.net);
     NET_STENCIL_CODES(cells, st.net.stencil_code);
-    st.net.hard_bottom_depth =
-        READ_HARD_BOTTOM(t.hard_bottom_file, t.hard_bottom_path, cells, settings.run.cold_start);
+    st.net.hard_bottom_depth = st.hard_bottom_depth;
+    return st;
   }
+  EquilibriumSettings& e = st.equilibrium_settings;
+  e.water_density = t.water_density;
+  e.sediment_density = t.sediment_density;
+  e.gravity = gravity;
+  e.theta_critical = t.theta_critical;
+  e.a_watanabe = t.a_coefficient_watanabe;
+  e.with_ripples = t.ripple_calculations == 1;
+  e.bed_load_scale = t.bed_load_scale_factor;
+  e.susp_load_scale = t.susp_load_scale_factor;
+  e.repose_tan = t.repose_tan;
+  e.slope_coefficient = t.slope_coefficient;
+  e.waves_on = waves_on;
+  for (auto* a : {&st.equilibrium.qsx, &st.equilibrium.qsy, &st.equilibrium.bed_change})
+    *a = Array<double>(cells.ncells_total);
+  // The equilibrium formulations take the larger load scale factor as their morphology factor.
+  double accel = t.morph_accel_factor;
+  if (st.formulation >= 1 && st.formulation <= 3)
+    accel = std::max(t.bed_load_scale_factor, t.susp_load_scale_factor);
+  if (st.formulation == 1) accel = std::max(accel, 1.0);
+  st.morph_factor = accel * t.porosity_factor;
   return st;
 }
 

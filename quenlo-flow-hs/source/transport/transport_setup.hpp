@@ -8,6 +8,7 @@
 #include "state/cells.hpp"
 #include "state/settings.hpp"
 #include "transport/bed_change.hpp"
+#include "transport/equilibrium.hpp"
 #include "transport/noneq.hpp"
 
 namespace flowhs {
@@ -30,6 +31,7 @@ SedimentSchedule sediment_schedule(double sed_interval_card, double morph_interv
 struct TransportState {
   bool sediment_on = false;
   bool net_on = false;  // the non-equilibrium total-load formulation
+  int formulation = 0;  // 1 WATANABE, 2 LUND_VARNOK, 3 A-D, 4 NET, 5 COHES
   SedimentSchedule schedule;
   NetSettings net_settings;
   GrainConstants grain;
@@ -38,6 +40,11 @@ struct TransportState {
   int avalanching_method = 2;
   double repose_tan = 0.5773502691896257;
   NetState net;
+  Array<double> hard_bottom_depth;  // (ncells) m, 1e6 where the bed has no hard bottom
+  bool hard_bottom_on = false;
+  EquilibriumSettings equilibrium_settings;
+  EquilibriumState equilibrium;  // rates and bed change of WATANABE and LUND_VARNOK
+  double morph_factor = 1.0;     // morphology factor times porosity factor of those two
 };
 
 // Per active cell and direction, which neighbour is a ghost and whether it closes the cell or
