@@ -147,5 +147,76 @@ TEST(WatanabeChannel, HumpMovesWithoutLosingBed) {
   EXPECT_NEAR(volume(), before, 1e-6 * before);
 }
 
+// A closed basin under a turning wind keeps a uniform salinity uniform.
+TEST(Salinity, UniformStaysUniformInAClosedBasin) {
+  GridArrays grid = rectangle(10, 6, 50.0, 2.0f, 0.025f);
+  for (std::size_t p = 0; p < grid.bathymetry.size(); ++p)
+    grid.bathymetry[p] = 1.5f + 0.1f * static_cast<float>(p % 7);
+  Settings cards = case_settings(2.0, 1.0);
+  cards.forcing.wind_curve_given = true;
+  cards.forcing.wind_curve_times = {0.0f, 100.0f};
+  cards.forcing.wind_curve_speeds = {20.0f, 20.0f};
+  cards.forcing.wind_curve_directions = {200.0f, 300.0f};
+  cards.transport.calc_salinity = true;
+  cards.transport.salinity_ic = 32.0f;
+  Model m = make_model(cards, grid, [](Model&) {});
+  RUN_TIME_LOOP(m);
+  double moved = 0.0;
+  for (int i = 1; i <= m.cells.ncells; ++i) {
+    EXPECT_NEAR(m.salinity(i), 32.0f, 1e-3f) << "cell " << i;
+    moved = std::max(moved, std::abs(static_cast<double>(m.flow.qxn(i))));
+  }
+  EXPECT_GT(moved, 0.01);
+}
+
+// River water of 10 ppt entering a channel of fresh water: the salinity stays within 0…10 and,
+// until the front nears the outlet, the stored salt is 10 ppt times the volume let in.
+TEST(Salinity, RiverInflowCarriesItsSalt) {
+  constexpr int n = 50;
+  constexpr double hours = 1.0;
+  GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
+  for (int k = 1; k <= n; ++k)
+    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
+        static_cast<float>(2.0 - 6.2e-5 * 100.0 * (n - k));
+  Settings cards = case_settings(10.0, hours);
+  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
+  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  cards.transport.calc_salinity = true;
+  cards.transport.salinity_ic = 0.0f;
+  Model m = make_model(cards, grid, [&](Model& model) {
+    HString level;
+    level.cells = cell_list({model.cells.grid_to_cell(n)});
+    level.times = series({0.0f, 10.0f});
+    level.level = series({0.0f, 0.0f});
+    mark_level_string(model.cells, level.cells);
+    model.boundaries.h_strings.push_back(level);
+    QString river;
+    river.cells = cell_list({model.cells.grid_to_cell(1)});
+    river.times = level.times;
+    river.flow = series({100.0f, 100.0f});
+    model.boundaries.q_strings.push_back(river);
+    SalinitySeries sea, fresh;
+    sea.times = fresh.times = level.times;
+    sea.salinity = series({0.0f, 0.0f});
+    fresh.salinity = series({10.0f, 10.0f});
+    model.boundaries.salt_series = {sea, fresh};
+  });
+  double salt0 = 0.0;
+  for (int i = 1; i <= n; ++i) salt0 += m.salinity(i) * m.transport.salinity.volume(i);
+  double let_in = 0.0;  // m³ through the river face
+  for (int step = 1; step <= m.clock.nsteps; ++step) {
+    TIME_STEP(m, step);
+    let_in += static_cast<double>(m.flow.qxn(m.cells.grid_to_cell(1))) * 100.0 * 10.0;
+  }
+  double salt = 0.0;
+  for (int i = 1; i <= m.cells.ncells; ++i) {
+    EXPECT_GE(m.salinity(i), -1e-4f);
+    EXPECT_LE(m.salinity(i), 10.0f + 1e-4f);
+    if (m.cells.flag(i, cell_active)) salt += m.salinity(i) * m.transport.salinity.volume(i);
+  }
+  EXPECT_LT(m.salinity(m.cells.grid_to_cell(n - 2)), 1e-4f);  // the front is still upstream
+  EXPECT_NEAR(salt - salt0, 10.0 * let_in, 1e-3 * 10.0 * let_in);
+}
+
 }  // namespace
 }  // namespace flowhs

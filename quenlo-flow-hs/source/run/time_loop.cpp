@@ -114,6 +114,7 @@ void TIME_STEP(Model& model, int step_index) {
       .drying_depth = drying_depth};
   ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
   SEDIMENT_UPDATE(model);
+  SALINITY_UPDATE(model);
   ADVANCE_LEVELS(model.cells, model.flow);
   SIM_STATS(model.cells, model.flow, clock, model.solution, drying_depth, model.statistics);
 

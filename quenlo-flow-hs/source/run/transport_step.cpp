@@ -10,6 +10,12 @@ namespace flowhs {
 void SET_UP_TRANSPORT(Model& model) {
   model.transport = INITIALIZE_TRANSPORT(model.settings, model.values.sed_on, model.values.gravity,
                                          model.values.waves_on, model.cells, model.flow.eta);
+  const TransportSettings& cards = model.settings.transport;
+  if (cards.calc_salinity) {
+    model.transport.salinity_on = true;
+    model.transport.salinity = INITIALIZE_SALINITY(
+        model.cells, model.flow.eta, cards.salinity_interval, model.salinity, cards.salinity_ic);
+  }
 }
 
 namespace {
@@ -28,6 +34,13 @@ namespace {
 }
 
 }  // namespace
+
+void SALINITY_UPDATE(Model& model) {
+  TransportState& t = model.transport;
+  if (!t.salinity_on) return;
+  UPDATE_SALINITY(model.cells, model.flow, model.boundaries, model.clock.hydro_dt,
+                  model.clock.model_time_hours, t.salinity, model.salinity);
+}
 
 void SEDIMENT_UPDATE(Model& model) {
   TransportState& t = model.transport;

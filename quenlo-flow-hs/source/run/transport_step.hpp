@@ -11,4 +11,7 @@ void SET_UP_TRANSPORT(Model& model);
 
 void SEDIMENT_UPDATE(Model& model);
 
+// The salinity part of a time step, after the sediment part.
+void SALINITY_UPDATE(Model& model);
+
 }  // namespace flowhs

@@ -10,6 +10,7 @@
 #include "transport/bed_change.hpp"
 #include "transport/equilibrium.hpp"
 #include "transport/noneq.hpp"
+#include "transport/salinity.hpp"
 
 namespace flowhs {
 
@@ -45,6 +46,8 @@ struct TransportState {
   EquilibriumSettings equilibrium_settings;
   EquilibriumState equilibrium;  // rates and bed change of WATANABE and LUND_VARNOK
   double morph_factor = 1.0;     // morphology factor times porosity factor of those two
+  bool salinity_on = false;
+  SalinityState salinity;  // the salinity itself is the model's, for the density
 };
 
 // Per active cell and direction, which neighbour is a ghost and whether it closes the cell or
