@@ -202,7 +202,7 @@ TEST(Salinity, RiverInflowCarriesItsSalt) {
     model.boundaries.salt_series = {sea, fresh};
   });
   double salt0 = 0.0;
-  for (int i = 1; i <= n; ++i) salt0 += m.salinity(i) * m.transport.salinity.volume(i);
+  for (int i = 1; i <= n; ++i) salt0 += m.salinity(i) * m.transport.salinity.transport.volume(i);
   double let_in = 0.0;  // m³ through the river face
   for (int step = 1; step <= m.clock.nsteps; ++step) {
     TIME_STEP(m, step);
@@ -212,7 +212,7 @@ TEST(Salinity, RiverInflowCarriesItsSalt) {
   for (int i = 1; i <= m.cells.ncells; ++i) {
     EXPECT_GE(m.salinity(i), -1e-4f);
     EXPECT_LE(m.salinity(i), 10.0f + 1e-4f);
-    if (m.cells.flag(i, cell_active)) salt += m.salinity(i) * m.transport.salinity.volume(i);
+    if (m.cells.flag(i, cell_active)) salt += m.salinity(i) * m.transport.salinity.transport.volume(i);
   }
   EXPECT_LT(m.salinity(m.cells.grid_to_cell(n - 2)), 1e-4f);  // the front is still upstream
   EXPECT_NEAR(salt - salt0, 10.0 * let_in, 1e-3 * 10.0 * let_in);
