@@ -79,8 +79,8 @@ TEST(NetBasin, SedimentBudgetClosesAndTheStepDoesNotMatter) {
 }
 
 // The uniform channel of the flow cases (2 m deep, 0.5 m/s, n = 0.025) along +x, 50 cells of
-// 100 m, with Watanabe's bed load; `hump` raises the bed of cells 20–24.
-Model watanabe_channel(double hours, double morph_seconds, bool hump) {
+// 100 m, with sediment of the given formulation; `hump` raises the bed of cells 20–24.
+Model sediment_channel(double hours, double morph_seconds, bool hump, int formulation) {
   constexpr int n = 50;
   constexpr double slope = 6.2e-5;
   GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
@@ -95,12 +95,21 @@ Model watanabe_channel(double hours, double morph_seconds, bool hump) {
   cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
   TransportSettings& t = cards.transport;
   t.calc_sediment_transport = 1;
-  t.sed_tran_formulation = 1;
+  t.sed_tran_formulation = formulation;
   t.a_coefficient_watanabe = 0.1;
   t.theta_critical = 0.05;
   t.bed_load_scale_factor = 1.0;
   t.susp_load_scale_factor = 1.0;
   t.morph_update_interval = morph_seconds;
+  if (formulation == 5) {  // mud eroded above 0.1 N/m², at rest on the bed
+    t.cohesive_e = 1.0f;
+    t.cohesive_tcrit_erosion = 0.1f;
+    t.cohesive_tcrit_deposition = 0.05f;
+    t.cohesive_ws_max = 1.0f;
+    t.cohesive_conc_max = 1.0e6f;
+    t.cohesive_conc_peak = 300.0f;
+    t.morph_accel_factor = 0.0;
+  }
   return make_model(cards, grid, [&](Model& model) {
     HString level;
     level.cells = cell_list({model.cells.grid_to_cell(n)});
@@ -119,7 +128,7 @@ Model watanabe_channel(double hours, double morph_seconds, bool hump) {
 // Before any bed update the interior rate is Watanabe's A·(τ − τcr)·U/(ρ·g) with the current
 // stress (ρ/8)·0.24/log10(12h/ks)²·U².
 TEST(WatanabeChannel, InteriorRateIsTheFormula) {
-  Model m = watanabe_channel(12.0, 1.0e6, false);
+  Model m = sediment_channel(12.0, 1.0e6, false, 1);
   RUN_TIME_LOOP(m);
   const double h = 2.0, u = 0.5, ks = 2.5 * 0.0002, rho = 1025.0, g = static_cast<double>(9.8f);
   const double fc = 0.24 / std::pow(std::log10(12.0 * h / ks), 2.0);
@@ -134,7 +143,7 @@ TEST(WatanabeChannel, InteriorRateIsTheFormula) {
 
 // Over a hump the bed moves but bed load never leaves the grid: Σ depth·area is unchanged.
 TEST(WatanabeChannel, HumpMovesWithoutLosingBed) {
-  Model m = watanabe_channel(3.0, 600.0, true);
+  Model m = sediment_channel(3.0, 600.0, true, 1);
   const auto volume = [&] {
     double v = 0.0;
     for (int i = 1; i <= m.cells.ncells; ++i) v += m.cells.depth(i) * m.cells.dx(i) * m.cells.dy(i);
@@ -212,10 +221,30 @@ TEST(Salinity, RiverInflowCarriesItsSalt) {
   for (int i = 1; i <= m.cells.ncells; ++i) {
     EXPECT_GE(m.salinity(i), -1e-4f);
     EXPECT_LE(m.salinity(i), 10.0f + 1e-4f);
-    if (m.cells.flag(i, cell_active)) salt += m.salinity(i) * m.transport.salinity.transport.volume(i);
+    if (m.cells.flag(i, cell_active))
+      salt += m.salinity(i) * m.transport.salinity.transport.volume(i);
   }
   EXPECT_LT(m.salinity(m.cells.grid_to_cell(n - 2)), 1e-4f);  // the front is still upstream
   EXPECT_NEAR(salt - salt0, 10.0 * let_in, 1e-3 * 10.0 * let_in);
+}
+
+// Mud eroded above its critical stress from a clear inflow: in the steady state the concentration
+// climbs along the channel by dC/dx = E/q, E = M·(τ − τce) with τ = (ρ/8)·fc·U².
+TEST(CohesiveChannel, SteadySlopeIsErosionOverDischarge) {
+  Model m = sediment_channel(6.0, 1.0e6, false, 5);
+  const Array<double> start = m.cells.depth;
+  RUN_TIME_LOOP(m);
+  const double fc = 0.24 / std::pow(std::log10(12.0 * 2.0 / 1.0e-4), 2.0);
+  const double tau = 1025.0 / 8.0 * fc * 0.25;
+  const double erosion = (tau - 0.1) / 3.6e6;
+  const auto conc = [&](int k) {
+    return static_cast<double>(m.transport.suspended.conc(m.cells.grid_to_cell(k)));
+  };
+  for (int k : {15, 25, 35}) {
+    const double slope = (conc(k + 1) - conc(k - 1)) / 200.0;
+    EXPECT_NEAR(slope, erosion / 1.0, 0.01 * erosion) << "cell " << k;
+  }
+  for (int i = 1; i <= m.cells.ncells; ++i) EXPECT_EQ(m.cells.depth(i), start(i));
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ void SEDIMENT_UPDATE(Model& model) {
   TransportState& t = model.transport;
   if (!t.sediment_on) return;
   SedimentSchedule& when = t.schedule;
+  const bool suspended = t.formulation == 3 || t.formulation == 5;
+  if (suspended) add_discharges(model.flow, model.clock.hydro_dt, t.suspended.transport);
   if (++when.sed_count >= when.sed_steps) {
     when.sed_count = 0;
     if (t.net_on) {
@@ -64,6 +66,23 @@ void SEDIMENT_UPDATE(Model& model) {
       if (t.hard_bottom_on)
         ST_hardbottom(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed, t.equilibrium);
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
+    } else if (suspended) {
+      const EquilibriumSettings& s = t.equilibrium_settings;
+      const double elapsed = when.sed_interval;
+      if (t.formulation == 3) {
+        ST_adeq(model.cells, model.flow, model.waves, s, elapsed, t.equilibrium, t.suspended);
+        ST_wet_dry_check(model.cells, model.flow, t.equilibrium);
+        ST_avalanche(model.cells, s.repose_tan, elapsed, t.equilibrium);
+      } else {
+        ST_cohesive(model.cells, model.flow, model.waves, t.cohesive, elapsed, t.suspended);
+      }
+      if (t.hard_bottom_on)
+        ST_hardbottom_suspended(model.cells, t.hard_bottom_depth, t.morph_factor, t.equilibrium,
+                                t.suspended);
+      UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended);
+      if (t.formulation == 3)
+        ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
+      add_suspended_exchange(model.cells.ncells, elapsed, t.suspended, t.equilibrium.bed_change);
     }
   }
   if (++when.morph_count >= when.morph_steps) {
@@ -76,9 +95,10 @@ void SEDIMENT_UPDATE(Model& model) {
                         t.net.work.snapshot);
         floor_water_level(model.cells, t.bed.drying_depth, model.flow.etan);
       }
-    } else if (t.formulation == 1 || t.formulation == 2) {
+    } else if (t.formulation >= 1 && t.formulation <= 5) {
       ST_morphology(t.morph_factor, model.settings.hydro.drying_depth, model.cells, model.flow.etan,
                     t.equilibrium);
+      if (suspended) refresh_volumes(model.cells, model.flow.etan, t.suspended.transport);
     }
   }
 }

@@ -167,6 +167,11 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
     accel = std::max(t.bed_load_scale_factor, t.susp_load_scale_factor);
   if (st.formulation == 1) accel = std::max(accel, 1.0);
   st.morph_factor = accel * t.porosity_factor;
+  if (st.formulation == 3 || st.formulation == 5) st.suspended = make_suspended_state(cells, eta);
+  if (st.formulation == 5)
+    st.cohesive = cohesive_constants(
+        t.cohesive_e, t.cohesive_tcrit_erosion, t.cohesive_tcrit_deposition, t.cohesive_ws_max,
+        t.cohesive_conc_max, t.cohesive_conc_peak, t.sediment_density, t.water_density, waves_on);
   return st;
 }
 

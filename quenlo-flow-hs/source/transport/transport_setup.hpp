@@ -11,6 +11,7 @@
 #include "transport/equilibrium.hpp"
 #include "transport/noneq.hpp"
 #include "transport/salinity.hpp"
+#include "transport/suspended.hpp"
 
 namespace flowhs {
 
@@ -46,6 +47,8 @@ struct TransportState {
   EquilibriumSettings equilibrium_settings;
   EquilibriumState equilibrium;  // rates and bed change of WATANABE and LUND_VARNOK
   double morph_factor = 1.0;     // morphology factor times porosity factor of those two
+  SuspendedState suspended;      // A-D sand or cohesive mud in suspension
+  CohesiveConstants cohesive;
   bool salinity_on = false;
   SalinityState salinity;  // the salinity itself is the model's, for the density
 };
