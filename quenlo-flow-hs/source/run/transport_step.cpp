@@ -1,5 +1,8 @@
 #include "run/transport_step.hpp"
 
+#include <cmath>
+#include <span>
+
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "output/net_dump.hpp"
@@ -16,6 +19,115 @@ void SET_UP_TRANSPORT(Model& model) {
     model.transport.salinity = INITIALIZE_SALINITY(
         model.cells, model.flow.eta, cards.salinity_interval, model.salinity, cards.salinity_ic);
   }
+}
+
+namespace {
+
+std::vector<float> to_floats(const auto& a) {
+  std::vector<float> v(static_cast<std::size_t>(a.size()));
+  for (int i = 1; i <= a.size(); ++i) v[static_cast<std::size_t>(i - 1)] = static_cast<float>(a(i));
+  return v;
+}
+
+template <class T>
+void from_floats(std::span<const float> v, Array<T>& a) {
+  for (int i = 1; i <= a.size(); ++i) a(i) = static_cast<T>(v[static_cast<std::size_t>(i - 1)]);
+}
+
+int steps_of(float seconds, double hydro_dt) {
+  return static_cast<int>(std::lround(static_cast<double>(seconds) / hydro_dt));
+}
+
+}  // namespace
+
+void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fields) {
+  TransportState& t = model.transport;
+  Model* m = &model;
+  if (t.sediment_on && t.net_on) {
+    // NET keeps its pending bed change as summed rates; the file holds it as metres of bed.
+    fields.push_back({"BED",
+                      [m] {
+                        const TransportState& s = m->transport;
+                        std::vector<float> v(static_cast<std::size_t>(s.net.net.size()));
+                        for (int i = 1; i <= s.net.net.size(); ++i)
+                          v[static_cast<std::size_t>(i - 1)] =
+                              static_cast<float>(-s.net.net(i).rate * s.schedule.sed_interval);
+                        return v;
+                      },
+                      [m](std::span<const float> v) {
+                        TransportState& s = m->transport;
+                        for (int i = 1; i <= s.net.net.size(); ++i)
+                          s.net.net(i).rate =
+                              -static_cast<double>(v[static_cast<std::size_t>(i - 1)]) /
+                              s.schedule.sed_interval;
+                      }});
+    fields.push_back({"NET.CONC",
+                      [m] {
+                        const auto& net = m->transport.net.net;
+                        std::vector<float> v(static_cast<std::size_t>(net.size()));
+                        for (int i = 1; i <= net.size(); ++i)
+                          v[static_cast<std::size_t>(i - 1)] = static_cast<float>(net(i).Ctn);
+                        return v;
+                      },
+                      [m](std::span<const float> v) {
+                        auto& net = m->transport.net.net;
+                        // The old level of the first step is the restored flow.
+                        for (int i = 1; i <= net.size(); ++i) {
+                          NetRecord& r = net(i);
+                          r.Ctn = v[static_cast<std::size_t>(i - 1)];
+                          r.Ctstar = 0.0;
+                          r.D = m->flow.eta(i) + m->cells.depth(i);
+                          r.qx = m->flow.qx(i);
+                          r.qy = m->flow.qy(i);
+                          r.Bst = static_cast<double>(0.7f);
+                        }
+                      }});
+  } else if (t.sediment_on && t.formulation >= 1 && t.formulation <= 5) {
+    fields.push_back(
+        {"BED", [m] { return to_floats(m->transport.equilibrium.bed_change); },
+         [m](std::span<const float> v) { from_floats(v, m->transport.equilibrium.bed_change); }});
+    if (t.formulation == 3 || t.formulation == 5)
+      fields.push_back({t.formulation == 3 ? "ADSS.CONC" : "COHES.CONC",
+                        [m] { return to_floats(m->transport.suspended.conc); },
+                        [m](std::span<const float> v) {
+                          from_floats(v, m->transport.suspended.conc);
+                          refresh_volumes(m->cells, m->flow.eta, m->transport.suspended.transport);
+                        }});
+  }
+  if (t.salinity_on)
+    fields.push_back({"SALT.CONC", [m] { return to_floats(m->salinity); },
+                      [m](std::span<const float> v) {
+                        from_floats(v, m->salinity);
+                        refresh_volumes(m->cells, m->flow.eta, m->transport.salinity.transport);
+                      }});
+}
+
+std::vector<float> transport_parms(const Model& model) {
+  const TransportState& t = model.transport;
+  const double dt = model.clock.hydro_dt;
+  std::vector<float> v;
+  if (t.sediment_on) {
+    v.push_back(static_cast<float>(t.schedule.morph_count * dt));
+    v.push_back(static_cast<float>(t.schedule.sed_count * dt));
+    v.push_back(static_cast<float>(model.output_lists.trans.next));
+    v.push_back(static_cast<float>(model.output_lists.morph.next));
+    if (t.formulation == 5) v.push_back(0.0f);  // cohesive observation files: none
+  }
+  if (t.salinity_on) {
+    v.push_back(0.0f);  // salinity observation files: none
+    v.push_back(t.salinity.elapsed);
+  }
+  return v;
+}
+
+void restore_transport_parms(std::span<const float> values, std::size_t first, Model& model) {
+  TransportState& t = model.transport;
+  const double dt = model.clock.hydro_dt;
+  if (t.sediment_on && values.size() >= first + 4) {
+    t.schedule.morph_count = steps_of(values[first], dt);
+    t.schedule.sed_count = steps_of(values[first + 1], dt);
+  }
+  if (t.salinity_on && values.size() >= first + 2) t.salinity.elapsed = values.back();
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // The sediment part of a time step: the transport step, the bed update and the avalanching, each
 // when its count of hydrodynamic steps is reached, between the new level and its adoption.
 
+#include <vector>
+
+#include "output/hot_start_file.hpp"
 #include "run/model.hpp"
 
 namespace flowhs {
@@ -10,6 +13,15 @@ namespace flowhs {
 void SET_UP_TRANSPORT(Model& model);
 
 void SEDIMENT_UPDATE(Model& model);
+
+// The hot-start datasets of the transport state: the pending bed change, the concentration of the
+// active formulation and the salinity.
+void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fields);
+
+// The transport entries of PARMS, in seconds for the timers, and their restore from `values`
+// starting at `first` (0-based). The salinity pair is read from the end of the record.
+std::vector<float> transport_parms(const Model& model);
+void restore_transport_parms(std::span<const float> values, std::size_t first, Model& model);
 
 // The salinity part of a time step, after the sediment part.
 void SALINITY_UPDATE(Model& model);
