@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "wave/physics/dispersion.hpp"
 #include "wave_beach_case.hpp"
 
 namespace quenlo::wave::testing {
@@ -129,6 +130,93 @@ TEST(WaveReflection, BackwardReflectionFromAWall) {
   // The backward march leaves the grid as it found it.
   EXPECT_EQ(beach.grid.work_depth(1, 6), 10.0f);
   EXPECT_EQ(beach.grid.current_u(1, 6), 0.0f);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// A wind of 12 m/s along x over one half of a 6 km basin, calm over the other, raises the same sea
+// whichever half is windy: each row grows by its own wind.
+TEST(WaveWind, WindFieldGrowsEachRowByItsOwnWind) {
+  float windy_height[2] = {0.0f, 0.0f};
+  for (int half = 0; half < 2; ++half) {
+    BeachCase basin(60, 60, 100.0f, [](int) { return 10.0f; });
+    basin.grid.wind_file_read = true;
+    basin.grid.wave_wind_u.resize(60, 60);
+    basin.grid.wave_wind_v.resize(60, 60);
+    for (int j = 1; j <= 60; ++j)
+      for (int i = 1; i <= 60; ++i)
+        basin.grid.wave_wind_u(i, j) = (j <= 30) == (half == 0) ? 12.0f : 0.0f;
+    basin.condition.wind_speed = 6.0f;  // half the mean, as a wind field gives it
+    basin.condition.wind_wave_freq = 0.9f * 9.806f / 12.0f;
+    SpectralGrid& sp = basin.spectral;
+    sp.wave_nf_work = 10;
+    sp.work_frequencies.resize(10);
+    sp.freq_width.resize(10, 0.03f);
+    for (int k = 1; k <= 10; ++k) sp.work_frequencies(k) = 0.1f + 0.03f * static_cast<float>(k - 1);
+    sp.peak_freq_index = 5;
+    basin.condition.peak_period = 4.0f;
+    basin.condition.deep_water_length = 1.56f * 16.0f;
+    for (int m = 1; m <= sp.wave_nd_work; ++m)
+      basin.condition.wind_dir_factor(m) =
+          0.0016f * (9.806f / 3.1415927f) * std::pow(std::cos(sp.dir_angle(m)), 20.0f);
+    size_core_state(basin.grid, sp, basin.lists, 1, basin.core);
+    for (int j = 1; j <= 60; ++j) basin.core.row_hs(j) = 0.01f;
+    basin.core.march_dx = 100.0f;
+    basin.run();
+    windy_height[half] = basin.core.march_height(60, half == 0 ? 15 : 45);
+  }
+  EXPECT_GT(windy_height[0], 0.3f);
+  EXPECT_NEAR(windy_height[1], windy_height[0], 0.03f * windy_height[0]);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// Reflection from the shoreline of a plane beach leaves the forward surf zone as it was: the
+// breaking field is the same for a reflection coefficient of 0 and 0.3.
+TEST(WaveReflection, BackwardMarchKeepsTheSurfZone) {
+  Array2<int> breaking[2];
+  const float coefficients[2] = {0.0f, 0.3f};
+  for (int k = 0; k < 2; ++k) {
+    BeachCase beach(90, 12, 5.0f,
+                    [](int i) { return i <= 79 ? 8.0f - 0.1f * static_cast<float>(i - 1) : 0.0f; });
+    beach.condition.bwd_refl_on = true;
+    beach.condition.irs = 1;
+    for (int j = 1; j <= 12; ++j)
+      beach.lists.bwd_refl_cells.push_back({79, j, coefficients[k], 0.0f});
+    beach.monochromatic(1.5f, 8.0f, 20.0f);
+    beach.run();
+    breaking[k] = beach.core.breaking_index;
+  }
+  int flagged = 0;
+  for (int b : breaking[0].span()) flagged += b;
+  EXPECT_GT(flagged, 0);
+  EXPECT_EQ(breaking[0], breaking[1]);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// On a flat bed the energy flux of a normally incident wave is g·E·Cg along x and nothing across.
+TEST(WaveEnergyFlux, IsEnergyTimesGroupSpeed) {
+  BeachCase flat(20, 8, 10.0f, [](int) { return 10.0f; });
+  flat.condition.ibk = 2;
+  flat.monochromatic(0.5f, 8.0f, 0.0f);
+  flat.run();
+  const float cg = still_water_dispersion(10.0f, 2.0f * 3.1415927f / 8.0f).cg;
+  const float expected = 9.806f * 0.125f * 0.125f * cg;
+  EXPECT_NEAR(flat.core.energy_flux_x(10, 4), expected, 0.01f * expected);
+  EXPECT_NEAR(flat.core.energy_flux_y(10, 4), 0.0f, 1e-6f);
 }
 
 }  // namespace

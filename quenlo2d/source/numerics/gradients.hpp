@@ -8,17 +8,10 @@ struct Gradient {
   float x = 0.0f, y = 0.0f;
 };
 
-// ∂φ/∂x and ∂φ/∂y at active cell p: central differences of the face values on a regular cell,
-// the Green–Gauss sums over the faces on a telescoping one. Ghosts take part with their values.
-inline Gradient CELL_GRADIENT(const CellGrid& grid, int p, const quenlo::Array<float>& phi) {
-  auto face = [&](int k) {
-    const float w = grid.face_weight(p, k);
-    return w * phi(grid.face_neighbor(p, k)) + (1.0f - w) * phi(p);
-  };
-  if (grid.ncface(p) == 4) {
-    return {(face(2) - face(4)) / (grid.cell_dx(p) + 1.0e-15f),
-            (face(1) - face(3)) / (grid.cell_dy(p) + 1.0e-15f)};
-  }
+// The Green–Gauss sums of cell p: Σ φf·ds over the faces of each direction, east minus west
+// and north minus south, not yet divided by the area. `face(k)` gives φf at face slot k.
+template <class FaceValue>
+Gradient green_gauss_sums(const CellGrid& grid, int p, FaceValue&& face) {
   float gx = 0.0f, gy = 0.0f;
   for (int k = 1; k <= grid.ncface(p); ++k) {
     const float value = face(k) * grid.ds(p, k);
@@ -30,8 +23,23 @@ inline Gradient CELL_GRADIENT(const CellGrid& grid, int p, const quenlo::Array<f
       default: break;
     }
   }
+  return {gx, gy};
+}
+
+// ∂φ/∂x and ∂φ/∂y at active cell p: central differences of the face values on a regular cell,
+// the Green–Gauss sums over the faces on a telescoping one. Ghosts take part with their values.
+inline Gradient CELL_GRADIENT(const CellGrid& grid, int p, const quenlo::Array<float>& phi) {
+  auto face = [&](int k) {
+    const float w = grid.face_weight(p, k);
+    return w * phi(grid.face_neighbor(p, k)) + (1.0f - w) * phi(p);
+  };
+  if (grid.ncface(p) == 4) {
+    return {(face(2) - face(4)) / (grid.cell_dx(p) + 1.0e-15f),
+            (face(1) - face(3)) / (grid.cell_dy(p) + 1.0e-15f)};
+  }
+  const Gradient sums = green_gauss_sums(grid, p, face);
   const float area = grid.cell_area(p) + 1.0e-15f;
-  return {gx / area, gy / area};
+  return {sums.x / area, sums.y / area};
 }
 
 }  // namespace quenlo2d

@@ -10,6 +10,7 @@
 #include "grid/allocate.hpp"
 #include "grid/connect.hpp"
 #include "run/hydro_cards.hpp"
+#include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
 
@@ -35,6 +36,7 @@ void ASCII_INPUT_DEFAULTS(Model& m) {
   m.tides = TidalConstituents{};
   m.tides.corrections = true;
   m.forcing_switches = ForcingSwitches{};
+  WIND_DEFAULTS(m.wind, m.forcing_switches);
   m.coldstart = true;
   m.last_output_time = -1.0;
   m.obs_cells_on = false;

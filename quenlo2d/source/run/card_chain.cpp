@@ -1,8 +1,12 @@
 #include "run/card_chain.hpp"
 
+#include "boundary/boundary_cards.hpp"
 #include "flow/vegetation.hpp"
+#include "output/output_cards.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "sediment/sediment_cards.hpp"
+#include "weather/wind_cards.hpp"
 
 namespace quenlo2d {
 
@@ -15,24 +19,60 @@ bool hydro_cards(Card& card, Model& m) {
   return HYDRO_CARDS(card, target);
 }
 
+void boundary_defaults(Model& m) { BC_DEFAULTS(m.boundary_cards); }
+
+bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_cards); }
+
+void sediment_defaults(Model& m) { SED_DEFAULTS(m.sediment); }
+
+bool sediment_cards(Card& card, Model& m) {
+  SedCardTarget target{m.sediment, m.files.grid_file};
+  return SED_CARDS(card, target);
+}
+
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
 
 bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
 
-void output_defaults(Model& m) { m.output = OutputSwitches{}; }
+void output_defaults(Model& m) {
+  m.output = OutputSwitches{};
+  OUTPUT_DEFAULTS(m.output_settings);
+}
 
-bool output_cards(Card& card, Model& m) { return ASCII_EXPORT_CARDS(card, m.output); }
+void wind_defaults(Model& m) { WIND_DEFAULTS(m.wind, m.forcing_switches); }
+
+bool wind_cards(Card& card, Model& m) {
+  return WIND_CARDS(card, WindCardTarget{m.wind, m.forcing_switches});
+}
+
+// The output cards set the switches that the start-up and the settings report read.
+bool output_cards(Card& card, Model& m) {
+  OutputSettings& s = m.output_settings;
+  if (!OUTPUT_CARDS(card, s)) return ASCII_EXPORT_CARDS(card, m.output);
+  m.output.tecplot_on = s.tecplot_on;
+  m.output.super_files_on = s.super_files_on;
+  m.output.write_ascii_input = s.write_ascii_input;
+  m.output.wave_details_on = s.wave_details_on;
+  m.hydro.vexa_compression = s.vexa_compression;
+  m.debug_mode = s.debug_mode;
+  m.obs_cells_on = s.obs_cells_on;
+  for (int g = 0; g < observation_group_count; ++g) {
+    m.observation_groups[g] = {s.observation[static_cast<std::size_t>(g)].active,
+                               s.observation[static_cast<std::size_t>(g)].increment};
+  }
+  return true;
+}
 
 }  // namespace
 
 const std::array<CardModule, kCardModuleCount>& card_modules() {
   static const std::array<CardModule, kCardModuleCount> modules{{
       {"hydrodynamics", hydro_defaults, hydro_cards},
-      {"boundary conditions"},
+      {"boundary conditions", boundary_defaults, boundary_cards},
       {"hot start"},
-      {"sediment"},
+      {"sediment", sediment_defaults, sediment_cards},
       {"salinity"},
-      {"wind and atmospheric pressure"},
+      {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller"},
       {"output", output_defaults, output_cards},

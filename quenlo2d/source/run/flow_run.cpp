@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "boundary/boundary_update.hpp"
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
@@ -22,14 +23,17 @@
 #include "flow/momentum.hpp"
 #include "flow/momentum_sources.hpp"
 #include "flow/pressure_correction.hpp"
+#include "flow/residuals.hpp"
 #include "flow/time_levels.hpp"
 #include "flow/wet_dry.hpp"
 #include "numerics/solver.hpp"
+#include "output/global_output.hpp"
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
+#include "run/weather_step.hpp"
 
 namespace quenlo2d {
 
@@ -48,6 +52,51 @@ void bed_shear(Model& m) {
 
 void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
+}
+
+// The fields of the outputs; the residuals rebuild their equations, side effects and all.
+OutputFields output_fields(Model& m) {
+  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  f.residual = [&m](int equation, Array<float>& values) {
+    const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
+                                m.flow_work.wc_coefficients, WavesOnCells{}};
+    const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
+    if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
+  };
+  return f;
+}
+
+DatasetTarget solution_target(const Model& m) {
+  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
+                       m.hydro.vexa_compression, m.start_date.ref_julian_date};
+}
+
+// The state of a breaking solution, stamped with the iteration count of the run.
+void write_debug_datasets(Model& m) {
+  const double debug_time = static_cast<double>(
+      static_cast<float>(m.hydro.max_iterations * m.clock.ntime + m.flow_work.iteration));
+  WRITE_DEBUG_DATASETS(output_fields(m), solution_target(m), debug_time, m.steering.wave_active,
+                       m.output_buffers);
+}
+
+// The global results of the listed times, once the run is past what a hot start already holds.
+void write_outputs(Model& m) {
+  if (!(m.clock.time_hours > m.last_output_time)) return;
+  WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
+                      m.output_settings.schedule, m.output_buffers);
+}
+
+// The boundary values of the step's target time, ramped.
+void update_boundaries(Model& m) {
+  if (m.files.card_file_input) {
+    FLUX_BC_UPDATE(m.clock, m.boundary_series, m.boundary_forcing);
+    WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
+  } else {
+    FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+  }
 }
 
 // Solves equation `index` for φ and records its norm; on failure reports the first bad cell.
@@ -77,6 +126,7 @@ bool solve(Model& m, int index, Array<float>& phi) {
                           !m.hydro.telescoping && m.files.card_file_input &&
                               m.grid.cell_i.size() >= m.grid.num_active_cells);
   }
+  write_debug_datasets(m);
   return false;
 }
 
@@ -98,7 +148,7 @@ std::string norms_line(int k, const float (&r)[3]) {
 // mistaken for a new one. A missing file is no error; one that cannot be removed stops the run.
 void delete_old_outputs(const Model& model) {
   std::vector<std::string> files{model.files.solution_file};
-  if (!model.single_size_bed) {
+  if (!model.sediment.single_size_bed) {
     files.push_back(model.files.sediment_file);
     files.push_back(model.files.bed_file);
   }
@@ -137,6 +187,30 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.krylov_ready = true;
   }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
+  if (model.tides.count() > 0) {
+    const StartDate& d = model.start_date;
+    TIDE_NODAL_CORRECTIONS(
+        d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd), model.tides);
+  }
+  WEATHER_INIT(model);
+  if (model.files.card_file_input) {
+    const ForcingSwitches& w = model.forcing_switches;
+    const OutputConditions conditions{
+        .sediment_on = model.sediment.sediment_on,
+        .single_size_bed = model.sediment.single_size_bed,
+        .wave_active = model.steering.wave_active,
+        .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
+        .wave_details_on = model.output_settings.wave_details_on};
+    // The sediment cards name the lists of the sediment groups.
+    OutputSchedule& schedule = model.output_settings.schedule;
+    const SedimentSettings& sed = model.sediment;
+    schedule.group(OutputGroupId::sed).list_number = sed.sed_out_list;
+    schedule.group(OutputGroupId::morph).list_number = sed.morph_out_list;
+    schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
+    schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
+    schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
+  }
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
@@ -151,6 +225,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
   PRINT_SIM_START(timers);
   model.flow.idry1 = model.flow.idry;
+  write_outputs(model);
 }
 
 void FLOW_STATE_REFRESH(Model& model) {
@@ -174,6 +249,8 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
   for (int k = 1; k <= m.hydro.max_iterations; ++k) {
     m.flow_work.iteration = k;
     last_iteration = k;
+    WEATHER_ITERATION_FORCING(m);
+    RIVER_BC_DISTRIBUTE(m.grid, m.boundaries, m.boundary_forcing, flow);
     assemble_momentum(m, Component::u);
     if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
     assemble_momentum(m, Component::v);
@@ -230,9 +307,12 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     ADVANCE_CLOCK(clock);
     int last_iteration = 0;
     for (;;) {
+      update_boundaries(model);
       wet_dry(model);
+      WEATHER_BEFORE_FORCING_SUM(model);
       SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
                            model.forcing, WaveForcing{}, model.flow);
+      WEATHER_AFTER_FORCING_SUM(model);
       log::console("");
       log::console(step_header(clock));
       log::diagnostic("");
@@ -243,6 +323,7 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
         log::console("ERROR: Model is divergent");
         log::console("Please check model setup and restart run");
         quenlo::wait_for_return(std::cin);
+        write_debug_datasets(model);
         quenlo::stop_run("ERROR: Model is divergent");
       }
     }
@@ -253,6 +334,7 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     if (model.hydro.adaptive_timestep) {
       TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
     }
+    write_outputs(model);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (after_step) after_step(model);
   }

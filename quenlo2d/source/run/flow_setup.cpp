@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boundary/boundary_setup.hpp"
+#include "boundary/boundary_update.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
@@ -89,7 +91,13 @@ void BUILD_GRID(Model& m) {
     GRID_CELLS_CARTESIAN(m.hydro, file, m.grid, m.flow);
   }
   collect_walls(m.grid, m.boundaries);
+  // The boundary strings come from the parameter file, once the grid's cell map exists.
+  BC_INIT(m.grid, m.files.params_file, m.boundary_cards, m.boundary_series);
+  m.tides = m.boundary_cards.tides;
+  BOUNDARY_SETUP(m.grid, m.boundary_cards, m.boundary_series, m.steering.wave_active, m.boundaries,
+                 m.boundary_forcing);
   GRID_CONNECT(m.grid, m.boundaries, m.flow);
+  FLUX_BC_ALLOC(m.boundary_series, m.boundary_forcing);
 }
 
 void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowState& flow) {

@@ -3,17 +3,23 @@
 // routine takes the parts it reads and writes.
 #include <optional>
 
+#include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
+#include "output/global_output.hpp"
+#include "output/output_cards.hpp"
+#include "sediment/sediment_settings.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
 #include "state/flow_state.hpp"
 #include "state/output_switches.hpp"
 #include "state/settings.hpp"
+#include "weather/weather_state.hpp"
+#include "weather/wind_settings.hpp"
 
 namespace quenlo2d {
 
@@ -34,16 +40,22 @@ struct Model {
   FlowState flow;
   Equation equation;
   AtmosphericForcing forcing;
+  WindSettings wind;
+  WeatherState weather;
   Boundaries boundaries;
   BoundaryForcing boundary_forcing;
   TidalConstituents tides;
   OutputSwitches output;
+  SedimentSettings sediment;
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
+  BoundaryCards boundary_cards;    // the boundary cards as read
+  BoundarySeries boundary_series;  // the strings' cells and series from the parameter file
+  OutputSettings output_settings;  // time lists, output groups, observation cells
+  OutputBuffers output_buffers;
   VegetationSettings vegetation;
   FlowWork flow_work;
   bool coldstart = true;
-  bool single_size_bed = true;  // one grain size without bed sorting: no sediment or bed file
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
   bool obs_cells_on = false;  // observation cells are written
   // Time series, flow rate, transport and bed groups of the observation cells.

@@ -30,6 +30,8 @@ class Card {
   void skip() { (void)text(); }
   bool has_more() const { return record_.has_more(); }
   [[noreturn]] void fail(std::string_view what) const { record_.fail(what); }
+  // The file the card came from, for blocks of lines that follow a card; may be null.
+  quenlo::TextReader* reader() const { return more_; }
 
  private:
   void ensure_value();

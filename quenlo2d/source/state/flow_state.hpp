@@ -49,12 +49,12 @@ struct Equation {
 
 // Wind and atmospheric-pressure arrays, created only when their forcing is switched on.
 struct AtmosphericForcing {
-  Array<float> wind_cell_u, wind_cell_v;                  // wind velocity at 10 m, m/s
-  Array<float> tauwindx, tauwindy;                        // wind stress, N/m^2
-  Array2<int> wind_grid_index;                            // (cell, 1..2)
-  Array2<float> wind_grid_weights;                        // (cell, 1..2)
-  Array<float> pressatm;                                  // atmospheric pressure, Pa
-  Array<float> pressure_gradient_x, pressure_gradient_y;  // Pa/m
+  Array<float> wind_cell_u, wind_cell_v;  // gridded wind at the cell, m/s
+  Array<float> tauwindx, tauwindy;        // wind stress / water density, m^2/s^2
+  Array2<int> wind_grid_index;            // (cell, 1..2) wind-grid row, point; 0 outside
+  Array2<float> wind_grid_weights;        // (cell, 1..2)
+  Array<float> pressatm;                  // atmospheric pressure, Pa
+  Array<float> pressure_gradient_x, pressure_gradient_y;  // grad p_atm / water density, m/s^2
   Array<float> saved_forcex, saved_forcey;  // momentum forcing before the pressure term
 };
 

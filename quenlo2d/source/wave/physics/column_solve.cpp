@@ -247,7 +247,7 @@ std::string solver_message(int isolv, int i, const SolveReport& report) {
 // One frequency of the column: every segment solved, then action back to energy.
 void solve_frequency(ColumnContext& ctx, FrequencyWork& work, int i, int ifreq,
                      const std::vector<Segment>& segments, const std::vector<float>& breaking_rate,
-                     float limit_wind, std::vector<std::string>& messages) {
+                     float limit_wind, std::vector<std::string>& messages, int& cost) {
   const SpectralGrid& sp = ctx.spectral;
   MarchGrid& grid = ctx.grid;
   WaveCoreState& core = ctx.core;
@@ -256,6 +256,7 @@ void solve_frequency(ColumnContext& ctx, FrequencyWork& work, int i, int ifreq,
   work.sigma_prev.fill(-1.0f);
   work.sigma_col.fill(-1.0f);
   const SolverLimits limits = solver_limits(grid.wave_cell_size);
+  cost = 0;
   for (const Segment& seg : segments) {
     const int j0 = seg.j0, j1 = seg.j1;
     WAVENUMBERS_COLUMN(ctx, work, i, j0, j1, ifreq);
@@ -284,6 +285,7 @@ void solve_frequency(ColumnContext& ctx, FrequencyWork& work, int i, int ifreq,
       case 2: report = GSM(j0, j1, first, bins, limits, work.system, work.column_action); break;
       default: report = GSR(j0, j1, first, bins, limits, work.system, work.column_action); break;
     }
+    cost += report.sweeps + 1;
     if (report.status != SolveStatus::converged)
       messages.push_back(solver_message(ctx.condition.isolv, i, report));
     if (limit_wind >= 0.1f || report.status != SolveStatus::converged) {
@@ -355,14 +357,23 @@ void SOLVE_COLUMN(ColumnContext& ctx, int i) {
   const bool parallel = ctx.condition.nonln != 1 && core.work.size() > 1 && nf > 1;
   const int threads = parallel ? static_cast<int>(core.work.size()) : 1;
   if (parallel) {
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int f = 1; f <= nf; ++f)
+    // The costliest frequencies of the last column go first, so that no thread is left with the
+    // longest solve at the end.
+    std::vector<int> order(static_cast<std::size_t>(nf));
+    for (int f = 1; f <= nf; ++f) order[static_cast<std::size_t>(f - 1)] = f;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return core.frequency_cost(a) > core.frequency_cost(b); });
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (int n = 0; n < nf; ++n) {
+      const int f = order[static_cast<std::size_t>(n)];
       solve_frequency(ctx, core.work[static_cast<std::size_t>(omp_get_thread_num())], i, f,
-                      segments, breaking_rate, limit_wind, messages[static_cast<std::size_t>(f)]);
+                      segments, breaking_rate, limit_wind, messages[static_cast<std::size_t>(f)],
+                      core.frequency_cost(f));
+    }
   } else {
     for (int f = 1; f <= nf; ++f)
       solve_frequency(ctx, core.work[0], i, f, segments, breaking_rate, limit_wind,
-                      messages[static_cast<std::size_t>(f)]);
+                      messages[static_cast<std::size_t>(f)], core.frequency_cost(f));
   }
   for (int j = 1; j <= nj; ++j) {
     float sum = 0.0f;

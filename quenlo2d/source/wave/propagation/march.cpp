@@ -371,8 +371,9 @@ void process_column(March& mc, ColumnContext& ctx, const SetupInputs& setup, int
     log::message(column_line);
   else
     log::console(column_line);
-  float sum = 0.0f;
-  int count = 0;
+  // Rows are independent here; the threads of the frequencies take them in turn.
+  const int threads = static_cast<int>(core.work.size());
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && nj >= 64)
   for (int j = 1; j <= nj; ++j) {
     const float h = grid.work_depth(c, j);
     if (h < 0.01f) continue;
@@ -403,11 +404,17 @@ void process_column(March& mc, ColumnContext& ctx, const SetupInputs& setup, int
     core.march_height(c, j) = height;
     if (cond.view_pass == 1) core.second_height(c, j) = height;
     core.row_height(j) = height;
-    if (height > 0.005f) {
+  }
+  float sum = 0.0f;
+  int count = 0;
+  for (int j = 1; j <= nj; ++j) {
+    const float height = core.march_height(c, j);
+    if (grid.work_depth(c, j) >= 0.01f && height > 0.005f) {
       sum += height;
       ++count;
     }
   }
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && nj >= 64)
   for (int j = 1; j <= nj; ++j) {
     float fp = sp.work_frequencies(nf), best = -1.0f, q = 0.0f;
     int kstar = nf;

@@ -30,6 +30,7 @@ void size_core_state(const MarchGrid& grid, const SpectralGrid& spectral, const 
     a->resize(nj);
   core.runup_slope_factor.resize(nj, 1.0f);
   core.row_frequency_energy.resize(nj, nf);
+  core.frequency_cost.resize(nf);
   core.work.resize(static_cast<std::size_t>(std::max(threads, 1)));
   for (FrequencyWork& w : core.work) {
     w.column_action.resize(nd, nj);

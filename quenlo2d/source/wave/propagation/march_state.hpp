@@ -167,6 +167,7 @@ struct WaveCoreState {
   Array<float> row_energy_sum;    // per row, Σ E over frequencies and bins
   Array<float> row_wavelength, row_sigma, row_phase_speed, row_depth, row_slope;  // per row
   std::vector<FrequencyWork> work;                                                // one per thread
+  Array<int> frequency_cost;  // per frequency, solver sweeps of the last column solved
 
   // Per-row fields of the column last processed.
   Array<float> row_height;             // m

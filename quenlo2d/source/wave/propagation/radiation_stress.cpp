@@ -10,6 +10,8 @@ namespace quenlo::wave {
 void RADSTRESS_COLUMN(const SpectralGrid& spectral, const MarchGrid& grid, int c,
                       WaveCoreState& core) {
   const int nj = grid.work_nj;
+  const int threads = static_cast<int>(core.work.size());
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && nj >= 64)
   for (int j = 2; j <= nj - 1; ++j) {
     const float h = grid.work_depth(c, j);
     float sxx = 0.0f, sxy = 0.0f, syy = 0.0f;

@@ -1,0 +1,166 @@
+#include "output/global_output.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "common/format.hpp"
+#include "common/log.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+using Out = const quenlo::Array<float>* (&)[2];
+using G = OutputGroupId;
+
+constexpr float kPascalPerMillibar = 100.0f;
+
+bool always(const OutputFields&) { return true; }
+bool debugging(const OutputFields& f) { return f.debug_mode && static_cast<bool>(f.residual); }
+bool wind_field(const OutputFields& f) { return f.switches.wind_field_on; }
+// Only a pressure field fills the pressure array on the cells.
+bool pressure_field(const OutputFields& f) { return f.switches.pressure_field_on; }
+
+template <int Equation>
+void residual(const OutputFields& f, OutputBuffers& b, Out out) {
+  b.a.fill(0.0f);
+  f.residual(Equation, b.a);
+  out[0] = &b.a;
+}
+
+void magnitude(const quenlo::Array<float>& x, const quenlo::Array<float>& y, int n,
+               quenlo::Array<float>& m) {
+  for (int i = 1; i <= n; ++i) m(i) = std::sqrt(x(i) * x(i) + y(i) * y(i));
+}
+
+constexpr GlobalDataset kGlobalDatasets[] = {
+    {G::wse, "Water_Elevation", "m", true, true, always, 1,
+     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.eta; }},
+    {G::wse, "Pres_Norm_Res", "none", true, true, debugging, 1, residual<1>},
+    {G::vel, "Current_Magnitude", "m/s", true, true, always, 1,
+     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.uv; }},
+    {G::vel, "Current_Velocity", "m/s", true, true, always, 2,
+     [](const OutputFields& f, OutputBuffers&, Out o) {
+       o[0] = &f.flow.u;
+       o[1] = &f.flow.v;
+     }},
+    {G::vel, "Vx_Norm_Res", "none", true, true, debugging, 1, residual<2>},
+    {G::vel, "Vy_Norm_Res", "none", true, true, debugging, 1, residual<3>},
+    {G::eddy, "Eddy_Viscosity", "m^2/s", true, true, always, 1,
+     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.vis; }},
+    {G::morph, "Depth", "m", false, true, always, 1,
+     [](const OutputFields& f, OutputBuffers& b, Out o) {
+       for (int i = 1; i <= f.grid.num_cells; ++i) b.a(i) = -f.flow.zb(i);
+       o[0] = &b.a;
+     }},
+    {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
+     [](const OutputFields& f, OutputBuffers&, Out o) {
+       o[0] = &f.forcing.wind_cell_u;
+       o[1] = &f.forcing.wind_cell_v;
+     }},
+    {G::wind, "Wind_Magnitude", "m/s", false, true, wind_field, 1,
+     [](const OutputFields& f, OutputBuffers& b, Out o) {
+       magnitude(f.forcing.wind_cell_u, f.forcing.wind_cell_v, f.grid.num_active_cells, b.a);
+       o[0] = &b.a;
+     }},
+    {G::wind, "Atm_Pressure", "mbar", false, false, pressure_field, 1,
+     [](const OutputFields& f, OutputBuffers& b, Out o) {
+       for (int i = 1; i <= f.grid.num_cells; ++i)
+         b.a(i) = f.forcing.pressatm(i) / kPascalPerMillibar;
+       o[0] = &b.a;
+     }},
+    {G::shear, "Bed_Shear_Stress", "Pa", true, false, always, 1,
+     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.taub; }},
+};
+
+// The groups in the order they are asked; TRANS has no datasets of its own.
+constexpr std::array<G, 12> kGroupOrder{G::wse,  G::vel,  G::eddy, G::sed,    G::morph,  G::salt,
+                                        G::wave, G::wind, G::bed,  G::sedmix, G::wavead, G::shear};
+
+void write(const OutputFields& f, const DatasetTarget& target, const GlobalDataset& d,
+           OutputBuffers& b, double time) {
+  const quenlo::Array<float>* c[2] = {nullptr, nullptr};
+  d.field(f, b, c);
+  write_cell_dataset(
+      f.grid, f.flow.idry, target, d.name,
+      std::span<const quenlo::Array<float>* const>(c, static_cast<std::size_t>(d.components)),
+      d.units, time, !d.wet_only);
+}
+
+}  // namespace
+
+void OutputBuffers::size_for(int num_cells) {
+  if (a.size() == num_cells) return;
+  a.resize(num_cells);
+  b.resize(num_cells);
+  c.resize(num_cells);
+}
+
+std::span<const GlobalDataset> global_datasets() { return kGlobalDatasets; }
+
+void PRINT_OUTPUT_TIME(bool& already_printed, double time_hours) {
+  if (already_printed) return;
+  const std::string line =
+      " WRITING GLOBAL OUTPUT - " + quenlo::field_fixed(time_hours, 10, 4) + " hrs.";
+  quenlo::log::message("");
+  quenlo::log::message(line);
+  already_printed = true;
+}
+
+void WRITE_GLOBAL_OUTPUT(const OutputFields& f, const DatasetTarget& target, double time_hours,
+                         OutputSchedule& schedule, OutputBuffers& buffers) {
+  buffers.size_for(f.grid.num_cells);
+  bool printed = false;
+  for (G id : kGroupOrder) {
+    if (!IS_OUTPUT_TIME(schedule.group(id), time_hours)) continue;
+    for (const GlobalDataset& d : kGlobalDatasets) {
+      if (d.group != id || !d.condition(f)) continue;
+      if (d.prints) PRINT_OUTPUT_TIME(printed, time_hours);
+      write(f, target, d, buffers, time_hours);
+    }
+  }
+}
+
+void WRITE_DEBUG_DATASETS(const OutputFields& f, const DatasetTarget& target, double debug_time,
+                          bool wave_active, OutputBuffers& buffers) {
+  static constexpr GlobalDataset kDebugDatasets[] = {
+      {G::wse, "Depth_Debug", "m", false, false, always, 1,
+       [](const OutputFields& x, OutputBuffers& b, Out o) {
+         for (int i = 1; i <= x.grid.num_cells; ++i) b.a(i) = -x.flow.zb(i);
+         o[0] = &b.a;
+       }},
+      {G::wse, "Water_Elevation_Debug", "m", true, false, always, 1,
+       [](const OutputFields& x, OutputBuffers&, Out o) { o[0] = &x.flow.eta; }},
+      {G::vel, "Current_Velocity_Debug", "m/s", true, false, always, 2,
+       [](const OutputFields& x, OutputBuffers&, Out o) {
+         o[0] = &x.flow.u;
+         o[1] = &x.flow.v;
+       }},
+      {G::vel, "Current_Magnitude_Debug", "m/s", true, false, always, 1,
+       [](const OutputFields& x, OutputBuffers&, Out o) { o[0] = &x.flow.uv; }},
+      {G::eddy, "Eddy_Viscosity_Debug", "m^2/s", true, false, always, 1,
+       [](const OutputFields& x, OutputBuffers&, Out o) { o[0] = &x.flow.vis; }},
+      {G::vel, "Vx_Norm_Res", "none", false, false,
+       [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<2>},
+      {G::vel, "Vy_Norm_Res", "none", false, false,
+       [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<3>},
+      {G::wse, "Pres_Norm_Res", "none", false, false,
+       [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<1>},
+      {G::wind, "Wind_Stress_Debug", "none", true, false,
+       [](const OutputFields& x) { return x.switches.wind_curve_on; }, 2,
+       [](const OutputFields& x, OutputBuffers&, Out o) {
+         o[0] = &x.forcing.tauwindx;
+         o[1] = &x.forcing.tauwindy;
+       }},
+  };
+  // The wave fields of the dump ("Wave_Height_Debug", "Wave_Period_Debug",
+  // "Wave_Height_Vec_Debug", "Wave_Rad_Stress_Debug", "Wave_Rad_Str_Mag_Debug") join this list
+  // with the wave fields on the flow cells.
+  (void)wave_active;
+  buffers.size_for(f.grid.num_cells);
+  for (const GlobalDataset& d : kDebugDatasets) {
+    if (d.condition(f)) write(f, target, d, buffers, debug_time);
+  }
+}
+
+}  // namespace quenlo2d

@@ -1,0 +1,94 @@
+#pragma once
+// The transport capacity formulas of one cell and class. Each gives the bed-load and the
+// suspended-load rate, m^2/s (volume of sediment per unit width); the potential capacity
+// concentration is the sum carried by the depth-averaged flow.
+#include <algorithm>
+#include <cmath>
+
+#include "physics/lund_capacity.hpp"
+
+namespace quenlo2d {
+
+inline constexpr float capacity_epsilon = 1.0e-15f;
+
+// The flow, waves and bed of one cell as the formulas read them.
+struct CapacityCell {
+  float speed;             // U, m/s
+  float depth;             // h, m
+  float bed_shear;         // taub of the flow, N/m^2
+  float manning;           // friction value of the cell as a Manning coefficient
+  float d50, d90;          // bed grain sizes, m
+  float orbital_velocity;  // Uw, m/s (0 without waves)
+  float period;            // wave period, s
+  float cos_angle;         // cosine of the angle between waves and current
+  float sin_angle;
+  float dissipation;  // wave-breaking dissipation
+};
+
+struct CapacityClass {
+  float diameter;       // dk, m
+  float dstar;          // D*
+  float fall_velocity;  // ws, m/s
+  float tau_cr;         // critical shear stress, N/m^2
+  float hiding;         // hiding and exposure factor
+};
+
+struct CapacityConstants {
+  float water_density = 1025.0f;
+  float sed_density = 2650.0f;
+  float grav = 9.81f;
+  float bed_load_scale = 1.0f;
+  float susp_load_scale = 1.0f;
+  float watanabe_a = 0.5f;  // coefficient A of Watanabe's formula
+  float submerged_gravity() const { return sed_density / water_density - 1.0f; }
+};
+
+struct LoadRates {
+  float bed = 0.0f;        // qb, m^2/s, scaled
+  float suspended = 0.0f;  // qs, m^2/s, scaled
+};
+
+// The depth-averaged concentration that carries a rate, kg/m^3.
+inline float capacity_concentration(float rate, float sed_density, float speed, float depth) {
+  return sed_density * rate / (speed * depth + capacity_epsilon);
+}
+
+// The suspended share of the load.
+inline float suspended_share(const LoadRates& q) {
+  return std::max(q.suspended, capacity_epsilon) / std::max(q.bed + q.suspended, capacity_epsilon);
+}
+
+// Formula 1: the non-equilibrium total-load capacity of Camenen and Larson under waves and
+// current (see physics/lund_capacity.hpp). Returns the scaled rates.
+inline quenlo::physics::LundRates<float> lund_varnok_capacity(const CapacityCell& c,
+                                                              const CapacityClass& k,
+                                                              const CapacityConstants& s) {
+  const quenlo::physics::LundCell<float> cell{
+      c.speed, c.depth, c.d50, c.orbital_velocity, c.period, c.dissipation, std::abs(c.cos_angle)};
+  const quenlo::physics::LundConstants<float> constants{s.water_density, s.sed_density, s.grav};
+  const auto friction = quenlo::physics::lund_friction(cell, constants);
+  return quenlo::physics::lund_rates(
+      cell, friction, {k.diameter, k.dstar, k.fall_velocity, k.hiding * k.tau_cr}, constants);
+}
+
+// Formula 2: van Rijn (1984, 1993, simplified 2007): the excess of the effective velocity over
+// the critical velocity, with the waves' critical velocity and stirring when there are waves.
+// Without waves the d90 of the critical velocity is the class diameter itself.
+LoadRates van_rijn_capacity(const CapacityCell& c, const CapacityClass& k,
+                            const CapacityConstants& s, bool waves);
+
+// Formula 3: Watanabe (1987): a rate proportional to the excess of the bed stress (current and
+// waves combined) over the critical stress, times the current speed. Returns the capacity
+// concentration directly, kg/m^3; its suspended share comes from van Rijn.
+float watanabe_concentration(const CapacityCell& c, const CapacityClass& k,
+                             const CapacityConstants& s, bool waves);
+
+// Formula 4: Soulsby and van Rijn (Soulsby 1997, sec. 10.5.4).
+LoadRates soulsby_capacity(const CapacityCell& c, const CapacityClass& k,
+                           const CapacityConstants& s, bool waves);
+
+// Formula 5: Wu, Wang and Jia (2000), bed and suspended load of a graded bed from the bed
+// shear stress; currents only.
+LoadRates wu_capacity(const CapacityCell& c, const CapacityClass& k, const CapacityConstants& s);
+
+}  // namespace quenlo2d
