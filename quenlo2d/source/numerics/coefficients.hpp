@@ -10,8 +10,12 @@
 namespace quenlo2d {
 
 // Diffusive conductance of face k of cell i, m³/s.
+inline float face_conductance(const CellGrid& grid, const FlowState& flow,
+                              const FaceArray<float>& diffusivity, int i, int k) {
+  return diffusivity(i, k) * flow.face_depth(i, k) * grid.face_length_over_distance(i, k);
+}
 inline float face_conductance(const CellGrid& grid, const FlowState& flow, int i, int k) {
-  return flow.face_viscosity(i, k) * flow.face_depth(i, k) * grid.face_length_over_distance(i, k);
+  return face_conductance(grid, flow, flow.face_viscosity, i, k);
 }
 
 // Hybrid coefficients on every face in use; su = sp = 0. Slots above a cell's faces stay.
@@ -24,5 +28,14 @@ void COEFFEXPON(const CellGrid& grid, const FlowState& flow, Equation& eq);
 // non-gate cells of the simple cells, with the deferred correction in su; hybrid coefficients
 // on their other faces; exponential coefficients and su = 0 on the joint cells. sp = 0.
 void COEFFHLPA(const CellGrid& grid, const FlowState& flow, const Array<float>& phi, Equation& eq);
+
+// The same three over a face diffusivity of the caller's own (m^2/s), for a transported
+// concentration whose mixing is not the flow's eddy viscosity.
+void COEFFHYBRID(const CellGrid& grid, const FlowState& flow, const FaceArray<float>& diffusivity,
+                 Equation& eq);
+void COEFFEXPON(const CellGrid& grid, const FlowState& flow, const FaceArray<float>& diffusivity,
+                Equation& eq);
+void COEFFHLPA(const CellGrid& grid, const FlowState& flow, const FaceArray<float>& diffusivity,
+               const Array<float>& phi, Equation& eq);
 
 }  // namespace quenlo2d

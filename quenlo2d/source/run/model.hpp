@@ -6,12 +6,19 @@
 #include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
+#include "coupling/steering_step.hpp"
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
+#include "output/observation_series.hpp"
 #include "output/output_cards.hpp"
+#include "output/statistics.hpp"
+#include "output/tecplot.hpp"
+#include "restart/hotstart_settings.hpp"
+#include "sediment/profile_tables.hpp"
 #include "sediment/sediment_settings.hpp"
+#include "sediment/sediment_state.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -47,6 +54,8 @@ struct Model {
   TidalConstituents tides;
   OutputSwitches output;
   SedimentSettings sediment;
+  SedimentState sed;          // sized by the sediment set-up when sediment is on
+  ProfileTable sed_profiles;  // the total-load correction's profile table
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read
@@ -54,6 +63,8 @@ struct Model {
   OutputSettings output_settings;  // time lists, output groups, observation cells
   OutputBuffers output_buffers;
   VegetationSettings vegetation;
+  CellWaves waves;    // the wave state of the cells (runs with waves)
+  Coupling coupling;  // steering, the wave model, its grid and the roller
   FlowWork flow_work;
   bool coldstart = true;
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
@@ -61,6 +72,12 @@ struct Model {
   // Time series, flow rate, transport and bed groups of the observation cells.
   ObservationGroupReport observation_groups[4];
   double last_output_time = -1.0;  // h; outputs are written only after this time
+  HotStartSettings hotstart;
+  HotStartSchedule hotstart_schedule;
+  Statistics statistics;
+  ObservationSet observation_series;  // the observation groups ready to sample
+  TecplotHistory tecplot_history;
+  quenlo::Array<float> output_scratch;  // one field of the text outputs
 };
 
 }  // namespace quenlo2d

@@ -6,8 +6,8 @@ namespace quenlo2d {
 
 // Dimensionless grain size D* = d (g (s - 1) / nu^2)^(1/3), with d in m and s - 1 the submerged
 // specific gravity.
-inline float dimensionless_grain_size(float d, float submerged_gravity, float grav, float nu) {
-  return d * std::pow(grav * submerged_gravity, 0.333333f) / std::pow(nu, 2.0f / 3.0f);
+inline float dimensionless_grain_size(float d, float submerged_gravity, float gravity, float nu) {
+  return d * std::pow(gravity * submerged_gravity, 0.333333f) / std::pow(nu, 2.0f / 3.0f);
 }
 
 // Critical Shields parameter for the threshold of motion (Soulsby and Whitehouse 1997).
@@ -16,9 +16,9 @@ inline float critical_shields(float dstar) {
 }
 
 // Critical bed shear stress of a grain, N/m^2.
-inline float critical_shear_stress(float d, float dstar, float grav, float sed_density,
+inline float critical_shear_stress(float d, float dstar, float gravity, float sed_density,
                                    float water_density) {
-  return d * grav * (sed_density - water_density) * critical_shields(dstar);
+  return d * gravity * (sed_density - water_density) * critical_shields(dstar);
 }
 
 // Settling velocity of natural sand in still water, m/s (Soulsby 1997, eq. 102).

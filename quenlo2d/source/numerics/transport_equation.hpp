@@ -1,0 +1,66 @@
+#pragma once
+// The equation of a depth-averaged concentration carried by the flow (sediment classes,
+// salinity): face coefficients over a diffusivity of its own, the rules of dry cells and of
+// boundary faces, and a solve that factorises a matrix once for several right-hand sides.
+#include "numerics/coefficients.hpp"
+#include "numerics/face_schemes.hpp"
+#include "numerics/krylov.hpp"
+#include "numerics/solver.hpp"
+#include "state/boundaries.hpp"
+#include "state/settings.hpp"
+
+namespace quenlo2d {
+
+// Neighbour coefficients of every active cell by the flow's advection scheme, with the face
+// diffusivity `diffusivity` (m^2/s); su and sp start at the scheme's deferred terms (0 but for
+// HLPA). Without advection the faces carry diffusion alone.
+void TRANSPORT_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const FlowState& flow,
+                            const FaceArray<float>& diffusivity, const Array<float>& phi,
+                            Equation& eq);
+
+// Dry cells: a wet cell exchanges nothing with a dry neighbour; a dry cell takes the mean of its
+// wet active neighbours, or, with none, the face-weighted mean of all its active neighbours.
+// With `preset_dry`, every dry cell beside a wet one (ghosts included) first takes the value of
+// its first wet neighbour, so that nothing stale is read across the face.
+void TRANSPORT_DRY_CELLS(const CellGrid& grid, const FlowState& flow, bool preset_dry,
+                         Array<float>& phi, Equation& eq);
+
+// Boundary faces: walls have zero gradient. A string face with water flowing in brings the
+// known value inflow(ghost); any other string face has zero gradient. Open tidal gates pass the
+// mean of one side to the other. Ghost values are left set and the faces closed.
+void TRANSPORT_BOUNDARY_VALUES(const CellGrid& grid, const FlowState& flow, const Boundaries& b,
+                               const Array<float>& inflow, Array<float>& phi, Equation& eq);
+
+// True when water enters the cell through a boundary face of direction `direction`, beyond the
+// tolerance `tolerance` (m/s).
+inline bool inflow_face(const FlowState& flow, int cell, int direction, float tolerance) {
+  switch (direction) {
+    case north: return flow.v(cell) < -tolerance;
+    case east: return flow.u(cell) < -tolerance;
+    case south: return flow.v(cell) > tolerance;
+    case west: return flow.u(cell) > tolerance;
+    default: return false;
+  }
+}
+
+// One equation's linear solve with its matrix factorised separately, so that an equation whose
+// coefficients stay while its sources change is factorised once.
+struct TransportSolve {
+  SolveControl control;
+  int equation_index = 0;  // as in the residual records: 4 sediment, 5 salinity
+  Array<float> diagonal;   // the (relaxed) diagonal of the latest factorisation
+};
+
+// The solve control of equation `index` from the flow settings.
+TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells);
+
+// Forms the diagonal of eq and, for the Krylov methods, factorises the matrix.
+void TRANSPORT_FACTORISE(const Stencil& stencil, const Equation& eq, TransportSolve& solve,
+                         KrylovWorkspace* work);
+
+// Solves eq for φ with the diagonal and factors of the latest TRANSPORT_FACTORISE. The residual
+// norm is taken before the solve, as in every equation's record.
+SolveOutcome TRANSPORT_SOLVE(const Stencil& stencil, const Array<int>& idry, TransportSolve& solve,
+                             Equation& eq, Array<float>& phi, KrylovWorkspace* work);
+
+}  // namespace quenlo2d

@@ -1,0 +1,148 @@
+#include "sediment/sed_init.hpp"
+
+#include <cmath>
+
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "sediment/physics/grains.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+constexpr float gravity = 9.81f;      // m/s^2, as in the flow
+constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
+
+// The single-size bed: one class, one layer, the whole bed of that class.
+void size_single_bed(SedimentSettings& s) {
+  if (s.nsed > 1) {
+    quenlo::log::message("WARNING: a single-size bed carries one grain size; " +
+                         std::to_string(s.nsed) + " classes were asked for");
+  }
+  s.nsed = 1;
+  if (s.grain_diameter.size() < 1) {
+    s.grain_diameter = quenlo::Array<float>(1);
+    s.grain_diameter(1) = 0.0002f;  // m: medium-fine sand when no grain card is given
+  } else if (s.grain_diameter.size() > 1) {
+    const float d = s.grain_diameter(1);
+    s.grain_diameter = quenlo::Array<float>(1);
+    s.grain_diameter(1) = d;
+  }
+  if (!(s.grain_diameter(1) > 0.0f)) quenlo::fatal_error("ERROR: the grain size must be positive");
+}
+
+}  // namespace
+
+SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
+                       const FlowState& flow, SedimentSettings& s) {
+  if (!s.single_size_bed) {
+    quenlo::fatal_error(
+        "ERROR: graded beds of several size classes cannot be run by this version of the "
+        "program;\nuse a single grain size");
+  }
+  size_single_bed(s);
+  SedimentState st;
+  const int n = grid.num_cells, nk = s.nsed;
+  st.nsed = nk;
+  st.nlayers = 1;
+  const float s1 = s.sed_density / hydro.water_density - 1.0f;
+
+  st.grain_diameter = s.grain_diameter;
+  st.fall_velocity = Array<float>(nk);
+  st.dstar_class = Array<float>(nk);
+  st.taucr_class = Array<float>(nk);
+  const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
+  for (int k = 1; k <= nk; ++k) {
+    const float d = st.grain_diameter(k);
+    st.dstar_class(k) = dimensionless_grain_size(d, s1, gravity, viscosity);
+    st.taucr_class(k) =
+        critical_shear_stress(d, st.dstar_class(k), gravity, s.sed_density, hydro.water_density);
+    if (s.fall_velocity.size() >= k && s.fall_velocity(k) > 0.0f) {
+      st.fall_velocity(k) = s.fall_velocity(k);
+    } else if (s.fall_vel_form == FallVelocityForm::wu) {
+      st.fall_velocity(k) = fall_velocity_wu(wu, d, st.dstar_class(k));
+    } else {
+      st.fall_velocity(k) = fall_velocity_soulsby(d, st.dstar_class(k), viscosity);
+    }
+  }
+  st.class_limits = Array<float>(nk + 1);
+  st.class_limits_ln = Array<float>(nk + 1);
+  st.class_limits(1) = st.grain_diameter(1);
+  st.class_limits(2) = st.grain_diameter(1);
+  for (int k = 1; k <= nk + 1; ++k) st.class_limits_ln(k) = std::log(st.class_limits(k));
+
+  for (Array2<float>* a : {&st.Ctk, &st.Ctk1, &st.Ctkstar, &st.CtstarP, &st.suspended_fraction,
+                           &st.hiding_factor, &st.total_load_corr, &st.total_load_corr1, &st.Sb,
+                           &st.bedslope_coef, &st.pbk1, &st.dzk, &st.pbk_exch}) {
+    *a = Array2<float>(n, nk);
+  }
+  if (s.wave_sed_on) {
+    st.Qws = Array2<float>(n, nk);
+    st.wave_transport_rate = Array2<float>(n, nk);
+  }
+  st.pbk = Array3<float>(n, nk, st.nlayers);
+  st.db = Array2<float>(n, st.nlayers);
+  st.db1 = Array2<float>(n, st.nlayers);
+  st.tlcf_constant = s.tlcf_constant;
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= nk; ++k) {
+      st.hiding_factor(i, k) = 1.0f;
+      st.pbk(i, k, 1) = 1.0f;
+      st.pbk1(i, k) = 1.0f;
+      st.total_load_corr(i, k) = s.tlcf_constant;
+      st.total_load_corr1(i, k) = s.tlcf_constant;
+    }
+    st.db(i, 1) = s.mixing_thickness;
+    st.db1(i, 1) = s.mixing_thickness;
+  }
+
+  for (Array<float>* a : {&st.dz,
+                          &st.zb1,
+                          &st.zb_initial,
+                          &st.alphat,
+                          &st.mixing_layer_thickness,
+                          &st.hardzb,
+                          &st.d16_cell,
+                          &st.d35_cell,
+                          &st.d50_cell,
+                          &st.d84_cell,
+                          &st.d90_cell,
+                          &st.dstar_cell,
+                          &st.fall_velocity_cell,
+                          &st.total_suspended_fraction,
+                          &st.total_concentration,
+                          &st.total_capacity,
+                          &st.total_transport_x,
+                          &st.total_transport_y,
+                          &st.adapt_length_total_cell,
+                          &st.adapt_length_bed_cell,
+                          &st.adapt_length_susp_cell}) {
+    *a = Array<float>(n);
+  }
+  st.face_diffusivity = make_face_array<float>(n);
+  const float d = st.grain_diameter(1);
+  for (int i = 1; i <= n; ++i) {
+    st.zb1(i) = flow.zb(i);
+    st.zb_initial(i) = flow.zb(i);
+    st.hardzb(i) = -999.0f;
+    st.mixing_layer_thickness(i) = s.mixing_thickness;
+    // A single-size bed: its median is the grain size, its coarse tail two and a half times it.
+    st.d16_cell(i) = st.d35_cell(i) = st.d50_cell(i) = st.d84_cell(i) = d;
+    st.d90_cell(i) = 2.5f * d;
+    st.dstar_cell(i) = st.dstar_class(1);
+    st.fall_velocity_cell(i) = st.fall_velocity(1);
+    st.adapt_length_total_cell(i) = s.adapt_length_total;
+    st.adapt_length_bed_cell(i) = s.adapt_length_bed;
+    st.adapt_length_susp_cell(i) = s.adapt_length_susp;
+  }
+  // Tidal-gate cells never erode below their crest.
+  for (const TidalGate& gate : b.tidal_gates) {
+    for (int c : gate.cells) st.hardzb(c) = std::max(st.hardzb(c), gate.crest);
+  }
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
+    if (st.hardzb(i) > -998.0f) st.hard_bottom_cells.push_back(i);
+  }
+  return st;
+}
+
+}  // namespace quenlo2d

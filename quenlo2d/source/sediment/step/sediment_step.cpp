@@ -1,0 +1,481 @@
+#include "sediment/step/sediment_step.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/error.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
+#include "common/parallel.hpp"
+#include "sediment/physics/capacity.hpp"
+
+namespace quenlo2d {
+
+namespace log = quenlo::log;
+
+namespace {
+
+constexpr float max_concentration = 200.0f;  // kg/m^3
+constexpr float eps0 = 1.0e-15f;
+
+CapacityConstants capacity_constants(const SedimentContext& in) {
+  const SedimentSettings& s = in.settings;
+  CapacityConstants c;
+  c.water_density = in.hydro.water_density;
+  c.sed_density = s.sed_density;
+  c.grav = grav;
+  c.bed_load_scale = s.bed_load_scale;
+  c.susp_load_scale = s.susp_load_scale;
+  c.watanabe_a = s.watanabe_a;
+  return c;
+}
+
+// Potential capacity and suspended share of one cell and class, current only.
+void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
+                   SedimentState& sed, int i, int k) {
+  const SedimentSettings& s = in.settings;
+  const CapacityCell cell{flow.uv(i),
+                          flow.h(i),
+                          flow.taub(i),
+                          flow.friction_value(i),
+                          sed.d50_cell(i),
+                          sed.d90_cell(i),
+                          0.0f,
+                          0.0f,
+                          1.0f,
+                          0.0f,
+                          0.0f};
+  const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
+                            sed.taucr_class(k), sed.hiding_factor(i, k)};
+  const float wet = static_cast<float>(flow.idry(i));
+  const float carried = cell.speed * cell.depth + eps0;
+  float conc = 0.0f, share = 0.0f;
+  switch (s.sed_formula) {
+    case SedFormula::lund_varnok: {
+      const auto r = lund_varnok_capacity(cell, grain, cs);
+      const float qb = s.bed_load_scale * r.bed_load, qs = s.susp_load_scale * r.suspended_load;
+      conc = s.sed_density * (qb + qs) / carried;
+      share = std::max(qs, eps0) / std::max(qb + qs, eps0);
+      break;
+    }
+    case SedFormula::van_rijn:
+    case SedFormula::soulsby:
+    case SedFormula::wu: {
+      const LoadRates q =
+          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, false)
+          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, false)
+                                                 : wu_capacity(cell, grain, cs);
+      conc = s.sed_density * (q.bed + q.suspended) / carried;
+      share = q.suspended / (q.bed + q.suspended + eps0);
+      break;
+    }
+    case SedFormula::watanabe: {
+      conc = watanabe_concentration(cell, grain, cs, false);
+      const LoadRates q = van_rijn_capacity(cell, grain, cs, false);
+      share = q.suspended / (q.bed + eps0 + q.suspended);
+      break;
+    }
+  }
+  sed.CtstarP(i, k) = wet * conc;
+  sed.suspended_fraction(i, k) = share;
+}
+
+// The inflow value of class k at each ghost cell of an inflow face, into `inflow`.
+void inflow_values(const SedimentContext& in, const SedimentState& sed, int k,
+                   Array<float>& inflow) {
+  const Boundaries& b = in.boundaries;
+  const CellGrid& grid = in.grid;
+  const bool by_capacity = in.settings.inflow_bc_mode == InflowMode::capacity;
+  for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) {
+      const int c = e.cell, g = grid.face_neighbor(c, e.face);
+      const float value = by_capacity
+                              ? in.settings.inflow_loading * sed.pbk(c, k, 1) * sed.CtstarP(c, k)
+                              : sed.Ctkstar(g, k);
+      inflow(g) = std::min(value, max_concentration);
+    }
+  }
+}
+
+std::string iteration_line(int n, float err_ctk, const float* err_pbk) {
+  std::string line =
+      "     " + quenlo::field_integer(n, 10) + " " + quenlo::field_exponent(err_ctk, 13, 4) + " ";
+  if (err_pbk != nullptr) line += quenlo::field_exponent(*err_pbk, 13, 4) + " ";
+  return line;
+}
+
+void not_finite(const std::string& what, const CellGrid& grid, int i) {
+  const int id = i <= grid.num_active_cells && grid.mapid.size() >= i ? grid.mapid(i) : i;
+  quenlo::fatal_error("ERROR: the sediment step gave a " + what + " that is not a number in cell " +
+                      std::to_string(id));
+}
+
+}  // namespace
+
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const CapacityConstants cs = capacity_constants(in);
+  const int n = in.grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, sed, i, k);
+  }
+}
+
+void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  const SedimentSettings& s = in.settings;
+  const Boundaries& b = in.boundaries;
+  if (s.inflow_bc_mode == InflowMode::capacity) {
+    for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
+      for (const BoundaryEntry& e : list->entries) {
+        const int c = e.cell, g = grid.face_neighbor(c, e.face);
+        if (!inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f)) continue;
+        for (int k = 1; k <= sed.nsed; ++k) {
+          sed.CtstarP(g, k) = sed.CtstarP(c, k) * s.inflow_loading;
+          sed.Ctkstar(g, k) = sed.CtstarP(g, k) * sed.pbk(c, k, 1);
+        }
+      }
+    }
+    return;
+  }
+  // A total rate, kg/s, shared by all open inflow faces in proportion to their water flux and
+  // among the classes by the mean bed fraction of the boundary cells.
+  double width = 0.0;
+  std::vector<double> fraction(static_cast<std::size_t>(sed.nsed) + 1, 0.0);
+  int cells = 0;
+  for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) {
+      const int c = e.cell;
+      for (int k = 1; k <= sed.nsed; ++k)
+        fraction[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
+      ++cells;
+      if (flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f)) {
+        width += static_cast<double>(grid.ds(c, e.face));
+      }
+    }
+  }
+  double fraction_sum = 0.0;
+  for (int k = 1; k <= sed.nsed; ++k) fraction_sum += fraction[static_cast<std::size_t>(k)];
+  width = std::max(width, 1.0e-15);
+  double total = 0.0;
+  for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) {
+      const int c = e.cell, g = grid.face_neighbor(c, e.face);
+      const bool in_face =
+          flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f);
+      for (int k = 1; k <= sed.nsed; ++k) {
+        if (!in_face) {
+          sed.Ctkstar(g, k) = sed.Ctkstar(c, k);
+          sed.CtstarP(g, k) = sed.CtstarP(c, k);
+          continue;
+        }
+        const double share = cells > 0 && fraction_sum > 0.0
+                                 ? fraction[static_cast<std::size_t>(k)] / fraction_sum
+                                 : 1.0 / sed.nsed;
+        const double rate =
+            static_cast<double>(s.inflow_rate * in.clock.ramp_factor) * share;       // kg/s
+        const double carried = width * static_cast<double>(flow.h(c) * flow.uv(c));  // m^3/s
+        sed.Ctkstar(g, k) = static_cast<float>(rate / carried);
+        sed.CtstarP(g, k) = sed.Ctkstar(g, k) / std::max(sed.pbk1(c, k), 1.0e-20f);
+        total +=
+            static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) * sed.Ctkstar(g, k));
+      }
+    }
+  }
+  const std::string line =
+      "Calculated Total Inflow Sediment Transport Rate: " + std::to_string(total) + " kg/sec";
+  log::console(line);
+  log::diagnostic(line);
+}
+
+void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  const CellGrid& grid = in.grid;
+  const int n = grid.num_cells;
+  const float floor = 5.0f * in.hydro.drying_depth;
+  auto ws_of = [&](int i) {
+    return s.single_size_bed ? sed.fall_velocity(1) : sed.fall_velocity_cell(i);
+  };
+  auto bed_length = [&](int i) {
+    float L = sed.adapt_length_bed_cell(i);
+    switch (s.adapt_method_bed) {
+      case AdaptBed::constant_time: L = flow.uv(i) * s.adapt_time_bed; break;
+      case AdaptBed::constant_eros_depo_length:
+        L = sed.dz(i) > 0.0f ? s.adapt_depo_bed : s.adapt_eros_bed;
+        break;
+      case AdaptBed::depth_dependant: L = s.adapt_depth_factor_bed * flow.h(i); break;
+      default: break;
+    }
+    return std::max(L, floor);
+  };
+  auto susp_length = [&](int i) {
+    const float U = flow.uv(i), h = flow.h(i), ws = ws_of(i), us = flow.ustar_bed(i);
+    float L = sed.adapt_length_susp_cell(i);
+    float alpha = -1.0f;
+    switch (s.adapt_method_susp) {
+      case AdaptSuspended::constant_time: L = U * s.adapt_time_susp; break;
+      case AdaptSuspended::constant_alpha: L = U * h / (ws * s.adapt_coef_susp); break;
+      case AdaptSuspended::constant_eros_depo_length:
+        L = sed.dz(i) > 0.0f ? s.adapt_depo_susp : s.adapt_eros_susp;
+        break;
+      case AdaptSuspended::armanini_disilvio: {
+        const float a =
+            33.0f / std::exp(7.2f * std::log(4.0f * h / sed.d90_cell(i)) / grav_sqrt + 1.0f);
+        alpha = 1.0f / (a + (1.0f - a) * std::exp(-1.5f * std::pow(a, -0.1667f) * ws / us));
+        break;
+      }
+      case AdaptSuspended::lin: alpha = 0.55f * std::log(ws / (0.4f * us)) + 3.25f; break;
+      case AdaptSuspended::gallappatti: {
+        const float c = us / U, w = ws / us;
+        const float P = (1.547f - 20.12f * c) * w * w * w +
+                        (326.832f * std::pow(c, 2.2047f) - 0.2f) * w * w +
+                        (0.1385f * std::log(c) - 6.4061f) * w + 0.5467f * c + 2.1963f;
+        alpha = us / ws * std::exp(-P);
+        break;
+      }
+      default: break;
+    }
+    if (alpha > -1.0f) {
+      // Still water leaves these coefficients undefined: the length takes its floor.
+      if (!(U > 0.0f) || !std::isfinite(alpha)) return floor;
+      alpha = std::max(std::min(alpha, 30.0f), 0.1f);
+      L = U * h / (alpha * ws);
+    }
+    return std::max(L, floor);
+  };
+  for (int i = 1; i <= n; ++i) {
+    const float U = flow.uv(i), h = flow.h(i), ws = ws_of(i);
+    float a = sed.alphat(i);
+    switch (s.adapt_method_total) {
+      case AdaptTotal::constant_length: a = U * h / (ws * s.adapt_length_total); break;
+      case AdaptTotal::constant_time: a = h / (ws * s.adapt_time_total); break;
+      case AdaptTotal::spatial_length: a = U * h / (sed.adapt_length_total_cell(i) * ws); break;
+      case AdaptTotal::constant_eros_depo_length:
+        a = U * h / (ws * (sed.dz(i) > 0.0f ? s.adapt_depo_total : s.adapt_eros_total));
+        break;
+      case AdaptTotal::max_bed_susp_length:
+      case AdaptTotal::wght_avg_bed_susp_length: {
+        sed.adapt_length_bed_cell(i) = bed_length(i);
+        sed.adapt_length_susp_cell(i) = susp_length(i);
+        const float lb = sed.adapt_length_bed_cell(i), ls = sed.adapt_length_susp_cell(i);
+        const float rs = sed.total_suspended_fraction(i);
+        const float L = s.adapt_method_total == AdaptTotal::max_bed_susp_length
+                            ? std::max(lb, ls)
+                            : (1.0f - rs) * lb + rs * ls;
+        if (i <= grid.num_active_cells) sed.adapt_length_total_cell(i) = L;
+        a = U * h / (L * ws);
+        break;
+      }
+    }
+    sed.alphat(i) = a * static_cast<float>(flow.idry(i) * grid.gate_mask(i));
+  }
+}
+
+void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  if (s.tlcf_method == TotalLoadCorrection::constant) return;
+  const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
+  const float schmidt = s.constant_mix_on ? 1.0e25f : s.schmidt_number;
+  const int n = in.grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    if (flow.idry(i) != 1) continue;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      const LoadCorrectionInputs c{flow.h(i),
+                                   flow.uv(i),
+                                   flow.taub(i),
+                                   flow.ustar_bed(i),
+                                   flow.vis(i),
+                                   flow.roughness_length(i),
+                                   flow.friction_value(i),
+                                   sed.d50_cell(i),
+                                   sed.suspended_fraction(i, k),
+                                   sed.grain_diameter(k),
+                                   sed.fall_velocity(k),
+                                   sed.taucr_class(k)};
+      sed.total_load_corr(i, k) =
+          total_load_correction(in.profiles, s.tlcf_method, c, schmidt, s1, grav);
+    }
+  }
+}
+
+void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentState& sed, int k,
+                           Array<float>& column, Equation& eq) {
+  const CellGrid& grid = in.grid;
+  const SedimentSettings& s = in.settings;
+  const int n = grid.num_active_cells;
+  const float schmidt = s.constant_mix_on ? 1.0e25f : s.schmidt_number;
+  const float k0 = s.constant_mix_on ? s.constant_mix_coef : 0.0f;
+  const float dt = in.clock.dt;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    float cstar = sed.CtstarP(i, k) * sed.pbk(i, k, 1);
+    // Hard bottom: the capacity fades over the last tenth of a grain diameters above it
+    // (times ten), and on it the bed can give no more than the water already holds.
+    if (sed.hardzb(i) > -998.0f) {
+      const float f =
+          std::min(std::max(0.1f * (sed.zb1(i) - sed.hardzb(i)) / sed.d50_cell(i), 0.0f), 1.0f);
+      cstar *= f;
+      if (sed.zb1(i) <= sed.hardzb(i) + 1.0e-6f) cstar = std::min(cstar, column(i));
+    }
+    sed.Ctkstar(i, k) = cstar;
+    for (int j = 1; j <= grid.ncface(i); ++j) {
+      const int nb = grid.face_neighbor(i, j);
+      const float w = grid.face_weight(i, j);
+      const float rs =
+          (1.0f - w) * sed.suspended_fraction(i, k) + w * sed.suspended_fraction(nb, k);
+      sed.face_diffusivity(i, j) = rs * flow.face_viscosity(i, j) / schmidt + k0;
+    }
+  }
+  const auto scheme = static_cast<AdvectionScheme>(in.hydro.advection_scheme);
+  TRANSPORT_COEFFICIENTS(scheme, grid, flow, sed.face_diffusivity, column, eq);
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    const float b = static_cast<float>(flow.idry(i) * grid.gate_mask(i)) * grid.cell_area(i) / dt;
+    const float e = grid.cell_area(i) * sed.fall_velocity(k) * sed.alphat(i);
+    const float beta = sed.total_load_corr(i, k), beta1 = sed.total_load_corr1(i, k);
+    eq.sp(i) += -b * ((1.0f / beta - 1.0f) * flow.h(i) + flow.h1(i)) - e;
+    eq.su(i) += b * flow.h1(i) * sed.Ctk1(i, k) / beta1 + e * sed.Ctkstar(i, k);
+  }
+  TRANSPORT_DRY_CELLS(grid, flow, true, column, eq);
+}
+
+void BEDCHANGE(const SedimentContext& in, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  const float fac = s.morph_accel * in.clock.dt / (1.0f - s.sed_porosity) / s.sed_density;
+  const int n = in.grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    sed.dz(i) = fac * (sed.alphat(i) * sed.fall_velocity(1) * (sed.Ctk(i, 1) - sed.Ctkstar(i, 1)) +
+                       sed.Sb(i, 1));
+  }
+  for (const TidalGate& gate : in.boundaries.tidal_gates) {
+    for (int c : gate.cells) {
+      sed.dz(c) = 0.0f;
+      for (int k = 1; k <= sed.nsed; ++k) sed.dzk(c, k) = 0.0f;
+    }
+  }
+  for (int i : sed.hard_bottom_cells) {
+    if (sed.hardzb(i) > sed.zb1(i) + sed.dz(i)) {
+      for (int k = 1; k <= sed.nsed; ++k) sed.CtstarP(i, k) *= 0.7f;
+    }
+  }
+}
+
+void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, SedimentState& sed) {
+  auto copy = [&](const BoundaryEntry& e) {
+    const int g = grid.face_neighbor(e.cell, e.face);
+    sed.dz(g) = sed.dz(e.cell);
+    flow.zb(g) = flow.zb(e.cell);
+  };
+  for (const BoundaryEntry& e : b.walls) copy(e);
+  for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) copy(e);
+  }
+}
+
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Equation& eq,
+              KrylovWorkspace* work) {
+  const CellGrid& grid = in.grid;
+  const SedimentSettings& s = in.settings;
+  const int n = grid.num_cells, na = grid.num_active_cells;
+  // The start of the step: the levels of the last step.
+  for (int i = 1; i <= n; ++i) {
+    sed.zb1(i) = flow.zb(i);
+    for (int k = 1; k <= sed.nsed; ++k) {
+      sed.Ctk1(i, k) = sed.Ctk(i, k);
+      sed.total_load_corr1(i, k) = sed.total_load_corr(i, k);
+      sed.pbk1(i, k) = sed.pbk(i, k, 1);
+    }
+  }
+
+  SED_CAPACITY(in, flow, sed);
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= sed.nsed; ++k) sed.CtstarP(i, k) *= in.clock.ramp_factor;
+  }
+  SED_INFLOW_BOUNDARY(in, flow, sed);
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= sed.nsed; ++k) {
+      sed.CtstarP(i, k) = std::min(sed.CtstarP(i, k), max_concentration);
+    }
+  }
+  const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
+  SED_ADAPTATION(in, flow, sed);
+  TOTAL_LOAD_CORRECTION(in, flow, sed);
+
+  log::console("Sediment: itersed    errCtk");
+  const Stencil stencil = stencil_of(grid);
+  TransportSolve solve =
+      transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment), na);
+  Array<float> column(n), inflow(n);
+  float previous = 0.0f;
+  int iterations = 0;
+  for (int it = 1; it <= s.sed_max_iter; ++it) {
+    iterations = it;
+    sed.errCtk = 0.0f;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      for (int i = 1; i <= n; ++i) column(i) = sed.Ctk(i, k);
+      SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
+      inflow_values(in, sed, k, inflow);
+      TRANSPORT_BOUNDARY_VALUES(grid, flow, in.boundaries, inflow, column, eq);
+      // Within a step only the sources of a class change, so a class whose matrix is alone in
+      // the workspace keeps its factors.
+      if (it == 1 || sed.nsed > 1) TRANSPORT_FACTORISE(stencil, eq, solve, work);
+      const SolveOutcome out = TRANSPORT_SOLVE(stencil, flow.idry, solve, eq, column, work);
+      if (!out.ok) not_finite("concentration", grid, std::max(out.failed_cell, 1));
+      sed.errCtk = std::max(sed.errCtk, out.residual_norm);
+      for (int i = 1; i <= n; ++i) {
+        sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
+      }
+    }
+    if (bed_update) BEDCHANGE(in, sed);
+    if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, nullptr));
+    const float change = std::fabs(sed.errCtk - previous);
+    if (sed.errCtk <= s.ctk_tolerance || change <= 1.0e-8f ||
+        change / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f) {
+      break;
+    }
+    previous = sed.errCtk;
+  }
+  flow.residual_norms[static_cast<int>(EquationIndex::sediment)] = sed.errCtk;
+  log::diagnostic("Sediment: itersed    errCtk");
+  if (iterations % 5 != 0) {
+    const std::string line = iteration_line(iterations, sed.errCtk, nullptr);
+    log::diagnostic(line);
+    if (iterations < s.sed_max_iter - 1) log::console(line);
+  }
+
+  for (int i = 1; i <= na; ++i) {
+    if (!std::isfinite(sed.dz(i))) not_finite("bed change", grid, i);
+    if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) {
+      log::message("");
+      log::message("WARNING: Large bed change");
+      log::console("id=" + std::to_string(grid.mapid.size() >= i ? grid.mapid(i) : i) + " dz(i) " +
+                   std::to_string(sed.dz(i)) + " h(i) " + std::to_string(flow.h(i)));
+    }
+    flow.zb(i) = sed.zb1(i) + sed.dz(i);
+  }
+  // The new depth; the suspended mass per unit area stays where the water stays.
+  const float dry = in.hydro.drying_depth;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    const float h_old = flow.h(i);
+    flow.h(i) = std::max(dry, flow.p(i) / grav - flow.zb(i));
+    if (flow.h(i) > 2.0f * dry && h_old > 2.0f * dry) {
+      for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
+    }
+  }
+  for (int i = 1; i <= na; ++i) {
+    double c = 0.0, cs = 0.0;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      c += static_cast<double>(sed.Ctk(i, k));
+      cs += static_cast<double>(sed.Ctkstar(i, k));
+    }
+    sed.total_concentration(i) = static_cast<float>(c);
+    sed.total_capacity(i) = static_cast<float>(cs);
+  }
+  BOUND_CONC(grid, in.boundaries, flow, sed);
+}
+
+}  // namespace quenlo2d

@@ -1,0 +1,57 @@
+#pragma once
+// The sediment step of one flow time step: capacities, inflow, adaptation, the concentration
+// equation of every class iterated with the bed change, then the new bed under the flow.
+#include "grid/cell_grid.hpp"
+#include "numerics/transport_equation.hpp"
+#include "sediment/profile_tables.hpp"
+#include "sediment/sediment_settings.hpp"
+#include "sediment/sediment_state.hpp"
+#include "state/boundaries.hpp"
+#include "state/clock.hpp"
+#include "state/flow_state.hpp"
+#include "state/settings.hpp"
+
+namespace quenlo2d {
+
+// What the sediment step reads and does not change.
+struct SedimentContext {
+  const CellGrid& grid;
+  const HydroSettings& hydro;
+  const Boundaries& boundaries;
+  const SedimentSettings& settings;
+  const ProfileTable& profiles;
+  const Clock& clock;
+};
+
+// One sediment step after the flow of the step has converged, before the flow's previous level
+// is stored. Updates the concentrations, the bed (flow.zb) and the depth (flow.h). Uses `eq` as
+// its work equation. A failed solve or a value that is not a number stops the run.
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Equation& eq,
+              KrylovWorkspace* work);
+
+// The potential capacity and suspended share of every active cell and class by the chosen
+// formula, current only.
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
+// The capacity that water brings in through each inflow face of the flow's strings, into the
+// ghost cells' Ctkstar.
+void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
+// The total-load adaptation coefficient of every cell.
+void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
+// The total-load correction of every wet cell and class from the profile tables.
+void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
+// The concentration equation of class k: its capacity in the actual bed, face diffusivities,
+// faces by the flow's scheme, storage and exchange with the bed, and the dry-cell rules.
+void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentState& sed, int k,
+                           Array<float>& column, Equation& eq);
+
+// The bed change of the step on a single-size bed, from the start-of-step bed.
+void BEDCHANGE(const SedimentContext& in, SedimentState& sed);
+
+// Ghost cells take the bed elevation and change of their boundary cell.
+void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, SedimentState& sed);
+
+}  // namespace quenlo2d

@@ -1,0 +1,185 @@
+// Sand in a straight channel of uniform flow, through the program's sediment step: the flow is
+// set in the state, the channel's west end let in and its east end let out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "run/flow_run.hpp"
+#include "run/reports.hpp"
+#include "run/select_input.hpp"
+#include "scratch.hpp"
+#include "sediment/step/sediment_step.hpp"
+
+namespace quenlo2d {
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+constexpr int ni = 30, nj = 3;
+constexpr float dx = 10.0f, depth = 2.0f, speed = 1.0f;
+
+std::string channel_tel() {
+  auto id = [&](int i, int j) {
+    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
+  };
+  std::ostringstream text;
+  text << "channel\n0 0 0 " << ni * nj << "\n";
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= ni; ++i) {
+      text << id(i, j) << " " << (i - 0.5f) * dx << " " << (j - 0.5f) * dx << " " << dx << " " << dx
+           << " " << id(i, j + 1) << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 "
+           << id(i - 1, j) << " 0 " << depth << "\n";
+    }
+  }
+  return text.str();
+}
+
+struct Channel {
+  ScratchFolder folder;
+  Model model;
+
+  explicit Channel(const std::string& cards) {
+    folder.write("channel.tel", channel_tel());
+    folder.write("channel.qlcards",
+                 "HYDRO_TIMESTEP 60\nDURATION_RUN 1\nUSE_WALL_FRICTION_TERMS OFF\n"
+                 "MANNINGS_N_CONSTANT 0.025\nTURBULENCE_MODEL CONSTANT\n"
+                 "EDDY_VISCOSITY_CONSTANT 0.01\nCALC_SEDIMENT_TRANSPORT ON\n"
+                 "SEDIMENT_GRAIN_SIZE 0.2\nADAPTATION_LENGTH_TOTAL 100\n"
+                 "MORPH_ACCEL_FACTOR 0\n" +
+                     cards);
+    std::istringstream no_input;
+    SELECT_INPUT_FILE({(folder / "channel.qlcards").string()}, no_input, model);
+    RunTimers timers;
+    FLOW_INIT(model, timers);
+    open_ends();
+    set_flow();
+  }
+
+  // The west faces of the first column become a river string, the east faces of the last a
+  // water-level string.
+  void open_ends() {
+    Boundaries& b = model.boundaries;
+    std::vector<BoundaryEntry> walls, west_end, east_end;
+    for (const BoundaryEntry& e : b.walls) {
+      const int dir = model.grid.face_direction(e.cell, e.face);
+      if (dir == west) {
+        west_end.push_back(e);
+      } else if (dir == east) {
+        east_end.push_back(e);
+      } else {
+        walls.push_back(e);
+      }
+    }
+    b.walls = walls;
+    b.flux_strings.add_string(west_end);
+    b.wse_strings.add_string(east_end);
+  }
+
+  // Uniform flow along +x; ghosts of the open ends carry it too.
+  void set_flow() {
+    FlowState& f = model.flow;
+    const CellGrid& g = model.grid;
+    for (int i = 1; i <= g.num_cells; ++i) {
+      f.u(i) = speed;
+      f.v(i) = 0.0f;
+      f.uv(i) = speed;
+      f.zb(i) = -depth;
+      f.p(i) = 0.0f;
+    }
+    FLOW_STATE_REFRESH(model);
+    for (int i = 1; i <= g.num_active_cells; ++i) {
+      for (int k = 1; k <= g.ncface(i); ++k) {
+        const int dir = g.face_direction(i, k);
+        f.face_flux(i, k) = dir == east || dir == west ? speed * depth * g.ds(i, k) : 0.0f;
+        f.face_depth(i, k) = depth;
+      }
+    }
+  }
+
+  void run_steps(int steps) {
+    Model& m = model;
+    m.clock.ramp_factor = 1.0f;
+    m.clock.time_hours = 10.0;
+    for (int s = 0; s < steps; ++s) {
+      const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
+                                    m.sediment, m.sed_profiles, m.clock};
+      KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
+      SEDIMENT(context, m.flow, m.sed, m.equation, work);
+      m.flow.h1 = m.flow.h;
+    }
+  }
+
+  int cell(int i, int j) const { return (j - 1) * ni + i; }
+};
+
+// The equilibrium concentration of 0.2 mm sand: inflow at capacity keeps the whole channel at
+// the capacity of each formula.
+TEST(SedimentChannel, CarriesTheCapacityOfEachFormula) {
+  const char* formulas[] = {"LUND-VARNOK", "VAN_RIJN", "WATANABE", "SOULSBY", "WU"};
+  const float expected[] = {0.588f, 0.427f, 0.319f, 0.533f, 0.256f};
+  for (int f = 0; f < 5; ++f) {
+    Channel channel(std::string("TRANSPORT_FORMULA ") + formulas[f] + "\n");
+    channel.run_steps(20);
+    const SedimentState& sed = channel.model.sed;
+    for (int i : {1, 15, 30}) {
+      const int c = channel.cell(i, 2);
+      EXPECT_NEAR(sed.Ctk(c, 1), expected[f], 0.02f * expected[f]) << formulas[f] << " cell " << i;
+      EXPECT_NEAR(sed.Ctk(c, 1), sed.Ctkstar(c, 1), 1e-4f * expected[f]) << formulas[f];
+    }
+  }
+}
+
+// Inflow at f times capacity relaxes toward capacity over the adaptation length: with 10 m cells
+// and a length of 100 m, C/C* = 1 + (f - 1) 1.1^-i in cell i.
+TEST(SedimentChannel, InflowRelaxesOverTheAdaptationLength) {
+  struct Case {
+    const char* cards;
+    float f;
+  };
+  const Case cases[] = {{"SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f},
+                        {"SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n", 0.5f},
+                        {"SEDIMENT_INFLOW_LOADING_FACTOR 1.5\n", 1.5f}};
+  for (const Case& c : cases) {
+    Channel channel(std::string("TRANSPORT_FORMULA VAN_RIJN\n") + c.cards);
+    channel.run_steps(30);
+    const SedimentState& sed = channel.model.sed;
+    for (int i = 1; i <= ni; ++i) {
+      const int cell = channel.cell(i, 2);
+      const float ratio = sed.Ctk(cell, 1) / sed.Ctkstar(cell, 1);
+      EXPECT_NEAR(ratio, 1.0f + (c.f - 1.0f) * std::pow(1.1f, -static_cast<float>(i)), 0.01f)
+          << c.cards << " cell " << i;
+    }
+  }
+}
+
+// Clear water erodes the bed: in every step the sand lost by the bed is the sand that leaves
+// at the outlet plus what the water column gains.
+TEST(SedimentChannel, BedLossEqualsOutflowPlusStorage) {
+  Channel channel(
+      "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 1\n");
+  Model& m = channel.model;
+  const SedimentSettings& s = m.sediment;
+  for (int step = 1; step <= 5; ++step) {
+    channel.run_steps(1);
+    const SedimentState& sed = m.sed;
+    double bed = 0.0, storage = 0.0, outflow = 0.0;
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      const double area = m.grid.cell_area(i);
+      bed -= static_cast<double>(sed.dz(i)) * area * s.sed_density * (1.0 - s.sed_porosity);
+      storage += area * depth *
+                 (static_cast<double>(sed.Ctk(i, 1) / sed.total_load_corr(i, 1)) -
+                  static_cast<double>(sed.Ctk1(i, 1) / sed.total_load_corr1(i, 1)));
+    }
+    for (int j = 1; j <= nj; ++j) {
+      outflow +=
+          m.clock.dt * speed * depth * dx * static_cast<double>(sed.Ctk(channel.cell(ni, j), 1));
+    }
+    EXPECT_GT(bed, 0.0);
+    EXPECT_NEAR(bed, outflow + storage, 0.01 * outflow) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace quenlo2d
