@@ -8,7 +8,7 @@
 namespace flowhs {
 namespace {
 
-namespace qp = quenlo::physics;
+namespace qp = quenlo::physics::lund;
 
 // Uniform flow 5 m deep at 1 m/s over 0.2 mm sand, Manning n 0.025, no waves: the published
 // rates of each capacity formula, m²/s.

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace quenlo::physics {
+namespace quenlo::physics::lund {
 
 template <typename Real>
 inline constexpr Real lund_gravity = Real(9.81);  // m/s²
@@ -373,4 +373,4 @@ LundCapacity<Real> LUNDVARNOK(const LundWaves<Real>& waves, Real current, Real d
   return out;
 }
 
-}  // namespace quenlo::physics
+}  // namespace quenlo::physics::lund

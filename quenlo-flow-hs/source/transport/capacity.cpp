@@ -6,7 +6,7 @@
 
 namespace flowhs {
 
-namespace qp = quenlo::physics;
+namespace qp = quenlo::physics::lund;
 
 namespace {
 

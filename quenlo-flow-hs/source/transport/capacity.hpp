@@ -9,10 +9,10 @@
 
 namespace flowhs {
 
-using LundCell = quenlo::physics::LundCell<double>;
-using LundShear = quenlo::physics::LundShear<double>;
-using LundSuspensionInput = quenlo::physics::LundSuspensionInput<double>;
-using LundSuspension = quenlo::physics::LundSuspension<double>;
+using LundCell = quenlo::physics::lund::LundCell<double>;
+using LundShear = quenlo::physics::lund::LundShear<double>;
+using LundSuspensionInput = quenlo::physics::lund::LundSuspensionInput<double>;
+using LundSuspension = quenlo::physics::lund::LundSuspension<double>;
 
 // The run's sediment and its derived constants, as the capacity formulas read them.
 struct GrainConstants {

@@ -10,7 +10,7 @@
 
 namespace flowhs {
 
-namespace qp = quenlo::physics;
+namespace qp = quenlo::physics::lund;
 using quenlo::worth_threading;
 
 namespace {
