@@ -8,7 +8,6 @@
 
 #include "explicit_files.hpp"
 #include "scratch.hpp"
-#include "vexa/vexa.hpp"
 
 namespace {
 

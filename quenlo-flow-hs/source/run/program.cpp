@@ -67,7 +67,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   READ_SALINITY_CARD_FILE(salinity_card_file, cards);
   READ_COHESIVE_CARD_FILE(cohesive_card_file, cards);
   if (const auto advanced = advanced_file_name(cards.run.card_file);
-      std::filesystem::exists(advanced))
+      !is_positional(cards.run) && std::filesystem::exists(advanced))
     READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
