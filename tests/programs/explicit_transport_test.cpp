@@ -124,4 +124,40 @@ TEST(ExplicitTransport, SameBitsOnOneAndFourThreads) {
   EXPECT_EQ(one, four);
 }
 
+// The solution file holds the salinity with the levels, the bed depth and the NET concentration
+// and transport rate at their list times.
+TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
+  ScratchFolder folder;
+  write_inlet(folder, 20, 3, 400.0);
+  folder.write("case.qlcards",
+               std::string(inlet_cards) +
+                   "DURATION_RUN 1\nTIME_SERIES_1 2 0.0 1.0\n"
+                   "GLOBAL_WATER_LEVEL_OUTPUT \"case_sol.h5\" \"Datasets/elev\"\n"
+                   "GLBL_SALT_CONC_OUTPUT \"Datasets/salinity\"\n"
+                   "GLOBAL_MORPHOLOGY_OUTPUT \"case_sol.h5\" \"Datasets/bed\"\n"
+                   "GLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Datasets/rate\"\n"
+                   "WSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto salt =
+      quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times);
+  ASSERT_EQ(times, (std::vector<double>{0.0, 1.0}));
+  // The sea brings in 30 ppt; the bed changes move the salinity only slightly, since a bed
+  // change alters the water volume under the same salt.
+  for (float s : salt.back()) EXPECT_NEAR(s, 30.0f, 0.01f);
+  const auto bed =
+      quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/bed", times);
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_NE(bed.front(), bed.back());
+  const auto conc = quenlo::testing::read_scalar_records(
+      folder / "case_sol.h5", "Datasets/Simulation/concentration", times);
+  ASSERT_EQ(times.size(), 2u);
+  float most = 0.0f;
+  for (float c : conc.back()) most = std::max(most, c);
+  EXPECT_GT(most, 0.0f);
+  const auto rate = quenlo::testing::read_vector_records(folder / "case_sol.h5", "Datasets/rate");
+  ASSERT_EQ(rate.size(), 2u);
+}
+
 }  // namespace

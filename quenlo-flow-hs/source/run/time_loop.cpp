@@ -13,6 +13,7 @@
 #include "flow/friction.hpp"
 #include "flow/momentum.hpp"
 #include "forcing/forcing_update.hpp"
+#include "output/transport_outputs.hpp"
 #include "run/hot_start.hpp"
 #include "run/setup.hpp"
 #include "run/transport_step.hpp"
@@ -79,6 +80,10 @@ void TIME_STEP(Model& model, int step_index) {
                  model.flow, clock, model.wave_records, model.waves);
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
+  if (model.outputs_on)
+    WRITE_TRANSPORT_OUTPUTS(model.cells, model.flow, model.transport, model.salinity, cards.output,
+                            cards.transport.sediment_density, drying_depth, clock, model.solution,
+                            model.output_lists);
   if (model.outputs_on)
     WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
                          model.solution, model.output_lists);
