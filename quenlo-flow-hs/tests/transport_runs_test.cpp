@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "flow_case.hpp"
+#include "scratch.hpp"
 
 namespace flowhs {
 namespace {
@@ -80,7 +82,8 @@ TEST(NetBasin, SedimentBudgetClosesAndTheStepDoesNotMatter) {
 
 // The uniform channel of the flow cases (2 m deep, 0.5 m/s, n = 0.025) along +x, 50 cells of
 // 100 m, with sediment of the given formulation; `hump` raises the bed of cells 20–24.
-Model sediment_channel(double hours, double morph_seconds, bool hump, int formulation) {
+Model sediment_channel(double hours, double morph_seconds, bool hump, int formulation,
+                       const std::function<void(TransportSettings&)>& more = {}) {
   constexpr int n = 50;
   constexpr double slope = 6.2e-5;
   GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
@@ -110,6 +113,7 @@ Model sediment_channel(double hours, double morph_seconds, bool hump, int formul
     t.cohesive_conc_peak = 300.0f;
     t.morph_accel_factor = 0.0;
   }
+  if (more) more(t);
   return make_model(cards, grid, [&](Model& model) {
     HString level;
     level.cells = cell_list({model.cells.grid_to_cell(n)});
@@ -245,6 +249,24 @@ TEST(CohesiveChannel, SteadySlopeIsErosionOverDischarge) {
     EXPECT_NEAR(slope, erosion / 1.0, 0.01 * erosion) << "cell " << k;
   }
   for (int i = 1; i <= m.cells.ncells; ++i) EXPECT_EQ(m.cells.depth(i), start(i));
+}
+
+// Without erosion or deposition, mud entering at 500 mg/l fills the channel at that value.
+TEST(CohesiveChannel, InflowFillsTheChannel) {
+  quenlo::testing::ScratchFolder folder;
+  const auto file = folder.write("inflow.txt", "time conc\n0.0 500\n12.0 500\n");
+  Model m = sediment_channel(12.0, 1.0e6, false, 5, [&](TransportSettings& t) {
+    t.cohesive_tcrit_erosion = 100.0f;
+    t.cohesive_tcrit_deposition = 0.0f;
+    t.cohes_bc_file = file.string();
+    t.cohes_flow_bc_on = true;
+  });
+  ASSERT_TRUE(m.transport.cohesive_inflow_on);
+  RUN_TIME_LOOP(m);
+  const float expected = static_cast<float>(500.0 / 2650000.0);
+  for (int k = 1; k < 50; ++k)
+    EXPECT_NEAR(m.transport.suspended.conc(m.cells.grid_to_cell(k)), expected, 1e-3f * expected)
+        << "cell " << k;
 }
 
 }  // namespace

@@ -14,6 +14,14 @@ void SET_UP_TRANSPORT(Model& model) {
   model.transport = INITIALIZE_TRANSPORT(model.settings, model.values.sed_on, model.values.gravity,
                                          model.values.waves_on, model.cells, model.flow.eta);
   const TransportSettings& cards = model.settings.transport;
+  TransportState& t = model.transport;
+  // Mud enters through the flow strings only when a series file is given for them.
+  if (t.formulation == 5 && cards.cohes_flow_bc_on && !model.boundaries.q_strings.empty()) {
+    t.cohesive_inflow_on = true;
+    t.cohesive_inflow =
+        OPEN_COHESIVE_INFLOW(cards.cohes_bc_file, model.boundaries.q_strings, model.cells,
+                             cards.sediment_density, model.settings.run.duration_run);
+  }
   if (cards.calc_salinity) {
     model.transport.salinity_on = true;
     model.transport.salinity = INITIALIZE_SALINITY(
@@ -191,7 +199,9 @@ void SEDIMENT_UPDATE(Model& model) {
       if (t.hard_bottom_on)
         ST_hardbottom_suspended(model.cells, t.hard_bottom_depth, t.morph_factor, t.equilibrium,
                                 t.suspended);
-      UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended);
+      UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended,
+                            t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
+                            model.clock.model_time_hours);
       if (t.formulation == 3)
         ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
       add_suspended_exchange(model.cells.ncells, elapsed, t.suspended, t.equilibrium.bed_change);

@@ -169,7 +169,7 @@ void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard, doub
 }
 
 void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
-                           SuspendedState& st) {
+                           SuspendedState& st, CohesiveInflow* inflow, double t_hours) {
 #pragma omp parallel for schedule(static) if (worth_threading(cells.ncells))
   for (int i = 1; i <= cells.ncells; ++i) {
     const float s = (st.deposition(i) - st.erosion(i)) * elapsed;
@@ -177,6 +177,7 @@ void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elap
                                     static_cast<double>(s) / (cells.depth(i) + flow.etan(i)));
   }
   mean_discharges(elapsed, st.transport);
+  if (inflow) UPDATE_COHES_FLOW_BC(t_hours, *inflow, st.conc);
   ADVECT_AND_DIFFUSE(cells, flow, elapsed, st.transport, st.conc);
   fill_uncomputed_cells(cells, st.conc);
 }

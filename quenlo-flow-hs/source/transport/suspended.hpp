@@ -6,6 +6,7 @@
 
 #include "state/cells.hpp"
 #include "state/flow.hpp"
+#include "transport/cohesive_inflow.hpp"
 #include "transport/equilibrium.hpp"
 #include "transport/scalar_transport.hpp"
 
@@ -51,9 +52,11 @@ void ST_cohesive(const Cells& cells, const FlowState& flow, const CellWaves& wav
 void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard_bottom_depth,
                              double factor, EquilibriumState& rates, SuspendedState& st);
 
-// The bed exchange, then advection and diffusion, over `elapsed` s.
+// The bed exchange, then advection and diffusion, over `elapsed` s. With `inflow` the cells
+// beyond the flow strings first take the series concentration at `t_hours`.
 void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
-                           SuspendedState& st);
+                           SuspendedState& st, CohesiveInflow* inflow = nullptr,
+                           double t_hours = 0.0);
 
 // Deposition less erosion of the interval into the bed change, m.
 void add_suspended_exchange(int ncells, double elapsed, const SuspendedState& st,

@@ -8,6 +8,7 @@
 #include "state/cells.hpp"
 #include "state/settings.hpp"
 #include "transport/bed_change.hpp"
+#include "transport/cohesive_inflow.hpp"
 #include "transport/equilibrium.hpp"
 #include "transport/noneq.hpp"
 #include "transport/salinity.hpp"
@@ -49,6 +50,8 @@ struct TransportState {
   double morph_factor = 1.0;     // morphology factor times porosity factor of those two
   SuspendedState suspended;      // A-D sand or cohesive mud in suspension
   CohesiveConstants cohesive;
+  bool cohesive_inflow_on = false;  // COHES_FLOW_BC_INPUT with flow strings
+  CohesiveInflow cohesive_inflow;
   bool salinity_on = false;
   SalinityState salinity;  // the salinity itself is the model's, for the density
 };
