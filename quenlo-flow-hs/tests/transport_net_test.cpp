@@ -43,7 +43,11 @@ struct NetCase {
     allocate_net_state(cells, flow.etan, state);
   }
   int at(int col, int row) const { return cells.grid_to_cell((row - 1) * cells.ncols + col); }
-  NetFailure step() { return NONEQFAST(cells, flow, waves, settings, grain, state); }
+  bool full = false;  // the full-option variant of the step
+  NetFailure step() {
+    return full ? NONEQ(cells, flow, waves, settings, grain, state)
+                : NONEQFAST(cells, flow, waves, settings, grain, state);
+  }
   double area(int i) const { return cells.dx(i) * cells.dy(i); }
 };
 
@@ -77,12 +81,21 @@ TEST(NetTransport, ChannelApproachesCapacity) {
 
 // In a closed, wet basin with an uneven bed and a stirring flow, what the water holds and what the
 // bed gave balance: Σ area·(C·h/0.7 − (1 − porosity)·Δdepth) stays 0.
-TEST(NetTransport, ClosedBasinConservesMassWithTheBed) {
+// Each step variant, and the full-option one with the bed slope moving the bed (3) or the load (1).
+struct BudgetCase {
+  bool full;
+  int bedslope_scheme;
+};
+class NetBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(NetBudget, ClosedBasinConservesMassWithTheBed) {
   const std::vector<double> wx{8, 12, 10, 9, 11, 10, 14, 8}, wy{10, 7, 12, 9, 11};
   GridArrays grid = uneven_grid(wx, wy, 2.0f, 0.025f);
   for (std::size_t p = 0; p < grid.bathymetry.size(); ++p)
     grid.bathymetry[p] = 1.0f + 0.15f * static_cast<float>((p * 7) % 11);
   NetCase c(grid);
+  c.full = GetParam().full;
+  c.settings.bedslope_scheme = GetParam().bedslope_scheme;
   c.settings.sed_interval = 1.0;
   c.settings.slope_coefficient = 0.5;
   // A circulation with strong, uneven currents on the inner faces.
@@ -114,6 +127,10 @@ TEST(NetTransport, ClosedBasinConservesMassWithTheBed) {
   ASSERT_GT(change / (c.cells.ncells * 100.0), 1e-3);  // the bed did move, by over 1 mm
   EXPECT_LT(std::abs(balance), 1e-3 * change);
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, NetBudget,
+                         ::testing::Values(BudgetCase{false, 3}, BudgetCase{true, 3},
+                                           BudgetCase{true, 1}));
 
 TEST(NetTransport, StillWaterExchangesNothing) {
   NetCase c(uneven_grid({10, 10, 10}, {10, 10}, 3.0f, 0.025f));

@@ -41,6 +41,8 @@ struct NetSettings {
   bool variable_d50 = false;  // per-cell grain sizes, with hiding and exposure
   double hiding_exposure_coef = static_cast<double>(0.7f);
   double slope_coefficient = 0;  // bed-slope transport coefficient
+  int bedslope_scheme = 3;       // full-option step only: 0 off, 1 higher bed, 3 mean (2 off)
+  int diffusion_scheme = 1;      // full-option step only: 0 off
   double drying_depth = 0.05;    // m
   double sed_interval = 0;       // s, one transport step
   bool waves_on = false;

@@ -105,8 +105,9 @@ struct UpdateTerms {
   bool capped = false;
 };
 
+// `capacity`, when not negative, replaces the cell's own capacity (and its shallow-water cap).
 UpdateTerms update_terms(const Cells& cells, const NetSettings& s, const GrainConstants& grain,
-                         const NetState& st, int i) {
+                         const NetState& st, int i, double capacity = -1.0) {
   const NetWork& w = st.work;
   const auto& net = st.net;
   const int e = cells.neighbor(i, east), n = cells.neighbor(i, north);
@@ -136,7 +137,9 @@ UpdateTerms update_terms(const Cells& cells, const NetSettings& s, const GrainCo
     t.NY = 0.0;
   }
   double cs = net(i).Ctstar;
-  if (w.Dn(i) < 4.0 * s.drying_depth && cs > concentration_cap) {
+  if (capacity >= 0.0) {
+    cs = capacity;
+  } else if (w.Dn(i) < 4.0 * s.drying_depth && cs > concentration_cap) {
     u.capped = true;
     cs = concentration_cap;
   }
@@ -420,6 +423,197 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
 
   // The new level becomes the old level of the next step.
 #pragma omp parallel for schedule(static) if (worth_threading(nt))
+  for (int i = 1; i <= nt; ++i) {
+    net(i).D = w.Dn(i);
+    net(i).Bst = c07;
+    net(i).qx = flow.qxn(i);
+    net(i).qy = flow.qyn(i);
+  }
+  return {};
+}
+
+NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& waves,
+                 const NetSettings& s, const GrainConstants& run_grain, NetState& st) {
+  const int na = cells.ncells, nt = cells.ncells_total;
+  auto& net = st.net;
+  NetWork& w = st.work;
+  const double dry_depth = s.drying_depth;
+  for (int i = 1; i <= nt; ++i) {
+    w.Dn(i) = cells.depth(i) + flow.etan(i);
+    net(i).Ct = net(i).Ctn;
+    net(i).Ctn = 0.0;
+    net(i).rs = 1.0;
+    w.F(i) = w.G(i) = w.M(i) = w.N(i) = w.SBXP(i) = w.SBYP(i) = 0.0;
+    w.code(i) = dry;
+    if (i > na) continue;
+    const bool was_wet = net(i).D > dry_depth, is_wet = w.Dn(i) > dry_depth;
+    w.code(i) = was_wet ? (is_wet ? wet : dried) : (is_wet ? wetted : dry);
+    if (w.code(i) == dried || w.code(i) == wetted) net(i).Ct = 0.0;
+    if (w.code(i) == wetted) net(i).Bst = c07;
+  }
+  // Cells that dried or wetted pass nothing; cells dry throughout keep their discharges.
+  for (int i = 1; i <= na; ++i) {
+    if (w.code(i) != dried && w.code(i) != wetted) continue;
+    net(i).qx = net(i).qy = 0.0;
+    net(cells.neighbor(i, north)).qy = 0.0;
+    net(cells.neighbor(i, east)).qx = 0.0;
+  }
+  // Wet cells in the grid's corners take their boundary discharges from inside.
+  for (int i = 1; i <= na; ++i) {
+    if (w.code(i) < wetted) continue;
+    const int col = cells.cell_col(i), row = cells.cell_row(i);
+    const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
+    const bool east_edge = col == cells.ncols, west_edge = col == 1;
+    if (east_edge && row == cells.nrows) {
+      net(e).qx = net(i).qx;
+      net(n).qy = net(i).qy;
+    } else if (east_edge && row == 1) {
+      net(e).qx = net(i).qx;
+      net(i).qy = net(n).qy;
+    } else if (west_edge && row == 1) {
+      net(i).qx = net(e).qx;
+      net(i).qy = net(n).qy;
+    } else if (west_edge && row == cells.nrows) {
+      net(i).qx = net(e).qx;
+      net(n).qy = net(i).qy;
+    }
+  }
+#pragma omp parallel for schedule(static) if (worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    if (w.code(i) < wetted) continue;
+    const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
+    const int so = cells.neighbor(i, south), we = cells.neighbor(i, west);
+    const double d = net(i).D;
+    const double ux = (code_of(w, e) < wetted || code_of(w, we) < wetted)
+                          ? ((net(i).qx + net(e).qx) * 0.5 + c1e20) / d
+                          : net(e).qx / (net(e).D + d) + net(i).qx / (net(we).D + d);
+    const double vy = (code_of(w, so) < wetted || code_of(w, n) < wetted)
+                          ? (net(i).qy + net(n).qy) * 0.5 / d
+                          : net(n).qy / (net(n).D + d) + net(i).qy / (net(so).D + d);
+    const double speed = std::sqrt(ux * ux + vy * vy);
+    w.Uc(i) = speed;
+    double period = 10.0, orbital = 0.0, dissipation = 0.0, angle = 0.0;
+    if (s.waves_on) {
+      dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
+      period = waves.wave_period(i);
+      orbital = waves.wave_orbital_velocity(i);
+      angle = std::abs(static_cast<double>(waves.wave_direction(i)) * (2.0 * M_PI / 360.0) -
+                       std::atan2(vy, ux));
+    }
+    // The cell's own grain: its size, threshold and (when none is given) fall velocity.
+    GrainConstants grain = run_grain;
+    grain.d50 = cells.d50_cell(i);
+    grain.dstar = std::cbrt(grain.submerged_relative_density * grain.gravity /
+                            (grain.kinematic_viscosity * grain.kinematic_viscosity)) *
+                  grain.d50;
+    if (!(grain.fall_velocity > 0.0))
+      grain.fall_velocity =
+          qp::soulsby_fall_velocity(grain.d50, grain.dstar, grain.kinematic_viscosity);
+    grain.shields_critical = qp::soulsby_critical_shields(grain.dstar);
+    grain.tau_critical = grain.d50 * grain.gravity * grain.shields_critical *
+                         (grain.sediment_density - grain.water_density);
+    const NetCellCapacity cap = net_capacity(s, grain, d, speed, orbital, period, angle,
+                                             dissipation, grain.tau_critical, cells.manning_n(i));
+    const double ustar = std::sqrt(cap.tau_mean / grain.water_density);
+    net(i).rs = cap.total < c1e20 ? 1.0 : cap.suspended / cap.total;
+    net(i).Ctstar = speed * d < c1e20 ? 0.0 : cap.total / (speed * d);
+    const double ws = grain.fall_velocity;
+    double alpha;
+    if (s.adaptation_coeff_mode == 1) {
+      alpha = 3.25 + c055 * std::log(ws / (c04 * ustar));
+    } else {
+      const double chezy = 18.0 * std::log(4.0 * d / grain.d50);
+      const double a = 33.0 / std::exp(1.0 + c04 * chezy / std::sqrt(grain.gravity));
+      alpha = std::min(
+          1.0 / (a + (1.0 - a) * std::exp(-1.5 * std::pow(a, single(-0.1667f)) * ws / ustar)),
+          30.0);
+    }
+    const double ls = speed * d / (alpha * ws);
+    double lt = total_adaptation_length(s, ls, net(i).rs, d);
+    if (s.adaptation_total_mode == 2) lt += c1e20;
+    w.Ast(i) = speed * d / (ws * lt);
+    w.Kc(i) = s.diffusion_scheme == 1 ? static_cast<double>(flow.eddy_viscosity(i)) / c07 : 0.0;
+  }
+  for (int g = na + 1; g <= nt; ++g) {
+    const int src = cells.ghost_source_cell(g - na);
+    w.Kc(g) = w.Kc(src);
+    w.Uc(g) = w.Uc(src);
+    w.Dn(g) = w.Dn(src);
+    net(g).Ct = net(src).Ct;
+  }
+  // Faces: advection as in the fast step; diffusion and bed slope by their schemes.
+  NetSettings face_settings = s;
+  face_settings.slope_coefficient = 0.0;
+#pragma omp parallel for schedule(static) if (worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    if (w.code(i) < wetted) continue;
+    double unused = 0.0;
+    face_fluxes(cells, face_settings, st, i, west, east, 2, cells.dxw(i), net(i).qx, w.F(i), w.M(i),
+                unused);
+    face_fluxes(cells, face_settings, st, i, south, north, 1, cells.dys(i), net(i).qy, w.G(i),
+                w.N(i), unused);
+    if (s.diffusion_scheme != 1) w.M(i) = w.N(i) = 0.0;
+    const auto slope_flux = [&](int side, int column, double distance) {
+      const int lo = cells.neighbor(i, side);
+      if (st.stencil_code(i, column) == stencil_closed_low || code_of(w, lo) < wetted) return 0.0;
+      if (s.bedslope_scheme != 1 && s.bedslope_scheme != 3) return 0.0;
+      const double df = 0.5 * (net(i).D + net(lo).D), uf = 0.5 * (w.Uc(i) + w.Uc(lo));
+      const double cb_i = (1.0 - net(i).rs) * net(i).Ct, cb_lo = (1.0 - net(lo).rs) * net(lo).Ct;
+      const double cb = s.bedslope_scheme == 1 ? (cells.depth(i) < cells.depth(lo) ? cb_i : cb_lo)
+                                               : 0.5 * (cb_i + cb_lo);
+      return (cells.depth(i) - cells.depth(lo)) * s.slope_coefficient * df * uf * cb / distance;
+    };
+    w.SBXP(i) = slope_flux(west, 2, cells.dxw(i));
+    w.SBYP(i) = slope_flux(south, 1, cells.dys(i));
+  }
+  std::vector<std::uint8_t> failed(static_cast<std::size_t>(na) + 1, 0);
+#pragma omp parallel for schedule(static) if (worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    if (w.code(i) < wetted) continue;
+    const int e = cells.neighbor(i, east), n = cells.neighbor(i, north);
+    NetRecord& r = net(i);
+    double cs = r.Ctstar;
+    if (w.Dn(i) < 4.0 * dry_depth) cs = std::min(concentration_cap, cs);
+    // The shared terms with the capacity in use; the bed slope by this step's own rules.
+    UpdateTerms u = update_terms(cells, s, run_grain, st, i, cs);
+    NetFailure& t = u.terms;
+    t.SBX = st.stencil_code(i, 2) == 0 ? (w.SBXP(e) - w.SBXP(i)) / cells.dx(i) : 0.0;
+    t.SBY = st.stencil_code(i, 1) == 0 ? (w.SBYP(n) - w.SBYP(i)) / cells.dy(i) : 0.0;
+    const bool bed_only = s.bedslope_scheme == 3;
+    const double raw = bed_only ? t.En * (t.E - t.FX + t.MX - t.GY + t.NY + t.S)
+                                : t.En * (t.E - t.FX + t.MX - t.SBX - t.GY + t.NY - t.SBY + t.S);
+    r.Ctn = clip_at_zero(raw);
+    double source = t.S;
+    if (raw < 0.0 && source < 0.0) source = std::min(source - raw / t.En, 0.0);
+    if (bed_only) {
+      if (cells.depth(i) >= st.hard_bottom_depth(i)) {
+        t.SBX = std::min(t.SBX, 0.0);
+        t.SBY = std::min(t.SBY, 0.0);
+      }
+      r.rate += source + t.SBX + t.SBY;
+    } else {
+      r.rate += source;
+    }
+    if (std::isnan(r.Ctn)) {
+      failed[static_cast<std::size_t>(i)] = 1;
+      continue;
+    }
+    NetSettings zero_gradient = s;
+    zero_gradient.inflow_bc = 0;
+    const double inflow = inflow_concentration(cells, zero_gradient, st, i);
+    if (inflow >= 0.0) r.Ctn = inflow;
+    const double uq = static_cast<double>(0.5f * (flow.qxn(i) + flow.qxn(e)));
+    const double vq = static_cast<double>(0.5f * (flow.qyn(i) + flow.qyn(n)));
+    const double mag = std::sqrt(uq * uq + vq * vq) + c1e25;
+    st.qsx(i) = uq * (r.Ctn * mag) / mag;
+    st.qsy(i) = vq * (r.Ctn * mag) / mag;
+  }
+  for (int i = 1; i <= na; ++i) {
+    if (failed[static_cast<std::size_t>(i)] == 0) continue;
+    NetFailure f = update_terms(cells, s, run_grain, st, i, net(i).Ctstar).terms;
+    f.cell = i;
+    return f;
+  }
   for (int i = 1; i <= nt; ++i) {
     net(i).D = w.Dn(i);
     net(i).Bst = c07;

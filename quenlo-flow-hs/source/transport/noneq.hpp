@@ -35,6 +35,12 @@ NetCellCapacity net_capacity(const NetSettings& s, const GrainConstants& grain, 
 NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves& waves,
                      const NetSettings& settings, const GrainConstants& grain, NetState& state);
 
+// The full-option variant of the step: grain constants from each cell's own grain size, a
+// choice of bed-slope and diffusion schemes, zero-gradient inflow only, and transport rates from
+// the new face discharges. No step of the run calls it.
+NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& waves,
+                 const NetSettings& settings, const GrainConstants& grain, NetState& state);
+
 // Allocates the records and step arrays for `cells`: every record at rest with `D` = depth + the
 // level, `Bst` 0.75, and no hard bottom.
 void allocate_net_state(const Cells& cells, const Array<double>& eta, NetState& state);

@@ -125,6 +125,8 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   n.variable_d50 = t.variable_grain_size;
   n.hiding_exposure_coef = t.hiding_exposure_coefficient;
   n.slope_coefficient = t.slope_coefficient;
+  n.bedslope_scheme = t.net_bedslope_scheme;
+  n.diffusion_scheme = t.net_diffusion_scheme;
   n.drying_depth = settings.hydro.drying_depth;
   n.sed_interval = st.schedule.sed_interval;
   n.waves_on = waves_on;
