@@ -136,7 +136,8 @@ TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
                    "GLBL_SALT_CONC_OUTPUT \"Datasets/salinity\"\n"
                    "GLOBAL_MORPHOLOGY_OUTPUT \"case_sol.h5\" \"Datasets/bed\"\n"
                    "GLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Datasets/rate\"\n"
-                   "WSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\n");
+                   "WSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\n"
+                   "GLOBAL_STATISTICS 0.0 1.0 0.25\n");
   std::string output;
   ASSERT_EQ(run(folder, &output), 0) << output;
   std::vector<double> times;
@@ -158,6 +159,21 @@ TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
   EXPECT_GT(most, 0.0f);
   const auto rate = quenlo::testing::read_vector_records(folder / "case_sol.h5", "Datasets/rate");
   ASSERT_EQ(rate.size(), 2u);
+  // The statistics window adds the transport sums; the net sum over five samples is five times
+  // the mean.
+  const auto net = quenlo::testing::read_vector_records(folder / "case_sol.h5",
+                                                        "Datasets/Solution/Stats/Sed_Transp-Net");
+  const auto mean = quenlo::testing::read_vector_records(folder / "case_sol.h5",
+                                                         "Datasets/Solution/Stats/Sed_Transp-Avg");
+  ASSERT_EQ(net.size(), 1u);
+  ASSERT_EQ(mean.size(), 1u);
+  float largest = 0.0f;
+  for (std::size_t k = 0; k < net[0].size(); ++k) {
+    if (net[0][k] == -999.0f) continue;
+    EXPECT_NEAR(net[0][k], 5.0f * mean[0][k], 1e-5f * std::abs(net[0][k]) + 1e-12f);
+    largest = std::max(largest, std::abs(net[0][k]));
+  }
+  EXPECT_GT(largest, 0.0f);
 }
 
 }  // namespace

@@ -122,7 +122,10 @@ void TIME_STEP(Model& model, int step_index) {
   SEDIMENT_UPDATE(model);
   SALINITY_UPDATE(model);
   ADVANCE_LEVELS(model.cells, model.flow);
+  const int samples_before = model.statistics.stats_count;
+  const bool closed_before = model.statistics.closed;
   SIM_STATS(model.cells, model.flow, clock, model.solution, drying_depth, model.statistics);
+  TRANSPORT_STATISTICS(model, samples_before, closed_before);
 
   clock.set_step(step_index);
   clock.step_number = step_index + 1;

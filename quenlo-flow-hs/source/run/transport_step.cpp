@@ -162,6 +162,20 @@ void SALINITY_UPDATE(Model& model) {
                   model.clock.model_time_hours, t.salinity, model.salinity);
 }
 
+void TRANSPORT_STATISTICS(Model& model, int samples_before, bool closed_before) {
+  const SimStats& flow_stats = model.statistics;
+  if (!model.transport.sediment_on || !flow_stats.on) return;
+  TransportStats& s = model.transport_statistics;
+  if (s.net_x.empty()) s = make_transport_stats(model.cells);
+  const double dry = model.settings.hydro.drying_depth;
+  if (flow_stats.stats_count > samples_before)
+    SAMPLE_TRANSPORT_STATS(model.cells, model.flow, model.transport, dry, s);
+  if (flow_stats.closed && !closed_before && flow_stats.stats_count > 0)
+    OUTPUT_TRANSPORT_STATS(model.cells, model.flow, model.solution, flow_stats.group,
+                           model.settings.transport.sediment_density, dry,
+                           model.clock.model_time_hours, flow_stats.stats_count, s);
+}
+
 void SEDIMENT_UPDATE(Model& model) {
   TransportState& t = model.transport;
   if (!t.sediment_on) return;

@@ -23,6 +23,10 @@ void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fi
 std::vector<float> transport_parms(const Model& model);
 void restore_transport_parms(std::span<const float> values, std::size_t first, Model& model);
 
+// The transport part of the run statistics, beside the flow part that has just sampled (its
+// count grew past `samples_before`) or closed the window.
+void TRANSPORT_STATISTICS(Model& model, int samples_before, bool closed_before);
+
 // The salinity part of a time step, after the sediment part.
 void SALINITY_UPDATE(Model& model);
 
