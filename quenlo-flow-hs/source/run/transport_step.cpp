@@ -1,6 +1,8 @@
 #include "run/transport_step.hpp"
 
 #include <cmath>
+
+#include <fmt/format.h>
 #include <span>
 
 #include "common/error.hpp"
@@ -14,6 +16,18 @@ void SET_UP_TRANSPORT(Model& model) {
   model.transport = INITIALIZE_TRANSPORT(model.settings, model.values.sed_on, model.values.gravity,
                                          model.values.waves_on, model.cells, model.flow.eta);
   const TransportSettings& cards = model.settings.transport;
+  if (model.transport.sediment_on) {
+    // The intervals as whole steps, in hours from a quarter of an hour up.
+    const auto interval = [](double seconds) {
+      return seconds >= 900.0 ? fmt::format("{:.3f} HOURS", seconds / 3600.0)
+                              : fmt::format("{:.3f} SECONDS", seconds);
+    };
+    quenlo::log::message(" SEDIMENT TRANSPORT WILL BE CALCULATED EVERY " +
+                         interval(model.transport.schedule.sed_interval));
+    quenlo::log::message(" MORPHOLOGY CHANGE WILL BE UPDATED EVERY " +
+                         interval(model.transport.schedule.morph_interval));
+    quenlo::log::console(" ");
+  }
   TransportState& t = model.transport;
   // Mud enters through the flow strings only when a series file is given for them.
   if (t.formulation == 5 && cards.cohes_flow_bc_on && !model.boundaries.q_strings.empty()) {
