@@ -32,6 +32,52 @@ inline double clip_at_zero(double x) { return x < 0.0 ? 0.0 : x; }
 
 int code_of(const NetWork& w, int cell) { return cell > 0 ? w.code(cell) : dry; }
 
+// Velocity of wet cell i from the old-level discharges around it: the mean of its two faces
+// over its own depth beside a dry or ghost cell, otherwise each face over the mean depth.
+void cell_velocity(const Cells& cells, const NetState& st, int i, double& ux, double& vy) {
+  const NetWork& w = st.work;
+  const auto& net = st.net;
+  const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
+  const int so = cells.neighbor(i, south), we = cells.neighbor(i, west);
+  const double d = net(i).D;
+  ux = (code_of(w, e) < wetted || code_of(w, we) < wetted)
+           ? ((net(i).qx + net(e).qx) * 0.5 + c1e20) / d
+           : net(e).qx / (net(e).D + d) + net(i).qx / (net(we).D + d);
+  vy = (code_of(w, so) < wetted || code_of(w, n) < wetted)
+           ? (net(i).qy + net(n).qy) * 0.5 / d
+           : net(n).qy / (net(n).D + d) + net(i).qy / (net(so).D + d);
+}
+
+// Wave period, orbital velocity, dissipation (its size) and wave–current angle of a cell; a
+// 10 s calm without wave datasets.
+struct CellWaveInputs {
+  double period = 10.0, orbital = 0.0, dissipation = 0.0, angle = 0.0;
+};
+
+CellWaveInputs cell_waves(bool waves_on, const CellWaves& waves, int i, double ux, double vy) {
+  CellWaveInputs c;
+  if (!waves_on) return c;
+  c.dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
+  c.period = waves.wave_period(i);
+  c.orbital = waves.wave_orbital_velocity(i);
+  c.angle = std::abs(static_cast<double>(waves.wave_direction(i)) * (2.0 * M_PI / 360.0) -
+                     std::atan2(vy, ux));
+  return c;
+}
+
+// The new level becomes the old level of the next step.
+void end_of_step(const FlowState& flow, NetState& st) {
+  auto& net = st.net;
+  const int nt = net.size();
+#pragma omp parallel for schedule(static) if (worth_threading(nt))
+  for (int i = 1; i <= nt; ++i) {
+    net(i).D = st.work.Dn(i);
+    net(i).Bst = c07;
+    net(i).qx = flow.qxn(i);
+    net(i).qy = flow.qyn(i);
+  }
+}
+
 // Suspended adaptation coefficient α: Lin's (1984) fit, or that of Armanini and di Silvio (1988)
 // from the Chézy coefficient, bounded at 30.
 double adaptation_coefficient(int mode, double ws, double ustar, double depth, double manning_n,
@@ -324,27 +370,16 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
       net(i).Ctstar = 0.0;
       continue;
     }
-    const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
-    const int so = cells.neighbor(i, south), we = cells.neighbor(i, west);
     const double d = net(i).D;
-    const double ux = (code_of(w, e) < wetted || code_of(w, we) < wetted)
-                          ? ((net(i).qx + net(e).qx) * 0.5 + c1e20) / d
-                          : net(e).qx / (net(e).D + d) + net(i).qx / (net(we).D + d);
-    const double vy = (code_of(w, so) < wetted || code_of(w, n) < wetted)
-                          ? (net(i).qy + net(n).qy) * 0.5 / d
-                          : net(n).qy / (net(n).D + d) + net(i).qy / (net(so).D + d);
+    double ux = 0.0, vy = 0.0;
+    cell_velocity(cells, st, i, ux, vy);
     const double speed = std::sqrt(ux * ux + vy * vy);
     w.Uc(i) = speed;
     w.ux(i) = ux;
     w.vy(i) = vy;
-    double period = 10.0, orbital = 0.0, dissipation = 0.0, angle = 0.0;
-    if (s.waves_on) {
-      dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
-      period = waves.wave_period(i);
-      orbital = waves.wave_orbital_velocity(i);
-      angle = std::abs(static_cast<double>(waves.wave_direction(i)) * (2.0 * M_PI / 360.0) -
-                       std::atan2(vy, ux));
-    }
+    const CellWaveInputs wv = cell_waves(s.waves_on, waves, i, ux, vy);
+    const double period = wv.period, orbital = wv.orbital, dissipation = wv.dissipation,
+                 angle = wv.angle;
     double tau_critical = grain.tau_critical;
     if (s.variable_d50) {
       // Hiding and exposure of the cell's grain among the run's.
@@ -421,14 +456,7 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
     }
   }
 
-  // The new level becomes the old level of the next step.
-#pragma omp parallel for schedule(static) if (worth_threading(nt))
-  for (int i = 1; i <= nt; ++i) {
-    net(i).D = w.Dn(i);
-    net(i).Bst = c07;
-    net(i).qx = flow.qxn(i);
-    net(i).qy = flow.qyn(i);
-  }
+  end_of_step(flow, st);
   return {};
 }
 
@@ -481,25 +509,14 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
 #pragma omp parallel for schedule(static) if (worth_threading(na))
   for (int i = 1; i <= na; ++i) {
     if (w.code(i) < wetted) continue;
-    const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
-    const int so = cells.neighbor(i, south), we = cells.neighbor(i, west);
     const double d = net(i).D;
-    const double ux = (code_of(w, e) < wetted || code_of(w, we) < wetted)
-                          ? ((net(i).qx + net(e).qx) * 0.5 + c1e20) / d
-                          : net(e).qx / (net(e).D + d) + net(i).qx / (net(we).D + d);
-    const double vy = (code_of(w, so) < wetted || code_of(w, n) < wetted)
-                          ? (net(i).qy + net(n).qy) * 0.5 / d
-                          : net(n).qy / (net(n).D + d) + net(i).qy / (net(so).D + d);
+    double ux = 0.0, vy = 0.0;
+    cell_velocity(cells, st, i, ux, vy);
     const double speed = std::sqrt(ux * ux + vy * vy);
     w.Uc(i) = speed;
-    double period = 10.0, orbital = 0.0, dissipation = 0.0, angle = 0.0;
-    if (s.waves_on) {
-      dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
-      period = waves.wave_period(i);
-      orbital = waves.wave_orbital_velocity(i);
-      angle = std::abs(static_cast<double>(waves.wave_direction(i)) * (2.0 * M_PI / 360.0) -
-                       std::atan2(vy, ux));
-    }
+    const CellWaveInputs wv = cell_waves(s.waves_on, waves, i, ux, vy);
+    const double period = wv.period, orbital = wv.orbital, dissipation = wv.dissipation,
+                 angle = wv.angle;
     // The cell's own grain: its size, threshold and (when none is given) fall velocity.
     GrainConstants grain = run_grain;
     grain.d50 = cells.d50_cell(i);
@@ -614,12 +631,7 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
     f.cell = i;
     return f;
   }
-  for (int i = 1; i <= nt; ++i) {
-    net(i).D = w.Dn(i);
-    net(i).Bst = c07;
-    net(i).qx = flow.qxn(i);
-    net(i).qy = flow.qyn(i);
-  }
+  end_of_step(flow, st);
   return {};
 }
 
