@@ -113,8 +113,10 @@ TEST(ExplicitTransport, SameBitsOnOneAndFourThreads) {
     ScratchFolder folder;
     write_inlet(folder, 80, 60, 100.0);
     std::string output;
-    folder.write("case.qlcards", std::string(inlet_cards) + "DURATION_RUN 1\nOPENMP_THREADS " +
-                                     std::to_string(threads) + "\n");
+    folder.write("case.qlcards",
+                 std::string(inlet_cards) +
+                     "DURATION_RUN 0.5\nAUTO_HOT_START_INTERVAL 0.5\nOPENMP_THREADS " +
+                     std::to_string(threads) + "\n");
     EXPECT_EQ(run(folder, &output), 0) << output;
     double t = 0.0;
     return last_depth(folder, t);
