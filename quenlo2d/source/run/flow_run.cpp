@@ -15,6 +15,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "coupling/steering_setup.hpp"
 #include "flow/bed_shear.hpp"
 #include "flow/correction.hpp"
 #include "flow/eddy_viscosity.hpp"
@@ -36,7 +37,9 @@
 #include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
 #include "sediment/sed_init.hpp"
+#include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
+#include "weather/atmospheric_forcing.hpp"
 
 namespace quenlo2d {
 
@@ -80,7 +83,7 @@ void bed_shear(Model& m) {
 void sediment_step(Model& m) {
   const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
   KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-  SEDIMENT(context, m.flow, m.sed, m.equation, work);
+  SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
 }
 
 void eddy_viscosity(Model& m) {
@@ -89,7 +92,13 @@ void eddy_viscosity(Model& m) {
 
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
-  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
+  if (m.forcing_switches.wind_curve_on) {
+    f.wind_curve = [&m](double time_hours) {
+      return wind_curve_at(m.weather.wind_curve, time_hours);
+    };
+  }
   f.residual = [&m](int equation, Array<float>& values) {
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                                 m.flow_work.wc_coefficients, WavesOnCells{}};
@@ -265,6 +274,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
     schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    schedule.group(OutputGroupId::wind).list_number = model.wind.wind_out_times_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   OBSERVATION_SETUP(model);
@@ -273,11 +283,23 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   HYDRO_PRINT(model);
   if (model.sediment.sediment_on) {
-    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment);
+    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment,
+                         model.files.grid_file, model.steering.wave_active);
+    const SedStringInputs strings{model.grid,
+                                  model.boundaries,
+                                  model.boundary_cards,
+                                  model.boundary_series,
+                                  model.files.params_file,
+                                  model.files.case_path};
+    model.sed.sed_strings = SED_BC_INIT(strings, model.sediment, model.sed.nsed);
+    if (model.sed.constant_waves && !model.waves.allocated()) {
+      ALLOC_STEERING_ARRAYS(model.grid, model.flow.zb, model.hydro.drying_depth, model.waves);
+    }
     if (model.sediment.tlcf_method != TotalLoadCorrection::constant) {
       model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
     }
   }
+  SED_PRINT(model.sediment, model.sed, model.grid, model.hydro, model.clock.dt);
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
@@ -292,7 +314,10 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
-  if (!model.coldstart) STORE_PREVIOUS_LEVEL(model.flow);
+  if (!model.coldstart) {
+    SEDIMENT_AFTER_RESTART(model);
+    STORE_PREVIOUS_LEVEL(model.flow);
+  }
   PRINT_SIM_START(timers);
   start_waves(model);
   bed_shear(model);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "sediment/sed_strings.hpp"
+#include "state/cell_waves.hpp"
 #include "state/face_array.hpp"
 
 namespace quenlo2d {
@@ -56,11 +58,17 @@ struct SedimentState {
   Array<float> dstar_cell, fall_velocity_cell;
   Array<float> total_suspended_fraction;              // concentration-weighted suspended share
   Array<float> total_concentration, total_capacity;   // kg/m^3
-  Array<float> total_transport_x, total_transport_y;  // kg/m/s
+  Array<float> total_transport_x, total_transport_y;  // m^2/s of grains
   Array<float> adapt_length_total_cell, adapt_length_bed_cell, adapt_length_susp_cell;  // m
   FaceArray<float> face_diffusivity;  // sediment diffusivity of each face, m^2/s
 
-  std::vector<int> hard_bottom_cells;  // active cells with a hard bottom
+  std::vector<int> hard_bottom_cells;        // active cells with a hard bottom
+  std::vector<float> hard_bottom_elevation;  // of the dataset's cells, in grid-file order, m
+
+  SedStrings sed_strings;  // sediment flux and source strings with their rate series
+
+  bool wave_active = false;     // waves act on the transport
+  bool constant_waves = false;  // the constant-wave cards give them (no wave model runs)
 
   // Balance of the run, kg (cumulative from the start).
   double sed_balance_cumulative = 0.0;
@@ -69,6 +77,7 @@ struct SedimentState {
   float errCtk = 0.0f;
   float errpbk = 0.0f;
   float tlcf_constant = 0.25f;
+  bool first_step = true;  // no sediment step has run yet
 };
 
 }  // namespace quenlo2d

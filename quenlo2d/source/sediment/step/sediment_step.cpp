@@ -9,6 +9,11 @@
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "sediment/physics/capacity.hpp"
+#include "sediment/physics/grains.hpp"
+#include "sediment/physics/wave_transport.hpp"
+#include "sediment/step/bed_processes.hpp"
+#include "sediment/step/bed_sorting.hpp"
+#include "sediment/step/class_totals.hpp"
 
 namespace quenlo2d {
 
@@ -31,21 +36,38 @@ CapacityConstants capacity_constants(const SedimentContext& in) {
   return c;
 }
 
-// Potential capacity and suspended share of one cell and class, current only.
+WaveTransportFactors wave_factors(const SedimentSettings& s) {
+  return {s.onshore_scale * s.susp_load_scale * s.roller_scale,
+          s.onshore_scale * s.bed_load_scale * s.asym_scale,
+          s.undertow_scale * s.susp_load_scale * s.offshore_scale,
+          s.undertow_scale * s.bed_load_scale * s.offshore_scale};
+}
+
+// Potential capacity and suspended share of one cell and class, under the cell's waves when
+// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
 void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
-                   SedimentState& sed, int i, int k) {
+                   const CellWaves& w, SedimentState& sed, int i, int k) {
   const SedimentSettings& s = in.settings;
-  const CapacityCell cell{flow.uv(i),
-                          flow.h(i),
-                          flow.taub(i),
-                          flow.friction_value(i),
-                          sed.d50_cell(i),
-                          sed.d90_cell(i),
-                          0.0f,
-                          0.0f,
-                          1.0f,
-                          0.0f,
-                          0.0f};
+  const bool waves = sed.wave_active;
+  CapacityCell cell{flow.uv(i),
+                    flow.h(i),
+                    flow.taub(i),
+                    flow.friction_value(i),
+                    sed.d50_cell(i),
+                    sed.d90_cell(i),
+                    0.0f,
+                    0.0f,
+                    1.0f,
+                    0.0f,
+                    0.0f};
+  if (waves) {
+    const float angle = w.wavangle(i) - std::atan2(flow.v(i), flow.u(i));
+    cell.orbital_velocity = w.Worb(i);
+    cell.period = w.now.Wper(i);
+    cell.cos_angle = std::fabs(std::cos(angle));
+    cell.sin_angle = std::fabs(std::sin(angle));
+    cell.dissipation = w.now.wavediss(i);
+  }
   const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
                             sed.taucr_class(k), sed.hiding_factor(i, k)};
   const float wet = static_cast<float>(flow.idry(i));
@@ -53,26 +75,44 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
   float conc = 0.0f, share = 0.0f;
   switch (s.sed_formula) {
     case SedFormula::lund_varnok: {
-      const auto r = lund_varnok_capacity(cell, grain, cs);
+      namespace ph = quenlo::physics;
+      const ph::LundCell<float> lc{
+          cell.speed,  cell.depth,       cell.d50,      cell.orbital_velocity,
+          cell.period, cell.dissipation, cell.cos_angle};
+      const ph::LundConstants<float> lk{cs.water_density, cs.sed_density, cs.grav};
+      const auto friction = ph::lund_friction(lc, lk);
+      const auto r = ph::lund_rates(
+          lc, friction,
+          {grain.diameter, grain.dstar, grain.fall_velocity, grain.hiding * grain.tau_cr}, lk);
       const float qb = s.bed_load_scale * r.bed_load, qs = s.susp_load_scale * r.suspended_load;
       conc = s.sed_density * (qb + qs) / carried;
       share = std::max(qs, eps0) / std::max(qb + qs, eps0);
+      const float dry = in.hydro.drying_depth;
+      if (s.wave_sed_on && w.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
+        const WaveTransportCell wc{w.now.Whgt(i), w.now.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
+        sed.Qws(i, k) =
+            wet * wave_induced_rate(wc, wave_breaking(wc), friction, r, grain.diameter,
+                                    grain.fall_velocity, grain.hiding * grain.tau_cr,
+                                    cs.water_density, cs.sed_density, cs.grav, wave_factors(s));
+      } else if (s.wave_sed_on) {
+        sed.Qws(i, k) = 0.0f;  // no waves that move sand here
+      }
       break;
     }
     case SedFormula::van_rijn:
     case SedFormula::soulsby:
     case SedFormula::wu: {
       const LoadRates q =
-          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, false)
-          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, false)
+          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, waves)
+          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, waves)
                                                  : wu_capacity(cell, grain, cs);
       conc = s.sed_density * (q.bed + q.suspended) / carried;
       share = q.suspended / (q.bed + q.suspended + eps0);
       break;
     }
     case SedFormula::watanabe: {
-      conc = watanabe_concentration(cell, grain, cs, false);
-      const LoadRates q = van_rijn_capacity(cell, grain, cs, false);
+      conc = watanabe_concentration(cell, grain, cs, waves);
+      const LoadRates q = van_rijn_capacity(cell, grain, cs, waves);
       share = q.suspended / (q.bed + eps0 + q.suspended);
       break;
     }
@@ -87,15 +127,42 @@ void inflow_values(const SedimentContext& in, const SedimentState& sed, int k,
   const Boundaries& b = in.boundaries;
   const CellGrid& grid = in.grid;
   const bool by_capacity = in.settings.inflow_bc_mode == InflowMode::capacity;
+  const Array<int>& of_string = sed.sed_strings.ghost_of_string;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
-      const float value = by_capacity
+      // A sediment string brings what its series gives; elsewhere the inflow mode decides.
+      const bool string_face = of_string.size() >= g && of_string(g) != 0;
+      const float value = string_face ? sed.Ctkstar(g, k)
+                          : by_capacity
                               ? in.settings.inflow_loading * sed.pbk(c, k, 1) * sed.CtstarP(c, k)
                               : sed.Ctkstar(g, k);
       inflow(g) = std::min(value, max_concentration);
     }
   }
+}
+
+constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
+
+// The end of the sediment iterations: the concentration residual alone on a single-size bed;
+// with it the change of the mixing-layer fractions on a graded bed, each small in absolute terms,
+// or settled, or settled relative to its size.
+bool converged(const SedimentSettings& s, const SedimentState& sed, float previous,
+               float previous_pbk) {
+  const float dC = std::fabs(sed.errCtk - previous);
+  if (s.single_size_bed) {
+    return sed.errCtk <= s.ctk_tolerance || dC <= 1.0e-8f ||
+           dC / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f;
+  }
+  const float dP = std::fabs(sed.errpbk - previous_pbk);
+  bool a = sed.errCtk <= s.ctk_tolerance, b = sed.errpbk <= s.pbk_tolerance;
+  if (a && b) return true;
+  a = a || dC <= 1.0e-7f;
+  b = b || dP <= 1.0e-6f;
+  if (a && b) return true;
+  a = a || dC / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f;
+  b = b || dP / std::max(sed.errpbk, s.pbk_tolerance) <= 0.01f;
+  return a && b;
 }
 
 std::string iteration_line(int n, float err_ctk, const float* err_pbk) {
@@ -113,16 +180,87 @@ void not_finite(const std::string& what, const CellGrid& grid, int i) {
 
 }  // namespace
 
-void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                  SedimentState& sed) {
   const CapacityConstants cs = capacity_constants(in);
   const int n = in.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, sed, i, k);
+    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, waves, sed, i, k);
   }
 }
 
-void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+namespace {
+
+// The inflow strings of the sediment: each string's rate, from its series, ramped and, for a
+// total rate, shared among the classes by the string's mean bed fractions; spread over the
+// string's open inflow faces in proportion to their lengths.
+void sediment_string_inflow(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  SedStrings& strings = sed.sed_strings;
+  for (int s = 0; s < strings.inflow_count; ++s) {
+    SedString& string = strings.strings[static_cast<std::size_t>(s)];
+    std::vector<float> rates = sed_string_rates(string, in.clock.time_hours, sed.nsed);
+    if (!string.per_class()) {
+      std::vector<double> share(static_cast<std::size_t>(sed.nsed) + 1, 0.0);
+      double sum = 0.0;
+      for (int c : string.cells) {
+        if (c == 0) continue;
+        for (int k = 1; k <= sed.nsed; ++k) {
+          share[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
+          sum += static_cast<double>(sed.pbk1(c, k));
+        }
+      }
+      for (int k = 1; k <= sed.nsed; ++k) {
+        const double f = sum > 0.0 ? share[static_cast<std::size_t>(k)] / sum : 1.0 / sed.nsed;
+        rates[static_cast<std::size_t>(k)] *= static_cast<float>(f);
+      }
+    }
+    double specified = 0.0;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      rates[static_cast<std::size_t>(k)] *= in.clock.ramp_factor;
+      specified += static_cast<double>(rates[static_cast<std::size_t>(k)]);
+    }
+    log::console("Specified Total Inflow Sediment Transport Rate: " + std::to_string(specified) +
+                 " kg/sec");
+    auto inflow_at = [&](const BoundaryEntry& e) {
+      return flow.idry(e.cell) != 0 &&
+             inflow_face(flow, e.cell, grid.face_direction(e.cell, e.face), 0.0f);
+    };
+    float width = 0.0f;
+    for (const BoundaryEntry& e : string.entries) {
+      if (inflow_at(e)) width += grid.ds(e.cell, e.face);
+    }
+    width = std::max(width, 1.0e-15f);
+    double total = 0.0;
+    for (const BoundaryEntry& e : string.entries) {
+      const int c = e.cell, g = grid.face_neighbor(c, e.face);
+      if (flow.idry(c) == 0) continue;
+      for (int k = 1; k <= sed.nsed; ++k) {
+        if (!inflow_at(e)) {
+          sed.Ctkstar(g, k) = sed.Ctkstar(c, k);
+          sed.CtstarP(g, k) = sed.CtstarP(c, k);
+          continue;
+        }
+        sed.Ctkstar(g, k) = rates[static_cast<std::size_t>(k)] / (width * flow.h(c) * flow.uv(c));
+        sed.CtstarP(g, k) = sed.Ctkstar(g, k) / std::max(sed.pbk1(g, k), 1.0e-20f);
+        total += static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) *
+                                     std::min(sed.Ctkstar(g, k), max_concentration));
+      }
+    }
+    const std::string line =
+        "Calculated Total Inflow Sediment Transport Rate: " + std::to_string(total) + " kg/sec";
+    log::console(line);
+    log::diagnostic(line);
+  }
+}
+
+}  // namespace
+
+// The flow's strings: at capacity times the loading factor, or a total rate shared by the open
+// inflow faces that no sediment string serves.
+static void flow_string_inflow(const SedimentContext& in, const FlowState& flow,
+                               SedimentState& sed) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const Boundaries& b = in.boundaries;
@@ -141,11 +279,17 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
   }
   // A total rate, kg/s, shared by all open inflow faces in proportion to their water flux and
   // among the classes by the mean bed fraction of the boundary cells.
+  const Array<int>& of_string = sed.sed_strings.ghost_of_string;
+  auto served = [&](const BoundaryEntry& e) {
+    const int g = grid.face_neighbor(e.cell, e.face);
+    return of_string.size() >= g && of_string(g) != 0;
+  };
   double width = 0.0;
   std::vector<double> fraction(static_cast<std::size_t>(sed.nsed) + 1, 0.0);
   int cells = 0;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
+      if (served(e)) continue;
       const int c = e.cell;
       for (int k = 1; k <= sed.nsed; ++k)
         fraction[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
@@ -161,6 +305,7 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
   double total = 0.0;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
+      if (served(e)) continue;
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
       const bool in_face =
           flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f);
@@ -187,6 +332,11 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
       "Calculated Total Inflow Sediment Transport Rate: " + std::to_string(total) + " kg/sec";
   log::console(line);
   log::diagnostic(line);
+}
+
+void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  flow_string_inflow(in, flow, sed);
+  sediment_string_inflow(in, flow, sed);
 }
 
 void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
@@ -375,8 +525,8 @@ void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, Sedi
   }
 }
 
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Equation& eq,
-              KrylovWorkspace* work) {
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
+              Equation& eq, KrylovWorkspace* work) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const int n = grid.num_cells, na = grid.num_active_cells;
@@ -389,8 +539,15 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
       sed.pbk1(i, k) = sed.pbk(i, k, 1);
     }
   }
+  const bool graded = !s.single_size_bed;
+  if (graded) {
+    for (int j = 1; j <= sed.nlayers; ++j)
+      for (int i = 1; i <= n; ++i) sed.db1(i, j) = sed.db(i, j);
+  }
 
-  SED_CAPACITY(in, flow, sed);
+  if (sed.constant_waves) CONSTANT_WAVES(in, flow, waves);
+  if (sed.nsed > 1 || s.variable_d50_on || s.tracer_on) HIDING_EXPOSURE(grid, s, sed);
+  SED_CAPACITY(in, flow, waves, sed);
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= sed.nsed; ++k) sed.CtstarP(i, k) *= in.clock.ramp_factor;
   }
@@ -403,17 +560,28 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
   const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
   SED_ADAPTATION(in, flow, sed);
   TOTAL_LOAD_CORRECTION(in, flow, sed);
+  MIXING_LAYER(in, waves, sed);
+  // The first step has no correction of its own before it: the set-up value would scale the
+  // old suspended load by up to four, so the step starts from its own.
+  if (sed.first_step) {
+    sed.total_load_corr1 = sed.total_load_corr;
+    sed.first_step = false;
+  }
 
-  log::console("Sediment: itersed    errCtk");
+  const bool show_pbk = sed.nsed > 1 && s.sed_coupling;
+  const std::string header =
+      show_pbk ? "Sediment: itersed    errCtk        errpbk" : "Sediment: itersed    errCtk";
+  log::console(header);
   const Stencil stencil = stencil_of(grid);
   TransportSolve solve =
       transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment), na);
   Array<float> column(n), inflow(n);
-  float previous = 0.0f;
+  float previous = 0.0f, previous_pbk = 0.0f;
   int iterations = 0;
   for (int it = 1; it <= s.sed_max_iter; ++it) {
     iterations = it;
     sed.errCtk = 0.0f;
+    sed.errpbk = 0.0f;
     for (int k = 1; k <= sed.nsed; ++k) {
       for (int i = 1; i <= n; ++i) column(i) = sed.Ctk(i, k);
       SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
@@ -429,23 +597,44 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
         sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
       }
     }
-    if (bed_update) BEDCHANGE(in, sed);
-    if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, nullptr));
-    const float change = std::fabs(sed.errCtk - previous);
-    if (sed.errCtk <= s.ctk_tolerance || change <= 1.0e-8f ||
-        change / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f) {
-      break;
+    if (s.bedslope_on) BEDSLOPE_TERM(in, flow, sed);
+    if (s.wave_sed_on) WAVE_SED_TRANSPORT(in, flow, waves, sed);
+    if (bed_update && graded) {
+      BEDCHANGESORT(in, flow, sed);
+    } else if (bed_update) {
+      BEDCHANGE(in, sed);
     }
+    if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, show_pbk ? &sed.errpbk : nullptr));
+    if (converged(s, sed, previous, previous_pbk)) break;
     previous = sed.errCtk;
+    previous_pbk = sed.errpbk;
   }
   flow.residual_norms[static_cast<int>(EquationIndex::sediment)] = sed.errCtk;
-  log::diagnostic("Sediment: itersed    errCtk");
+  if (graded && bed_update) {
+    BEDSORT(in, flow, sed);
+    BEDGRAD(in, flow, sed);
+  }
+  log::diagnostic(header);
   if (iterations % 5 != 0) {
-    const std::string line = iteration_line(iterations, sed.errCtk, nullptr);
+    const std::string line =
+        iteration_line(iterations, sed.errCtk, show_pbk ? &sed.errpbk : nullptr);
     log::diagnostic(line);
     if (iterations < s.sed_max_iter - 1) log::console(line);
   }
 
+  SEDTOTAL(grid, s, flow, waves, sed);
+  if (graded) {
+    SEDPERCENT(grid, sed);
+    const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
+    const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
+    for (int i = 1; i <= na; ++i) {
+      const float d = sed.d50_cell(i);
+      sed.dstar_cell(i) = dimensionless_grain_size(d, s1, grav, viscosity);
+      sed.fall_velocity_cell(i) = s.fall_vel_form == FallVelocityForm::wu
+                                      ? fall_velocity_wu(wu, d, sed.dstar_cell(i))
+                                      : fall_velocity_soulsby(d, sed.dstar_cell(i), viscosity);
+    }
+  }
   for (int i = 1; i <= na; ++i) {
     if (!std::isfinite(sed.dz(i))) not_finite("bed change", grid, i);
     if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) {
@@ -456,6 +645,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     }
     flow.zb(i) = sed.zb1(i) + sed.dz(i);
   }
+  if (s.avalanching_on) AVALANCHE_BED(in, sed, flow);
   // The new depth; the suspended mass per unit area stays where the water stays.
   const float dry = in.hydro.drying_depth;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
@@ -466,15 +656,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
       for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
     }
   }
-  for (int i = 1; i <= na; ++i) {
-    double c = 0.0, cs = 0.0;
-    for (int k = 1; k <= sed.nsed; ++k) {
-      c += static_cast<double>(sed.Ctk(i, k));
-      cs += static_cast<double>(sed.Ctkstar(i, k));
-    }
-    sed.total_concentration(i) = static_cast<float>(c);
-    sed.total_capacity(i) = static_cast<float>(cs);
-  }
+  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
   BOUND_CONC(grid, in.boundaries, flow, sed);
 }
 
