@@ -80,8 +80,7 @@ TEST(WindSetup, FromTwoSnapshots) {
   s.forcing.spatial_wind_on = true;
   s.forcing.wind_xy_file_name = folder.write("grid.xy", weather_grid_points()).string();
   s.forcing.wind_file_name =
-      folder.write("w.win", weather_snapshots({2010010100, 2010010112}, {{10, 10, 10}, {0, 0, 0}}))
-          .string();
+      folder.write("w.win", weather_snapshots({0, 12}, {{10, 10, 10}, {0, 0, 0}})).string();
   Model m = make_model(s, rectangle(cells_along, 1, cell_size, 5.0f, 0.025f), [](Model&) {});
   EXPECT_NEAR(mean_setup(m), 0.019375, 0.005 * 0.019375);
 }
@@ -122,14 +121,13 @@ TEST(PressureSetup, TenMillibarsGiveTheInverseBarometer) {
   s.forcing.spatial_pressure_on = true;
   s.forcing.wind_xy_file_name = folder.write("grid.xy", weather_grid_points()).string();
   s.forcing.wind_file_name =
-      folder.write("w.win", weather_snapshots({2010010100, 2010010112}, {{0, 0, 0}, {0, 0, 0}}))
-          .string();
+      folder.write("w.win", weather_snapshots({0, 12}, {{0, 0, 0}, {0, 0, 0}})).string();
   // 10 mb more at the east end cell's centre (x = 4950 m) than at the west one's (x = 50 m).
   std::vector<float> by_column;
   for (double x : quenlo::testing::weather_columns)
     by_column.push_back(static_cast<float>(1000.0 + (x - 50.0) * 10.0 / 4900.0));
   s.forcing.pressure_file_name =
-      folder.write("p.pre", weather_snapshots({2010010100, 2010010112}, {by_column})).string();
+      folder.write("p.pre", weather_snapshots({0, 12}, {by_column})).string();
   Model m = make_model(s, rectangle(cells_along, 1, cell_size, 10.0f, 0.025f), [](Model&) {});
   EXPECT_NEAR(mean_setup(m), -0.102, 0.01 * 0.102);
 }

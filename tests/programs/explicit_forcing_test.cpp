@@ -92,14 +92,15 @@ double mean_setup(const ScratchFolder& folder, double depth) {
   return mean;
 }
 
-void run_basin(const ScratchFolder& folder, const std::string& cards) {
+std::string run_basin(const ScratchFolder& folder, const std::string& cards) {
   folder.write("basin.qlcards", cards);
   std::string output;
-  ASSERT_EQ(
+  EXPECT_EQ(
       run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " basin.qlcards", folder.path(), &output),
       0)
       << output;
   EXPECT_NE(output.find("SUCCESS:"), std::string::npos) << output;
+  return output;  // a failed run leaves no level file, which the caller then reports
 }
 
 TEST(ExplicitForcing, WindCurveSetsUpTheBasin) {
@@ -123,7 +124,7 @@ TEST(ExplicitForcing, TwoWindSnapshotsSetUpTheBasin) {
   write_basin(folder, 5.0f);
   folder.write("basin.xy", weather_grid_points());
   // Eastward 10 m/s, northward 0, twelve hours apart.
-  folder.write("basin.win", weather_snapshots({2010010100, 2010010112}, {{10, 10, 10}, {0, 0, 0}}));
+  folder.write("basin.win", weather_snapshots({0, 12}, {{10, 10, 10}, {0, 0, 0}}));
   run_basin(folder, basin_cards(5.0, 5) + "WIND_SPATIAL \"basin.win\" \"basin.xy\"\n");
   EXPECT_NEAR(mean_setup(folder, 5.0), 0.019375, 0.005 * 0.019375);
 }
@@ -142,12 +143,15 @@ TEST(ExplicitForcing, AnEqualWaveForceSetsUpTheSameAlsoAfterItsLastRecord) {
   append_uniform_dataset(grid, "Waves/direction", cells_along, 1, {350.0f, 10.0f}, times);
   append_uniform_dataset(grid, "Waves/diss", cells_along, 1, {0.0f, 0.0f}, times);
   ASSERT_GT(10.0 * seiche_hours(5.0), 3.0);
-  run_basin(folder, basin_cards(5.0, 5) + R"(WAVE_RSTRESS_DATASET "basin_grid.h5" "Waves/rad_stress"
+  const std::string output = run_basin(
+      folder, basin_cards(5.0, 5) + R"(WAVE_RSTRESS_DATASET "basin_grid.h5" "Waves/rad_stress"
 WAVE_HEIGHT_DATASET "basin_grid.h5" "Waves/height"
 WAVE_PERIOD_DATASET "basin_grid.h5" "Waves/period"
 WAVE_DIRECTION_DATASET "basin_grid.h5" "Waves/direction"
 WAVE_DISS_DATASET "basin_grid.h5" "Waves/diss"
 )");
+  EXPECT_NE(output.find("Found starting WAVE information"), std::string::npos) << output;
+  EXPECT_NE(output.find("Found starting RAD STRESS information"), std::string::npos) << output;
   EXPECT_NEAR(mean_setup(folder, 5.0), 0.019375, 0.005 * 0.019375);
 }
 
@@ -157,11 +161,11 @@ TEST(ExplicitForcing, TenMillibarsGiveTheInverseBarometer) {
   ScratchFolder folder;
   write_basin(folder, 10.0f);
   folder.write("basin.xy", weather_grid_points());
-  folder.write("basin.win", weather_snapshots({2010010100, 2010010112}, {{0, 0, 0}, {0, 0, 0}}));
+  folder.write("basin.win", weather_snapshots({0, 12}, {{0, 0, 0}, {0, 0, 0}}));
   std::vector<float> by_column;
   for (double x : weather_columns)
     by_column.push_back(static_cast<float>(1000.0 + (x - 50.0) * 10.0 / 4900.0));
-  folder.write("basin.pre", weather_snapshots({2010010100, 2010010112}, {by_column}));
+  folder.write("basin.pre", weather_snapshots({0, 12}, {by_column}));
   run_basin(folder, basin_cards(10.0, 10) +
                         "WIND_SPATIAL \"basin.win\" \"basin.xy\"\n"
                         "PRESSURE \"basin.pre\"\n");

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "vexa/vexa.hpp"
+#include "weather_files.hpp"
 
 namespace quenlo::testing {
 
@@ -78,9 +79,12 @@ void append_uniform_dataset(const std::filesystem::path& file, const std::string
   check(f.close(), file.string());
 }
 
-std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path& file,
-                                                    const std::string& path,
-                                                    std::vector<double>& times) {
+namespace {
+
+// Every record of a dataset of one or two components, and its times.
+std::vector<std::vector<float>> read_records(const std::filesystem::path& file,
+                                             const std::string& path, int components,
+                                             std::vector<double>& times) {
   VxScopedFile f;
   EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
   VxScopedGroup d;
@@ -92,28 +96,28 @@ std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path&
   VX_GET_DATASET_TIMES(d.id(), nt, times);
   std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
   for (int t = 1; t <= nt; ++t) {
-    values[static_cast<std::size_t>(t - 1)].resize(static_cast<std::size_t>(nv));
-    VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), t, nv, values[static_cast<std::size_t>(t - 1)]);
+    auto& v = values[static_cast<std::size_t>(t - 1)];
+    v.resize(static_cast<std::size_t>(components * nv));
+    if (components == 1)
+      VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), t, nv, v);
+    else
+      VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, components, v);
   }
   return values;
 }
 
+}  // namespace
+
+std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path& file,
+                                                    const std::string& path,
+                                                    std::vector<double>& times) {
+  return read_records(file, path, 1, times);
+}
+
 std::vector<std::vector<float>> read_vector_records(const std::filesystem::path& file,
                                                     const std::string& path) {
-  VxScopedFile f;
-  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
-  VxScopedGroup d;
-  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
-  int nt = 0, nv = 0;
-  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
-  VX_GET_DATASET_NUMVALS(d.id(), nv);
-  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
-  for (int t = 1; t <= nt; ++t) {
-    auto& v = values[static_cast<std::size_t>(t - 1)];
-    v.resize(static_cast<std::size_t>(2 * nv));
-    VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, 2, v);
-  }
-  return values;
+  std::vector<double> times;
+  return read_records(file, path, 2, times);
 }
 
 std::string weather_grid_points() {
@@ -123,39 +127,16 @@ std::string weather_grid_points() {
   return text;
 }
 
-namespace {
-
-// One snapshot header with the counts, the date and the minutes at their columns.
-std::string snapshot_header(long long date) {
-  std::string line(80, ' ');
-  auto put = [&](int first, const std::string& text) {
-    line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
-  };
-  put(1, "iLat=");
-  put(6, fmt::format("{:4d}", 3));
-  put(11, "iLong=");
-  put(16, fmt::format("{:4d}", 3));
-  put(23, "  0.10");
-  put(32, "  0.10");
-  put(44, "  29.000");
-  put(58, " -90.000");
-  put(69, fmt::format("{:10d}", date));
-  put(79, " 0");
-  return line + "\n";
-}
-
-}  // namespace
-
-std::string weather_snapshots(const std::vector<long long>& dates,
+std::string weather_snapshots(const std::vector<int>& hours,
                               const std::vector<std::vector<float>>& fields_by_column) {
   std::string text = "Oceanweather snapshots\n";
-  for (long long d : dates) {
-    text += snapshot_header(d);
-    for (const auto& by_column : fields_by_column)
-      for (int k = 0; k < 9; ++k) {
-        text += fmt::format("{:10.4f}", by_column[static_cast<std::size_t>(k % 3)]);
-        if (k % 8 == 7 || k == 8) text += "\n";
-      }
+  for (int hour : hours) {
+    text += ow_header(3, 3, hour);
+    for (const auto& by_column : fields_by_column) {
+      std::vector<float> values;
+      for (int k = 0; k < 9; ++k) values.push_back(by_column[static_cast<std::size_t>(k % 3)]);
+      text += ow_field(values);
+    }
   }
   return text;
 }

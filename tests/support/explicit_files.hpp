@@ -53,9 +53,9 @@ std::vector<std::vector<float>> read_vector_records(const std::filesystem::path&
 inline const std::vector<double> weather_columns = {-100.0, 2500.0, 5100.0};
 std::string weather_grid_points();
 
-// A snapshot file on that grid: for each date (YYYYMMDDHH) one header and, per field, 3 × 3
-// values that depend on the column only, eight to a line.
-std::string weather_snapshots(const std::vector<long long>& dates,
+// A snapshot file on that grid: for each hour of 1 January 2005 one header and, per field, 3 × 3
+// values that depend on the column only.
+std::string weather_snapshots(const std::vector<int>& hours,
                               const std::vector<std::vector<float>>& fields_by_column);
 
 }  // namespace quenlo::testing
