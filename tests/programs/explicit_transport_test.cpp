@@ -2,6 +2,7 @@
 // one run does, and the bits do not depend on the thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -139,7 +140,11 @@ TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
                    "GLOBAL_MORPHOLOGY_OUTPUT \"case_sol.h5\" \"Datasets/bed\"\n"
                    "GLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Datasets/rate\"\n"
                    "WSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\n"
-                   "GLOBAL_STATISTICS 0.0 1.0 0.25\n");
+                   "GLOBAL_STATISTICS 0.0 1.0 0.25\n"
+                   "ELEV_OBS_CELLS_BEGIN\n5\n12\nELEV_OBS_CELLS_END\n"
+                   "ETA_TIME_SERIES_OUTPUT \"inlet.txt\" \"eta\"\n"
+                   "U_TIME_SERIES_OUTPUT \"inlet.txt\" \"u\"\n"
+                   "V_TIME_SERIES_OUTPUT \"inlet.txt\" \"v\"\nTIME_SERIES_INCREMENT 600\n");
   std::string output;
   ASSERT_EQ(run(folder, &output), 0) << output;
   std::vector<double> times;
@@ -176,6 +181,11 @@ TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
     largest = std::max(largest, std::abs(net[0][k]));
   }
   EXPECT_GT(largest, 0.0f);
+  // The observation cells also record the transport rate and the salinity, every 10 minutes.
+  for (const char* name : {"inlet_qsx.txt", "inlet_qsy.txt", "salinity_conc.txt"}) {
+    const std::string text = folder.read(name);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8) << name;  // header and 7 times
+  }
 }
 
 }  // namespace

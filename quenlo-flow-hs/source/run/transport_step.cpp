@@ -12,6 +12,62 @@
 
 namespace flowhs {
 
+namespace {
+
+// Observation files of the transport beside those of the elevation cells. Their values are read
+// from the model when written, so the model must stay where it is for the run.
+void add_transport_observations(Model& model) {
+  ObservationGroup& elevation = model.observations.elevation;
+  if (!elevation.on) return;
+  const bool cold = model.settings.run.cold_start;
+  const TransportState& t = model.transport;
+  const Model* m = &model;
+  if (t.sediment_on && t.formulation >= 1 && t.formulation <= 5) {
+    // The sediment files share the water-level file's name up to its first "_".
+    const std::string eta_name =
+        observation_base(model.settings.output.eta_time_series_output) + "_eta.txt";
+    const std::string base = eta_name.substr(0, eta_name.find('_'));
+    const auto rate = [m](bool x) {
+      return [m, x](int c) {
+        const TransportState& s = m->transport;
+        const Array<double>& q =
+            s.net_on ? (x ? s.net.qsx : s.net.qsy) : (x ? s.equilibrium.qsx : s.equilibrium.qsy);
+        return static_cast<float>(q(c));
+      };
+    };
+    add_observation_file(elevation, base + "_qsx.txt", cold, rate(true));
+    add_observation_file(elevation, base + "_qsy.txt", cold, rate(false));
+    if (t.formulation == 3)
+      add_observation_file(elevation, base + "_ssed.txt", cold,
+                           [m](int c) { return m->transport.suspended.conc(c); });
+  }
+  const auto follow = [&](ObservationGroup& g) {
+    g.on = true;
+    g.positions = elevation.positions;
+    g.cells = elevation.cells;
+    g.interval_hours = elevation.interval_hours;
+    g.next_hours = 0.0f;
+  };
+  if (t.sediment_on && t.formulation == 5) {
+    follow(model.observations.cohesive);
+    const double to_mg_per_l = 1000.0 * model.settings.transport.sediment_density;
+    add_observation_file(
+        model.observations.cohesive, "cohesive_conc.txt", cold, [m, to_mg_per_l](int c) {
+          return static_cast<float>(static_cast<double>(m->transport.suspended.conc(c)) *
+                                    to_mg_per_l);
+        });
+    add_observation_file(model.observations.cohesive, "cohesive_tau.txt", cold,
+                         [m](int c) { return m->transport.suspended.tau_b(c); });
+  }
+  if (t.salinity_on) {
+    follow(model.observations.salinity);
+    add_observation_file(model.observations.salinity, "salinity_conc.txt", cold,
+                         [m](int c) { return m->salinity(c); });
+  }
+}
+
+}  // namespace
+
 void SET_UP_TRANSPORT(Model& model) {
   model.transport = INITIALIZE_TRANSPORT(model.settings, model.values.sed_on, model.values.gravity,
                                          model.values.waves_on, model.cells, model.flow.eta);
@@ -41,6 +97,7 @@ void SET_UP_TRANSPORT(Model& model) {
     model.transport.salinity = INITIALIZE_SALINITY(
         model.cells, model.flow.eta, cards.salinity_interval, model.salinity, cards.salinity_ic);
   }
+  add_transport_observations(model);
 }
 
 namespace {
@@ -133,10 +190,10 @@ std::vector<float> transport_parms(const Model& model) {
     v.push_back(static_cast<float>(t.schedule.sed_count * dt));
     v.push_back(static_cast<float>(model.output_lists.trans.next));
     v.push_back(static_cast<float>(model.output_lists.morph.next));
-    if (t.formulation == 5) v.push_back(0.0f);  // cohesive observation files: none
+    if (t.formulation == 5) v.push_back(model.observations.cohesive.next_hours);
   }
   if (t.salinity_on) {
-    v.push_back(0.0f);  // salinity observation files: none
+    v.push_back(model.observations.salinity.next_hours);
     v.push_back(t.salinity.elapsed);
   }
   return v;
@@ -149,7 +206,12 @@ void restore_transport_parms(std::span<const float> values, std::size_t first, M
     t.schedule.morph_count = steps_of(values[first], dt);
     t.schedule.sed_count = steps_of(values[first + 1], dt);
   }
-  if (t.salinity_on && values.size() >= first + 2) t.salinity.elapsed = values.back();
+  if (t.sediment_on && t.formulation == 5 && values.size() >= first + 5)
+    model.observations.cohesive.next_hours = values[first + 4];
+  if (t.salinity_on && values.size() >= first + 2) {
+    model.observations.salinity.next_hours = values[values.size() - 2];
+    t.salinity.elapsed = values.back();
+  }
 }
 
 namespace {
