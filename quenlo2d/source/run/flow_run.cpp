@@ -308,6 +308,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   STATS_AND_HOTSTART_SETUP(model);
   if (model.coldstart) {
     if (model.files.card_file_input) delete_old_outputs(model);
+    // A dry cell shows no water surface from the first output on, as after every step, so
+    // that the text outputs of the start agree with the solution file.
+    for (int c = 1; c <= model.grid.num_cells; ++c) {
+      if (model.flow.idry(c) == 0) model.flow.eta(c) = -999.0f;
+    }
   } else {
     RESTART_FROM_FILE(model);
   }
