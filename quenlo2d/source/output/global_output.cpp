@@ -17,6 +17,7 @@ constexpr float kPascalPerMillibar = 100.0f;
 
 bool always(const OutputFields&) { return true; }
 bool debugging(const OutputFields& f) { return f.debug_mode && static_cast<bool>(f.residual); }
+bool salinity_on(const OutputFields& f) { return f.salinity != nullptr; }
 bool wind_field(const OutputFields& f) { return f.switches.wind_field_on; }
 // Only a pressure field fills the pressure array on the cells.
 bool pressure_field(const OutputFields& f) { return f.switches.pressure_field_on; }
@@ -53,6 +54,8 @@ constexpr GlobalDataset kGlobalDatasets[] = {
        for (int i = 1; i <= f.grid.num_cells; ++i) b.a(i) = -f.flow.zb(i);
        o[0] = &b.a;
      }},
+    {G::salt, "Salinity", "ppt", true, false, salinity_on, 1,
+     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = f.salinity; }},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
      [](const OutputFields& f, OutputBuffers&, Out o) {
        o[0] = &f.forcing.wind_cell_u;

@@ -21,6 +21,7 @@ struct OutputFields {
   const ForcingSwitches& switches;
   bool debug_mode = false;
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
+  const quenlo::Array<float>* salinity = nullptr;  // ppt; null while salinity is off
 };
 
 // Scratch fields of one output call, sized once and reused.

@@ -34,6 +34,9 @@
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
 #include "run/weather_step.hpp"
+#include "salinity/salinity_cards.hpp"
+#include "salinity/salinity_init.hpp"
+#include "salinity/salinity_step.hpp"
 #include "sediment/sed_init.hpp"
 #include "sediment/step/sediment_step.hpp"
 
@@ -59,6 +62,17 @@ void sediment_step(Model& m) {
   SEDIMENT(context, m.flow, m.sed, m.equation, work);
 }
 
+SalinityContext salinity_context(Model& m) {
+  KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
+  return {m.grid, m.flow, m.boundaries, m.hydro, m.salinity, work};
+}
+
+// The salt that the step's flow carries.
+void salinity_step(Model& m) {
+  SAL_SOLVE(salinity_context(m), m.clock.time_hours, m.clock.dt, m.equation, m.sal);
+  m.flow.residual_norms[static_cast<int>(EquationIndex::salinity)] = m.sal.residual_norm;
+}
+
 void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
 }
@@ -66,6 +80,7 @@ void eddy_viscosity(Model& m) {
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
   OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  if (m.salinity.salinity_on) f.salinity = &m.sal.sal;
   f.residual = [&m](int equation, Array<float>& values) {
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                                 m.flow_work.wc_coefficients, WavesOnCells{}};
@@ -207,6 +222,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     const OutputConditions conditions{
         .sediment_on = model.sediment.sediment_on,
         .single_size_bed = model.sediment.single_size_bed,
+        .salinity_on = model.salinity.salinity_on,
         .wave_active = model.steering.wave_active,
         .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
         .wave_details_on = model.output_settings.wave_details_on};
@@ -218,6 +234,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
     schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    schedule.group(OutputGroupId::salt).list_number = model.salinity.salt_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   if (model.hydro.wave_current_stress_model > 1) {
@@ -230,6 +247,14 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
       model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
     }
   }
+  if (model.salinity.salinity_on && model.files.card_file_input) {
+    const std::string scatter = relative_to_case(model.files, model.salinity.salinity_ic_file);
+    const SalinityInputs inputs{model.files.grid_file, model.files.params_file, scatter,
+                                model.boundary_cards, model.boundary_series};
+    SAL_INIT(salinity_context(model), inputs, model.clock.start_time / 3600.0, model.equation,
+             model.sal);
+  }
+  SAL_PRINT(model.salinity);
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
@@ -307,6 +332,7 @@ bool TIME_STEP_REDUCE(Model& m) {
   log::console("Time Step Reduced. Recalculating ...");
   if (!REDUCE_CLOCK(m.clock)) return false;
   RESTORE_PREVIOUS_LEVEL(m.flow);
+  if (m.salinity.salinity_on) SAL_RESTORE_PREVIOUS(m.sal);
   wet_dry(m);
   FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.flow);
   bed_shear(m);
@@ -351,8 +377,10 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
+    if (model.salinity.salinity_on) salinity_step(model);
     write_outputs(model);
     STORE_PREVIOUS_LEVEL(model.flow);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
     if (after_step) after_step(model);
   }
   log::flush();

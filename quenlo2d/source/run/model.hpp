@@ -14,6 +14,8 @@
 #include "sediment/profile_tables.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "sediment/sediment_state.hpp"
+#include "salinity/salinity_settings.hpp"
+#include "salinity/salinity_state.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
 #include "state/clock.hpp"
@@ -51,6 +53,8 @@ struct Model {
   SedimentSettings sediment;
   SedimentState sed;          // sized by the sediment set-up when sediment is on
   ProfileTable sed_profiles;  // the total-load correction's profile table
+  SalinitySettings salinity;
+  SalinityState sal;  // sized by the salinity set-up when salinity is on
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read
