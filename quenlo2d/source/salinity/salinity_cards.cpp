@@ -77,8 +77,7 @@ void SAL_PRINT(const SalinitySettings& sal) {
       log::message("  Initial Salinity Dataset:  " + sal.salinity_ic_dataset);
       break;
     case SalinityStart::scatter_set:
-      log::message("  Initial Salinity Scatterset:  " +
-                   sal.salinity_ic_file.substr(0, 50));
+      log::message("  Initial Salinity Scatterset:  " + sal.salinity_ic_file.substr(0, 50));
       break;
   }
 }

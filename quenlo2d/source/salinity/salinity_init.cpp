@@ -32,7 +32,9 @@ constexpr std::size_t kMaxScatterPoints = 1000;
 
 // Ghost cells of every open face and wall take their cell's value.
 void boundary_ghosts(const CellGrid& grid, const Boundaries& b, Array<float>& sal) {
-  auto copy = [&](const BoundaryEntry& e) { sal(grid.face_neighbor(e.cell, e.face)) = sal(e.cell); };
+  auto copy = [&](const BoundaryEntry& e) {
+    sal(grid.face_neighbor(e.cell, e.face)) = sal(e.cell);
+  };
   for (const BoundaryEntry& e : b.flux_strings.entries) copy(e);
   for (const BoundaryEntry& e : b.walls) copy(e);
   for (const BoundaryEntry& e : b.wse_strings.entries) copy(e);
@@ -158,8 +160,8 @@ void SAL_IC_SCATTER(const SalinityContext& c, const std::string& scatter_file, d
   boundary_ghosts(g, c.boundaries, s.sal);
 }
 
-void SAL_INIT(const SalinityContext& c, const SalinityInputs& in, double start_hours,
-              Equation& eq, SalinityState& s) {
+void SAL_INIT(const SalinityContext& c, const SalinityInputs& in, double start_hours, Equation& eq,
+              SalinityState& s) {
   SAL_BC_INIT(in.params_file, in.cards, in.series, c.boundaries, s);
   const CellGrid& g = c.grid;
   s.sal = Array<float>(g.num_cells);

@@ -21,8 +21,8 @@ struct SalinityInputs {
 
 // The boundary series, then the field by its kind of start, then the previous level. `eq` is
 // scratch; `start_hours` is the run's start time.
-void SAL_INIT(const SalinityContext& c, const SalinityInputs& in, double start_hours,
-              Equation& eq, SalinityState& state);
+void SAL_INIT(const SalinityContext& c, const SalinityInputs& in, double start_hours, Equation& eq,
+              SalinityState& state);
 
 // The scatter-set start: measurements located in their cells, an inverse-distance first guess,
 // then a Laplace smoothing that holds the measurement cells, the boundary cells and the dry

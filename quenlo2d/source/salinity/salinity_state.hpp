@@ -11,10 +11,10 @@ namespace quenlo2d {
 
 // The salinity of the water that enters through one boundary string of the flow.
 struct SalinityBoundary {
-  std::string name;                 // the string's group in the parameter file
-  std::vector<int> cells;           // computational cells in string order, 0 when not active
+  std::string name;                  // the string's group in the parameter file
+  std::vector<int> cells;            // computational cells in string order, 0 when not active
   std::vector<BoundaryEntry> faces;  // the flow's open faces of those cells
-  TimeSeries series;                // h, ppt; empty for a string that carries none
+  TimeSeries series;                 // h, ppt; empty for a string that carries none
   bool has_series() const { return !series.times.empty(); }
 };
 
@@ -31,7 +31,7 @@ struct SalinityState {
   std::vector<SalinityBoundary> boundaries;
   std::vector<float> boundary_values;  // ppt by string at the current time
   std::vector<ScatterPoint> scatter_points;
-  float residual_norm = 0.0f;  // of the latest salinity solve
+  float residual_norm = 0.0f;   // of the latest salinity solve
   quenlo::Array<float> inflow;  // ppt by ghost cell: what water entering through it brings
 };
 

@@ -9,8 +9,8 @@
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "numerics/coefficients.hpp"
-#include "numerics/transport_equation.hpp"
 #include "numerics/solver.hpp"
+#include "numerics/transport_equation.hpp"
 #include "salinity/salinity_boundary.hpp"
 
 namespace quenlo2d {
@@ -60,8 +60,8 @@ void check(const SolveOutcome& out, const CellGrid& grid, const SalinityState& s
 }  // namespace
 
 std::string salinity_norm_line(int iteration, float norm, int gap) {
-  return "     " + quenlo::field_integer(iteration, 10) + std::string(static_cast<std::size_t>(gap), ' ') +
-         quenlo::field_exponent(norm, 13, 4);
+  return "     " + quenlo::field_integer(iteration, 10) +
+         std::string(static_cast<std::size_t>(gap), ' ') + quenlo::field_exponent(norm, 13, 4);
 }
 
 void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
