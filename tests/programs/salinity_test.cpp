@@ -66,14 +66,28 @@ std::vector<std::vector<float>> read_records(const ScratchFolder& folder, const 
   return records;
 }
 
-std::string run(const ScratchFolder& folder, const std::string& cards) {
+int run_status(const ScratchFolder& folder, const std::string& cards, std::string& output) {
   folder.write("bay.qlcards", quenlo::testing::grid_file_cards() + cards);
+  return quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards", folder.path(),
+                                      &output);
+}
+
+std::string run(const ScratchFolder& folder, const std::string& cards) {
   std::string output;
-  const int status = quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                                  folder.path(), &output);
+  const int status = run_status(folder, cards, output);
   EXPECT_EQ(status, 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
   return output;
 }
+
+// A closed basin of 10 x 3 cells of 100 m, 5 m deep, with the grid file written.
+void closed_basin(const ScratchFolder& folder) {
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                   quenlo::testing::uniform_grid(10, 3, 100.0f));
+}
+
+constexpr const char* kStillCards =
+    "HYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nWATER_PONDING ON\nCALC_SALINITY ON\n"
+    "TIME_LIST_1 1 0 0 1\nSALT_OUT_TIMES_LIST 1\n";
 
 // 30 ppt everywhere, and 30 ppt at the tidal mouth: a tide that floods and dries the head of
 // the basin and works a gate in its middle leaves the salinity at 30.
@@ -182,6 +196,75 @@ TEST(SalinityRun, SaltFrontHoldsTheSaltLetIn) {
     EXPECT_NEAR(held, let_in, 1e-3 * let_in) << "at " << end << " s";
     // The front is still far from the outlet.
     EXPECT_LT(sal[record - 1][ni - 2], 1e-3f);
+  }
+}
+
+// Two measurements, 10 ppt in the west and 20 ppt in the east of the middle row: their cells
+// hold them, and the smoothing between them rises from west to east within their range.
+TEST(SalinityStart, ScatterSetIsSpreadAndSmoothed) {
+  ScratchFolder folder;
+  closed_basin(folder);
+  folder.write("salt.xys", "x y salinity\n150 150 10\n850 150 20.0\n");
+  run(folder, std::string(kStillCards) + "SALINITY_IC_SCATTERSET salt.xys\n");
+  const auto sal = read_records(folder, "Salinity", 30);
+  ASSERT_EQ(sal.size(), 1u);
+  const std::vector<float>& s = sal[0];
+  EXPECT_NEAR(s[11], 10.0f, 1e-4f);  // file cell 12: x = 150, y = 150
+  EXPECT_NEAR(s[18], 20.0f, 1e-4f);  // file cell 19: x = 850
+  for (int i = 12; i < 18; ++i) {
+    EXPECT_GT(s[static_cast<std::size_t>(i)], s[static_cast<std::size_t>(i - 1)]) << i;
+  }
+  for (float v : s) {
+    EXPECT_GE(v, 10.0f - 1e-3f);
+    EXPECT_LE(v, 20.0f + 1e-3f);
+  }
+}
+
+// A dataset of the grid file gives each cell its start value.
+TEST(SalinityStart, DatasetOfTheGridFile) {
+  ScratchFolder folder;
+  closed_basin(folder);
+  std::vector<float> start(30);
+  for (int c = 0; c < 30; ++c) start[static_cast<std::size_t>(c)] = 0.5f * static_cast<float>(c);
+  {
+    VxScopedFile file;
+    ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, file.reset()), 0);
+    VxScopedGroup d;
+    ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "Bay/Salt", "ppt", "Hours", -1, d.reset()), 0);
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 30, start), 0);
+  }
+  run(folder, std::string(kStillCards) + "SALINITY_IC_DATASET \"Bay/Salt\"\n");
+  const auto sal = read_records(folder, "Salinity", 30);
+  ASSERT_EQ(sal.size(), 1u);
+  for (std::size_t c = 0; c < 30; ++c) EXPECT_FLOAT_EQ(sal[0][c], start[c]) << c + 1;
+}
+
+// Faulty salinity input stops the run with status 1 and says what is wrong.
+TEST(SalinityStart, FaultyInputStopsTheRun) {
+  struct Case {
+    const char* cards;
+    const char* scatter;  // the scatter file's text; null: none
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SALINITY_IC_DATASET \"Bay/Missing\"\n", nullptr,
+       "Check path for salinity initial concentration dataset"},
+      {"SALINITY_IC_ASCII none.xys\n", nullptr, "Check QUENLO-Flow card: SALINITY_IC_ASCII"},
+      {"SALINITY_IC_ASCII salt.xys\n", "x y s\n150 150 10\n5000 150 20\n",
+       "Measurement point outside of grid"},
+      {"SALINITY_IC_ASCII salt.xys\n", "x y s\n", "holds no measurement"},
+      {"TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\nTIDAL_CONSTITUENTS_BEGIN\n"
+       "TIDAL_CONSTITUENT_M2 0.1 0\nTIDAL_CONSTITUENTS_END\n",
+       nullptr, "ERROR: Salinity must be specified at tidal continuent boundary conditions"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    closed_basin(folder);
+    write_params_file(folder, {{"Tide", {1, 11, 21}, nullptr, {}, {}, {}, {}}});
+    if (c.scatter != nullptr) folder.write("salt.xys", c.scatter);
+    std::string output;
+    EXPECT_EQ(run_status(folder, std::string(kStillCards) + c.cards, output), 1) << c.cards;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.cards << output;
   }
 }
 
