@@ -74,10 +74,44 @@ TEST(BoundaryLoading, LevelAndFlowStringsWithSalinity) {
   EXPECT_EQ(b.salt_series[0].salinity(2), 30.0f);  // defaulted to the level string's end
   EXPECT_EQ(b.salt_series[0].times(2), 12.0f);
   EXPECT_EQ(b.salt_series[1].salinity(2), 10.0f);
+  EXPECT_TRUE(b.salt_wse_bc_on);
+  EXPECT_TRUE(b.salt_flow_bc_on);
 
   Boundaries again;
   Cells fresh = channel();
   EXPECT_THROW(INITIALIZE_BC(s, v, 13.0, fresh, again), quenlo::FatalError);  // ends at hour 12
+}
+
+// The wind curve and the level offsets must reach the end of the run as the strings do; one
+// record is a constant and reaches any end.
+TEST(BoundaryLoading, WindCurveAndOffsetsMustLastTheRun) {
+  struct Case {
+    std::vector<float> wind, offsets;
+    bool stops;
+  };
+  const Case cases[] = {
+      {{0, 24}, {}, false},   {{0, 6}, {}, true},     {{3}, {}, false},
+      {{}, {0, 1e8f}, false}, {{}, {0, 6, 11}, true}, {{0, 12}, {0, 12}, false},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.run.cold_start = false;
+    s.forcing.wind_curve_times = c.wind;
+    s.boundaries.bc_adjust_times = c.offsets;
+    s.transport.salt_flow_bc_on = true;  // as a salinity card file leaves it
+    Cells cells = channel();
+    Boundaries b;
+    if (c.stops) {
+      EXPECT_THROW(INITIALIZE_BC(s, ModelValues{}, 12.0, cells, b), quenlo::FatalError);
+      continue;
+    }
+    INITIALIZE_BC(s, ModelValues{}, 12.0, cells, b);
+    EXPECT_TRUE(b.salt_flow_bc_on);  // salinity off: the cards' switch stands
+    s.transport.calc_salinity = true;
+    INITIALIZE_BC(s, ModelValues{}, 12.0, cells, b);
+    EXPECT_FALSE(b.salt_flow_bc_on);  // salinity on without flow strings
+    EXPECT_FALSE(b.salt_wse_bc_on);
+  }
 }
 
 TEST(BoundaryLoading, OldOutputsGoButInputsStay) {

@@ -2,9 +2,11 @@
 // with the grid's group.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "flow_case.hpp"
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
 #include "scratch.hpp"
@@ -75,6 +77,51 @@ TEST(DatasetOutput, CellFieldsOverEveryPosition) {
     EXPECT_EQ(read[0], 1.5f);
     EXPECT_EQ(read[1], -999.0f);  // no cell
     EXPECT_EQ(read[2], last);     // a dry cell only where all cells are asked for
+  }
+}
+
+// With OUTPUT_WAVEINFO every radiation-stress record the run reads, at the start and on the way,
+// goes beside the velocities with its own time; without it, none does.
+TEST(DatasetOutput, WaveInfoRecordsBesideTheVelocities) {
+  for (bool waveinfo : {true, false}) {
+    quenlo::testing::ScratchFolder folder;
+    const std::string waves = (folder / "waves.h5").string();
+    {
+      VxScopedFile f;
+      ASSERT_GE(VX_CREATE_FILE(waves, true, f.reset()), 0);
+      VxScopedGroup d;
+      ASSERT_GE(
+          VX_CREATE_VECTOR_DATASET(f.id(), "Waves/rad_stress", "none", "Seconds", 0, d.reset()), 0);
+      const std::vector<float> values = {1e-4f, 0, 1e-4f, 0, 1e-4f, 0};
+      for (double t : {0.0, 1800.0, 3600.0})
+        ASSERT_GE(VX_WRITE_VECTOR_TIMESTEP(d.id(), t, 3, 2, values), 0);
+    }
+    Settings s = testing::case_settings(60.0, 1.5);
+    s.forcing.wave_forcing_type = 1;
+    s.forcing.wave_rstress_file = waves;
+    s.forcing.wave_rstress_path = "Waves/rad_stress";
+    s.forcing.output_waveinfo = waveinfo;
+    const std::string solution = (folder / "solution.h5").string();
+    Model m =
+        testing::make_model(s, testing::rectangle(3, 1, 100.0, 5.0f, 0.025f), [&](Model& model) {
+          model.solution.file = solution;
+          model.solution.vel_path = "Datasets/Solution/Velocity";
+        });
+    RUN_TIME_LOOP(m);
+    VxScopedFile f;
+    if (!waveinfo) {
+      EXPECT_FALSE(std::filesystem::exists(solution));
+      continue;
+    }
+    ASSERT_GE(VX_OPEN_FILE(solution, true, f.reset()), 0);
+    VxScopedGroup d;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Solution/rad_stress", d.reset()), 0);
+    int n = 0;
+    VX_GET_DATASET_NUM_TIMES(d.id(), n);
+    ASSERT_EQ(n, 3);
+    std::vector<double> times(3);
+    VX_GET_DATASET_TIMES(d.id(), 3, times);
+    EXPECT_EQ(times, (std::vector<double>{0.0, 0.5, 1.0}));
   }
 }
 

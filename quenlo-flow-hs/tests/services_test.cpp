@@ -20,6 +20,36 @@ TEST(GlobalProcedures, RoundingAndUpperCase) {
   PRESSRETURN("ERROR: test", empty);  // returns at the end of input
 }
 
+TEST(GlobalProcedures, ReferenceTimeFromTheStartDate) {
+  struct Case {
+    int year, day, hour;
+    int full_year, month, day_of_month;
+    double julian;
+  };
+  const Case cases[] = {
+      {8, 60, 0, 2008, 2, 29, 2454525.5},  // a leap year
+      {99, 1, 0, 1999, 1, 1, 2451179.5},
+      {25, 365, 12, 2025, 12, 31, 2461041.0},  // two-digit years up to 30 are this century
+      {30, 60, 6, 2030, 3, 1, 2462561.75},
+      {31, 1, 0, 1931, 1, 1, 2426342.5},
+  };
+  for (const Case& c : cases) {
+    int year = c.year, month = 0, day = c.day;
+    double julian = 0.0;
+    COMPUTE_REFTIME(year, month, day, c.hour, julian);
+    EXPECT_EQ(year, c.full_year);
+    EXPECT_EQ(month, c.month) << c.year << " " << c.day;
+    EXPECT_EQ(day, c.day_of_month) << c.year << " " << c.day;
+    EXPECT_DOUBLE_EQ(julian, c.julian) << c.year << " " << c.day;
+  }
+}
+
+TEST(GlobalProcedures, TrimSpaceLeavesItsTextAlone) {
+  const std::string text = "GRID   ";
+  TRIMSPACE(text);
+  EXPECT_EQ(text, "GRID   ");
+}
+
 TEST(Banner, LinesAndWidths) {
   const auto lines = banner_lines();
   ASSERT_EQ(lines.size(), 7u);

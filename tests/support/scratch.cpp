@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -23,6 +24,7 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
+  if (std::getenv("QUENLO_KEEP_SCRATCH")) return;  // left for a look after a failure
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

@@ -1,5 +1,7 @@
 #include "boundary/initialize_bc.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <filesystem>
 #include <system_error>
@@ -136,8 +138,22 @@ void INITIALIZE_BC(const Settings& settings, const ModelValues& values, double r
                         "AUTO_HOTSTART.H5", settings.run.steering_file},
                        inputs);
   }
+  boundaries.salt_wse_bc_on = settings.transport.salt_wse_bc_on;
+  boundaries.salt_flow_bc_on = settings.transport.salt_flow_bc_on;
   if (salinity) {
     boundaries.salt_series.clear();
+    boundaries.salt_wse_bc_on =
+        values.has_h_strings || values.has_tidal_string || values.has_multi_h_strings;
+    boundaries.salt_flow_bc_on = values.has_q_strings;
+  }
+  // The wind curve and the level offsets are searched to the end of the run like the strings; a
+  // single record is a constant.
+  for (const std::vector<float>* times :
+       {&settings.forcing.wind_curve_times, &cards.bc_adjust_times}) {
+    if (times->size() < 2) continue;
+    Array<float> t(static_cast<int>(times->size()));
+    std::copy(times->begin(), times->end(), t.begin());
+    check_end_of_forcing(t, run_end_hours);
   }
 
   boundaries.h_strings.clear();

@@ -17,8 +17,9 @@ void REMOVE_OLD_OUTPUTS(const std::vector<std::string>& outputs,
                         const std::vector<std::string>& inputs);
 
 // Every string's cells and series into `boundaries`, the cells converted and prepared. A water-
-// level, multiple water-level, velocity or flow series that ends before `run_end_hours` stops the
-// run. At a cold start the solution, hot-start, automatic hot-start and steering files go first.
+// level, multiple water-level, velocity or flow series, wind curve or level-offset series that
+// ends before `run_end_hours` stops the run (a curve or offset of one record is a constant). At a
+// cold start the solution, hot-start, automatic hot-start and steering files go first.
 void INITIALIZE_BC(const Settings& settings, const ModelValues& values, double run_end_hours,
                    Cells& cells, Boundaries& boundaries);
 

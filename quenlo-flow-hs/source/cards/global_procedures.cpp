@@ -1,6 +1,9 @@
 #include "cards/global_procedures.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/log.hpp"
@@ -37,6 +40,22 @@ std::string UPCASE(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   return result;
+}
+
+void SMOOTH(std::span<double> series, int passes) {
+  const std::size_t n = series.size();
+  if (passes < 0) {
+    if (n < 1) return;
+    const double mean = std::accumulate(series.begin(), series.end(), 0.0) / static_cast<double>(n);
+    std::fill(series.begin(), series.end(), mean);
+    return;
+  }
+  if (n < 3) return;
+  std::vector<double> copy(n);
+  for (int pass = 0; pass < passes; ++pass) {
+    std::copy(series.begin(), series.end(), copy.begin());
+    for (std::size_t j = 1; j + 1 < n; ++j) series[j] = (copy[j - 1] + copy[j] + copy[j + 1]) / 3.0;
+  }
 }
 
 void TRIMSPACE(std::string_view text) {

@@ -3,6 +3,7 @@
 // decimals, upper case for card values, and the run's reference time from its start date.
 
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ float RROUND(float x, int n);
 
 // The letters a–z upper-cased, in a text cut or blank-padded to 200 characters.
 std::string UPCASE(std::string_view text);
+
+// Smooths a series in place. passes > 0: that many running means of three neighbours, the
+// first and last values held; passes < 0: every value becomes the mean; 0: nothing.
+void SMOOTH(std::span<double> series, int passes);
 
 // Counts the trailing blanks of a text and does nothing with them.
 void TRIMSPACE(std::string_view text);

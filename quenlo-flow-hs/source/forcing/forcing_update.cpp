@@ -78,7 +78,8 @@ void UPDATE_PRESSURE(const Cells& cells, const Clock& clock, GriddedWeather& wea
 
 void UPDATE_RAD_STRESS(WaveDatasetReader& reader, const ForcingSettings& forcing,
                        const Cells& cells, const FlowState& flow, const Clock& clock,
-                       WaveRecords& records, CellForcing& cell_forcing) {
+                       WaveRecords& records, CellForcing& cell_forcing,
+                       const std::function<void(double, std::span<const float>)>& stress_output) {
   const double t = clock.model_time_hours;
   std::vector<float> grid_values(static_cast<std::size_t>(2 * cells.npos));
   advance_record_pair(
@@ -91,6 +92,7 @@ void UPDATE_RAD_STRESS(WaveDatasetReader& reader, const ForcingSettings& forcing
       },
       [&](int column, int record) {
         load_rad_stress_record(reader, forcing, cells, record, column, records, grid_values);
+        if (stress_output) stress_output(records.rad_stress.times(record), grid_values);
       });
   const float w = records.rad_stress.weight(t);
   constexpr float taper_depth = 0.35f;  // m; shallower faces feel the force in proportion

@@ -26,9 +26,10 @@ void UPDATE_PRESSURE(const Cells& cells, const Clock& clock, GriddedWeather& wea
 
 // The radiation-stress force on the west and south faces, tapered where the face holds less
 // than 0.35 m of water.
-void UPDATE_RAD_STRESS(WaveDatasetReader& reader, const ForcingSettings& forcing,
-                       const Cells& cells, const FlowState& flow, const Clock& clock,
-                       WaveRecords& records, CellForcing& cell_forcing);
+void UPDATE_RAD_STRESS(
+    WaveDatasetReader& reader, const ForcingSettings& forcing, const Cells& cells,
+    const FlowState& flow, const Clock& clock, WaveRecords& records, CellForcing& cell_forcing,
+    const std::function<void(double, std::span<const float>)>& stress_output = {});
 
 // Height (depth-limited, ramped), period, direction, dissipation and breaking at the clock, the
 // wave length and the near-bed orbital velocity.

@@ -37,8 +37,6 @@ void INIT_SIM_STATS(const Cells& cells, const OutputSettings& cards,
 
 namespace {
 
-OutputConventions output_conventions(const SolutionFile& solution) { return solution.conventions; }
-
 // The signed value of larger magnitude; a tie keeps the stored one.
 double larger_magnitude(double stored, double sample) {
   return std::abs(sample) > std::abs(stored) ? sample : stored;
@@ -105,7 +103,7 @@ void OUTPUT_SIM_STATS(const Cells& cells, const FlowState& flow, const SolutionF
     stats.residual_magnitude(i) = std::sqrt(stats.residual_x(i) * stats.residual_x(i) +
                                             stats.residual_y(i) * stats.residual_y(i));
   }
-  const OutputConventions conventions = output_conventions(solution);
+  const OutputConventions& conventions = solution.conventions;
   const auto vector = [&](const char* name, const Array<double>& x, const Array<double>& y) {
     WRITE_VEC_VEXA(solution.file, conventions, cells, flow.eta, drying_depth, t_hours, stats.group,
                    name, true, x, y);

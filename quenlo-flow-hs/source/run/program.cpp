@@ -83,17 +83,18 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   model.cells.grid_datasets_path = info.datasets_path;
   model.cells.grid_datasets_name = info.datasets_name;
   model.cells.grid_guid = info.guid;
-  PRINT_STATUS(model, model.threads.num_procs, model.threads.max_threads);
 
+  model.solution =
+      solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
+  model.outputs_on = !model.solution.file.empty();
   CHOOSE_HOTSTART_RECORD(model);
+  // After the hot-start record is chosen, so that the report gives the run's true start.
+  PRINT_STATUS(model, model.threads.num_procs, model.threads.max_threads);
   INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);
   INITIALIZE_STRESSES(model);
   model.output_lists = INITIALIZE_OUTPUT_LISTS(
       cards.output, model.values.sed_on, model.clock.model_time_hours, cards.run.hydro_dt,
       !cards.run.cold_start && !model.values.steering_mode);
-  model.solution =
-      solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
-  model.outputs_on = !model.solution.file.empty();
   model.observations = INITIALIZE_CELL_OUTPUTS(cards.output, model.cells, cards.run.cold_start);
   SET_UP_AFTER_BOUNDARIES(model);
   INITIALIZE_COLD_HOT_START(model);

@@ -4,6 +4,7 @@
 #include "forcing/gridded_weather.hpp"
 #include "forcing/wave_file.hpp"
 #include "forcing/wind_drag.hpp"
+#include "output/dataset_output.hpp"
 #include "run/time_loop.hpp"
 
 namespace flowhs {
@@ -54,11 +55,19 @@ void INITIALIZE_STRESSES(Model& model) {
   if (values.rad_stress_on) {
     model.rad_stress_file = std::make_shared<WaveFile>(cards.forcing.wave_rstress_file);
     INITIALIZE_RAD_STRESS(*model.rad_stress_file, cards.forcing, model.cells, t, cards.run.hydro_dt,
-                          model.wave_records, nullptr);
+                          model.wave_records, rad_stress_output(model));
   }
   INITIALIZE_WABC(model.cells,
                   values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,
                   model.boundaries);
+}
+
+std::function<void(double, std::span<const float>)> rad_stress_output(const Model& model) {
+  if (!model.settings.forcing.output_waveinfo || model.solution.file.empty()) return {};
+  return [&model](double t_hours, std::span<const float> values) {
+    VEXA_STRESS_OUTPUT(t_hours, values, model.solution.file, model.solution.vel_path,
+                       model.solution.conventions);
+  };
 }
 
 void SET_UP_AFTER_BOUNDARIES(Model& model) {

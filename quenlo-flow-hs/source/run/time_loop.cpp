@@ -14,6 +14,7 @@
 #include "flow/momentum.hpp"
 #include "forcing/forcing_update.hpp"
 #include "run/hot_start.hpp"
+#include "run/setup.hpp"
 
 namespace flowhs {
 
@@ -71,7 +72,7 @@ void TIME_STEP(Model& model, int step_index) {
   FACE_VELOCITIES(model.cells, model.flow);
   if (values.rad_stress_on && model.rad_stress_file)
     UPDATE_RAD_STRESS(*model.rad_stress_file, cards.forcing, model.cells, model.flow, clock,
-                      model.wave_records, model.forcing);
+                      model.wave_records, model.forcing, rad_stress_output(model));
   if (values.waves_on && model.wave_file)
     UPDATE_WAVES(*model.wave_file, cards.forcing, cards.run.grid_angle, values.gravity, model.cells,
                  model.flow, clock, model.wave_records, model.waves);

@@ -82,6 +82,9 @@ struct Boundaries {
   std::vector<QString> q_strings;
   std::vector<MultiHString> multi_h_strings;
   std::vector<MultiVString> multi_v_strings;
+  // Salinity enters at water-level-type strings and at flow strings; set from the strings when
+  // salinity is on, otherwise as the salinity cards left them.
+  bool salt_wse_bc_on = false, salt_flow_bc_on = false;
   std::vector<SalinitySeries> salt_series;  // h strings, tidal, multi-h strings, q strings
   Array<int> tidal_string_cells;            // cell numbers
 

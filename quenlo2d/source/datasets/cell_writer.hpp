@@ -37,6 +37,10 @@ struct DatasetTarget {
   std::string group_path;  // e.g. "Simulation/"
   bool compression = false;
   double reference_time = 0.0;  // Julian day
+  // A restarted run adds a record only when it is later than the dataset's last one (within
+  // 1e-4 h), so that no record is stored twice or out of order. The equation residuals, which
+  // a breakdown dump stamps with iteration counts, are always written.
+  bool only_later = false;
 };
 
 // One time step of a scalar dataset. `output_time` is stored unchanged (h). With `all_cells`

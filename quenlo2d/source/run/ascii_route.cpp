@@ -9,6 +9,7 @@
 #include "common/records.hpp"
 #include "grid/allocate.hpp"
 #include "grid/connect.hpp"
+#include "restart/hotstart_settings.hpp"
 #include "run/hydro_cards.hpp"
 #include "weather/wind_cards.hpp"
 
@@ -37,7 +38,7 @@ void ASCII_INPUT_DEFAULTS(Model& m) {
   m.tides.corrections = true;
   m.forcing_switches = ForcingSwitches{};
   WIND_DEFAULTS(m.wind, m.forcing_switches);
-  m.coldstart = true;
+  HOTSTART_DEFAULTS(m.hotstart, m.coldstart, m.files.case_path);
   m.last_output_time = -1.0;
   m.obs_cells_on = false;
   m.output.statistics_on = false;

@@ -1,8 +1,11 @@
 #include "run/card_chain.hpp"
 
 #include "boundary/boundary_cards.hpp"
+#include "coupling/roller.hpp"
 #include "flow/vegetation.hpp"
 #include "output/output_cards.hpp"
+#include "output/statistics.hpp"
+#include "restart/hotstart_settings.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
 #include "salinity/salinity_cards.hpp"
@@ -39,6 +42,24 @@ void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
 
 bool vegetation_cards(Card& card, Model& m) { return VEG_CARDS(card, m.vegetation); }
 
+void roller_defaults(Model& m) { ROLLER_DEFAULT(m.coupling.roller); }
+
+bool roller_cards(Card& card, Model& m) { return ROLLER_CARDS(card, m.coupling.roller); }
+
+void hotstart_defaults(Model& m) { HOTSTART_DEFAULTS(m.hotstart, m.coldstart, m.files.case_path); }
+
+bool hotstart_cards(Card& card, Model& m) {
+  return HOTSTART_CARDS(card, {m.hotstart, m.coldstart, m.files.case_path});
+}
+
+void stats_defaults(Model& m) { STATS_DEFAULTS(m.statistics.settings); }
+
+bool stats_cards(Card& card, Model& m) {
+  if (!STATS_CARDS(card, m.statistics.settings)) return false;
+  m.output.statistics_on = m.statistics.settings.global.on;
+  return true;
+}
+
 void output_defaults(Model& m) {
   m.output = OutputSwitches{};
   OUTPUT_DEFAULTS(m.output_settings);
@@ -74,14 +95,14 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
   static const std::array<CardModule, kCardModuleCount> modules{{
       {"hydrodynamics", hydro_defaults, hydro_cards},
       {"boundary conditions", boundary_defaults, boundary_cards},
-      {"hot start"},
+      {"hot start", hotstart_defaults, hotstart_cards},
       {"sediment", sediment_defaults, sediment_cards},
       {"salinity", salinity_defaults, salinity_cards},
       {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation", vegetation_defaults, vegetation_cards},
-      {"surface roller"},
+      {"surface roller", roller_defaults, roller_cards},
       {"output", output_defaults, output_cards},
-      {"statistics"},
+      {"statistics", stats_defaults, stats_cards},
   }};
   return modules;
 }

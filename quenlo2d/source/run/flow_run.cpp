@@ -33,6 +33,7 @@
 #include "run/card_file.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
+#include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
 #include "salinity/salinity_cards.hpp"
 #include "salinity/salinity_init.hpp"
@@ -50,8 +51,31 @@ void wet_dry(Model& m) {
   WET_DRY(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow, m.flow_work.wall_cache);
 }
 
+// The wave state that the flow reads, once the coupling has created it.
+WavesOnCells waves_on_cells(const Model& m) {
+  if (!m.waves.allocated()) return {};
+  return {&m.waves.Worb, &m.waves.now.Wper, &m.waves.wavangle};
+}
+
+WaveMixing wave_mixing(const Model& m) {
+  if (!m.waves.allocated()) return {};
+  return {&m.waves.now.Whgt, &m.waves.Worb, &m.waves.now.wavestrx, &m.waves.now.wavestry};
+}
+
+WaveForcing wave_forcing(const Model& m) {
+  if (!m.waves.allocated()) return {};
+  return {&m.waves.now.wavestrx, &m.waves.now.wavestry};
+}
+
+SteeringContext steering_context(const Model& m, float ramp_factor) {
+  return {m.grid,       m.hydro,           m.boundaries,           m.boundary_series,
+          m.tides,      m.files.grid_file, m.files.case_path,      m.start_date.ref_julian_date,
+          m.clock.time, ramp_factor,       m.sediment.sediment_on, m.coldstart};
+}
+
 void bed_shear(Model& m) {
-  UV_BEDSHEAR(m.grid, m.hydro, m.steering.run_mode, m.flow_work.wc_coefficients, WavesOnCells{},
+  const WavesOnCells waves = waves_on_cells(m);
+  UV_BEDSHEAR(m.grid, m.hydro, m.steering.run_mode, m.flow_work.wc_coefficients, waves,
               m.flow_work.friction_input, m.flow);
 }
 
@@ -74,7 +98,7 @@ void salinity_step(Model& m) {
 }
 
 void eddy_viscosity(Model& m) {
-  EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, WaveMixing{}, m.flow);
+  EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, wave_mixing(m), m.flow);
 }
 
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
@@ -94,7 +118,7 @@ OutputFields output_fields(Model& m) {
 
 DatasetTarget solution_target(const Model& m) {
   return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
-                       m.hydro.vexa_compression, m.start_date.ref_julian_date};
+                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
 }
 
 // The state of a breaking solution, stamped with the iteration count of the run.
@@ -105,11 +129,15 @@ void write_debug_datasets(Model& m) {
                        m.output_buffers);
 }
 
-// The global results of the listed times, once the run is past what a hot start already holds.
-void write_outputs(Model& m) {
+// The outputs of one instant, once the run is past what a hot start already holds: Tecplot
+// files, the global results of the listed times, then the text outputs and the statistics.
+void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
+  OUTPUTS_BEFORE_GLOBAL(m, first);
+  const DueSuperSets due = due_super_sets(m);
   WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
                       m.output_settings.schedule, m.output_buffers);
+  OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
 // The boundary values of the step's target time, ramped.
@@ -157,8 +185,9 @@ bool solve(Model& m, int index, Array<float>& phi) {
 void assemble_momentum(Model& m, Component c) {
   const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
   MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const WavesOnCells waves = waves_on_cells(m);
   const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
-                              m.flow_work.wc_coefficients, WavesOnCells{}};
+                              m.flow_work.wc_coefficients, waves};
   MOMENTUM_SOURCES(c, m.grid, context, m.boundaries, m.flow, m.equation);
 }
 
@@ -187,6 +216,24 @@ void delete_old_outputs(const Model& model) {
     quenlo::wait_for_return(std::cin);
     quenlo::stop_run("an old output file cannot be deleted");
   }
+}
+
+// The first wave state: a wave run and the coupling's set-up, or the first wave records.
+void start_waves(Model& m) {
+  const int mode = m.steering.run_mode;
+  if (mode != static_cast<int>(RunMode::flow_with_waves) &&
+      mode != static_cast<int>(RunMode::flow_with_wave_data))
+    return;
+  if (m.files.card_file_input) {
+    m.steering.flow_x0 = m.grid.grid_origin_x;
+    m.steering.flow_y0 = m.grid.grid_origin_y;
+    m.steering.flow_angle = m.grid.grid_angle;
+  }
+  const Clock& c = m.clock;
+  const float ramp = c.ramp_duration > 0.0
+                         ? static_cast<float>(std::min(c.time_hours / c.ramp_duration, 1.0))
+                         : 1.0f;
+  STEERING_START(steering_context(m, ramp), m.steering, m.flow, m.waves, m.coupling);
 }
 
 }  // namespace
@@ -237,6 +284,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::salt).list_number = model.salinity.salt_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
+  OBSERVATION_SETUP(model);
   if (model.hydro.wave_current_stress_model > 1) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
@@ -259,13 +307,27 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
   }
-  if (model.coldstart && model.files.card_file_input) delete_old_outputs(model);
+  ROLLER_PRINT(model.coupling.roller);
+  STATS_AND_HOTSTART_SETUP(model);
+  if (model.coldstart) {
+    if (model.files.card_file_input) delete_old_outputs(model);
+  } else {
+    RESTART_FROM_FILE(model);
+  }
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  if (!model.coldstart) {
+    STORE_PREVIOUS_LEVEL(model.flow);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
+  }
   PRINT_SIM_START(timers);
+  start_waves(model);
+  bed_shear(model);
+  eddy_viscosity(model);
   model.flow.idry1 = model.flow.idry;
-  write_outputs(model);
+  OUTPUT_FILES_SETUP(model);
+  write_outputs(model, true);
 }
 
 void FLOW_STATE_REFRESH(Model& model) {
@@ -350,9 +412,13 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     for (;;) {
       update_boundaries(model);
       wet_dry(model);
+      if (model.steering.wave_active) {
+        STEERING_STEP(steering_context(model, clock.ramp_factor), model.steering, model.flow,
+                      model.waves, model.coupling);
+      }
       WEATHER_BEFORE_FORCING_SUM(model);
       SUM_MOMENTUM_FORCING(model.grid, model.steering.run_mode, model.forcing_switches,
-                           model.forcing, WaveForcing{}, model.flow);
+                           model.forcing, wave_forcing(model), model.flow);
       WEATHER_AFTER_FORCING_SUM(model);
       log::console("");
       log::console(step_header(clock));
@@ -378,11 +444,13 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
     if (model.salinity.salinity_on) salinity_step(model);
-    write_outputs(model);
+    HOTSTART_WRITE_IF_DUE(model);
+    write_outputs(model, false);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
     if (after_step) after_step(model);
   }
+  FINISH_OUTPUTS(model);
   log::flush();
 }
 

@@ -6,11 +6,16 @@
 #include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
 #include "common/records.hpp"
+#include "coupling/steering_step.hpp"
 #include "flow/flow_work.hpp"
 #include "flow/vegetation.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/global_output.hpp"
+#include "output/observation_series.hpp"
 #include "output/output_cards.hpp"
+#include "output/statistics.hpp"
+#include "output/tecplot.hpp"
+#include "restart/hotstart_settings.hpp"
 #include "salinity/salinity_settings.hpp"
 #include "salinity/salinity_state.hpp"
 #include "sediment/profile_tables.hpp"
@@ -62,6 +67,8 @@ struct Model {
   OutputSettings output_settings;  // time lists, output groups, observation cells
   OutputBuffers output_buffers;
   VegetationSettings vegetation;
+  CellWaves waves;    // the wave state of the cells (runs with waves)
+  Coupling coupling;  // steering, the wave model, its grid and the roller
   FlowWork flow_work;
   bool coldstart = true;
   bool debug_mode = false;    // each assembled equation is checked for values that are not numbers
@@ -69,6 +76,12 @@ struct Model {
   // Time series, flow rate, transport and bed groups of the observation cells.
   ObservationGroupReport observation_groups[4];
   double last_output_time = -1.0;  // h; outputs are written only after this time
+  HotStartSettings hotstart;
+  HotStartSchedule hotstart_schedule;
+  Statistics statistics;
+  ObservationSet observation_series;  // the observation groups ready to sample
+  TecplotHistory tecplot_history;
+  quenlo::Array<float> output_scratch;  // one field of the text outputs
 };
 
 }  // namespace quenlo2d

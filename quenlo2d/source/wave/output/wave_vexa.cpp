@@ -21,9 +21,11 @@ float world_degrees(float degrees) {
   return degrees;
 }
 
-// One dataset of the "Dataset" group: opened, or created with its data locations on first use.
-void write_dataset(int group, const char* name, bool vector, double time,
-                   const std::vector<float>& values, const WaveRunContext& run, int n) {
+}  // namespace
+
+void append_wave_dataset(int group, const char* name, bool vector, double time,
+                         const std::vector<float>& values, int n,
+                         const WaveDatasetAttributes& attributes) {
   VxScopedGroup dataset;
   if (VX_OPEN_GROUP(group, name, dataset.reset()) < 0) {
     const int status =
@@ -31,20 +33,21 @@ void write_dataset(int group, const char* name, bool vector, double time,
                : VX_CREATE_SCALAR_DATASET(group, name, "none", "Hours", 0, dataset.reset());
     if (status < 0) fatal_error(std::string("COULD NOT CREATE DATASET - ") + name);
     log::console(std::string("CREATED DATASET - ") + name);
+    if (attributes.reference_time_on_creation && attributes.reference_time)
+      VX_DATASET_REFTIME(dataset.id(), *attributes.reference_time);
     if (vector)
-      VX_VECTOR_2D_DATA_LOCS(dataset.id(), 0, 4);
+      VX_VECTOR_2D_DATA_LOCS(dataset.id(), attributes.location_i, attributes.location_j);
     else
       VX_SCALAR_DATA_LOCATION(dataset.id(), 0);
   }
-  if (run.run_mode == 3) VX_DATASET_REFTIME(dataset.id(), run.reference_julian_time);
+  if (!attributes.reference_time_on_creation && attributes.reference_time)
+    VX_DATASET_REFTIME(dataset.id(), *attributes.reference_time);
   const int status = vector ? VX_WRITE_VECTOR_TIMESTEP(dataset.id(), time, n, 2, values)
                             : VX_WRITE_SCALAR_TIMESTEP(dataset.id(), time, n, values);
   if (status < 0) fatal_error(std::string("ERROR: could not write the wave dataset ") + name);
   if (dataset.close() < 0)
     fatal_error(std::string("ERROR: could not close the wave dataset ") + name);
 }
-
-}  // namespace
 
 WaveDatasetValues wave_dataset_values(const WaveRunContext& run, const WaveModel& model) {
   const CellMap map = cell_map(model);
@@ -134,6 +137,13 @@ void WRITE_WAVE_VEXA(const WaveRunContext& run, WaveModel& model) {
       VX_CREATE_GENERIC_GROUP(file.id(), "Dataset", group.reset()) < 0)
     fatal_error("COULD NOT CREATE DATASET - Dataset");
   const int id = group.id();
+  WaveDatasetAttributes attributes;
+  if (run.run_mode == 3) attributes.reference_time = run.reference_julian_time;
+  const auto write_dataset = [&](int at, const char* label, bool vector, double t,
+                                 const std::vector<float>& values, const WaveRunContext&,
+                                 int count) {
+    append_wave_dataset(at, label, vector, t, values, count, attributes);
+  };
   write_dataset(id, "Wave", true, time, v.wave, run, n);
   if (!v.radstress.empty()) write_dataset(id, "RadStress", true, time, v.radstress, run, n);
   write_dataset(id, "Height", false, time, v.height, run, n);

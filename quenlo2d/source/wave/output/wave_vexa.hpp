@@ -1,6 +1,9 @@
 #pragma once
 // The final wave fields of each condition as one time step of the wave model-data file.
 
+#include <optional>
+#include <vector>
+
 #include "wave/run/wave_model.hpp"
 
 namespace quenlo::wave {
@@ -17,6 +20,20 @@ struct WaveDatasetValues {
   std::vector<float> surge;     // water level (coupled runs)
   std::vector<float> currents;  // current turned into the world frame (coupled runs)
 };
+
+// How a dataset of the wave output file is marked when it is created, and whether it carries the
+// run's reference time (set at every step, or only when the dataset is created).
+struct WaveDatasetAttributes {
+  int location_i = 0, location_j = 4;  // data locations of a vector dataset
+  std::optional<double> reference_time;
+  bool reference_time_on_creation = false;
+};
+
+// Appends one time step of n values (vectors: n pairs) to the dataset `name` of the open group,
+// creating the dataset first when it is not there. Any failure is a fatal error.
+void append_wave_dataset(int group, const char* name, bool vector, double time,
+                         const std::vector<float>& values, int n,
+                         const WaveDatasetAttributes& attributes);
 
 // Fills the values of the condition just computed.
 WaveDatasetValues wave_dataset_values(const WaveRunContext& run, const WaveModel& model);

@@ -64,6 +64,26 @@ struct CellMap {
       default: break;
     }
   }
+  // A vector (a, b) of the working frame turned back into the grid as read: a quarter turn
+  // counter-clockwise per orientation state.
+  void turn_to_grid(float& a, float& b) const {
+    const float x = a, y = b;
+    switch (imod) {
+      case 1:
+        a = -y;
+        b = x;
+        break;
+      case 2:
+        a = -x;
+        b = -y;
+        break;
+      case 3:
+        a = y;
+        b = -x;
+        break;
+      default: break;
+    }
+  }
   // The working frame's direction turned back to the grid as read, degrees.
   float direction_to_grid(float degrees) const {
     return degrees + 90.0f * static_cast<float>(imod);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "wave/input/cell_fields.hpp"
@@ -115,7 +116,14 @@ void fill_march_condition(WaveModel& model) {
 }  // namespace
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
-  if (!(run.run_mode == 3 && run.steering_cycle >= 2)) FULL_SET_UP(run, model);
+  if (!(run.run_mode == 3 && run.steering_cycle >= 2)) {
+    FULL_SET_UP(run, model);
+    if (run.run_mode == 3 && model.loop.nest_file_on)
+      fatal_error(
+          "ERROR: a coupled run cannot read nest.dat; give the nested spectra as the spectrum "
+          "file");
+  }
+  model.field_ready = false;
   bool first_call_condition = true;
   while (true) {
     // Loop head.
@@ -203,6 +211,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
           RADSTRESS_GRADIENTS(model.work, model.loop.view_pass, model.core);
       }
       WRITE_WAVE_OUTPUT(model);
+      model.field_ready = true;
       if (model.loop.view_pass == 1) {
         model.loop.view_pass = 2;
       } else {

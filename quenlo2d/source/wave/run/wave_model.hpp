@@ -71,7 +71,8 @@ struct WaveModel {
   MarchLists lists;
   WaveCoreState core;
   WaveResults results;
-  bool calm = false;  // this pass skipped the march
+  bool calm = false;         // this pass skipped the march
+  bool field_ready = false;  // the last call left the fields of a condition
 
   WaveOpenFiles open;
 };

@@ -532,7 +532,9 @@ void CELL_CLASSES(const WaveRunContext& run, WaveModel& model) {
     log::console("");
   }
 
-  if (run.run_mode != 3 && o.icur >= 1) {
+  // Inside a flow run the currents come from the flow whatever icur says, and the march takes
+  // advection and current refraction from the corner values alone.
+  if (run.run_mode == 3 || o.icur >= 1) {
     for (auto [cell, corner] :
          {std::pair{&w.current_u, &w.node_current_u}, std::pair{&w.current_v, &w.node_current_v}}) {
       const Array2<float>& c = *cell;

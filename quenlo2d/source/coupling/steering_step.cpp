@@ -1,0 +1,331 @@
+#include "coupling/steering_step.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/error.hpp"
+#include "common/log.hpp"
+#include "common/parallel.hpp"
+#include "coupling/flow_to_wave.hpp"
+#include "coupling/interp_coefficients.hpp"
+#include "coupling/steering_setup.hpp"
+#include "coupling/wave_to_flow.hpp"
+#include "datasets/cell_datasets.hpp"
+#include "state/constants.hpp"
+#include "wave/physics/dispersion.hpp"
+#include "wave/run/wave_driver.hpp"
+
+namespace quenlo2d {
+
+namespace log = quenlo::log;
+
+namespace {
+
+// A series at time t with its end values held, without moving any saved interval.
+double held_series_value(const std::vector<double>& times, const std::vector<double>& values,
+                         double t) {
+  if (times.empty()) return 0.0;
+  if (t <= times.front()) return values.front();
+  if (t > times.back()) return values.back();
+  const auto after = std::lower_bound(times.begin(), times.end(), t);
+  const auto k = static_cast<std::size_t>(after - times.begin());
+  const double span = times[k] - times[k - 1];
+  const double f = span > 0.0 ? (t - times[k - 1]) / span : 1.0;
+  return values[k - 1] + f * (values[k] - values[k - 1]);
+}
+
+void copy_fields(const WaveFields& from, WaveFields& to) { to = from; }
+
+quenlo::wave::WaveRunContext wave_run_context(const SteeringContext& ctx,
+                                              const SteeringSettings& steering) {
+  quenlo::wave::WaveRunContext run;
+  run.run_mode = 3;
+  run.steering_cycle = steering.steering_cycle;
+  run.steering_interval = static_cast<float>(steering.steering_interval);
+  run.coldstart = ctx.coldstart;
+  run.time = ctx.time;
+  run.sediment_on = ctx.sediment_on;
+  run.reference_julian_time = ctx.reference_time;
+  run.wave_sim_path = steering.wave_sim_path;
+  run.wave_sim_file = steering.wave_sim_file;
+  return run;
+}
+
+// One wave condition; a call that leaves no wave field ends the run.
+void run_wave_model(const SteeringContext& ctx, const SteeringSettings& steering,
+                    Coupling& coupling) {
+  quenlo::wave::QUENLO_WAVE(wave_run_context(ctx, steering), coupling.wave);
+  if (!coupling.wave.field_ready)
+    quenlo::fatal_error("ERROR: the wave model has no further wave condition for steering cycle " +
+                        std::to_string(steering.steering_cycle));
+}
+
+float angle_difference(const SteeringSettings& steering, const Coupling& coupling) {
+  return steering.flow_angle - coupling.wave.grid.wave_angle;
+}
+
+RollerOutcome wave_to_flow(const SteeringContext& ctx, const SteeringSettings& steering,
+                           const FlowState& flow, CellWaves& waves, Coupling& coupling) {
+  std::string out_file = coupling.wave.files[quenlo::wave::slot_vexa];
+  if (out_file.empty()) out_file = steering.wave_sim_path + steering.wave_sim_name + "_out.h5";
+  const WaveToFlowInput in{
+      ctx.grid,
+      flow.idry,
+      angle_difference(steering, coupling),
+      coupling.roller,
+      {ctx.hydro.water_density, ctx.hydro.drying_depth},
+      {out_file, steering.steering_cycle, steering.steering_interval, ctx.reference_time}};
+  return INTERP_WAVE_TO_FLOW(in, coupling.wave, coupling.wave_grid, coupling.roller_grid,
+                             waves.newer);
+}
+
+// The current fields straight from the older state with the start-up ramp.
+void ramped_from_older(float ramp, CellWaves& w) {
+  w.now = w.older;
+  const float root = std::sqrt(ramp);
+  for (int c = 1; c <= w.now.Whgt.size(); ++c) {
+    w.now.Whgt(c) *= root;
+    w.now.wavestrx(c) *= ramp;
+    w.now.wavestry(c) *= ramp;
+    w.now.wavediss(c) *= ramp;
+  }
+}
+
+void run_mode_3_cycle(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,
+                      CellWaves& waves, Coupling& coupling) {
+  SteeringClock& clock = coupling.clock;
+  log::message("");
+  log::message("*** QUENLO-Flow run succesful ***");
+  ++steering.steering_cycle;
+  clock.steer_time_prev = clock.steer_time_next;
+  clock.tide1 = MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, ctx.time, ctx.ramp_factor);
+  copy_fields(waves.newer, waves.older);
+  clock.steer_time_next += steering.steering_interval;
+  clock.tide2 = MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, clock.steer_time_next,
+                                  ctx.ramp_factor);
+  const FlowToWaveInput to_wave{flow,
+                                waves,
+                                nullptr,
+                                ctx.hydro.drying_depth,
+                                angle_difference(steering, coupling),
+                                steering.water_level_method,
+                                clock.tide1,
+                                clock.tide2,
+                                ctx.sediment_on};
+  INTERP_FLOW_TO_WAVE(to_wave, coupling.wave_grid, coupling.wave.input);
+  log::message("*** Starting QUENLO-Wave run ***");
+  log::message("");
+  run_wave_model(ctx, steering, coupling);
+  log::message("");
+  log::message("*** QUENLO-Wave run succesful ***");
+  log::message("");
+  wave_to_flow(ctx, steering, flow, waves, coupling);
+  if (ctx.sediment_on) waves.wet_since_steer.fill(0);
+  log::message("");
+  log::message("*** Starting QUENLO-Flow Run ***");
+  if (clock.steer_time_next < clock.steer_time_prev) {
+    log::message("Wave boundary input time series is wrong at " +
+                 std::to_string(steering.steering_cycle));
+    log::diagnostic("");
+    quenlo::fatal_error("ERROR: the steering interval is negative");
+  }
+}
+
+void run_mode_4_cycle(const SteeringContext& ctx, SteeringSettings& steering, CellWaves& waves,
+                      Coupling& coupling) {
+  SteeringClock& clock = coupling.clock;
+  ++steering.steering_cycle;
+  copy_fields(waves.newer, waves.older);
+  clock.steer_time_prev = clock.steer_time_next;
+  if (clock.records_exhausted) return;
+  float time = 0.0f;
+  if (load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.newer,
+                       time))
+    clock.steer_time_next = time;
+  else
+    clock.records_exhausted = true;
+}
+
+}  // namespace
+
+float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& series,
+                        const TidalConstituents& tides, double t, float ramp_factor) {
+  const std::size_t slots = boundaries.wse_string_type.size();
+  if (slots == 0) return 0.0f;
+  double sum = 0.0;
+  std::size_t series_k = 0, nested_k = 0, nested_cell = 0;
+  for (std::size_t s = 0; s < slots; ++s) {
+    switch (static_cast<WseSlotType>(boundaries.wse_string_type[s])) {
+      case WseSlotType::series:
+        if (series_k < series.hdriver.size()) {
+          const TimeSeries& ts = series.hdriver[series_k++].series;
+          std::vector<double> seconds(ts.times);
+          for (double& x : seconds) x *= 3600.0;
+          sum += held_series_value(seconds, ts.values, t);
+        }
+        break;
+      case WseSlotType::tidal: sum += tidal_level(tides, t / 3600.0); break;
+      case WseSlotType::nested:
+        // Each cell of a nested string is a slot of its own, with its own series.
+        if (nested_k < series.multi_hdriver.size()) {
+          const NestedSeries& n = series.multi_hdriver[nested_k];
+          std::vector<double> seconds(n.times);
+          for (double& x : seconds) x *= 3600.0;
+          sum += held_series_value(seconds, n.level[nested_cell], t);
+          if (++nested_cell >= n.cells.size()) {
+            nested_cell = 0;
+            ++nested_k;
+          }
+        }
+        break;
+      default: break;  // nested levels with velocities count as level 0
+    }
+  }
+  return static_cast<float>(sum / (static_cast<double>(slots) + 1.0e-15)) * ramp_factor;
+}
+
+bool load_wave_record(const CellGrid& grid, const std::string& grid_file,
+                      const SteeringSettings& steering, int record, WaveFields& target,
+                      float& time) {
+  if (READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_height.path, record, target.Whgt, time) <
+      0)
+    return false;
+  float t = 0.0f;
+  READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_period.path, record, target.Wper, t);
+  Array<float> direction(grid.num_cells);
+  for (int c = 1; c <= grid.num_cells; ++c)
+    direction(c) =
+        std::atan2(target.Wunity(c), target.Wunitx(c)) / deg_to_rad + steering.flow_angle;
+  READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_direction.path, record, direction, t);
+  READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_diss.path, record, target.wavediss, t);
+  READ_VEC_DATASET_AT(grid, grid_file, steering.wave_rstress.path, record, target.wavestrx,
+                      target.wavestry, t);
+  for (int c = 1; c <= grid.num_cells; ++c) {
+    const float a = (direction(c) - steering.flow_angle) * deg_to_rad;
+    target.Wunitx(c) = std::cos(a);
+    target.Wunity(c) = std::sin(a);
+  }
+  return true;
+}
+
+void waves_at_time(const CellGrid& grid, const FlowState& flow, double time, float ramp_factor,
+                   const SteeringClock& clock, bool sediment_on, CellWaves& w) {
+  const double prev = clock.steer_time_prev, next = clock.steer_time_next;
+  const float den = (1.0e-15f - static_cast<float>(prev)) + static_cast<float>(next);
+  const float weight = static_cast<float>(time - prev) / den;
+  const int mode = time <= prev ? 0 : time >= next ? 1 : 2;
+  const float root_ramp = std::sqrt(ramp_factor);
+  const int n = grid.num_cells, na = grid.num_active_cells;
+  const WaveFields& a = w.older;
+  const WaveFields& b = w.newer;
+  WaveFields& now = w.now;
+  const auto at = [&](const Array<float>& oa, const Array<float>& nb, int c) {
+    return mode == 0 ? oa(c) : mode == 1 ? nb(c) : oa(c) + (nb(c) - oa(c)) * weight;
+  };
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int c = 1; c <= n; ++c) {
+    now.Whgt(c) = at(a.Whgt, b.Whgt, c);
+    now.Wper(c) = at(a.Wper, b.Wper, c);
+    now.Wbrk(c) = at(a.Wbrk, b.Wbrk, c);
+    now.wavediss(c) = at(a.wavediss, b.wavediss, c);
+    now.wavestrx(c) = at(a.wavestrx, b.wavestrx, c);
+    now.wavestry(c) = at(a.wavestry, b.wavestry, c);
+    const float x = at(a.Wunitx, b.Wunitx, c), y = at(a.Wunity, b.Wunity, c);
+    const float r = std::max(std::sqrt(x * x + y * y), 1.0e-5f);
+    now.Wunitx(c) = x / r;
+    now.Wunity(c) = y / r;
+    w.wavangle(c) = std::atan2(now.Wunity(c), now.Wunitx(c));
+    if (flow.idry(c) == 0) {
+      now.wavestrx(c) = 0.0f;
+      now.wavestry(c) = 0.0f;
+    }
+    if (c > na) continue;
+    now.Whgt(c) = std::min(now.Whgt(c), 1.5f * flow.h(c));
+    if (now.Wper(c) > 0.0f) {
+      const float omega = two_pi / now.Wper(c);
+      const float k =
+          quenlo::wave::wave_dispersion(w.wavangle(c), flow.h(c), flow.u(c), flow.v(c), omega).k;
+      w.Wlen(c) = two_pi / k;
+      w.Worb(c) =
+          quenlo::wave::WAVE_ORBITAL_VELOCITY(flow.h(c), now.Whgt(c), now.Wper(c), w.Wlen(c));
+    } else {
+      // Beyond the wave grid: no waves, and nothing that divides by the period.
+      now.Wper(c) = 1.0f;
+      w.Wlen(c) = 1.0f;
+      w.Worb(c) = 0.0f;
+    }
+    now.wavestrx(c) *= ramp_factor;
+    now.wavestry(c) *= ramp_factor;
+    now.Whgt(c) *= root_ramp;
+    w.Worb(c) *= root_ramp;
+    if (sediment_on) w.wet_since_steer(c) = std::max(w.wet_since_steer(c), flow.idry(c));
+  }
+}
+
+void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,
+                    CellWaves& waves, Coupling& coupling) {
+  SteeringClock& clock = coupling.clock;
+  if (steering.run_mode == static_cast<int>(RunMode::flow_with_waves)) {
+    ++steering.steering_cycle;
+    run_wave_model(ctx, steering, coupling);
+    const quenlo::wave::WaveGrid& wg = coupling.wave.grid;
+    const SteeringInitInput init{ctx.grid,
+                                 flow.zb,
+                                 ctx.hydro.drying_depth,
+                                 ctx.sediment_on,
+                                 {steering.flow_x0, steering.flow_y0, steering.flow_angle},
+                                 {wg.wave_x0, wg.wave_y0, wg.wave_angle},
+                                 steering.wave_sim_path,
+                                 ctx.case_path};
+    STEERING_INIT(init, wg, coupling.wave.input.still_depth, waves, coupling.wave_grid);
+    ROLLER_ALLOC(coupling.wave_grid, coupling.roller_grid);
+    INTPCOEF_FLWAV(ctx.grid, ctx.boundaries, steering, coupling.wave_grid);
+    INTPCOEF_WAVFL(ctx.grid, steering, coupling.wave_grid);
+    wave_to_flow(ctx, steering, flow, waves, coupling);
+    log::console("*** Finished QUENLO-Wave Run ***");
+    log::console("");
+    log::console("*** Starting QUENLO-Flow Run ***");
+    clock.steer_time_prev = clock.steer_time_next = ctx.time;
+    clock.tide2 =
+        MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, ctx.time, ctx.ramp_factor);
+    clock.tide1 = clock.tide2;
+    copy_fields(waves.newer, waves.older);
+    ramped_from_older(ctx.ramp_factor, waves);
+    return;
+  }
+  ++steering.steering_cycle;
+  ALLOC_STEERING_ARRAYS(ctx.grid, flow.zb, ctx.hydro.drying_depth, waves);
+  float t1 = 0.0f;
+  load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.older, t1);
+  ramped_from_older(ctx.ramp_factor, waves);
+  clock.steer_time_prev = std::min(static_cast<double>(t1), ctx.time);
+  clock.steer_time_next = std::max(static_cast<double>(t1), ctx.time);
+  ++steering.steering_cycle;
+  float t2 = 0.0f;
+  if (load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.newer,
+                       t2)) {
+    clock.steer_time_next = t2;
+  } else {
+    copy_fields(waves.older, waves.newer);
+    clock.records_exhausted = true;
+  }
+}
+
+void STEERING_STEP(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,
+                   CellWaves& waves, Coupling& coupling) {
+  const int mode = steering.run_mode;
+  if (!waves.allocated() || (mode != static_cast<int>(RunMode::flow_with_waves) &&
+                             mode != static_cast<int>(RunMode::flow_with_wave_data)))
+    return;
+  if (ctx.time > coupling.clock.steer_time_next) {
+    if (mode == static_cast<int>(RunMode::flow_with_waves))
+      run_mode_3_cycle(ctx, steering, flow, waves, coupling);
+    else
+      run_mode_4_cycle(ctx, steering, waves, coupling);
+  }
+  waves_at_time(ctx.grid, flow, ctx.time, ctx.ramp_factor, coupling.clock, ctx.sediment_on, waves);
+}
+
+}  // namespace quenlo2d

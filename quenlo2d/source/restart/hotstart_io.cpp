@@ -1,0 +1,296 @@
+#include "restart/hotstart_io.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/console.hpp"
+#include "common/error.hpp"
+#include "common/files.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
+#include "common/paths.hpp"
+#include "datasets/cell_writer.hpp"
+#include "state/constants.hpp"
+#include "vexa/vexa.hpp"
+
+namespace quenlo2d {
+
+namespace log = quenlo::log;
+
+namespace {
+
+constexpr double kSecondsPerHour = 3600.0;
+
+// A stored time in hours, taken as the whole second it stands for when its single-precision
+// form is that of a whole second (a file written with times in single precision).
+double stored_seconds(double hours) {
+  const double seconds = std::round(hours * kSecondsPerHour);
+  if (static_cast<float>(seconds / kSecondsPerHour) == static_cast<float>(hours)) return seconds;
+  return hours * kSecondsPerHour;
+}
+
+bool is_null(float v) { return v == kNullValue; }
+
+// One dataset of the start-up file, read into per-cell buffers; nullopt when it is absent.
+struct ReadField {
+  std::vector<float> x, y;  // per computational cell from 1 (index 0 unused), null where unset
+  double hours = 0.0;       // the stored time of the first step
+};
+
+[[noreturn]] void unreadable(const std::string& file, const std::string& path,
+                             const std::string& why) {
+  quenlo::fatal_error("ERROR: start-up file " + file + ": dataset " + path + " " + why);
+}
+
+std::optional<ReadField> read_field(const CellGrid& grid, const std::string& file_name,
+                                    const std::string& name, int components) {
+  const std::string path = kRestartGroup + name;
+  VxScopedFile file;
+  if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0)
+    quenlo::fatal_error("ERROR: cannot open the start-up file " + file_name);
+  VxScopedGroup dataset;
+  if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0) return std::nullopt;
+  int values = 0, times = 0;
+  if (VX_GET_DATASET_NUMVALS(dataset.id(), values) < 0 ||
+      VX_GET_DATASET_NUM_TIMES(dataset.id(), times) < 0)
+    unreadable(file_name, path, "cannot be read");
+  if (times < 1) unreadable(file_name, path, "holds no time step");
+  if (values != grid.grid_file_cells)
+    unreadable(file_name, path,
+               fmt::format("holds {} cells, the grid {}: is it from another grid?", values,
+                           grid.grid_file_cells));
+  std::vector<double> stamp(static_cast<std::size_t>(times));
+  std::vector<float> buffer(static_cast<std::size_t>(values) *
+                            static_cast<std::size_t>(components));
+  const int status = components == 1
+                         ? VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, values, buffer)
+                         : VX_READ_VECTOR_VALUES_TIMESTEP(dataset.id(), 1, values, 2, buffer);
+  if (status < 0 || VX_GET_DATASET_TIMES(dataset.id(), times, stamp) < 0)
+    unreadable(file_name, path, "cannot be read");
+  ReadField r;
+  r.hours = stamp[0];
+  r.x.assign(static_cast<std::size_t>(grid.num_cells) + 1, kNullValue);
+  if (components == 2) r.y = r.x;
+  for (int i = 1; i <= values; ++i) {
+    const int c = grid.file_cell_index(i);
+    if (c == 0) continue;
+    const auto k = static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(components);
+    r.x[static_cast<std::size_t>(c)] = buffer[k];
+    if (components == 2) r.y[static_cast<std::size_t>(c)] = buffer[k + 1];
+  }
+  return r;
+}
+
+// Copies the values that are not null into the field, negated for a depth.
+void take(const std::vector<float>& from, quenlo::Array<float>& to, bool negated) {
+  for (int c = 1; c <= to.size() && c < static_cast<int>(from.size()); ++c) {
+    const float v = from[static_cast<std::size_t>(c)];
+    if (!is_null(v)) to(c) = negated ? -v : v;
+  }
+}
+
+void line_with_path(const std::string& text, const std::string& path) {
+  log::message(" " + text + quenlo::field_text(path, 50));
+}
+
+}  // namespace
+
+void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, RestartState& state,
+                    const RestartTarget& target, double time_hours) {
+  log::message("");
+  log::message(fmt::format(" Writing Hotstart File at: {} hrs", time_hours));
+  const std::filesystem::path file = quenlo::to_path(target.file);
+  const std::filesystem::path temporary = quenlo::temporary_name(file);
+  // The writers append, so a temporary left by an interrupted write must go first.
+  std::error_code error;
+  std::filesystem::remove(temporary, error);
+  if (error) quenlo::fatal_error("ERROR: cannot remove " + temporary.string());
+  const DatasetTarget into{temporary.string(), kRestartGroup, target.compression,
+                           target.reference_time};
+  quenlo::Array<float> negated;
+  for (const RestartField& f : restart_fields(state)) {
+    const quenlo::Array<float>* x = f.x;
+    if (f.negated) {
+      negated.resize(f.x->size());
+      for (int c = 1; c <= f.x->size(); ++c) negated(c) = -(*f.x)(c);
+      x = &negated;
+    }
+    if (f.y != nullptr) {
+      WRITE_VECTOR_DATASET(grid, idry, into, f.name, *x, *f.y, f.units, time_hours, true);
+    } else {
+      WRITE_SCALAR_DATASET(grid, idry, into, f.name, *x, f.units, time_hours, true);
+    }
+  }
+  quenlo::replace_by_rename(temporary, file);
+}
+
+std::vector<double> stored_times(const std::string& file_name, const std::string& path) {
+  VxScopedFile file;
+  if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0) return {};
+  VxScopedGroup dataset;
+  if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0) return {};
+  int n = 0;
+  if (VX_GET_DATASET_NUM_TIMES(dataset.id(), n) < 0 || n < 1) return {};
+  std::vector<double> times(static_cast<std::size_t>(n));
+  if (VX_GET_DATASET_TIMES(dataset.id(), n, times) < 0) return {};
+  return times;
+}
+
+HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& settings,
+                           RestartState& state, const std::string& solution_file,
+                           const std::string& simulation_label, double fallback_time) {
+  const std::string& name = settings.startup_file;
+  std::error_code error;
+  if (!std::filesystem::exists(quenlo::to_path(name), error)) {
+    log::message("");
+    log::message("ERROR: Unable to find Hot Start File: " + name.substr(0, 50));
+    log::console("Press <RETURN> to continue");
+    quenlo::wait_for_return(std::cin);
+    quenlo::stop_run("the start-up file is missing");
+  }
+  {
+    VxScopedFile probe;
+    if (VX_OPEN_FILE(quenlo::to_path(name).string(), true, probe.reset()) < 0)
+      quenlo::fatal_error("ERROR: cannot open the start-up file " + name +
+                          ": it is not a whole model-data file");
+  }
+  log::message("");
+  log::message("*** Reading Hot Start File ***");
+  FlowState& flow = state.flow;
+  HotStartRead result;
+  std::optional<double> level_hours, current_hours;
+
+  // The level, from the first of its three forms that the file holds.
+  std::vector<float> level;  // water level per cell, m; null where the file gives none
+  for (const char* form : {"Water_Elevation", "eta"}) {
+    if (auto f = read_field(grid, name, form, 1)) {
+      line_with_path("  Read water level: ", kRestartGroup + std::string(form));
+      level = std::move(f->x);
+      level_hours = f->hours;
+      break;
+    }
+  }
+  if (!level_hours) {
+    if (auto f = read_field(grid, name, "Water_Pressure", 1)) {
+      line_with_path("  Read water pressure: ", kRestartGroup + std::string("Water_Pressure"));
+      log::message("     Water level calculated from water pressure");
+      level = std::move(f->x);
+      for (float& v : level)
+        if (!is_null(v)) v /= grav;
+      level_hours = f->hours;
+    } else {
+      log::message("WARNING: Unable to find initial water level/pressure");
+      log::message("   Setting water level to zero");
+      level.assign(static_cast<std::size_t>(grid.num_cells) + 1, 0.0f);
+    }
+  }
+
+  if (auto f = read_field(grid, name, "Current_Velocity", 2)) {
+    line_with_path("  Read current velocity level: ",
+                   kRestartGroup + std::string("Current_Velocity"));
+    take(f->x, flow.u, false);
+    take(f->y, flow.v, false);
+    current_hours = f->hours;
+  } else {
+    auto u = read_field(grid, name, "u", 1);
+    auto v = read_field(grid, name, "v", 1);
+    if (u && v) {
+      line_with_path("  Read current velocity level: ", kRestartGroup + std::string("v"));
+      take(u->x, flow.u, false);
+      take(v->x, flow.v, false);
+      current_hours = v->hours;
+    } else {
+      log::message("WARNING: Unable to find current velocities");
+      log::message("   Setting current velocities to zero");
+      flow.u.fill(0.0f);
+      flow.v.fill(0.0f);
+    }
+  }
+
+  // The rest of the list: the bed before the level, which may stand on it.
+  const std::vector<RestartField> fields = restart_fields(state);
+  for (std::size_t k = 2; k < fields.size(); ++k) {
+    const RestartField& field = fields[k];
+    if (auto f = read_field(grid, name, field.name, field.y != nullptr ? 2 : 1)) {
+      line_with_path("  Read " + field.name + ": ", kRestartGroup + field.name);
+      take(f->x, *field.x, field.negated);
+      if (field.y != nullptr) take(f->y, *field.y, false);
+    } else {
+      log::message("WARNING: Unable to find " + field.name + " in the start-up file");
+      if (field.when_missing) field.when_missing();
+    }
+  }
+  for (int c = 1; c <= grid.num_cells; ++c) {
+    const float v = level[static_cast<std::size_t>(c)];
+    flow.eta(c) = is_null(v) ? flow.zb(c) : v;
+    flow.p(c) = flow.eta(c) * grav;
+  }
+
+  const std::optional<double> hours = current_hours ? current_hours : level_hours;
+  result.time = hours ? stored_seconds(*hours) : fallback_time;
+
+  // The solution file's last level record gates the outputs of the restarted run.
+  if (!std::filesystem::exists(quenlo::to_path(solution_file), error)) {
+    log::message("  Solution file is missing.");
+    log::message("  Will create new solution file.");
+  } else {
+    {
+      VxScopedFile probe;
+      if (VX_OPEN_FILE(quenlo::to_path(solution_file).string(), true, probe.reset()) < 0)
+        quenlo::fatal_error("ERROR: the solution file " + solution_file +
+                            " cannot be opened; it may have been cut short when a run was "
+                            "stopped. Move it aside and start again");
+    }
+    std::vector<double> times = stored_times(solution_file, simulation_label + "/Water_Elevation");
+    if (times.empty()) times = stored_times(solution_file, simulation_label + "/Current_Velocity");
+    if (!times.empty()) result.last_output_time = times.back();
+  }
+  const double time_hours = result.time / kSecondsPerHour;
+  log::message("  Hot Start Time:   " + quenlo::field_fixed(time_hours, 10, 3) + " hours");
+  log::message("  Last Output Time: " + quenlo::field_fixed(result.last_output_time, 10, 3) +
+               " hours");
+  log::message("*** Hot Start Initialization Complete ***");
+  return result;
+}
+
+void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
+                      Boundaries& b, FlowState& flow, WallDistanceCache& cache) {
+  // The ghosts across each boundary face take the restored values of their cell first, so
+  // that the wetting and drying sees the restored boundary depths.
+  auto copy = [&](const std::vector<BoundaryEntry>& entries, bool with_bed) {
+    for (const BoundaryEntry& e : entries) {
+      const int g = grid.face_neighbor(e.cell, e.face);
+      if (g == 0) continue;
+      flow.u(g) = flow.u(e.cell);
+      flow.v(g) = flow.v(e.cell);
+      flow.p(g) = flow.p(e.cell);
+      if (with_bed) flow.zb(g) = flow.zb(e.cell);
+    }
+  };
+  copy(b.flux_strings.entries, true);
+  copy(b.walls, true);
+  copy(b.wse_strings.entries, true);
+  copy(b.crossshore_strings.entries, true);
+  WET_DRY(grid, hydro, time_hours, b, flow, cache);
+  for (int c = 1; c <= grid.num_cells; ++c) {
+    if (flow.idry(c) == 0) flow.u(c) = flow.v(c) = 0.0f;
+    flow.u1(c) = flow.u(c);
+    flow.v1(c) = flow.v(c);
+    flow.uv(c) = std::sqrt(flow.u(c) * flow.u(c) + flow.v(c) * flow.v(c));
+    flow.previous_pressure(c) = flow.p(c);
+    flow.eta(c) = flow.idry(c) == 1 ? flow.p(c) / grav : kNullValue;
+  }
+}
+
+float ramp_at_start(const Clock& clock, double time_hours) {
+  if (clock.ramp_steps <= 1 || !(clock.ramp_duration > 0.0)) return 1.0f;
+  return static_cast<float>(std::min(time_hours / clock.ramp_duration, 1.0));
+}
+
+}  // namespace quenlo2d

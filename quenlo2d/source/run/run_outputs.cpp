@@ -1,0 +1,143 @@
+#include "run/run_outputs.hpp"
+
+#include "common/log.hpp"
+#include "output/observation_series.hpp"
+#include "output/statistics.hpp"
+#include "output/super_files.hpp"
+#include "output/tecplot.hpp"
+#include "restart/hotstart_io.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+constexpr int kSnapshotEvery = 2;  // steps between Tecplot snapshots
+constexpr int kHistoryEvery = 12;  // steps between Tecplot history zones
+
+DatasetTarget stats_target(const Model& m) {
+  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/Stats/",
+                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
+}
+
+const quenlo::Array<float>* salinity_of(const Model& m) {
+  return m.salinity.salinity_on ? &m.sal.sal : nullptr;
+}
+
+RestartState restart_state(Model& m) {
+  return RestartState{m.flow, m.salinity.salinity_on ? &m.sal.sal : nullptr, false};
+}
+
+TecplotFields tecplot_fields(const Model& m) {
+  TecplotFields f{m.grid, m.flow};
+  f.salinity = salinity_of(m);
+  const ForcingSwitches& w = m.forcing_switches;
+  if (w.wind_field_on || w.wind_curve_on) {
+    f.wind_stress_x = &m.forcing.tauwindx;
+    f.wind_stress_y = &m.forcing.tauwindy;
+  }
+  if (w.pressure_field_on) f.air_pressure = &m.forcing.pressatm;
+  return f;
+}
+
+bool due_without_moving(const Model& m, OutputGroupId id) {
+  OutputGroup copy = m.output_settings.schedule.group(id);
+  return IS_OUTPUT_TIME(copy, m.clock.time_hours);
+}
+
+}  // namespace
+
+void OBSERVATION_SETUP(Model& m) {
+  if (!m.obs_cells_on || !m.files.card_file_input) return;
+  m.observation_series =
+      TIMESERIES_OUTPUT_INIT(m.grid, m.output_settings, m.files.case_name, m.coldstart,
+                             m.salinity.salinity_on);
+}
+
+void STATS_AND_HOTSTART_SETUP(Model& m) {
+  STATS_INIT(m.grid, m.flow, m.clock.dt_base, false, false, m.statistics);
+  STATS_PRINT(m.statistics.settings);
+  HOTSTART_PRINT(m.hotstart, m.coldstart);
+}
+
+void RESTART_FROM_FILE(Model& m) {
+  RestartState state = restart_state(m);
+  const HotStartRead read = HOTSTART_READ(m.grid, m.hotstart, state, m.files.solution_file,
+                                          m.hydro.simulation_label, m.clock.time);
+  CLOCK_START(m.clock, read.time);
+  m.clock.ramp_factor = ramp_at_start(m.clock, m.clock.time_hours);
+  m.last_output_time = read.last_output_time;
+  const StatsWindow& global = m.statistics.settings.global;
+  if (global.on && global.start <= m.clock.time && m.clock.time <= global.end) {
+    STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label, false,
+                        m.statistics);
+  }
+  STATS_AFTER_RESTART(m.clock.time, m.statistics);
+  INIT_AFTER_START(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow,
+                   m.flow_work.wall_cache);
+}
+
+void OUTPUT_FILES_SETUP(Model& m) {
+  m.hotstart_schedule = HOTSTART_SCHEDULE(m.hotstart, m.clock.start_time, m.clock.dt_base);
+  if (m.output.super_files_on) {
+    SUP_INIT_ALL(m.grid, m.files.case_name, m.start_date.ref_julian_date,
+                 SuperFileConditions{false, m.salinity.salinity_on, m.steering.wave_active});
+  }
+}
+
+void OUTPUTS_BEFORE_GLOBAL(Model& m, bool first) {
+  if (!m.output.tecplot_on) return;
+  const std::int64_t n = m.clock.ntime;
+  if (first || n % kSnapshotEvery == 0) TECPLOT_SNAPSHOT(tecplot_fields(m), m.files.tecplot_file);
+  if (!first && n % kHistoryEvery == 0) {
+    TECPLOT_HISTORY(tecplot_fields(m), m.files.history_file, m.clock.time, m.tecplot_history);
+  }
+}
+
+DueSuperSets due_super_sets(const Model& m) {
+  if (!m.output.super_files_on || !m.files.card_file_input) return {};
+  return {due_without_moving(m, OutputGroupId::wse), due_without_moving(m, OutputGroupId::vel),
+          due_without_moving(m, OutputGroupId::eddy),
+          m.salinity.salinity_on && due_without_moving(m, OutputGroupId::salt)};
+}
+
+void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
+  const double t = m.clock.time_hours;
+  const std::string& name = m.files.case_name;
+  if (due.elev) {
+    SUP_WRITE_SCALAR(m.grid, name, m.flow.eta, "elev", t);
+    m.output_scratch.resize(m.grid.num_cells);
+    for (int c = 1; c <= m.grid.num_cells; ++c) m.output_scratch(c) = -m.flow.zb(c);
+    SUP_WRITE_SCALAR(m.grid, name, m.output_scratch, "depth", t);
+  }
+  if (due.vel) SUP_WRITE_VECTOR(m.grid, name, m.flow.u, m.flow.v, "vel", t);
+  if (due.eddy) SUP_WRITE_SCALAR(m.grid, name, m.flow.vis, "eddy", t);
+  if (due.sal) SUP_WRITE_SCALAR(m.grid, name, m.sal.sal, "sal", t);
+  if (m.obs_cells_on && m.files.card_file_input) {
+    TransportFields transport;
+    transport.salinity = salinity_of(m);
+    WRITE_TIMESERIES(m.observation_series, m.flow, transport, m.clock.time, t);
+  }
+  if (m.statistics.settings.flow.on) {
+    STATS_FLOW(m.grid, m.flow, m.clock.time, t, stats_target(m), m.statistics);
+  }
+  if (m.output.super_files_on && !m.files.card_file_input) {
+    SUP_WRITE_STEP(m.grid, name, m.flow, t, m.output_scratch);
+  }
+}
+
+void HOTSTART_WRITE_IF_DUE(Model& m) {
+  if (!m.hotstart.hotstart_output_on) return;
+  if (!hotstart_due(m.hotstart_schedule, m.clock.time, m.clock.start_time, m.clock.dt_base)) return;
+  RestartState state = restart_state(m);
+  HOTSTART_WRITE(m.grid, m.flow.idry, state,
+                 RestartTarget{m.hotstart.hotstart_file, m.start_date.ref_julian_date,
+                               m.hydro.vexa_compression},
+                 m.clock.time_hours);
+}
+
+void FINISH_OUTPUTS(Model& m) {
+  STATS_RUN_END(m.statistics);
+  if (m.tecplot_history.file) m.tecplot_history.file->close();
+}
+
+}  // namespace quenlo2d

@@ -1,0 +1,211 @@
+// Statistics, restart files and the text outputs of whole QUENLO2D runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model_files.hpp"
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+int run(const ScratchFolder& folder, std::string* output, const std::string& before = "") {
+  return quenlo::testing::run_command(before + std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                      folder.path(), output);
+}
+
+std::string tail(const std::string& text) {
+  return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+}
+
+struct Records {
+  std::vector<double> times;
+  std::vector<std::vector<float>> values;  // per record, per file cell (components fastest)
+};
+
+Records read_records(const std::filesystem::path& file_name, const std::string& path,
+                     int components = 1) {
+  Records r;
+  VxScopedFile file;
+  if (VX_OPEN_FILE(file_name.string(), true, file.reset()) < 0) return r;
+  VxScopedGroup d;
+  if (VX_OPEN_GROUP(file.id(), path, d.reset()) < 0) return r;
+  int n = 0, values = 0;
+  EXPECT_GE(VX_GET_DATASET_NUM_TIMES(d.id(), n), 0);
+  EXPECT_GE(VX_GET_DATASET_NUMVALS(d.id(), values), 0);
+  r.times.resize(static_cast<std::size_t>(n));
+  EXPECT_GE(VX_GET_DATASET_TIMES(d.id(), n, r.times), 0);
+  for (int k = 1; k <= n; ++k) {
+    std::vector<float> step(static_cast<std::size_t>(values * components));
+    if (components == 1)
+      EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), k, values, step), 0);
+    else
+      EXPECT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), k, values, components, step), 0);
+    r.values.push_back(step);
+  }
+  return r;
+}
+
+// A water-level string of the parameter file: its grid-file cells and its level series (h, m).
+void write_level_string(const ScratchFolder& folder, const std::vector<int>& cells,
+                        const std::vector<float>& times, const std::vector<float>& levels) {
+  VxScopedFile file;
+  ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
+  VxScopedGroup group;
+  ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), "Sea", group.reset()), 0);
+  const int n = static_cast<int>(cells.size()), nt = static_cast<int>(times.size());
+  ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, cells, -1), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, times, -1), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "WaterLevel", nt, levels, -1), 0);
+  ASSERT_GE(file.close(), 0);
+}
+
+// A basin 1 km long on a bed sloping at 0.001 from 9.5 to 10.5 m depth, with a 12 h tide of
+// 0.1 m around -0.5 m at its west end.
+void tidal_basin(const ScratchFolder& folder) {
+  auto grid = quenlo::testing::uniform_grid(20, 3, 50.0f);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 20; ++i) grid.depth.push_back(9.5f + 0.001f * 50.0f * (i + 0.5f));
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  std::vector<float> times, levels;
+  for (int k = 0; k <= 60; ++k) {
+    times.push_back(0.5f * static_cast<float>(k));
+    levels.push_back(-0.5f + 0.1f * std::sin(2.0f * 3.14159265f * 0.5f * k / 12.0f));
+  }
+  write_level_string(folder, {1, 21, 41}, times, levels);
+}
+
+std::string basin_cards(const std::string& extra) {
+  return quenlo::testing::grid_file_cards() +
+         "HYDRO_TIMESTEP 300\nDURATION_RUN 14.5\nDURATION_RAMP 0.05\n"
+         "HDRIVER_CELLSTRING bay_mp.h5 \"Sea\"\n"
+         "TIME_LIST_1 1 0 14.5 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+         extra;
+}
+
+// Over one tidal period the highest level is the crest of the tide, every cell stays wet, and
+// the bed slope is that of the plane; sampling changes nothing in the flow.
+TEST(RunStatistics, OneTidalPeriodOnAPlaneBed) {
+  ScratchFolder with, without;
+  tidal_basin(with);
+  tidal_basin(without);
+  // The window ends at 14.03 h, between the steps of 14.0 and 14.0833 h.
+  with.write("bay.qlcards", basin_cards("FLOW_STATISTICS 2 14.03\n"));
+  without.write("bay.qlcards", basin_cards(""));
+  std::string output;
+  ASSERT_EQ(run(with, &output), 0) << tail(output);
+  EXPECT_NE(output.find("Writing Flow Statistics at:   14.08"), std::string::npos) << tail(output);
+  ASSERT_EQ(run(without, &output), 0) << tail(output);
+
+  const auto sol = with.path() / "bay_sol.h5";
+  const Records high = read_records(sol, "Simulation/Stats/Water_Level_Max");
+  const Records wet = read_records(sol, "Simulation/Stats/Hydroperiod");
+  const Records slope = read_records(sol, "Simulation/Stats/Bed_Max_Grad_Mag");
+  ASSERT_EQ(high.times.size(), 2u);
+  ASSERT_EQ(wet.times.size(), 2u);
+  ASSERT_EQ(slope.times.size(), 2u);
+  EXPECT_NEAR(high.times[1], 14.0 + 1.0 / 12.0, 1e-9);
+  for (int c = 0; c < 60; ++c) {
+    EXPECT_NEAR(high.values[1][static_cast<std::size_t>(c)], -0.4f, 0.001f) << "cell " << c + 1;
+    EXPECT_EQ(wet.values[1][static_cast<std::size_t>(c)], 1.0f) << "cell " << c + 1;
+    const int i = c % 20;
+    if (i > 0 && i < 19) {
+      EXPECT_NEAR(slope.values[1][static_cast<std::size_t>(c)], 0.001f, 1e-7f) << "cell " << c + 1;
+    }
+  }
+  for (const auto& [path, components] :
+       {std::pair{"Simulation/Water_Elevation", 1}, std::pair{"Simulation/Current_Velocity", 2}}) {
+    const Records a = read_records(sol, path, components);
+    const Records b = read_records(without.path() / "bay_sol.h5", path, components);
+    ASSERT_EQ(a.times, b.times);
+    for (std::size_t k = 0; k < a.values.size(); ++k) EXPECT_EQ(a.values[k], b.values[k]) << path;
+  }
+}
+
+std::string slosh_cards(const std::string& extra) {
+  return quenlo::testing::grid_file_cards() + "HYDRO_TIMESTEP 360\n" + extra;
+}
+
+// A tilted lake that sloshes, so that a restart has something to carry.
+void sloshing_lake(const ScratchFolder& folder) {
+  auto grid = quenlo::testing::uniform_grid(10, 2, 100.0f);
+  grid.depth.assign(20, 5.0f);
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+}
+
+// A run stopped after 9.35 h and restarted in place from its restart file of 8 h ends with the
+// records of an unbroken run to 10.5 h: hourly levels, velocities every 0.1 h, none twice.
+TEST(Restart, InPlaceKeepsTheTimesOfAnUnbrokenRun) {
+  ScratchFolder folder;
+  sloshing_lake(folder);
+  const std::string lists =
+      "TIME_LIST_1 1 0 10.5 1\nTIME_LIST_2 1 0 10.5 0.1\nWSE_OUT_TIMES_LIST 1\n"
+      "VEL_OUT_TIMES_LIST 2\nHOT_START_TIME 8\n";
+  folder.write("bay.qlcards", slosh_cards(lists + "DURATION_RUN 9.35\n"));
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  ASSERT_TRUE(std::filesystem::exists(folder.path() / "Hot_Start.h5"));
+  folder.write("bay.qlcards",
+               slosh_cards(lists + "DURATION_RUN 10.5\nINITIAL_STARTUP_FILE Hot_Start.h5\n"));
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("Hot Start Time:        8.000 hours"), std::string::npos) << tail(output);
+  const auto sol = folder.path() / "bay_sol.h5";
+  const Records levels = read_records(sol, "Simulation/Water_Elevation");
+  const Records currents = read_records(sol, "Simulation/Current_Velocity", 2);
+  ASSERT_EQ(levels.times.size(), 11u);
+  for (std::size_t k = 0; k < 11; ++k) EXPECT_NEAR(levels.times[k], static_cast<double>(k), 1e-6);
+  ASSERT_EQ(currents.times.size(), 106u);
+  for (std::size_t k = 0; k < 106; ++k)
+    EXPECT_NEAR(currents.times[k], 0.1 * static_cast<double>(k), 1e-6) << k;
+}
+
+int count_of(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A recurring restart file of 0.1 h over a day is written 240 times; a write that the file-size
+// limit stops leaves the previous file as it was; a start-up file cut short stops the run.
+TEST(Restart, IntervalLimitsAndCutFiles) {
+  ScratchFolder folder;
+  sloshing_lake(folder);
+  folder.write("bay.qlcards",
+               slosh_cards("DURATION_RUN 24\nAUTO_HOT_START_INTERVAL 0.1\nHYDRO_MAX_ITER 3\n"));
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_EQ(count_of(output, "Writing Hotstart File at:"), 240);
+  const auto restart = folder.path() / "Hot_Start.h5";
+  const std::string before = bytes_of(restart);
+  ASSERT_GT(before.size(), 4096u);
+
+  // The limit lets the short run and its diagnostic file through but not a restart file.
+  folder.write("bay.qlcards", slosh_cards("DURATION_RUN 0.2\nHOT_START_TIME 0.1\n"));
+  const int limit = static_cast<int>(before.size() / 1024) - 1;
+  EXPECT_EQ(run(folder, &output, fmt::format("ulimit -f {}; ", limit)), 1) << tail(output);
+  EXPECT_NE(output.find("ERROR"), std::string::npos) << tail(output);
+  EXPECT_EQ(bytes_of(restart), before);
+
+  std::filesystem::resize_file(restart, before.size() / 2);
+  folder.write("bay.qlcards", slosh_cards("DURATION_RUN 0.2\nINITIAL_STARTUP_FILE Hot_Start.h5\n"));
+  EXPECT_EQ(run(folder, &output), 1) << tail(output);
+  EXPECT_NE(output.find("ERROR"), std::string::npos);
+}
+
+}  // namespace
