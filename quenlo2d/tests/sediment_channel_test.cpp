@@ -10,6 +10,7 @@
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
 #include "scratch.hpp"
+#include "sediment/step/bed_processes.hpp"
 #include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
@@ -106,7 +107,7 @@ struct Channel {
       const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
                                     m.sediment, m.sed_profiles, m.clock};
       KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-      SEDIMENT(context, m.flow, m.sed, m.equation, work);
+      SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
       m.flow.h1 = m.flow.h;
     }
   }
@@ -178,7 +179,123 @@ TEST(SedimentChannel, BedLossEqualsOutflowPlusStorage) {
     }
     EXPECT_GT(bed, 0.0);
     EXPECT_NEAR(bed, outflow + storage, 0.01 * outflow) << "step " << step;
+    // The balance report closes on the same sums, for the step and for the run.
+    const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
+                                  m.sediment, m.sed_profiles, m.clock};
+    const SedimentBalance balance = SED_BALANCE_REPORT(context, m.flow, m.sed);
+    EXPECT_GT(balance.efflux, 0.0);
+    EXPECT_LT(balance.erosion, 0.0);
+    EXPECT_LT(std::fabs(balance.percent_error), 1.0) << "step " << step;
+    EXPECT_LT(std::fabs(balance.cumulative_percent_error), 1.0) << "step " << step;
   }
+}
+
+// Clear water over 5 cm of sand on rock: through twelve hours the bed near the inlet wears down
+// to the rock but cuts less than 2 mm into it, in every advection scheme.
+TEST(SedimentChannel, ClearWaterStopsAtTheHardBottom) {
+  for (const char* scheme : {"HYBRID", "EXPONENTIAL", "HLPA"}) {
+    Channel channel(std::string("ADVECTION_SCHEME ") + scheme +
+                    "\nTRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                    "MORPH_ACCEL_FACTOR 1\n");
+    Model& m = channel.model;
+    m.sed.hard_bottom_cells.clear();
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      m.sed.hardzb(i) = m.flow.zb(i) - 0.05f;
+      m.sed.hard_bottom_cells.push_back(i);
+    }
+    channel.run_steps(720);
+    float deepest = 1.0f;
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      deepest = std::min(deepest, m.flow.zb(i) - m.sed.hardzb(i));
+    }
+    EXPECT_GT(deepest, -0.002f) << scheme;
+    const int inlet = channel.cell(1, 2);
+    EXPECT_LT(m.flow.zb(inlet) - m.sed.hardzb(inlet), 0.002f) << scheme;
+  }
+}
+
+// A pit in the bed draws bed load from its neighbours: the downslope source is positive in the
+// pit, negative around it, conserves mass, and is off with a slope coefficient below 1e-4.
+TEST(SedimentChannel, BedLoadSlidesIntoAPit) {
+  for (const char* cards : {"", "SLOPE_COEFFICIENT 0\n"}) {
+    Channel channel(std::string("TRANSPORT_FORMULA VAN_RIJN\n") + cards);
+    Model& m = channel.model;
+    const int pit = channel.cell(15, 2);
+    m.flow.zb(pit) -= 0.2f;
+    channel.run_steps(1);
+    const SedimentState& sed = m.sed;
+    double total = 0.0;
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      total += static_cast<double>(sed.Sb(i, 1) * m.grid.cell_area(i));
+    }
+    if (*cards != 0) {
+      EXPECT_EQ(sed.Sb(pit, 1), 0.0f);
+      continue;
+    }
+    EXPECT_GT(sed.Sb(pit, 1), 0.0f);
+    for (int c :
+         {channel.cell(14, 2), channel.cell(16, 2), channel.cell(15, 1), channel.cell(15, 3)}) {
+      EXPECT_LT(sed.Sb(c, 1), 0.0f);
+    }
+    EXPECT_EQ(sed.Sb(channel.cell(5, 2), 1), 0.0f);
+    EXPECT_NEAR(total, 0.0, 1e-6 * static_cast<double>(sed.Sb(pit, 1) * m.grid.cell_area(pit)));
+  }
+}
+
+// Steady waves across the channel stir the sand and drive a wave-induced transport along their
+// direction; where the load is at capacity the actual rate is the potential one, and over a
+// uniform bed between walls it changes no bed.
+TEST(SedimentChannel, ConstantWavesAcrossTheChannelCarrySand) {
+  Channel calm("TRANSPORT_FORMULA LUND-VARNOK\n");
+  calm.run_steps(20);
+  Channel waves(
+      "TRANSPORT_FORMULA LUND-VARNOK\nWAVE_INDUCED_SED_TRANS ON\nCONSTANT_WAVE_HEIGHT 0.5\n"
+      "CONSTANT_WAVE_PERIOD 6\nCONSTANT_WAVE_DIRECTION 90\n");
+  waves.run_steps(20);
+  const SedimentState& sed = waves.model.sed;
+  ASSERT_TRUE(sed.wave_active);
+  const int c = waves.cell(15, 2);
+  EXPECT_GT(waves.model.waves.Worb(c), 0.1f);
+  EXPECT_GT(std::fabs(sed.Ctkstar(c, 1) - calm.model.sed.Ctkstar(c, 1)),
+            0.02f * calm.model.sed.Ctkstar(c, 1));
+  EXPECT_GT(sed.Qws(c, 1), 0.0f);
+  EXPECT_NEAR(sed.wave_transport_rate(c, 1), sed.Qws(c, 1), 0.01f * sed.Qws(c, 1));
+  for (int j = 1; j <= nj; ++j) {
+    EXPECT_NEAR(sed.Sb(waves.cell(15, j), 1), 0.0f, 1e-6f * waves.model.sediment.sed_density);
+  }
+}
+
+// A cliff steeper than the angle of repose slides until no slope exceeds it, and the bed keeps
+// its volume.
+TEST(SedimentChannel, AvalanchingFlattensACliffAndKeepsTheVolume) {
+  Channel channel("USE_AVALANCHING ON\nAVALANCHE_MAX_ITERATIONS 5000\n");
+  Model& m = channel.model;
+  const CellGrid& g = m.grid;
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= 15; ++i) m.flow.zb(channel.cell(i, j)) = -depth + 12.0f;
+  }
+  double before = 0.0;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    before += static_cast<double>(m.flow.zb(i) * g.cell_area(i));
+  }
+  const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
+  const int sweeps = AVALANCHE_BED(context, m.sed, m.flow);
+  EXPECT_LT(sweeps, 5000);
+  double after = 0.0, moved = 0.0;
+  const float repose = std::tan(32.0f * 3.14159265f / 180.0f);
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    after += static_cast<double>(m.flow.zb(i) * g.cell_area(i));
+    const float start = g.cell_x(i) < 150.0f ? -depth + 12.0f : -depth;
+    moved += 0.5 * std::fabs(static_cast<double>((m.flow.zb(i) - start) * g.cell_area(i)));
+    for (int k = 1; k <= g.ncface(i); ++k) {
+      const int nb = g.face_neighbor(i, k);
+      if (nb > g.num_active_cells) continue;
+      const float slope = std::fabs(m.flow.zb(i) - m.flow.zb(nb)) / g.face_center_distance(i, k);
+      EXPECT_LT(slope, repose + 1e-3f) << "cell " << i;
+    }
+  }
+  EXPECT_GT(moved, 0.0);
+  EXPECT_NEAR(after, before, 1e-4 * moved);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "coupling/steering_setup.hpp"
 #include "flow/bed_shear.hpp"
 #include "flow/correction.hpp"
 #include "flow/eddy_viscosity.hpp"
@@ -39,6 +40,7 @@
 #include "salinity/salinity_init.hpp"
 #include "salinity/salinity_step.hpp"
 #include "sediment/sed_init.hpp"
+#include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
@@ -83,7 +85,7 @@ void bed_shear(Model& m) {
 void sediment_step(Model& m) {
   const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
   KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-  SEDIMENT(context, m.flow, m.sed, m.equation, work);
+  SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
 }
 
 SalinityContext salinity_context(Model& m) {
@@ -290,11 +292,16 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   HYDRO_PRINT(model);
   if (model.sediment.sediment_on) {
-    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment);
+    model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment,
+                         model.files.grid_file, model.steering.wave_active);
+    if (model.sed.constant_waves && !model.waves.allocated()) {
+      ALLOC_STEERING_ARRAYS(model.grid, model.flow.zb, model.hydro.drying_depth, model.waves);
+    }
     if (model.sediment.tlcf_method != TotalLoadCorrection::constant) {
       model.sed_profiles = SED_PROFILE_TABLES_INIT(model.sediment.tlcf_method);
     }
   }
+  SED_PRINT(model.sediment, model.sed, model.grid, model.hydro, model.clock.dt);
   if (model.salinity.salinity_on && model.files.card_file_input) {
     const std::string scatter = relative_to_case(model.files, model.salinity.salinity_ic_file);
     const SalinityInputs inputs{model.files.grid_file, model.files.params_file, scatter,

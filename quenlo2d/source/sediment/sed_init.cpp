@@ -4,6 +4,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "datasets/cell_datasets.hpp"
 #include "sediment/physics/grains.hpp"
 
 namespace quenlo2d {
@@ -33,8 +34,39 @@ void size_single_bed(SedimentSettings& s) {
 
 }  // namespace
 
+bool HARD_BOTTOM_READ(const CellGrid& grid, const FlowState& flow, const std::string& grid_file,
+                      const std::string& path, SedimentState& sed) {
+  Array<float> depth(grid.num_cells, -999.0f);
+  if (READ_SCAL_DATASET(grid, grid_file, path, depth) < 0) {
+    quenlo::fatal_error("ERROR: Could not find dataset " + path + " in " + grid_file +
+                        "\nCheck input files and restart");
+  }
+  sed.hard_bottom_cells.clear();
+  sed.hard_bottom_elevation.clear();
+  for (int j = 1; j <= grid.file_cell_index.size(); ++j) {
+    const int c = grid.file_cell_index(j);
+    if (c < 1 || c > grid.num_active_cells || depth(c) == -999.0f) continue;
+    float elevation = -depth(c);
+    if (elevation > flow.zb(c)) {
+      quenlo::log::message("");
+      quenlo::log::message("WARNING: Specified hard bottom above bed elevation");
+      quenlo::log::message("  at cell " +
+                           std::to_string(grid.mapid.size() >= c ? grid.mapid(c) : c));
+      quenlo::log::message("  Hard depth: " + std::to_string(elevation) +
+                           " Water Depth: " + std::to_string(flow.zb(c)));
+      quenlo::log::message("  Setting bed elevation as hard bottom.");
+      elevation = flow.zb(c);
+    }
+    sed.hard_bottom_cells.push_back(c);
+    sed.hard_bottom_elevation.push_back(elevation);
+    sed.hardzb(c) = elevation;
+  }
+  return !sed.hard_bottom_cells.empty();
+}
+
 SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
-                       const FlowState& flow, SedimentSettings& s) {
+                       const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
+                       bool waves_coupled) {
   if (!s.single_size_bed) {
     quenlo::fatal_error(
         "ERROR: graded beds of several size classes cannot be run by this version of the "
@@ -76,6 +108,10 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
                            &st.bedslope_coef, &st.pbk1, &st.dzk, &st.pbk_exch}) {
     *a = Array2<float>(n, nk);
   }
+  // Waves of a wave model or of datasets take precedence over the constant-wave cards.
+  st.wave_active = s.constant_waves_on || waves_coupled;
+  st.constant_waves = s.constant_waves_on && !waves_coupled;
+  if (!st.wave_active) s.wave_sed_on = false;
   if (s.wave_sed_on) {
     st.Qws = Array2<float>(n, nk);
     st.wave_transport_rate = Array2<float>(n, nk);
@@ -135,10 +171,15 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.adapt_length_bed_cell(i) = s.adapt_length_bed;
     st.adapt_length_susp_cell(i) = s.adapt_length_susp;
   }
+  if (s.hard_bottom_on) {
+    s.hard_bottom_on = HARD_BOTTOM_READ(grid, flow, grid_file, s.hard_bottom_path, st);
+  }
   // Tidal-gate cells never erode below their crest.
   for (const TidalGate& gate : b.tidal_gates) {
     for (int c : gate.cells) st.hardzb(c) = std::max(st.hardzb(c), gate.crest);
   }
+  // Every cell with a hard bottom, the gates' among them, in cell order.
+  st.hard_bottom_cells.clear();
   for (int i = 1; i <= grid.num_active_cells; ++i) {
     if (st.hardzb(i) > -998.0f) st.hard_bottom_cells.push_back(i);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "state/cell_waves.hpp"
 #include "state/face_array.hpp"
 
 namespace quenlo2d {
@@ -60,7 +61,11 @@ struct SedimentState {
   Array<float> adapt_length_total_cell, adapt_length_bed_cell, adapt_length_susp_cell;  // m
   FaceArray<float> face_diffusivity;  // sediment diffusivity of each face, m^2/s
 
-  std::vector<int> hard_bottom_cells;  // active cells with a hard bottom
+  std::vector<int> hard_bottom_cells;        // active cells with a hard bottom
+  std::vector<float> hard_bottom_elevation;  // of the dataset's cells, in grid-file order, m
+
+  bool wave_active = false;     // waves act on the transport
+  bool constant_waves = false;  // the constant-wave cards give them (no wave model runs)
 
   // Balance of the run, kg (cumulative from the start).
   double sed_balance_cumulative = 0.0;

@@ -9,6 +9,8 @@
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "sediment/physics/capacity.hpp"
+#include "sediment/physics/wave_transport.hpp"
+#include "sediment/step/bed_processes.hpp"
 
 namespace quenlo2d {
 
@@ -31,21 +33,38 @@ CapacityConstants capacity_constants(const SedimentContext& in) {
   return c;
 }
 
-// Potential capacity and suspended share of one cell and class, current only.
+WaveTransportFactors wave_factors(const SedimentSettings& s) {
+  return {s.onshore_scale * s.susp_load_scale * s.roller_scale,
+          s.onshore_scale * s.bed_load_scale * s.asym_scale,
+          s.undertow_scale * s.susp_load_scale * s.offshore_scale,
+          s.undertow_scale * s.bed_load_scale * s.offshore_scale};
+}
+
+// Potential capacity and suspended share of one cell and class, under the cell's waves when
+// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
 void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
-                   SedimentState& sed, int i, int k) {
+                   const CellWaves& w, SedimentState& sed, int i, int k) {
   const SedimentSettings& s = in.settings;
-  const CapacityCell cell{flow.uv(i),
-                          flow.h(i),
-                          flow.taub(i),
-                          flow.friction_value(i),
-                          sed.d50_cell(i),
-                          sed.d90_cell(i),
-                          0.0f,
-                          0.0f,
-                          1.0f,
-                          0.0f,
-                          0.0f};
+  const bool waves = sed.wave_active;
+  CapacityCell cell{flow.uv(i),
+                    flow.h(i),
+                    flow.taub(i),
+                    flow.friction_value(i),
+                    sed.d50_cell(i),
+                    sed.d90_cell(i),
+                    0.0f,
+                    0.0f,
+                    1.0f,
+                    0.0f,
+                    0.0f};
+  if (waves) {
+    const float angle = w.wavangle(i) - std::atan2(flow.v(i), flow.u(i));
+    cell.orbital_velocity = w.Worb(i);
+    cell.period = w.now.Wper(i);
+    cell.cos_angle = std::fabs(std::cos(angle));
+    cell.sin_angle = std::fabs(std::sin(angle));
+    cell.dissipation = w.now.wavediss(i);
+  }
   const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
                             sed.taucr_class(k), sed.hiding_factor(i, k)};
   const float wet = static_cast<float>(flow.idry(i));
@@ -53,26 +72,44 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
   float conc = 0.0f, share = 0.0f;
   switch (s.sed_formula) {
     case SedFormula::lund_varnok: {
-      const auto r = lund_varnok_capacity(cell, grain, cs);
+      namespace ph = quenlo::physics;
+      const ph::LundCell<float> lc{
+          cell.speed,  cell.depth,       cell.d50,      cell.orbital_velocity,
+          cell.period, cell.dissipation, cell.cos_angle};
+      const ph::LundConstants<float> lk{cs.water_density, cs.sed_density, cs.grav};
+      const auto friction = ph::lund_friction(lc, lk);
+      const auto r = ph::lund_rates(
+          lc, friction,
+          {grain.diameter, grain.dstar, grain.fall_velocity, grain.hiding * grain.tau_cr}, lk);
       const float qb = s.bed_load_scale * r.bed_load, qs = s.susp_load_scale * r.suspended_load;
       conc = s.sed_density * (qb + qs) / carried;
       share = std::max(qs, eps0) / std::max(qb + qs, eps0);
+      const float dry = in.hydro.drying_depth;
+      if (s.wave_sed_on && w.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
+        const WaveTransportCell wc{w.now.Whgt(i), w.now.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
+        sed.Qws(i, k) =
+            wet * wave_induced_rate(wc, wave_breaking(wc), friction, r, grain.diameter,
+                                    grain.fall_velocity, grain.hiding * grain.tau_cr,
+                                    cs.water_density, cs.sed_density, cs.grav, wave_factors(s));
+      } else if (s.wave_sed_on) {
+        sed.Qws(i, k) = 0.0f;  // no waves that move sand here
+      }
       break;
     }
     case SedFormula::van_rijn:
     case SedFormula::soulsby:
     case SedFormula::wu: {
       const LoadRates q =
-          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, false)
-          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, false)
+          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, waves)
+          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, waves)
                                                  : wu_capacity(cell, grain, cs);
       conc = s.sed_density * (q.bed + q.suspended) / carried;
       share = q.suspended / (q.bed + q.suspended + eps0);
       break;
     }
     case SedFormula::watanabe: {
-      conc = watanabe_concentration(cell, grain, cs, false);
-      const LoadRates q = van_rijn_capacity(cell, grain, cs, false);
+      conc = watanabe_concentration(cell, grain, cs, waves);
+      const LoadRates q = van_rijn_capacity(cell, grain, cs, waves);
       share = q.suspended / (q.bed + eps0 + q.suspended);
       break;
     }
@@ -113,12 +150,13 @@ void not_finite(const std::string& what, const CellGrid& grid, int i) {
 
 }  // namespace
 
-void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                  SedimentState& sed) {
   const CapacityConstants cs = capacity_constants(in);
   const int n = in.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, sed, i, k);
+    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, waves, sed, i, k);
   }
 }
 
@@ -375,8 +413,8 @@ void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, Sedi
   }
 }
 
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Equation& eq,
-              KrylovWorkspace* work) {
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
+              Equation& eq, KrylovWorkspace* work) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const int n = grid.num_cells, na = grid.num_active_cells;
@@ -390,7 +428,8 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     }
   }
 
-  SED_CAPACITY(in, flow, sed);
+  if (sed.constant_waves) CONSTANT_WAVES(in, flow, waves);
+  SED_CAPACITY(in, flow, waves, sed);
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= sed.nsed; ++k) sed.CtstarP(i, k) *= in.clock.ramp_factor;
   }
@@ -429,6 +468,8 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
         sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
       }
     }
+    if (s.bedslope_on) BEDSLOPE_TERM(in, flow, sed);
+    if (s.wave_sed_on) WAVE_SED_TRANSPORT(in, flow, waves, sed);
     if (bed_update) BEDCHANGE(in, sed);
     if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, nullptr));
     const float change = std::fabs(sed.errCtk - previous);
@@ -456,6 +497,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     }
     flow.zb(i) = sed.zb1(i) + sed.dz(i);
   }
+  if (s.avalanching_on) AVALANCHE_BED(in, sed, flow);
   // The new depth; the suspended mass per unit area stays where the water stays.
   const float dry = in.hydro.drying_depth;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
@@ -475,6 +517,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Eq
     sed.total_concentration(i) = static_cast<float>(c);
     sed.total_capacity(i) = static_cast<float>(cs);
   }
+  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
   BOUND_CONC(grid, in.boundaries, flow, sed);
 }
 

@@ -26,12 +26,14 @@ struct SedimentContext {
 // One sediment step after the flow of the step has converged, before the flow's previous level
 // is stored. Updates the concentrations, the bed (flow.zb) and the depth (flow.h). Uses `eq` as
 // its work equation. A failed solve or a value that is not a number stops the run.
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Equation& eq,
-              KrylovWorkspace* work);
+// `waves` are the cells' waves; with the constant-wave cards the step sets them itself.
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
+              Equation& eq, KrylovWorkspace* work);
 
 // The potential capacity and suspended share of every active cell and class by the chosen
 // formula, current only.
-void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                  SedimentState& sed);
 
 // The capacity that water brings in through each inflow face of the flow's strings, into the
 // ghost cells' Ctkstar.
