@@ -117,9 +117,22 @@ void SAL_BC_INIT(const std::string& params_file, const BoundaryCards& cards,
         entries_of(fb.flux_strings, static_cast<int>(j) + 1, 1),
         "ERROR: Salinity must be specified at all flux boundary conditions");
   }
-  // Strings that carry no salinity of their own keep empty records.
-  const std::size_t empty = series.multi_vdriver.size() + series.crossshore.size();
-  state.boundaries.resize(state.boundaries.size() + empty);
+  // Strings that carry no salinity of their own keep records without a series; their faces
+  // have zero gradient.
+  auto add_without_series = [&](const std::vector<int>& cells, std::vector<BoundaryEntry> faces) {
+    SalinityBoundary b;
+    b.cells = cells;
+    b.faces = std::move(faces);
+    state.boundaries.push_back(std::move(b));
+  };
+  for (const NestedSeries& s : series.multi_vdriver) {
+    add_without_series(s.cells, entries_of(fb.wse_strings, slot, s.cell_count()));
+    slot += s.cell_count();
+  }
+  for (std::size_t j = 0; j < series.crossshore.size(); ++j) {
+    add_without_series(series.crossshore[j].cells,
+                       entries_of(fb.crossshore_strings, static_cast<int>(j) + 1, 1));
+  }
   state.boundary_values.assign(state.boundaries.size(), 0.0f);
 }
 

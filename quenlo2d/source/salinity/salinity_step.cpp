@@ -66,8 +66,8 @@ std::string salinity_norm_line(int iteration, float norm, int gap) {
 
 void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
   TRANSPORT_DRY_CELLS(c.grid, c.flow, false, s.sal, eq);
-  // Water entering through a string brings the string's salinity; a string without a series
-  // of its own lets in what its cells hold.
+  // Water entering through a string brings the string's salinity; the faces of a string
+  // without a series of its own are closed (zero gradient).
   Array<float>& inflow = s.inflow;
   if (inflow.size() != c.grid.num_cells) inflow.resize(c.grid.num_cells);
   for (int g = c.grid.num_active_cells + 1; g <= c.grid.num_cells; ++g) {
@@ -75,9 +75,13 @@ void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
     inflow(g) = parent > 0 ? s.sal(parent) : s.sal(g);
   }
   for (std::size_t k = 0; k < s.boundaries.size(); ++k) {
-    if (!s.boundaries[k].has_series()) continue;
+    const bool known = s.boundaries[k].has_series();
     for (const BoundaryEntry& e : s.boundaries[k].faces) {
-      inflow(c.grid.face_neighbor(e.cell, e.face)) = s.boundary_values[k];
+      if (known) {
+        inflow(c.grid.face_neighbor(e.cell, e.face)) = s.boundary_values[k];
+      } else {
+        eq.acoef(e.cell, e.face) = 0.0f;  // zero gradient, in or out
+      }
     }
   }
   TRANSPORT_BOUNDARY_VALUES(c.grid, c.flow, c.boundaries, inflow, s.sal, eq);
