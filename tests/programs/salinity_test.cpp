@@ -158,45 +158,71 @@ TEST(SalinityRun, FreshBasinFlushedThroughAStairSteppedBoundary) {
 // A river of 30 ppt enters a fresh channel: until the front nears the outlet, the salt in the
 // channel, the sum of salinity times water volume, is the salt that the river let in, the
 // salinity times the ramped discharge summed over the steps.
-TEST(SalinityRun, SaltFrontHoldsTheSaltLetIn) {
+// A river of 30 ppt enters a fresh channel 20 m wide per cell, 2 km long.
+struct SaltFront {
+  static constexpr int ni = 100, nj = 3;
+  static constexpr float size = 20.0f, depth = 2.0f, q = 20.0f;  // m, m, m^3/s per river cell
   ScratchFolder folder;
-  constexpr int ni = 100, nj = 3;
-  constexpr float size = 20.0f, depth = 2.0f, q = 20.0f;  // m, m, m^3/s per river cell
+  std::vector<std::vector<float>> sal, eta;
+
+  explicit SaltFront(const std::string& extra_cards) {
+    auto grid = quenlo::testing::uniform_grid(ni, nj, size);
+    grid.depth.assign(ni * nj, depth);
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    write_params_file(
+        folder,
+        {{"River", {1, 101, 201}, "Flow", {0.0f, 100.0f}, {q, q}, {0.0f}, {30.0f}},
+         {"Outlet", {100, 200, 300}, "WaterLevel", {0.0f, 100.0f}, {0.0f, 0.0f}, {0.0f}, {0.0f}}});
+    run(folder,
+        "HYDRO_TIMESTEP 60\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\nUSE_WALL_FRICTION_TERMS OFF\n"
+        "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\nHDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
+        "CALC_SALINITY ON\nSALINITY_IC 0\n"
+        "TIME_LIST_1 1 0.25 0.5 0.25\nSALT_OUT_TIMES_LIST 1\nWSE_OUT_TIMES_LIST 1\n" +
+            extra_cards);
+    sal = read_records(folder, "Salinity", ni * nj);
+    eta = read_records(folder, "Water_Elevation", ni * nj);
+  }
+};
+
+// Until the front nears the outlet, the salt in the channel, the sum of salinity times water
+// volume, is the salt that the river let in: the salinity times the ramped discharge summed
+// over the steps.
+TEST(SalinityRun, SaltFrontHoldsTheSaltLetIn) {
+  using F = SaltFront;
   constexpr double dt = 60.0, ramp_hours = 0.24;
-  auto grid = quenlo::testing::uniform_grid(ni, nj, size);
-  grid.depth.assign(ni * nj, depth);
-  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
-  write_params_file(
-      folder,
-      {{"River", {1, 101, 201}, "Flow", {0.0f, 100.0f}, {q, q}, {0.0f}, {30.0f}},
-       {"Outlet", {100, 200, 300}, "WaterLevel", {0.0f, 100.0f}, {0.0f, 0.0f}, {0.0f}, {0.0f}}});
-  run(folder,
-      "HYDRO_TIMESTEP 60\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\nUSE_WALL_FRICTION_TERMS OFF\n"
-      "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\nHDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
-      "CALC_SALINITY ON\nSALINITY_IC 0\n"
-      "TIME_LIST_1 1 0.25 0.5 0.25\nSALT_OUT_TIMES_LIST 1\nWSE_OUT_TIMES_LIST 1\n");
-  const auto sal = read_records(folder, "Salinity", ni * nj);
-  const auto eta = read_records(folder, "Water_Elevation", ni * nj);
-  ASSERT_EQ(sal.size(), 2u);
-  ASSERT_EQ(eta.size(), 2u);
+  const SaltFront front("");
+  ASSERT_EQ(front.sal.size(), 2u);
+  ASSERT_EQ(front.eta.size(), 2u);
   for (int record = 1; record <= 2; ++record) {
     const double end = 0.25 * record * 3600.0;
     double let_in = 0.0;  // ppt m^3
     for (double t = dt; t <= end + 1.0; t += dt) {
       const double ramp =
           0.5 - 0.5 * std::cos(std::numbers::pi * std::min(t / 3600.0, ramp_hours) / ramp_hours);
-      let_in += 30.0 * 3.0 * q * ramp * dt;
+      let_in += 30.0 * 3.0 * F::q * ramp * dt;
     }
+    const auto& sal = front.sal[static_cast<std::size_t>(record - 1)];
+    const auto& eta = front.eta[static_cast<std::size_t>(record - 1)];
     double held = 0.0;
-    for (int c = 0; c < ni * nj; ++c) {
-      const auto k = static_cast<std::size_t>(c);
-      held += static_cast<double>(sal[record - 1][k]) *
-              (static_cast<double>(eta[record - 1][k]) + depth) * size * size;
+    for (std::size_t c = 0; c < sal.size(); ++c) {
+      held += static_cast<double>(sal[c]) * (static_cast<double>(eta[c]) + F::depth) * F::size *
+              F::size;
     }
     EXPECT_NEAR(held, let_in, 1e-3 * let_in) << "at " << end << " s";
-    // The front is still far from the outlet.
-    EXPECT_LT(sal[record - 1][ni - 2], 1e-3f);
+    EXPECT_LT(sal[F::ni - 2], 1e-3f) << "the front should still be far from the outlet";
   }
+}
+
+// Sand moving over a fixed bed leaves the salinity as it was: the sediment's diffusivity is
+// its own.
+TEST(SalinityRun, FixedBedSedimentLeavesTheSaltFront) {
+  const SaltFront alone("");
+  const SaltFront with_sand(
+      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nMORPH_ACCEL_FACTOR 0\n");
+  ASSERT_EQ(alone.sal.size(), 2u);
+  ASSERT_EQ(with_sand.sal.size(), 2u);
+  for (std::size_t c = 0; c < alone.sal[1].size(); ++c)
+    EXPECT_NEAR(with_sand.sal[1][c], alone.sal[1][c], 1e-3f) << "cell " << c + 1;
 }
 
 // Two measurements, 10 ppt in the west and 20 ppt in the east of the middle row: their cells
