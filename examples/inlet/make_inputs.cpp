@@ -1,5 +1,6 @@
 // Writes the two model-data inputs of the inlet example: the grid file (cell edges, cell types
-// and bed depth) and the parameter file (the ocean's tidal string and the river).
+// and bed depth) and the parameter file (the ocean's tidal string and the river, each with the
+// salinity of its water).
 //   inlet_inputs OUT_DIR
 #include <cstdio>
 #include <string>
@@ -55,12 +56,17 @@ bool write_grid(const std::string& name) {
   return dataset.close() >= 0 && file.close() >= 0;
 }
 
+// A string's cells, its flow series (none for the tidal string) and the constant salinity of the
+// water that enters through it, ppt.
 bool write_string(int file, const char* path, const std::vector<int>& cells, const char* values,
-                  const std::vector<float>& times, const std::vector<float>& data) {
+                  const std::vector<float>& times, const std::vector<float>& data, float salinity) {
   VxScopedGroup group;
   const int n = static_cast<int>(cells.size()), nt = static_cast<int>(times.size());
+  const std::vector<float> sal_times{0.0f}, sal{salinity};
   if (!ok(VX_CREATE_GENERIC_GROUP(file, path, group.reset()), path) ||
-      !ok(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, cells, -1), path))
+      !ok(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, cells, -1), path) ||
+      !ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Sal_Times", 1, sal_times, -1), path) ||
+      !ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Salinity", 1, sal, -1), path))
     return false;
   if (values == nullptr) return true;
   return ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, times, -1), path) &&
@@ -73,9 +79,9 @@ bool write_params(const std::string& name) {
   std::vector<int> ocean, river;
   for (int j = 1; j <= nj; ++j) ocean.push_back(id(1, j));
   for (int j = 17; j <= 19; ++j) river.push_back(id(ni, j));
-  // 60 m^3/s in all, given per cell of the string.
-  return write_string(file.id(), "Ocean", ocean, nullptr, {}, {}) &&
-         write_string(file.id(), "River", river, "Flow", {0.0f, 48.0f}, {20.0f, 20.0f}) &&
+  // Sea water of 30 ppt; a fresh river of 60 m^3/s in all, given per cell of the string.
+  return write_string(file.id(), "Ocean", ocean, nullptr, {}, {}, 30.0f) &&
+         write_string(file.id(), "River", river, "Flow", {0.0f, 48.0f}, {20.0f, 20.0f}, 0.0f) &&
          file.close() >= 0;
 }
 
