@@ -71,7 +71,7 @@ void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
   Array<float>& inflow = s.inflow;
   if (inflow.size() != c.grid.num_cells) inflow.resize(c.grid.num_cells);
   for (int g = c.grid.num_active_cells + 1; g <= c.grid.num_cells; ++g) {
-    const int parent = c.grid.parent(g);
+    const int parent = c.grid.parent.size() >= g ? c.grid.parent(g) : 0;
     inflow(g) = parent > 0 ? s.sal(parent) : s.sal(g);
   }
   for (std::size_t k = 0; k < s.boundaries.size(); ++k) {

@@ -2,6 +2,8 @@
 // Salinity as a passive tracer: once per accepted flow step, one implicit advection-diffusion
 // solve over the step's face fluxes from the previous level, with the inflow salinity of the
 // open boundaries, the rules of dry cells and of open tidal gates.
+#include <string>
+
 #include "grid/cell_grid.hpp"
 #include "numerics/equation.hpp"
 #include "numerics/krylov.hpp"
