@@ -48,9 +48,8 @@ bool due_without_moving(const Model& m, OutputGroupId id) {
 
 void OBSERVATION_SETUP(Model& m) {
   if (!m.obs_cells_on || !m.files.card_file_input) return;
-  m.observation_series =
-      TIMESERIES_OUTPUT_INIT(m.grid, m.output_settings, m.files.case_name, m.coldstart,
-                             m.salinity.salinity_on);
+  m.observation_series = TIMESERIES_OUTPUT_INIT(m.grid, m.output_settings, m.files.case_name,
+                                                m.coldstart, m.salinity.salinity_on);
 }
 
 void STATS_AND_HOTSTART_SETUP(Model& m) {
