@@ -10,6 +10,7 @@
 
 #include "scratch.hpp"
 #include "wave/input/cell_fields.hpp"
+#include "wave/input/condition_input.hpp"
 #include "wave/input/depth_grid.hpp"
 #include "wave/input/normalize.hpp"
 #include "wave/input/options.hpp"
@@ -107,11 +108,7 @@ TEST(WaveNormalisation, GroupsByThreeAndInflatesAPeakedSwell) {
   WaveModel model;
   WaveCondition& c = model.condition;
   SpectralGrid& s = model.spectral;
-  c.input_spectrum.resize(max_frequencies, max_direction_bins);
-  c.spectrum_1d.resize(max_frequencies);
-  for (Array<float>* a : {&s.work_frequencies, &s.freq_width, &s.dir_angle, &s.dir_cos, &s.dir_sin,
-                          &model.march.wind_dir_factor})
-    a->resize(max_frequencies);
+  size_condition_spectrum(model);
   s.wave_nf_work = 20;
   s.wave_nd = s.wave_nd_work = 35;
   s.wave_dtheta = 5.0f * degrees_to_radians;
@@ -193,6 +190,72 @@ TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
   model.options.bf = 0.0f;
   FRICTION_MUD_FIELDS(model);
   EXPECT_FLOAT_EQ(model.extras.friction_max, 0.001f);  // the floor holds with friction off
+}
+
+}  // namespace
+}  // namespace quenlo::wave
+
+namespace quenlo::wave {
+namespace {
+
+// Later conditions take the water-level file's next field, lay the structures over it again,
+// and hold the last field once the file is used up.
+TEST(WaveConditionDepth, LaterConditionsTakeTheNextWaterLevel) {
+  ScratchFolder folder;
+  WaveModel model;
+  model.grid.wave_ni = model.grid.wave_nj = 3;
+  WaveInputFields& in = model.input;
+  in.still_depth.resize(3, 3, 5.0f);
+  in.wave_depth.resize(3, 3, 5.0f);
+  in.water_level.resize(3, 3);
+  model.structures.breakwater_cells.push_back({2, 2, 6.0f, 7, 5.0f});  // 6 m without it
+  model.loop.eta_file_on = true;
+  model.open.water_level.emplace(folder.write(
+      "eta.in", "2\n 0.5 0.5 0.5\n 0.5 0.5 0.5\n 0.5 0.5 0.5\n3\n 1 1 1\n 1 999 1\n 1 1 1\n"));
+  const WaveRunContext run;
+  const struct {
+    int condition;
+    float level, breakwater;
+  } cases[] = {{2, 0.5f, 6.5f}, {3, 1.0f, 7.0f}, {4, 1.0f, 7.0f}};
+  for (const auto& c : cases) {
+    model.loop.wave_itms = c.condition;
+    SET_CONDITION_DEPTH(run, model);
+    EXPECT_FLOAT_EQ(in.wave_depth(1, 3), 5.0f + c.level) << c.condition;
+    EXPECT_FLOAT_EQ(in.water_level(2, 2), c.level) << c.condition;  // a gap filled along j
+    EXPECT_FLOAT_EQ(in.wave_depth(2, 2), c.breakwater) << c.condition;
+  }
+  model.open.water_level.emplace(folder.write("cut.in", "2\n 0.5 0.5\n"));
+  EXPECT_THROW(SET_CONDITION_DEPTH(run, model), FatalError);
+}
+
+// A hot-started coupled run starts at the condition an unbroken run would have reached, the
+// spectrum file starting again from its first condition when it runs out.
+TEST(WaveHotStart, SkipsTheConditionsAlreadyRun) {
+  const struct {
+    double hours;
+    int conditions;
+    bool coldstart;
+    double expected;
+  } cases[] = {{7.0, 3, false, 13}, {9.0 - 0.0005 / 3600, 2, false, 12}, {7.0, 3, true, 11}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    std::string text = "2 1\n0.1 0.2\n";
+    for (int k = 1; k <= c.conditions; ++k) text += std::to_string(10 + k) + " 0 0 0.1 0\n 1\n 2\n";
+    WaveModel model;
+    model.open.spectra.emplace(folder.write("spec.in", text));
+    READ_SPECTRUM_HEAD(model);
+    size_condition_spectrum(model);
+    WaveRunContext run;
+    run.run_mode = 3;
+    run.steering_cycle = 1;
+    run.coldstart = c.coldstart;
+    run.steering_interval = 3 * 3600.0f;
+    run.time = c.hours * 3600.0;
+    ASSERT_TRUE(SKIP_USED_SPECTRA(run, model));
+    model.loop.wave_itms = 1;
+    ASSERT_TRUE(READ_CONDITION_RECORD(run, model));
+    EXPECT_EQ(model.condition.wave_condition_id, c.expected) << c.hours;
+  }
 }
 
 }  // namespace

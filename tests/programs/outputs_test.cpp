@@ -209,3 +209,70 @@ TEST(Restart, IntervalLimitsAndCutFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shallow basin 4 km long under a 2 h tide of 0.5 m that keeps every cell wet and moves sand.
+void sandy_basin(const ScratchFolder& folder) {
+  auto grid = quenlo::testing::uniform_grid(40, 3, 100.0f);
+  grid.depth.assign(120, 1.5f);
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  std::vector<float> times, levels;
+  for (int k = 0; k <= 40; ++k) {
+    times.push_back(0.1f * static_cast<float>(k));
+    levels.push_back(0.9f * std::sin(2.0f * 3.14159265f * 0.1f * static_cast<float>(k) / 2.0f));
+  }
+  write_level_string(folder, {1, 41, 81}, times, levels);
+}
+
+std::string sandy_cards(const std::string& extra) {
+  return quenlo::testing::grid_file_cards() +
+         "HYDRO_TIMESTEP 120\nDURATION_RAMP 0.1\nHDRIVER_CELLSTRING bay_mp.h5 \"Sea\"\n"
+         "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nADAPTATION_LENGTH_TOTAL 100\n"
+         "TIME_LIST_1 1 0 2 0.0333333333333\nVEL_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n" +
+         extra;
+}
+
+}  // namespace
+
+// A sandy tide restarted at 1 h into an empty folder: its first record holds the currents and
+// the bed of the unbroken run bit for bit. One step later the concentration differs by up to 5%
+// of the largest: the total-load correction of the step before the restart is not in the file,
+// and the first step after it takes its own in its place.
+TEST(Restart, SedimentIntoAnEmptyFolder) {
+  ScratchFolder unbroken, first, second;
+  sandy_basin(unbroken);
+  sandy_basin(first);
+  std::string output;
+  // 1 h and one step of 120 s.
+  const std::string to_end = "DURATION_RUN 1.0333333\nHOT_START_TIME 1.0333333\n";
+  unbroken.write("bay.qlcards", sandy_cards(to_end));
+  ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
+  first.write("bay.qlcards", sandy_cards("DURATION_RUN 1\nHOT_START_TIME 1\n"));
+  ASSERT_EQ(run(first, &output), 0) << tail(output);
+  for (const char* f : {"bay_grid.h5", "bay_mp.h5"})
+    std::filesystem::copy_file(first.path() / f, second.path() / f);
+  std::filesystem::copy_file(first.path() / "Hot_Start.h5", second.path() / "Start.h5");
+  second.write("bay.qlcards", sandy_cards(to_end + "INITIAL_STARTUP_FILE Start.h5\n"));
+  ASSERT_EQ(run(second, &output), 0) << tail(output);
+  EXPECT_NE(output.find("Read sediment concentrations:"), std::string::npos) << tail(output);
+
+  for (const auto& [path, components] :
+       {std::pair{"Simulation/Current_Velocity", 2}, std::pair{"Simulation/Depth", 1}}) {
+    const Records a = read_records(unbroken.path() / "bay_sol.h5", path, components);
+    const Records b = read_records(second.path() / "bay_sol.h5", path, components);
+    ASSERT_EQ(a.times.size(), 32u) << path;
+    ASSERT_EQ(b.times.size(), 2u) << path;
+    EXPECT_NEAR(b.times[0], 1.0, 1e-6);
+    EXPECT_EQ(b.values[0], a.values[30]) << path;
+  }
+  const Records ca = read_records(unbroken.path() / "Hot_Start.h5", "Datasets/Concentration");
+  const Records cb = read_records(second.path() / "Hot_Start.h5", "Datasets/Concentration");
+  ASSERT_EQ(ca.values.size(), 1u);
+  ASSERT_EQ(cb.values.size(), 1u);
+  float largest = 0.0f;
+  for (float c : ca.values[0]) largest = std::max(largest, c);
+  EXPECT_GT(largest, 1e-3f);
+  for (std::size_t c = 0; c < ca.values[0].size(); ++c)
+    EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.06f * largest) << "cell " << c + 1;
+}

@@ -16,7 +16,8 @@ using quenlo::testing::ScratchFolder;
 
 // The channel of 30 by 3 cells of 10 m, sloping at 2.48e-4 so that a river of 2 m^2/s flows at
 // 1 m/s and 2 m deep, its outlet held at level 0.
-void write_channel(const ScratchFolder& folder, const std::string& cards) {
+// With `river_load` > 0 the river's group also carries that sediment load, kg/s.
+void write_channel(const ScratchFolder& folder, const std::string& cards, float river_load = 0.0f) {
   constexpr float slope = 2.48e-4f, length = 300.0f;
   auto grid = quenlo::testing::uniform_grid(30, 3, 10.0f);
   for (int j = 0; j < 3; ++j)
@@ -42,6 +43,11 @@ void write_channel(const ScratchFolder& folder, const std::string& cards) {
     ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", 3, g.cells, -1), 0);
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", 2, times, -1), 0);
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.name, 2, g.values, -1), 0);
+    if (river_load > 0.0f && std::string(g.path) == "River") {
+      const std::vector<float> load = {river_load, river_load};
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Sed_Times", 2, times, -1), 0);
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Sediment", 2, load, -1), 0);
+    }
   }
   ASSERT_GE(file.close(), 0);
   folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
@@ -81,6 +87,20 @@ TEST(SedimentRun, RiverChannelReportsAndClosesItsBalance) {
   }
   EXPECT_LT(std::fabs(last_value(output, " Current Sediment Percent Mass Error: ")), 1.0);
   EXPECT_LT(std::fabs(last_value(output, " Cumulative Sediment Percent Mass Error: ")), 1.0);
+}
+
+// A sediment load in the river's own group enters through the river's faces: once the ramp is
+// over, the load carried in equals the load given.
+TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
+  ScratchFolder folder;
+  write_channel(folder, "TRANSPORT_FORMULA VAN_RIJN\n", 12.0f);
+  std::string output;
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                         folder.path(), &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  EXPECT_NEAR(last_value(output, "Specified Total Inflow Sediment Transport Rate: "), 12.0, 1e-4);
+  EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
 }
 
 }  // namespace

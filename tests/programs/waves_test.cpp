@@ -32,9 +32,12 @@ struct WaveCase {
 
   struct Condition {
     int index = 1;
-    double height = 0.0;     // m, 0 for a calm condition
-    double direction = 0.0;  // degrees of the spectrum's centre from the first axis
-    double peak = 0.125;     // Hz
+    double height = 0.0;          // m, 0 for a calm condition
+    double direction = 0.0;       // degrees of the spectrum's centre from the first axis
+    double peak = 0.125;          // Hz
+    double wind = 0.0;            // m/s
+    double wind_direction = 0.0;  // degrees from the first axis
+    bool one_component = false;   // all energy at the peak frequency, in the middle bin
   };
   std::vector<Condition> conditions;
 
@@ -54,6 +57,13 @@ struct WaveCase {
           std::pow(f, -5) * std::exp(-1.25 * std::pow(fp / f, 4)) *
           std::pow(3.3, std::exp(-std::pow(f - fp, 2) / (2 * sigma * sigma * fp * fp)));
       for (int d = 1; d <= bins; ++d) {
+        if (c.one_component) {
+          const long bin = (bins + 1) / 2 + std::lround(c.direction * (bins + 1) / 180.0);
+          const bool here = std::abs(f - fp) < 1e-9 && d == bin;
+          s[k * bins + static_cast<std::size_t>(d - 1)] = here ? 1.0 : 0.0;
+          energy += here ? df * bin_width() : 0.0;
+          continue;
+        }
         const double theta = (d * 180.0 / (bins + 1) - 90.0 - c.direction) * degree;
         const double spread = std::cos(theta) > 0 ? std::pow(std::cos(theta), 2) : 0.0;
         s[k * bins + static_cast<std::size_t>(d - 1)] = shape * spread;
@@ -62,7 +72,7 @@ struct WaveCase {
     }
     const double scale = energy > 0 ? c.height * c.height / 16.0 / energy : 0.0;
     std::ostringstream out;
-    out << c.index << " 0 0 " << c.peak << " 0\n";
+    out << c.index << " " << c.wind << " " << c.wind_direction << " " << c.peak << " 0\n";
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
       for (int d = 1; d <= bins; ++d)
         out << " " << s[k * bins + static_cast<std::size_t>(d - 1)] * scale;
@@ -72,6 +82,7 @@ struct WaveCase {
   }
 
   std::string name = "case";  // stem of every file
+  std::string sim_lines;      // further name lines of the simulation file
   double x0 = 0.0, y0 = 0.0;  // world origin, m
 
   void write(const ScratchFolder& folder) const {
@@ -91,7 +102,7 @@ struct WaveCase {
     folder.write(name + ".opt", options);
     folder.write(name + ".sim", "QUENLO    " + std::to_string(x0) + " " + std::to_string(y0) + " " +
                                     std::to_string(angle) + "\nOPTS  " + name + ".opt\nDEP   " +
-                                    name + ".dep\nSPEC  " + name + ".spc\n");
+                                    name + ".dep\nSPEC  " + name + ".spc\n" + sim_lines);
   }
 };
 
@@ -220,6 +231,290 @@ TEST(Nesting, ChildTakesItsParentsSea) {
     EXPECT_NEAR(direction.values[0][k], parent_heading, 5.0) << k;
   }
   EXPECT_EQ(folder.read("nest1.dat"), " 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A vector field file (currents or wind): "ni nj", then per record its index and nj rows of ni
+// (u, v) pairs, the top row first.
+std::string vector_field(int ni, int nj, int records,
+                         const std::function<std::pair<double, double>(int, int, int)>& value) {
+  std::ostringstream out;
+  out << ni << " " << nj << "\n";
+  for (int r = 1; r <= records; ++r) {
+    out << r << "\n";
+    for (int j = nj; j >= 1; --j) {
+      for (int i = 1; i <= ni; ++i) {
+        const auto [u, v] = value(r, i, j);
+        out << " " << u << " " << v;
+      }
+      out << "\n";
+    }
+  }
+  return out.str();
+}
+
+// A scalar cell field with a header line, the top row first.
+std::string scalar_field(const std::string& header, int ni, int nj,
+                         const std::function<double(int, int)>& value) {
+  std::ostringstream out;
+  out << header << "\n";
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) out << " " << value(i, j);
+    out << "\n";
+  }
+  return out.str();
+}
+
+std::string fmt_header(int ni, int nj, double dx) {
+  std::ostringstream out;
+  out << ni << " " << nj;
+  if (dx > 0) out << " " << dx;
+  return out.str();
+}
+
+float at(const std::vector<float>& field, int ni, int i, int j) {
+  return field[static_cast<std::size_t>((j - 1) * ni + (i - 1))];
+}
+
+// Waves running into a current that grows against them steepen as wave action is conserved:
+// from rest to -0.5 m/s a 4 s wave in deep water grows by 1.207.
+TEST(CurrentField, OpposingCurrentRaisesTheWaves) {
+  ScratchFolder folder;
+  WaveCase deep;
+  deep.ni = 60;
+  deep.nj = 6;
+  deep.dx = 10.0;
+  deep.options = "1 !icur\n";
+  deep.frequencies = {0.24, 0.25, 0.26};
+  deep.conditions = {{.index = 1, .height = 0.3, .peak = 0.25, .one_component = true}};
+  deep.sim_lines = "CURR  case.cur\n";
+  deep.write(folder);
+  folder.write("case.cur", vector_field(deep.ni, deep.nj, 1, [&](int, int i, int) {
+                 const double ramp = std::min(1.0, (i - 1) / 40.0);
+                 return std::pair{-0.5 * ramp, 0.0};
+               }));
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  EXPECT_NE(output.find("Current Index = 1"), std::string::npos);
+  const Steps height = read_dataset(folder, "Height");
+  ASSERT_EQ(height.values.size(), 1u);
+  for (int j = 2; j <= deep.nj - 1; ++j)
+    EXPECT_NEAR(at(height.values[0], deep.ni, 55, j) / at(height.values[0], deep.ni, 1, j), 1.207,
+                0.02 * 1.207)
+        << j;
+}
+
+// The same sea raised by the wind over an empty boundary, with the wind from three sides: the
+// island, breakwater, friction and reflection fields turn with the wind, so each working problem is
+// the same. Heights agree up to rounding and directions differ by the quarter turns.
+TEST(Orientation, WindFromThreeSidesSolvesOneProblem) {
+  constexpr int n = 24;
+  // The pattern in the frame with the wind along the first axis.
+  auto island = [](int i, int j) { return i >= 12 && i <= 14 && j >= 8 && j <= 11; };
+  auto friction = [](int i, int j) { return 0.01 + 0.0005 * i + 0.0002 * j; };
+  auto reflection = [](int i, int j) { return j > 12 ? 0.4 : 0.2 + 0.001 * i; };
+  struct Turn {
+    double wind;  // degrees
+    int quarter;  // quarter turns from the grid to the working frame
+  };
+  // Working cell of grid cell (i, j) for each quarter turn.
+  auto to_work = [](int q, int i, int j) {
+    switch (q) {
+      case 1: return std::pair{j, n + 1 - i};
+      case 2: return std::pair{n + 1 - i, n + 1 - j};
+      case 3: return std::pair{n + 1 - j, i};
+      default: return std::pair{i, j};
+    }
+  };
+  std::vector<Steps> heights, directions;
+  for (const Turn turn : {Turn{90.0, 1}, Turn{180.0, 2}, Turn{-90.0, 3}}) {
+    ScratchFolder folder;
+    WaveCase basin;
+    basin.ni = basin.nj = n;
+    basin.dx = 50.0;
+    basin.depth = [&](int i, int j) {
+      const auto [iw, jw] = to_work(turn.quarter, i, j);
+      return island(iw, jw) ? -2.0 : 8.0;
+    };
+    basin.options = "0 !iprp\n2 !ibf\n0.01 !bf\n2 !iark\n0.3 !ark\n";
+    basin.frequencies = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4};
+    basin.conditions = {{.index = 1, .peak = 0.2, .wind = 12.0, .wind_direction = turn.wind}};
+    basin.sim_lines = "FRIC  case.fric\nFREF  case.fref\nSTRUC case.str\n";
+    basin.write(folder);
+    // A floating breakwater of 2 m draft across the wind, placed by its grid cells.
+    std::ostringstream structures;
+    structures << 5 << "\n";
+    for (int gj = 1; gj <= n; ++gj)
+      for (int gi = 1; gi <= n; ++gi) {
+        const auto [iw, jw] = to_work(turn.quarter, gi, gj);
+        if (iw == 6 && jw >= 14 && jw <= 18) structures << gi << " " << gj << " 3 2.0\n";
+      }
+    folder.write("case.str", structures.str());
+    auto turned = [&](const std::function<double(int, int)>& f) {
+      return [&, f](int i, int j) {
+        const auto [iw, jw] = to_work(turn.quarter, i, j);
+        return f(iw, jw);
+      };
+    };
+    folder.write("case.fric", scalar_field(fmt_header(n, n, 0), n, n, turned(friction)));
+    folder.write("case.fref", scalar_field(fmt_header(n, n, 50), n, n, turned(reflection)));
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output), 0) << output;
+    heights.push_back(read_dataset(folder, "Height"));
+    directions.push_back(read_dataset(folder, "Direction"));
+    ASSERT_EQ(heights.back().values.size(), 1u) << output;
+  }
+  float largest = 0.0f;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) {
+      // Grid cell of the working cell (i, j) in each orientation.
+      std::vector<std::pair<int, int>> cells;
+      for (int q = 1; q <= 3; ++q)
+        for (int gj = 1; gj <= n; ++gj)
+          for (int gi = 1; gi <= n; ++gi)
+            if (to_work(q, gi, gj) == std::pair{i, j}) cells.emplace_back(gi, gj);
+      const float h1 = at(heights[0].values[0], n, cells[0].first, cells[0].second);
+      largest = std::max(largest, h1);
+      for (int q = 1; q <= 2; ++q) {
+        const auto [gi, gj] = cells[static_cast<std::size_t>(q)];
+        EXPECT_NEAR(at(heights[static_cast<std::size_t>(q)].values[0], n, gi, gj), h1, 1e-4)
+            << i << " " << j;
+        if (h1 > 0.05f) {
+          const double d1 = at(directions[0].values[0], n, cells[0].first, cells[0].second);
+          const double dq = at(directions[static_cast<std::size_t>(q)].values[0], n, gi, gj);
+          EXPECT_NEAR(std::remainder(dq - d1 - 90.0 * q, 360.0), 0.0, 0.01) << i << " " << j;
+        }
+      }
+    }
+  EXPECT_GT(largest, 0.3f);  // the wind did raise a sea
+}
+
+}  // namespace
+
+namespace {
+
+// A plane beach of 1:50 ending on land, waves at 20 degrees. Computed in two passes (the second
+// from the land side, calm here), the surf zone of the first pass stays flagged and the
+// directions stay those of a single pass within a bin.
+TEST(TwoPass, KeepsTheSurfZoneAndTheDirections) {
+  auto run = [](const std::string& options, Steps& breaking, Steps& direction, Steps& height) {
+    ScratchFolder folder;
+    WaveCase beach;
+    beach.ni = 84;
+    beach.nj = 8;
+    beach.dx = 5.0;
+    beach.depth = [](int i, int) { return i <= 79 ? 8.0 - (i - 1) * 0.1 : -1.0; };
+    beach.options = "1 !ibre\n1 !irs\n" + options;
+    beach.frequencies = {0.115, 0.125, 0.135};
+    beach.conditions = {
+        {.index = 1, .height = 1.5, .direction = 20.0, .peak = 0.125, .one_component = true}};
+    beach.write(folder);
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output), 0) << output;
+    breaking = read_dataset(folder, "Breaking-Dissipation");
+    direction = read_dataset(folder, "Direction");
+    height = read_dataset(folder, "Height");
+    ASSERT_EQ(breaking.values.size(), 1u);
+  };
+  Steps one_breaking, one_direction, one_height, two_breaking, two_direction, two_height;
+  run("", one_breaking, one_direction, one_height);
+  run("0 !iprp\n1 !iview\n", two_breaking, two_direction, two_height);
+  int flagged = 0;
+  for (std::size_t k = 0; k < two_breaking.values[0].size(); ++k) {
+    // Dissipation takes energy out, so the breaking cells carry negative values.
+    if (one_breaking.values[0][k] < -1e-6f) {
+      ++flagged;
+      EXPECT_LT(two_breaking.values[0][k], -1e-6f) << k;
+    }
+    if (one_height.values[0][k] > 0.05f) {
+      EXPECT_NEAR(std::remainder(two_direction.values[0][k] - one_direction.values[0][k], 360.0),
+                  0.0, 180.0 / 36)
+          << k;
+    }
+  }
+  EXPECT_GT(flagged, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A wind field over half of a basin raises about the same sea whichever half is windy: each
+// row grows by its own wind.
+TEST(WindField, EitherWindyHalfRaisesTheSameSea) {
+  constexpr int ni = 30, nj = 12;
+  std::vector<Steps> heights;
+  for (const bool lower : {true, false}) {
+    ScratchFolder folder;
+    WaveCase basin;
+    basin.ni = ni;
+    basin.nj = nj;
+    basin.dx = 200.0;
+    basin.options = "0 !iprp\n";
+    basin.frequencies = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4};
+    basin.conditions = {{.index = 1, .peak = 0.2, .wind = 12.0}};
+    basin.sim_lines = "WIND  case.wnd\n";
+    basin.write(folder);
+    folder.write("case.wnd", vector_field(ni, nj, 1, [&](int, int, int j) {
+                   const bool windy = lower ? j <= nj / 2 : j > nj / 2;
+                   return std::pair{windy ? 12.0 : 0.0, 0.0};
+                 }));
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output), 0) << output;
+    EXPECT_NE(output.find("max wind (m/sec)= 12"), std::string::npos) << output;
+    heights.push_back(read_dataset(folder, "Height"));
+    ASSERT_EQ(heights.back().values.size(), 1u);
+  }
+  // The middle of each windy half, mirrored across the basin's centre line.
+  const float low = at(heights[0].values[0], ni, ni - 2, nj / 4 + 1);
+  const float high = at(heights[1].values[0], ni, ni - 2, nj + 1 - (nj / 4 + 1));
+  EXPECT_GT(low, 0.3f);
+  EXPECT_NEAR(high, low, 0.1f * low);
+  // The calm half sees far less.
+  EXPECT_LT(at(heights[0].values[0], ni, ni - 2, nj + 1 - (nj / 4 + 1)), 0.8f * low);
+}
+
+}  // namespace
+
+namespace {
+
+// The point table interpolates the heights to a raster in world coordinates, turning the
+// directions into the world frame; points off the grid carry the no-wave values.
+TEST(PointTable, WorldRasterOverATurnedGrid) {
+  ScratchFolder folder;
+  WaveCase flat;
+  flat.angle = 30.0;
+  flat.x0 = 100.0;
+  flat.y0 = 200.0;
+  flat.options = "1 !iprp\n";
+  flat.frequencies = {0.115, 0.125, 0.135};
+  flat.conditions = {{.index = 4, .height = 1.0, .peak = 0.125, .one_component = true}};
+  flat.write(folder);
+  // The first point lies 400 m along and 200 m across the grid, the second far outside it.
+  const double c = std::cos(30.0 * degree), s = std::sin(30.0 * degree);
+  const double x = 100.0 + 400.0 * c - 200.0 * s, y = 200.0 + 200.0 * c + 400.0 * s;
+  folder.write("simgrid.dat",
+               std::to_string(x - 1000.0) + " " + std::to_string(y - 1000.0) + " 0\n2 1 2000\n");
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  std::istringstream table(folder.read("wave.pts"));
+  int index = 0;
+  table >> index;
+  EXPECT_EQ(index, 4);
+  double X = 0, Y = 0, H = 0, T = 0, D = 0;
+  ASSERT_TRUE(table >> X >> Y >> H >> T >> D);
+  EXPECT_NEAR(X, x, 1e-3);
+  EXPECT_NEAR(Y, y, 1e-3);
+  EXPECT_NEAR(H, 1.0, 0.015);
+  EXPECT_NEAR(T, 8.0, 0.1);
+  EXPECT_NEAR(D, 30.0, 0.15);
+  ASSERT_TRUE(table >> X >> Y >> H >> T >> D);
+  EXPECT_EQ(H, 0.0);
+  EXPECT_EQ(T, 1.0);
+  EXPECT_EQ(D, 0.0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <fmt/format.h>
@@ -88,11 +89,21 @@ std::optional<ReadField> read_field(const CellGrid& grid, const std::string& fil
 }
 
 // Copies the values that are not null into the field, negated for a depth.
-void take(const std::vector<float>& from, quenlo::Array<float>& to, bool negated) {
-  for (int c = 1; c <= to.size() && c < static_cast<int>(from.size()); ++c) {
-    const float v = from[static_cast<std::size_t>(c)];
-    if (!is_null(v)) to(c) = negated ? -v : v;
+void take(const std::vector<float>& from, std::span<float> to, bool negated) {
+  const std::size_t n = std::min(to.size() + 1, from.size());
+  for (std::size_t c = 1; c < n; ++c) {
+    const float v = from[c];
+    if (!is_null(v)) to[c - 1] = negated ? -v : v;
   }
+}
+
+// A field of the list as the dataset writers take it.
+const quenlo::Array<float>& as_array(std::span<const float> field, bool negated,
+                                     quenlo::Array<float>& scratch) {
+  scratch.resize(static_cast<int>(field.size()));
+  for (std::size_t c = 0; c < field.size(); ++c)
+    scratch(static_cast<int>(c) + 1) = negated ? -field[c] : field[c];
+  return scratch;
 }
 
 void line_with_path(const std::string& text, const std::string& path) {
@@ -113,18 +124,14 @@ void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, Restar
   if (error) quenlo::fatal_error("ERROR: cannot remove " + temporary.string());
   const DatasetTarget into{temporary.string(), kRestartGroup, target.compression,
                            target.reference_time};
-  quenlo::Array<float> negated;
+  quenlo::Array<float> x, y;
   for (const RestartField& f : restart_fields(state)) {
-    const quenlo::Array<float>* x = f.x;
-    if (f.negated) {
-      negated.resize(f.x->size());
-      for (int c = 1; c <= f.x->size(); ++c) negated(c) = -(*f.x)(c);
-      x = &negated;
-    }
-    if (f.y != nullptr) {
-      WRITE_VECTOR_DATASET(grid, idry, into, f.name, *x, *f.y, f.units, time_hours, true);
+    if (!f.y.empty()) {
+      WRITE_VECTOR_DATASET(grid, idry, into, f.name, as_array(f.x, false, x),
+                           as_array(f.y, false, y), f.units, time_hours, true);
     } else {
-      WRITE_SCALAR_DATASET(grid, idry, into, f.name, *x, f.units, time_hours, true);
+      WRITE_SCALAR_DATASET(grid, idry, into, f.name, as_array(f.x, f.negated, x), f.units,
+                           time_hours, true);
     }
   }
   quenlo::replace_by_rename(temporary, file);
@@ -194,16 +201,16 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
   if (auto f = read_field(grid, name, "Current_Velocity", 2)) {
     line_with_path("  Read current velocity level: ",
                    kRestartGroup + std::string("Current_Velocity"));
-    take(f->x, flow.u, false);
-    take(f->y, flow.v, false);
+    take(f->x, flow.u.span(), false);
+    take(f->y, flow.v.span(), false);
     current_hours = f->hours;
   } else {
     auto u = read_field(grid, name, "u", 1);
     auto v = read_field(grid, name, "v", 1);
     if (u && v) {
       line_with_path("  Read current velocity level: ", kRestartGroup + std::string("v"));
-      take(u->x, flow.u, false);
-      take(v->x, flow.v, false);
+      take(u->x, flow.u.span(), false);
+      take(v->x, flow.v.span(), false);
       current_hours = v->hours;
     } else {
       log::message("WARNING: Unable to find current velocities");
@@ -213,18 +220,38 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
     }
   }
 
-  // The rest of the list: the bed before the level, which may stand on it.
+  // The rest of the list: the bed before the level, which may stand on it. The first absent
+  // entry of a kind gives that kind's fall-back, and the rest of the kind is not looked for.
   const std::vector<RestartField> fields = restart_fields(state);
+  std::vector<RestartKind> abandoned;
+  bool bed_read = false;
   for (std::size_t k = 2; k < fields.size(); ++k) {
     const RestartField& field = fields[k];
-    if (auto f = read_field(grid, name, field.name, field.y != nullptr ? 2 : 1)) {
-      line_with_path("  Read " + field.name + ": ", kRestartGroup + field.name);
-      take(f->x, *field.x, field.negated);
-      if (field.y != nullptr) take(f->y, *field.y, false);
+    if (field.kind != RestartKind::single &&
+        std::find(abandoned.begin(), abandoned.end(), field.kind) != abandoned.end())
+      continue;
+    if (auto f = read_field(grid, name, field.name, field.y.empty() ? 1 : 2)) {
+      if (field.found_text != nullptr) line_with_path(field.found_text, kRestartGroup + field.name);
+      take(f->x, field.x, field.negated);
+      if (!field.y.empty()) take(f->y, field.y, false);
+      if (field.negated) bed_read = true;
     } else {
-      log::message("WARNING: Unable to find " + field.name + " in the start-up file");
-      if (field.when_missing) field.when_missing();
+      if (field.when_missing) {
+        field.when_missing();
+      } else {
+        log::message("WARNING: Unable to find " + field.name + " in the start-up file");
+      }
+      if (field.kind != RestartKind::single) abandoned.push_back(field.kind);
     }
+  }
+  if (state.sediment != nullptr) {
+    // The start of the first step stands where the file left the bed and the concentrations.
+    SedimentState& sed = *state.sediment;
+    if (bed_read) sed.zb1 = flow.zb;
+    sed.Ctk1 = sed.Ctk;
+    sed.db1 = sed.db;
+    for (int c = 1; c <= sed.pbk.size1(); ++c)
+      for (int j = 1; j <= sed.nsed; ++j) sed.pbk1(c, j) = sed.pbk(c, j, 1);
   }
   for (int c = 1; c <= grid.num_cells; ++c) {
     const float v = level[static_cast<std::size_t>(c)];

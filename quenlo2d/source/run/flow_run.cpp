@@ -294,6 +294,13 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   if (model.sediment.sediment_on) {
     model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment,
                          model.files.grid_file, model.steering.wave_active);
+    const SedStringInputs strings{model.grid,
+                                  model.boundaries,
+                                  model.boundary_cards,
+                                  model.boundary_series,
+                                  model.files.params_file,
+                                  model.files.case_path};
+    model.sed.sed_strings = SED_BC_INIT(strings, model.sediment, model.sed.nsed);
     if (model.sed.constant_waves && !model.waves.allocated()) {
       ALLOC_STEERING_ARRAYS(model.grid, model.flow.zb, model.hydro.drying_depth, model.waves);
     }
@@ -325,6 +332,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
   if (!model.coldstart) {
+    SEDIMENT_AFTER_RESTART(model);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
   }

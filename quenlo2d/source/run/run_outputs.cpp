@@ -6,6 +6,8 @@
 #include "output/super_files.hpp"
 #include "output/tecplot.hpp"
 #include "restart/hotstart_io.hpp"
+#include "run/weather_step.hpp"
+#include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
 
@@ -24,7 +26,27 @@ const quenlo::Array<float>* salinity_of(const Model& m) {
 }
 
 RestartState restart_state(Model& m) {
-  return RestartState{m.flow, m.salinity.salinity_on ? &m.sal.sal : nullptr, false};
+  RestartState state{m.flow};
+  if (m.sediment.sediment_on) {
+    state.sediment = &m.sed;
+    state.sediment_settings = &m.sediment;
+  }
+  if (m.salinity.salinity_on) state.salinity = &m.sal.sal;
+  return state;
+}
+
+// The sediment and salinity fields that the time series show.
+TransportFields transport_fields(const Model& m) {
+  TransportFields f;
+  f.salinity = salinity_of(m);
+  if (!m.sediment.sediment_on) return f;
+  f.total_concentration = &m.sed.total_concentration;
+  f.mean_suspended_fraction = &m.sed.total_suspended_fraction;
+  f.total_transport_x = &m.sed.total_transport_x;
+  f.total_transport_y = &m.sed.total_transport_y;
+  f.bed_fractions = &m.sed.pbk;
+  f.nsed = m.sed.nsed;
+  return f;
 }
 
 TecplotFields tecplot_fields(const Model& m) {
@@ -53,7 +75,7 @@ void OBSERVATION_SETUP(Model& m) {
 }
 
 void STATS_AND_HOTSTART_SETUP(Model& m) {
-  STATS_INIT(m.grid, m.flow, m.clock.dt_base, false, false, m.statistics);
+  STATS_INIT(m.grid, m.flow, m.clock.dt_base, m.sediment.sediment_on, false, m.statistics);
   STATS_PRINT(m.statistics.settings);
   HOTSTART_PRINT(m.hotstart, m.coldstart);
 }
@@ -65,21 +87,40 @@ void RESTART_FROM_FILE(Model& m) {
   CLOCK_START(m.clock, read.time);
   m.clock.ramp_factor = ramp_at_start(m.clock, m.clock.time_hours);
   m.last_output_time = read.last_output_time;
+  m.hotstart.conc_from_equilibrium = state.conc_from_equilibrium;
   const StatsWindow& global = m.statistics.settings.global;
   if (global.on && global.start <= m.clock.time && m.clock.time <= global.end) {
-    STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label, false,
-                        m.statistics);
+    STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label,
+                        m.sediment.sediment_on, m.statistics);
   }
   STATS_AFTER_RESTART(m.clock.time, m.statistics);
   INIT_AFTER_START(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow,
                    m.flow_work.wall_cache);
+  WEATHER_AT_RESTART(m);
+}
+
+void SEDIMENT_AFTER_RESTART(Model& m) {
+  if (!m.sediment.sediment_on) return;
+  SedimentState& sed = m.sed;
+  const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
+  // Capacities of the restored flow and bed, in the bed's mixing-layer make-up.
+  SED_CAPACITY(context, m.flow, m.waves, sed);
+  for (int i = 1; i <= sed.Ctk.size1(); ++i) {
+    for (int k = 1; k <= sed.nsed; ++k) sed.Ctkstar(i, k) = sed.CtstarP(i, k) * sed.pbk(i, k, 1);
+  }
+  if (m.hotstart.conc_from_equilibrium) {
+    sed.Ctk = sed.Ctkstar;
+    sed.Ctk1 = sed.Ctk;
+  }
+  SEDTOTAL(m.grid, sed);
 }
 
 void OUTPUT_FILES_SETUP(Model& m) {
   m.hotstart_schedule = HOTSTART_SCHEDULE(m.hotstart, m.clock.start_time, m.clock.dt_base);
   if (m.output.super_files_on) {
     SUP_INIT_ALL(m.grid, m.files.case_name, m.start_date.ref_julian_date,
-                 SuperFileConditions{false, m.salinity.salinity_on, m.steering.wave_active});
+                 SuperFileConditions{m.sediment.sediment_on, m.salinity.salinity_on,
+                                     m.steering.wave_active});
   }
 }
 
@@ -94,9 +135,16 @@ void OUTPUTS_BEFORE_GLOBAL(Model& m, bool first) {
 
 DueSuperSets due_super_sets(const Model& m) {
   if (!m.output.super_files_on || !m.files.card_file_input) return {};
-  return {due_without_moving(m, OutputGroupId::wse), due_without_moving(m, OutputGroupId::vel),
-          due_without_moving(m, OutputGroupId::eddy),
-          m.salinity.salinity_on && due_without_moving(m, OutputGroupId::salt)};
+  DueSuperSets due{due_without_moving(m, OutputGroupId::wse),
+                   due_without_moving(m, OutputGroupId::vel),
+                   due_without_moving(m, OutputGroupId::eddy)};
+  if (m.sediment.sediment_on) {
+    due.sed = due_without_moving(m, OutputGroupId::sed);
+    due.morph = due_without_moving(m, OutputGroupId::morph);
+  }
+  if (m.salinity.salinity_on) due.sal = due_without_moving(m, OutputGroupId::salt);
+  if (m.steering.wave_active) due.wave = due_without_moving(m, OutputGroupId::wave);
+  return due;
 }
 
 void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
@@ -110,14 +158,37 @@ void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
   }
   if (due.vel) SUP_WRITE_VECTOR(m.grid, name, m.flow.u, m.flow.v, "vel", t);
   if (due.eddy) SUP_WRITE_SCALAR(m.grid, name, m.flow.vis, "eddy", t);
+  if (due.sed) {
+    SUP_WRITE_SCALAR(m.grid, name, m.sed.total_concentration, "Ct", t);
+    SUP_WRITE_VECTOR(m.grid, name, m.sed.total_transport_x, m.sed.total_transport_y, "trans", t);
+  }
+  if (due.morph) {
+    m.output_scratch.resize(m.grid.num_cells);
+    for (int c = 1; c <= m.grid.num_cells; ++c)
+      m.output_scratch(c) = m.flow.zb(c) - m.sed.zb_initial(c);
+    SUP_WRITE_SCALAR(m.grid, name, m.output_scratch, "morph", t);
+  }
   if (due.sal) SUP_WRITE_SCALAR(m.grid, name, m.sal.sal, "sal", t);
+  if (due.wave) {
+    const WaveFields& w = m.waves.now;
+    SUP_WRITE_SCALAR(m.grid, name, w.Whgt, "height", t);
+    SUP_WRITE_SCALAR(m.grid, name, w.Wper, "period", t);
+    quenlo::Array<float> wx(m.grid.num_cells), wy(m.grid.num_cells);
+    for (int c = 1; c <= m.grid.num_cells; ++c) {
+      wx(c) = w.Whgt(c) * w.Wunitx(c);
+      wy(c) = w.Whgt(c) * w.Wunity(c);
+    }
+    SUP_WRITE_VECTOR(m.grid, name, wx, wy, "wave_vec", t);
+  }
   if (m.obs_cells_on && m.files.card_file_input) {
-    TransportFields transport;
-    transport.salinity = salinity_of(m);
-    WRITE_TIMESERIES(m.observation_series, m.flow, transport, m.clock.time, t);
+    WRITE_TIMESERIES(m.observation_series, m.flow, transport_fields(m), m.clock.time, t);
   }
   if (m.statistics.settings.flow.on) {
     STATS_FLOW(m.grid, m.flow, m.clock.time, t, stats_target(m), m.statistics);
+  }
+  if (m.sediment.sediment_on && m.statistics.settings.sediment.on) {
+    STATS_SEDIMENT(m.grid, m.flow, m.sed.total_transport_x, m.sed.total_transport_y, m.clock.time,
+                   t, stats_target(m), m.statistics);
   }
   if (m.output.super_files_on && !m.files.card_file_input) {
     SUP_WRITE_STEP(m.grid, name, m.flow, t, m.output_scratch);

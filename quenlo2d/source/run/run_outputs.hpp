@@ -15,6 +15,10 @@ void STATS_AND_HOTSTART_SETUP(Model& model);
 // statistics of an earlier run, and the completed start-up state.
 void RESTART_FROM_FILE(Model& model);
 
+// A hot start with sediment, once the restored flow has its bed stress: the capacities of the
+// restored state, the concentrations at equilibrium where the file gave none, the class totals.
+void SEDIMENT_AFTER_RESTART(Model& model);
+
 // The restart-file times and the super-file sets, once the start time is known.
 void OUTPUT_FILES_SETUP(Model& model);
 
@@ -23,7 +27,8 @@ void OUTPUT_FILES_SETUP(Model& model);
 // the super-files of the older route after it.
 void OUTPUTS_BEFORE_GLOBAL(Model& model, bool first);
 struct DueSuperSets {
-  bool elev = false, vel = false, eddy = false, sal = false;
+  bool elev = false, vel = false, eddy = false, sed = false, morph = false, sal = false,
+       wave = false;
 };
 DueSuperSets due_super_sets(const Model& model);
 void OUTPUTS_AFTER_GLOBAL(Model& model, const DueSuperSets& due);

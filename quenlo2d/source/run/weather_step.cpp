@@ -40,6 +40,16 @@ void WEATHER_INIT(Model& m) {
   WIND_PRINT(m.wind, s, m.weather);
 }
 
+void WEATHER_AT_RESTART(Model& m) {
+  const ForcingSwitches& s = m.forcing_switches;
+  if (s.wind_curve_on) WIND_CURVE_UPDATE(m.wind, m.clock, m.weather, m.forcing);
+  if (s.wind_field_on) WIND_FIELD_UPDATE(context_of(m), m.clock, m.weather, m.forcing);
+  if (s.pressure_field_on) {
+    PRESSURE_FIELD_UPDATE(context_of(m), m.clock, m.weather, m.forcing);
+    GRADIENT_FACES(m.grid, m.boundaries, m.hydro.water_density, m.forcing);
+  }
+}
+
 void WEATHER_BEFORE_FORCING_SUM(Model& m) {
   const ForcingSwitches& s = m.forcing_switches;
   if (s.wind_curve_on) WIND_CURVE_UPDATE(m.wind, m.clock, m.weather, m.forcing);

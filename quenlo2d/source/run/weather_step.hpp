@@ -8,6 +8,9 @@ namespace quenlo2d {
 // Curves, gridded files and the cell fields for the start, then the forcing summary.
 void WEATHER_INIT(Model& model);
 
+// A hot start: the wind and pressure fields moved on to the restored model time.
+void WEATHER_AT_RESTART(Model& model);
+
 // Wind of the step: curve stress, then the gridded wind.
 void WEATHER_BEFORE_FORCING_SUM(Model& model);
 

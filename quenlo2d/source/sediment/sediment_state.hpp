@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "sediment/sed_strings.hpp"
 #include "state/cell_waves.hpp"
 #include "state/face_array.hpp"
 
@@ -64,6 +65,8 @@ struct SedimentState {
   std::vector<int> hard_bottom_cells;        // active cells with a hard bottom
   std::vector<float> hard_bottom_elevation;  // of the dataset's cells, in grid-file order, m
 
+  SedStrings sed_strings;  // sediment flux and source strings with their rate series
+
   bool wave_active = false;     // waves act on the transport
   bool constant_waves = false;  // the constant-wave cards give them (no wave model runs)
 
@@ -74,6 +77,7 @@ struct SedimentState {
   float errCtk = 0.0f;
   float errpbk = 0.0f;
   float tlcf_constant = 0.25f;
+  bool first_step = true;  // no sediment step has run yet
 };
 
 }  // namespace quenlo2d

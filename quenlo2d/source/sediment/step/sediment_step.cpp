@@ -124,10 +124,14 @@ void inflow_values(const SedimentContext& in, const SedimentState& sed, int k,
   const Boundaries& b = in.boundaries;
   const CellGrid& grid = in.grid;
   const bool by_capacity = in.settings.inflow_bc_mode == InflowMode::capacity;
+  const Array<int>& of_string = sed.sed_strings.ghost_of_string;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
-      const float value = by_capacity
+      // A sediment string brings what its series gives; elsewhere the inflow mode decides.
+      const bool string_face = of_string.size() >= g && of_string(g) != 0;
+      const float value = string_face ? sed.Ctkstar(g, k)
+                          : by_capacity
                               ? in.settings.inflow_loading * sed.pbk(c, k, 1) * sed.CtstarP(c, k)
                               : sed.Ctkstar(g, k);
       inflow(g) = std::min(value, max_concentration);
@@ -160,7 +164,77 @@ void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWa
   }
 }
 
-void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+namespace {
+
+// The inflow strings of the sediment: each string's rate, from its series, ramped and, for a
+// total rate, shared among the classes by the string's mean bed fractions; spread over the
+// string's open inflow faces in proportion to their lengths.
+void sediment_string_inflow(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  SedStrings& strings = sed.sed_strings;
+  for (int s = 0; s < strings.inflow_count; ++s) {
+    SedString& string = strings.strings[static_cast<std::size_t>(s)];
+    std::vector<float> rates = sed_string_rates(string, in.clock.time_hours, sed.nsed);
+    if (!string.per_class()) {
+      std::vector<double> share(static_cast<std::size_t>(sed.nsed) + 1, 0.0);
+      double sum = 0.0;
+      for (int c : string.cells) {
+        if (c == 0) continue;
+        for (int k = 1; k <= sed.nsed; ++k) {
+          share[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
+          sum += static_cast<double>(sed.pbk1(c, k));
+        }
+      }
+      for (int k = 1; k <= sed.nsed; ++k) {
+        const double f = sum > 0.0 ? share[static_cast<std::size_t>(k)] / sum : 1.0 / sed.nsed;
+        rates[static_cast<std::size_t>(k)] *= static_cast<float>(f);
+      }
+    }
+    double specified = 0.0;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      rates[static_cast<std::size_t>(k)] *= in.clock.ramp_factor;
+      specified += static_cast<double>(rates[static_cast<std::size_t>(k)]);
+    }
+    log::console("Specified Total Inflow Sediment Transport Rate: " + std::to_string(specified) +
+                 " kg/sec");
+    auto inflow_at = [&](const BoundaryEntry& e) {
+      return flow.idry(e.cell) != 0 &&
+             inflow_face(flow, e.cell, grid.face_direction(e.cell, e.face), 0.0f);
+    };
+    float width = 0.0f;
+    for (const BoundaryEntry& e : string.entries) {
+      if (inflow_at(e)) width += grid.ds(e.cell, e.face);
+    }
+    width = std::max(width, 1.0e-15f);
+    double total = 0.0;
+    for (const BoundaryEntry& e : string.entries) {
+      const int c = e.cell, g = grid.face_neighbor(c, e.face);
+      if (flow.idry(c) == 0) continue;
+      for (int k = 1; k <= sed.nsed; ++k) {
+        if (!inflow_at(e)) {
+          sed.Ctkstar(g, k) = sed.Ctkstar(c, k);
+          sed.CtstarP(g, k) = sed.CtstarP(c, k);
+          continue;
+        }
+        sed.Ctkstar(g, k) = rates[static_cast<std::size_t>(k)] / (width * flow.h(c) * flow.uv(c));
+        sed.CtstarP(g, k) = sed.Ctkstar(g, k) / std::max(sed.pbk1(g, k), 1.0e-20f);
+        total += static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) *
+                                     std::min(sed.Ctkstar(g, k), max_concentration));
+      }
+    }
+    const std::string line =
+        "Calculated Total Inflow Sediment Transport Rate: " + std::to_string(total) + " kg/sec";
+    log::console(line);
+    log::diagnostic(line);
+  }
+}
+
+}  // namespace
+
+// The flow's strings: at capacity times the loading factor, or a total rate shared by the open
+// inflow faces that no sediment string serves.
+static void flow_string_inflow(const SedimentContext& in, const FlowState& flow,
+                               SedimentState& sed) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const Boundaries& b = in.boundaries;
@@ -179,11 +253,17 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
   }
   // A total rate, kg/s, shared by all open inflow faces in proportion to their water flux and
   // among the classes by the mean bed fraction of the boundary cells.
+  const Array<int>& of_string = sed.sed_strings.ghost_of_string;
+  auto served = [&](const BoundaryEntry& e) {
+    const int g = grid.face_neighbor(e.cell, e.face);
+    return of_string.size() >= g && of_string(g) != 0;
+  };
   double width = 0.0;
   std::vector<double> fraction(static_cast<std::size_t>(sed.nsed) + 1, 0.0);
   int cells = 0;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
+      if (served(e)) continue;
       const int c = e.cell;
       for (int k = 1; k <= sed.nsed; ++k)
         fraction[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
@@ -199,6 +279,7 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
   double total = 0.0;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
+      if (served(e)) continue;
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
       const bool in_face =
           flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f);
@@ -225,6 +306,11 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
       "Calculated Total Inflow Sediment Transport Rate: " + std::to_string(total) + " kg/sec";
   log::console(line);
   log::diagnostic(line);
+}
+
+void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  flow_string_inflow(in, flow, sed);
+  sediment_string_inflow(in, flow, sed);
 }
 
 void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
@@ -442,6 +528,12 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
   const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
   SED_ADAPTATION(in, flow, sed);
   TOTAL_LOAD_CORRECTION(in, flow, sed);
+  // The first step has no correction of its own before it: the set-up value would scale the
+  // old suspended load by up to four, so the step starts from its own.
+  if (sed.first_step) {
+    sed.total_load_corr1 = sed.total_load_corr;
+    sed.first_step = false;
+  }
 
   log::console("Sediment: itersed    errCtk");
   const Stencil stencil = stencil_of(grid);
@@ -508,7 +600,13 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
     }
   }
-  for (int i = 1; i <= na; ++i) {
+  SEDTOTAL(grid, sed);
+  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
+  BOUND_CONC(grid, in.boundaries, flow, sed);
+}
+
+void SEDTOTAL(const CellGrid& grid, SedimentState& sed) {
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
     double c = 0.0, cs = 0.0;
     for (int k = 1; k <= sed.nsed; ++k) {
       c += static_cast<double>(sed.Ctk(i, k));
@@ -517,8 +615,6 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
     sed.total_concentration(i) = static_cast<float>(c);
     sed.total_capacity(i) = static_cast<float>(cs);
   }
-  if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
-  BOUND_CONC(grid, in.boundaries, flow, sed);
 }
 
 }  // namespace quenlo2d

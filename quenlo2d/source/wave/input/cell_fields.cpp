@@ -79,12 +79,7 @@ bool read_into_working_grid(ValueStream& file, const WaveModel& model, Array2<fl
 
 // Names of the swell/sea outputs, first cycle of a steering sequence or not.
 bool later_cycle(const std::string& sim_name) {
-  if (!is_cycle_name(sim_name)) return false;
-  const std::string base = SPLIT_FILE_NAME(sim_name).base;
-  const std::string stem = base.substr(0, base.size() - 7);  // before "swsteer"
-  std::size_t digits = stem.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
-  return stem.substr(digits) != "1";
+  return is_cycle_name(sim_name) && cycle_number(sim_name) != 1;
 }
 
 }  // namespace
@@ -147,7 +142,12 @@ void OPEN_ASCII_OUTPUTS(const WaveRunContext& run, WaveModel& model) {
   }
   if (std::filesystem::exists("total.wav")) o.iwet = -2;
   if (std::filesystem::exists("swell.wav")) o.iwet = -3;
+  model.loop.swsteer_cycle_mode = 0;
   if (o.iwet < 0) {
+    if (is_cycle_name(model.sim_name)) {
+      model.loop.swsteer_cycle_mode = 1;
+      model.loop.swsteer_cycle_number = cycle_number(model.sim_name);
+    }
     const bool append = later_cycle(model.sim_name);
     auto open = [&](const char* name) {
       OutputFile file(name, append ? OutputFile::Mode::append : OutputFile::Mode::replace);

@@ -64,31 +64,21 @@ void OPEN_NESTED_INPUT(WaveModel& model) {
   }
   loop.nest_cycle = 0;
   if (std::filesystem::exists("nest1.dat")) {
-    ValueStream counter("nest1.dat");
-    const auto cycle = counter.next_integer("nest cycle");
-    if (!cycle) fatal_error("ERROR: nest1.dat: the cycle count is missing");
-    if (*cycle < 0)
-      fatal_error(fmt::format("ERROR: nest1.dat: cycle count {} is negative", *cycle));
-    loop.nest_cycle = *cycle;
-    const std::string base = SPLIT_FILE_NAME(model.sim_name).base;
-    if (is_cycle_name(model.sim_name) && base.size() >= 8 &&
-        base.substr(base.size() - 8) == "1swsteer" &&
-        (base.size() == 8 || !std::isdigit(static_cast<unsigned char>(base[base.size() - 9])))) {
+    loop.nest_cycle = read_cycle_counter("nest1.dat");
+    if (cycle_number(model.sim_name) == 1) {
       loop.nest_cycle = 0;
       log::console("*** Start Steering No.1 Cycle ***");
     }
   }
-  if (loop.nest_file_on) {
-    OutputFile counter("nest1.dat");
-    counter.line(fmt::format(" {}", loop.nest_cycle + 1));
-    counter.close();
-    for (const std::string& line :
-         {std::string(), std::string(" *** Please check Cycle Number ***"),
-          fmt::format("     You are in Cycle {}", loop.nest_cycle + 1),
-          std::string("     Check Cycle Number is correct not!!"),
-          std::string(" *** Modify nest1.dat for correct cycle?"), std::string()})
-      log::console(line);
-  }
+  if (loop.nest_file_on)
+    write_cycle_counter("nest1.dat", loop.nest_cycle + 1,
+                        " *** Modify nest1.dat for correct cycle?");
+}
+
+bool skip_nested_conditions(WaveModel& model, int conditions) {
+  // Each condition passes over the earlier cycles' blocks and then reads its own.
+  return skip_blocks(*model.open.spectra, conditions * (model.loop.nest_cycle + 1),
+                     model.loop.nest_points, model.condition.wave_nf, model.spectral.wave_nd);
 }
 
 bool READ_NEST_RECORD(WaveModel& model) {

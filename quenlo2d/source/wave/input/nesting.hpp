@@ -11,6 +11,9 @@ namespace quenlo::wave {
 // cycles of a steering sequence.
 void OPEN_NESTED_INPUT(WaveModel& model);
 
+// Passes over the blocks of `conditions` conditions of an unbroken run. False at the end.
+bool skip_nested_conditions(WaveModel& model, int conditions);
+
 // The first point of the condition's block (header and densities). False at the end.
 bool READ_NEST_RECORD(WaveModel& model);
 

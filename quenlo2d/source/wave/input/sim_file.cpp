@@ -1,11 +1,17 @@
 #include "wave/input/sim_file.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+
+#include "common/error.hpp"
+#include "common/files.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "common/records.hpp"
+#include "wave/input/value_stream.hpp"
 
 namespace quenlo::wave {
 
@@ -57,21 +63,50 @@ bool is_cycle_name(const std::string& name) {
   return base.substr(dot - 7, 7) == "swsteer";
 }
 
-std::string GET_SIM_ARGUMENT(const WaveRunContext& run) {
-  if (run.arguments.empty()) return "none";
+int cycle_number(const std::string& name) {
+  if (!is_cycle_name(name)) return 0;
+  const std::string base = base_of(trim(name));
+  const std::string stem = base.substr(0, base.size() - 11);  // before "swsteer" and extension
+  std::size_t first = stem.size();
+  while (first > 0 && std::isdigit(static_cast<unsigned char>(stem[first - 1])) != 0 &&
+         stem.size() - first < 6)
+    --first;
+  return first == stem.size() ? 0 : std::stoi(stem.substr(first));
+}
+
+int read_cycle_counter(const char* file) {
+  ValueStream counter(file);
+  const auto value = counter.next_integer("cycle count");
+  if (!value) fatal_error(fmt::format("ERROR: {}: the cycle count is missing", file));
+  if (*value < 0) fatal_error(fmt::format("ERROR: {}: cycle count {} is negative", file, *value));
+  return *value;
+}
+
+void write_cycle_counter(const char* file, int cycle, const char* modify_line) {
+  OutputFile counter(file);
+  counter.line(fmt::format(" {}", cycle));
+  counter.close();
+  for (const std::string& line : {std::string(), std::string(" *** Please check Cycle Number ***"),
+                                  fmt::format("     You are in Cycle {}", cycle),
+                                  std::string("     Check Cycle Number is correct not!!"),
+                                  std::string(modify_line), std::string()})
+    log::console(line);
+}
+
+std::optional<std::string> GET_SIM_ARGUMENT(const WaveRunContext& run) {
+  if (run.arguments.empty()) return std::nullopt;
   const std::string name = run.arguments.front();
   if (std::filesystem::exists(to_path(name))) return name;
   log::console("!ERROR - Simulation file \"" + trim(name) + "\" not found, use defaults.");
-  return "none";
+  return std::nullopt;
 }
 
-void READ_SIM_FILE(const std::string& name, WaveModel& model) {
+void READ_SIM_FILE(const std::string& name, WaveModel& model, bool given) {
   WaveFileNames& files = model.files;
   set_defaults(files);
-  model.sim_given = false;
-  if (name.rfind("none", 0) == 0 && !std::filesystem::exists(to_path(name))) return;
+  model.sim_given = given;
+  if (!given) return;
   TextReader reader(to_path(name));
-  model.sim_given = true;
 
   // The stem of the model-data file: the last name line's name up to its first ".", or the
   // simulation file's own name when no name line was read.

@@ -36,6 +36,16 @@ void merge_bins(int nf, int nd, int merged, Array2<float>& spectrum) {
     for (int k = 1; k <= spectrum.size1(); ++k) spectrum(k, d) *= scale;
 }
 
+void size_condition_spectrum(WaveModel& model) {
+  WaveCondition& c = model.condition;
+  SpectralGrid& s = model.spectral;
+  c.input_spectrum.resize(max_frequencies, max_direction_bins);
+  c.spectrum_1d.resize(max_frequencies);
+  for (Array<float>* a : {&s.work_frequencies, &s.freq_width, &s.dir_angle, &s.dir_cos, &s.dir_sin,
+                          &model.march.wind_dir_factor})
+    a->resize(max_frequencies);
+}
+
 void READ_SPECTRUM_HEAD(WaveModel& model) {
   ValueStream& file = *model.open.spectra;
   const auto nf = file.next_integer("frequency count");

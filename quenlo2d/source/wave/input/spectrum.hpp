@@ -8,6 +8,9 @@ namespace quenlo::wave {
 
 void READ_SPECTRUM_HEAD(WaveModel& model);
 
+// Sizes (and clears) a condition's spectrum and its frequency and bin tables.
+void size_condition_spectrum(WaveModel& model);
+
 // Reads the next condition's header and densities. False at the end of the conditions.
 bool READ_CONDITION_RECORD(const WaveRunContext& run, WaveModel& model);
 

@@ -100,18 +100,18 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
       } else if (k == 2) {
         if (static_cast<int>(s.runup_cells.size()) + 1 > max_runup_cells) runup_limit_stop(false);
         if (given && value >= 0.0f) {
-          s.runup_cells.push_back({i, j, value});
+          s.runup_cells.push_back({i, j, value, true});
           depth(i, j) = -value;
         } else {
-          s.runup_cells.push_back({i, j, -d});
+          s.runup_cells.push_back({i, j, -d, false});
         }
       } else if (k == 3) {
         if (given && value >= 0.05f && d >= value)
           s.breakwater_cells.push_back({i, j, value, 3, 0.0f});
       } else if (k >= 6) {
         if (!given || value < 0.05f) continue;
-        // The water level is added even when the existing depth, which holds it, is larger.
-        depth(i, j) = std::max(value, d) + w;
+        // The depth without the breakwater, at the water level, unless the cell is deeper.
+        depth(i, j) = std::max(value + w, d);
         s.breakwater_cells.push_back({i, j, value, k, d});
       } else {
         s.mound_cells.push_back({i, j, k, given ? value : w - d});
@@ -131,7 +131,7 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i)
         if (depth(i, j) > -2.0f && depth(i, j) < 0.01f) {
-          s.runup_cells.push_back({i, j, -depth(i, j)});
+          s.runup_cells.push_back({i, j, -depth(i, j), false});
           if (static_cast<int>(s.runup_cells.size()) >= max_runup_cells - 1) runup_limit_stop(true);
         }
     log::console("*** Automatic Runup trigger ***");

@@ -30,6 +30,11 @@ bool ValueStream::fill() {
 
 bool ValueStream::at_end() { return !fill(); }
 
+std::optional<bool> ValueStream::next_is_number() {
+  if (!fill()) return std::nullopt;
+  return parse_real(pending_.front()).has_value();
+}
+
 std::optional<double> ValueStream::next(std::string_view subject) {
   if (!fill()) return std::nullopt;
   const std::string field = pending_.front();

@@ -27,6 +27,8 @@ class ValueStream {
   // The rest of the current line, or the next line when nothing is pending; nullopt at the end.
   std::optional<std::string> next_line();
   bool at_end();
+  // Whether the next field is a number, without taking it; nullopt at the end of the file.
+  std::optional<bool> next_is_number();
   void rewind();
   // Puts a line back so that the next read starts with it.
   void rewind_to_pending(const std::string& line);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/format.hpp"
+#include "wave/output/runup_points.hpp"
 #include "wave/run/working_grid.hpp"
 
 namespace quenlo::wave {
@@ -136,6 +137,13 @@ void FINAL_WAVE_FIELDS(WaveModel& model) {
                 degrees_to_radians;
         core.wave_period(i, j) =
             (core.wave_period(i, j) * a + core.second_period(mi, mj) * b) / (a + 1e-10f + b);
+        // The first pass's surf zone stays: the larger index, the summed dissipation.
+        const WorkExtras& x = model.extras;
+        if (x.first_breaking_index.size1() == ni && x.first_breaking_index.size2() == nj) {
+          core.breaking_index(i, j) =
+              std::max(core.breaking_index(i, j), x.first_breaking_index(mi, mj));
+          core.breaking_dissipation(i, j) += x.first_breaking_dissipation(mi, mj);
+        }
       } else {
         H(i, j) = h;
       }
@@ -152,6 +160,7 @@ void FINAL_WAVE_FIELDS(WaveModel& model) {
       if (iw == 1 && jw >= 1 && jw <= nj) H(1, jw) = 0.0f;
     }
   }
+  WRITE_POINT_TABLE(model);
   // Lateral copy on a beach uniform alongshore; skipped where a field varies along the rows.
   const WaveOptions& o = model.options;
   const bool fields_vary = o.ibf >= 2 || model.work.wind_file_read || o.ibnd != 0 ||
@@ -173,12 +182,7 @@ void FINAL_WAVE_FIELDS(WaveModel& model) {
         }
       }
   }
-  // Run-up levels: the set-up plus half the height.
-  Array2<float>& R = model.results.runup_level;
-  for (int j = 1; j <= nj; ++j)
-    for (int i = 1; i <= ni; ++i)
-      R(i, j) = core.wave_setup(i, j) + 0.5f * H(i, j) +
-                (o.irunup == 2 ? 0.0f : model.march.condition_surge);
+  RUNUP_LEVELS(model);
 }
 
 void WRITE_WAVE_OUTPUT(WaveModel& model) {
@@ -211,7 +215,8 @@ void WRITE_WAVE_OUTPUT(WaveModel& model) {
               field_fixed(core.sea_period(iw, jw), 6, 2) +
               field_fixed(core.sea_direction(iw, jw), 7, 1);
       line += field_integer(core.breaking_index(iw, jw), 6) +
-              field_fixed(model.results.runup_level(iw, jw), 7, 3) + field_fixed(0.0, 7, 2);
+              field_fixed(model.results.runup_level(iw, jw), 7, 3) +
+              field_fixed(mean_flux_index(model, p, iw, jw), 7, 2);
       if (model.open.selected) model.open.selected->line(line);
     }
   }

@@ -8,6 +8,7 @@
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "wave/input/cell_fields.hpp"
+#include "wave/input/condition_input.hpp"
 #include "wave/input/depth_grid.hpp"
 #include "wave/input/nesting.hpp"
 #include "wave/input/normalize.hpp"
@@ -34,7 +35,8 @@ void print_banner() {
   log::console("");
 }
 
-void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
+// The whole set-up of a run. False when a hot-started run finds no condition left to compute.
+bool FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   model.grid = WaveGrid{};
   model.loop = WaveLoopState{};
   model.open = WaveOpenFiles{};
@@ -42,11 +44,13 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   if (run.run_mode == 3) {
     model.sim_name = STEER_SIM_NAMES(run, model);
   } else {
-    model.sim_name = GET_SIM_ARGUMENT(run);
-    READ_SIM_FILE(model.sim_name, model);
+    const auto sim = GET_SIM_ARGUMENT(run);
+    model.sim_name = sim.value_or("none");
+    READ_SIM_FILE(model.sim_name, model, sim.has_value());
   }
   model.open.options.emplace(to_path(model.files[slot_options]));
   OPEN_STRUCTURES_FILE(run, model);
+  OPEN_WIND_FILES(run, model);
   READ_WAVE_OPTIONS(run, model);
   if (is_cycle_name(model.sim_name)) model.options.ivexa = 0;
   if (model.options.kout >= 1 && model.options.ivexa != 2) {
@@ -60,23 +64,92 @@ void FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   READ_STRUCTURES(run, model);
   READ_FIELD_FILES(run, model);
   if (model.options.ivexa <= 0) OPEN_ASCII_OUTPUTS(run, model);
+  if (model.options.iview == 1) OPEN_SECOND_WAVE_SYSTEM(run, model);
   if (model.options.iprp == 1 && model.loop.wave_spc_on == 0) model.options.iview = 0;
   if (model.options.ibnd != 0) OPEN_NESTED_INPUT(model);
   if (!model.loop.nest_file_on) model.open.spectra.emplace(to_path(model.files[slot_spectra]));
   READ_SPECTRUM_HEAD(model);
   WRITE_OUTPUT_HEADERS(model);
+  if (!SKIP_USED_SPECTRA(run, model)) return false;
   model.loop.wave_itms = 0;
+  if ((model.options.iprp == 1 && model.open.wind) || model.options.iwnd == 1) {
+    model.open.wind.reset();
+    model.loop.wind_file_read = 0;
+  }
+  return true;
+}
+
+// Between the passes of a two-pass condition: what the second pass needs of the first, the
+// swell and sea fields turned half round when they are written.
+void KEEP_FIRST_PASS(WaveModel& model) {
+  WaveCoreState& core = model.core;
+  WorkExtras& x = model.extras;
+  x.first_height = core.second_height;
+  x.first_period = core.second_period;
+  x.first_direction = core.second_direction;
+  x.first_breaking_index = core.breaking_index;
+  x.first_breaking_dissipation = core.breaking_dissipation;
+  const bool turn = model.options.iwet == -3 || model.options.iwet == -1;
+  const std::pair<Array2<float>*, Array2<float>*> parts[] = {
+      {&core.swell_height, &x.first_swell_height},
+      {&core.swell_period, &x.first_swell_period},
+      {&core.swell_direction, &x.first_swell_direction},
+      {&core.sea_height, &x.first_sea_height},
+      {&core.sea_period, &x.first_sea_period},
+      {&core.sea_direction, &x.first_sea_direction}};
+  for (const auto& [field, kept] : parts) {
+    *kept = *field;
+    if (!turn) continue;
+    const int ni = field->size1(), nj = field->size2();
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i) (*kept)(i, j) = (*field)(ni + 1 - i, nj + 1 - j);
+  }
+}
+
+// The second pass's fields, sized afresh, take back what the first pass left.
+void RESTORE_FIRST_PASS(WaveModel& model) {
+  WaveCoreState& core = model.core;
+  const WorkExtras& x = model.extras;
+  const auto restore = [](Array2<float>& field, const Array2<float>& kept) {
+    if (kept.size1() == field.size1() && kept.size2() == field.size2()) field = kept;
+  };
+  restore(core.second_height, x.first_height);
+  restore(core.second_period, x.first_period);
+  restore(core.second_direction, x.first_direction);
+  restore(core.swell_height, x.first_swell_height);
+  restore(core.swell_period, x.first_swell_period);
+  restore(core.swell_direction, x.first_swell_direction);
+  restore(core.sea_height, x.first_sea_height);
+  restore(core.sea_period, x.first_sea_period);
+  restore(core.sea_direction, x.first_sea_direction);
+}
+
+// On steep slopes without friction an alongshore current would trap the waves; it is taken as
+// one against them, as on a rough coast.
+void STEEP_SLOPE_CURRENTS(WaveModel& model) {
+  const MarchCondition& m = model.march;
+  MarchGrid& w = model.work;
+  if (m.input_hs < 0.001f || model.grid.wave_imod != 0 || model.options.icur < 1 ||
+      model.extras.friction_max >= 0.005f)
+    return;
+  const float fp = model.condition.peak_frequency;
+  const float x = m.input_hs * fp * fp;
+  for (int i = 1; i <= w.work_ni - 1; ++i)
+    for (int j = 1; j <= w.work_nj; ++j) {
+      const float slope = (w.work_depth(i, j) - w.work_depth(i + 1, j)) / w.work_dx(i);
+      const float s = std::max(0.02f, slope);
+      if (x / (s * s) < 20.0f && std::abs(w.current_v(i, j)) > std::abs(w.current_u(i, j))) {
+        w.current_u(i, j) = -std::abs(w.current_v(i, j));
+        w.node_current_u(i, j) = -std::abs(w.node_current_v(i, j));
+      }
+    }
 }
 
 // Per-condition reset of the working copies and the march's inputs.
 void RESET_CONDITION(const WaveRunContext& run, WaveModel& model) {
   WaveCondition& c = model.condition;
   SpectralGrid& s = model.spectral;
-  c.input_spectrum.resize(max_frequencies, max_direction_bins);
-  c.spectrum_1d.resize(max_frequencies);
-  for (Array<float>* a : {&s.work_frequencies, &s.freq_width, &s.dir_angle, &s.dir_cos, &s.dir_sin,
-                          &model.march.wind_dir_factor})
-    a->resize(max_frequencies);
+  size_condition_spectrum(model);
   s.first_dir_bin = 1;
   s.fast_mode_kind = 0;
   s.wave_nf_work = c.wave_nf;
@@ -116,14 +189,14 @@ void fill_march_condition(WaveModel& model) {
 }  // namespace
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
+  model.field_ready = false;
   if (!(run.run_mode == 3 && run.steering_cycle >= 2)) {
-    FULL_SET_UP(run, model);
+    if (!FULL_SET_UP(run, model)) return;
     if (run.run_mode == 3 && model.loop.nest_file_on)
       fatal_error(
           "ERROR: a coupled run cannot read nest.dat; give the nested spectra as the spectrum "
           "file");
   }
-  model.field_ready = false;
   bool first_call_condition = true;
   while (true) {
     // Loop head.
@@ -144,16 +217,9 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
     bool more = true;
     while (more) {
       RESET_CONDITION(run, model);
+      bool calm_second_pass = false;
       if (model.loop.view_pass <= 1) {
-        if (run.run_mode == 3) {
-          for (int j = 1; j <= model.grid.wave_nj; ++j)
-            for (int i = 1; i <= model.grid.wave_ni; ++i) {
-              const float eta = model.input.wave_grid_eta(i, j);
-              model.input.water_level(i, j) = eta < -900.0f ? 0.0f : eta;
-              model.input.wave_depth(i, j) =
-                  model.input.still_depth(i, j) + model.input.water_level(i, j);
-            }
-        }
+        SET_CONDITION_DEPTH(run, model);
         const bool found =
             model.options.ibnd != 0 ? READ_NEST_RECORD(model) : READ_CONDITION_RECORD(run, model);
         if (!found) {
@@ -162,10 +228,21 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         }
       } else {
         // Second pass: the waves from the opposite side.
-        float d = model.march.wind_direction / degrees_to_radians;
-        if (d < 0.0f) d += 360.0f;
-        model.march.wind_direction = d - 180.0f;
-        model.march.input_hs = 0.0f;
+        const SecondPass pass = READ_SECOND_PASS_RECORD(model);
+        if (pass == SecondPass::ended) {
+          if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
+          return;
+        }
+        calm_second_pass = pass == SecondPass::calm;
+      }
+      if (calm_second_pass) {
+        model.calm = true;
+        CALM_SECOND_PASS(model);
+        RESTORE_FIRST_PASS(model);
+        WRITE_WAVE_OUTPUT(model);
+        model.field_ready = true;
+        if (model.options.ivexa >= 1) WRITE_WAVE_VEXA(run, model);
+        break;
       }
       PREPARE_SPECTRUM(run, model);
       if (model.options.ibnd >= 1 && model.loop.view_pass != 2 && !NEST_BOUNDARY(model)) {
@@ -181,6 +258,8 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         FORM_WORKING_GRID(model);
         DEPTH_CORRECTIONS(model);
         FRICTION_MUD_FIELDS(model);
+        CURRENT_FIELD(run, model);
+        WIND_FIELD(model);
         STRUCTURE_COLUMNS(model);
         CELL_CLASSES(run, model);
         if (model.march.input_hs < 0.005f && model.march.wind_speed >= 0.1f)
@@ -190,6 +269,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         const float ts = model.march.peak_period / 1.05f;
         log::console(fmt::format("TS(=TP/1.05) {:.4f}", ts));
         model.march.deep_water_length = 1.56f * ts * ts;
+        STEEP_SLOPE_CURRENTS(model);
         int best = 1;
         float distance = 1.0f;
         for (int k = 1; k <= model.spectral.wave_nf_work; ++k) {
@@ -204,6 +284,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         fill_march_condition(model);
         size_core_state(model.work, model.spectral, model.lists, std::max(model.options.iproc, 1),
                         model.core);
+        if (model.loop.view_pass == 2) RESTORE_FIRST_PASS(model);
         SET_BOUNDARY_SPECTRUM(model);
         PROPAGATE_WAVES(model.spectral, model.march, model.lists, model.lists.open_water_columns,
                         model.work, model.core);
@@ -213,6 +294,7 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
       WRITE_WAVE_OUTPUT(model);
       model.field_ready = true;
       if (model.loop.view_pass == 1) {
+        KEEP_FIRST_PASS(model);
         model.loop.view_pass = 2;
       } else {
         if (model.options.ivexa >= 1) WRITE_WAVE_VEXA(run, model);

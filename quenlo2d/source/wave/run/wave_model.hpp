@@ -40,6 +40,8 @@ struct WaveOpenFiles {
   std::optional<ValueStream> second_wave;   // wave.spc
   std::optional<ValueStream> structures;    // the structures file
   std::optional<ValueStream> water_level;   // later fields of the water-level file
+  std::optional<ValueStream> current;       // the current file, at the next record
+  std::optional<ValueStream> wind;          // the wind file, at the next record
   std::unique_ptr<OutputFile> obs_spectra;  // spec.out
   std::unique_ptr<OutputFile> selected;     // selhts.out
   std::unique_ptr<OutputFile> nest_out;     // nest.out

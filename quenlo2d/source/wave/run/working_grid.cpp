@@ -195,6 +195,8 @@ void FORM_WORKING_GRID(WaveModel& model) {
   MarchGrid& w = model.work;
   w.work_ni = wi;
   w.work_nj = wj;
+  w.wave_imod = g.wave_imod;
+  w.wind_file_read = model.loop.wind_file_read >= 1;
   w.wave_cell_size = g.wave_cell_size;
   w.max_depth = g.max_depth;
   w.work_dx.resize(wi + 1);

@@ -137,7 +137,8 @@ struct GridLandCell {
 };
 struct GridRunupCell {
   int i = 0, j = 0;
-  float elevation = 0.0f;  // largest beach height or crest above still water, m
+  float elevation = 0.0f;   // largest beach height or crest above still water, m
+  bool sets_depth = false;  // the file gave the height, which replaced the cell's depth
 };
 struct GridBreakwaterCell {
   int i = 0, j = 0;
@@ -164,6 +165,14 @@ struct WorkExtras {
   Array2<float> bwd_refl_field;        // backward reflection coefficient per working cell
   float friction_max = 0.0f;           // largest friction coefficient of the condition
   int block_found = 0;                 // 1 when block.dat marked cells this condition
+  // The first pass of a two-pass condition, kept for the second (working frame of the first).
+  Array2<float> first_current_u, first_current_v;  // m/s
+  Array2<float> first_wind_u, first_wind_v;        // m/s
+  Array2<int> first_breaking_index;
+  Array2<float> first_breaking_dissipation;
+  Array2<float> first_height, first_period, first_direction;  // the march's first-pass fields
+  Array2<float> first_swell_height, first_swell_period, first_swell_direction;
+  Array2<float> first_sea_height, first_sea_period, first_sea_direction;
 };
 
 // Final fields of the condition on the working grid, beside the march's own fields.
@@ -208,6 +217,9 @@ struct WaveLoopState {
   int nest_points = 0;             // spectra per condition in nest.dat
   float nest_parent_angle = 0.0f;  // grid angle of the parent run, degrees
   int wind_file_read = 0;          // 1 while a wind file is open
+  int wind_cycle = 0;              // wind records skipped before each condition's own
+  int swsteer_cycle_mode = 0;      // 1 when the swell/sea outputs follow a steering sequence
+  int swsteer_cycle_number = 0;    // that sequence's cycle
   int iprp_copy = 1;               // iprp of the current condition
 };
 
