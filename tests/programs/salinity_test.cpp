@@ -3,6 +3,7 @@
 // that the river let in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -173,6 +174,10 @@ struct SaltFront {
         folder,
         {{"River", {1, 101, 201}, "Flow", {0.0f, 100.0f}, {q, q}, {0.0f}, {30.0f}},
          {"Outlet", {100, 200, 300}, "WaterLevel", {0.0f, 100.0f}, {0.0f, 0.0f}, {0.0f}, {0.0f}}});
+    rerun(extra_cards);
+  }
+
+  void rerun(const std::string& extra_cards) {
     run(folder,
         "HYDRO_TIMESTEP 60\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\nUSE_WALL_FRICTION_TERMS OFF\n"
         "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\nHDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
@@ -211,6 +216,21 @@ TEST(SalinityRun, SaltFrontHoldsTheSaltLetIn) {
     EXPECT_NEAR(held, let_in, 1e-3 * let_in) << "at " << end << " s";
     EXPECT_LT(sal[F::ni - 2], 1e-3f) << "the front should still be far from the outlet";
   }
+}
+
+// A run restarted from its restart file at 0.25 h carries on with the salinity it stored.
+TEST(SalinityRun, HotStartCarriesTheSalinityOn) {
+  SaltFront front("HOT_START_TIME 0.25\n");
+  ASSERT_EQ(front.sal.size(), 2u);
+  const std::vector<float> straight = front.sal[1];
+  // A start of 15 ppt shows if the stored salinity were not taken.
+  front.rerun("INITIAL_STARTUP_FILE Hot_Start.h5\nSALINITY_IC 15\n");
+  ASSERT_EQ(front.sal.size(), 2u);
+  float largest = 0.0f;
+  for (std::size_t c = 0; c < straight.size(); ++c)
+    largest = std::max(largest, std::fabs(front.sal[1][c] - straight[c]));
+  EXPECT_LT(largest, 1e-3f);
+  EXPECT_GT(front.sal[1][10], 1.0f) << "the front should have passed cell 11";
 }
 
 // Sand moving over a fixed bed leaves the salinity as it was: the sediment's diffusivity is

@@ -75,7 +75,8 @@ void OBSERVATION_SETUP(Model& m) {
 }
 
 void STATS_AND_HOTSTART_SETUP(Model& m) {
-  STATS_INIT(m.grid, m.flow, m.clock.dt_base, m.sediment.sediment_on, false, m.statistics);
+  STATS_INIT(m.grid, m.flow, m.clock.dt_base, m.sediment.sediment_on, m.salinity.salinity_on,
+             m.statistics);
   STATS_PRINT(m.statistics.settings);
   HOTSTART_PRINT(m.hotstart, m.coldstart);
 }
