@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/residuals.hpp"
+#include "refined_basin.hpp"
 #include "run/flow_run.hpp"
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
@@ -22,19 +23,12 @@ using quenlo::testing::ScratchFolder;
 
 // A closed basin of ni × nj square cells as a telescoping grid file; depth(i, j) in metres.
 std::string basin_tel(int ni, int nj, float size, const std::function<float(int, int)>& depth) {
-  auto id = [&](int i, int j) {
-    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
-  };
-  std::ostringstream text;
-  text << "basin\n0 0 0 " << ni * nj << "\n";
+  std::vector<quenlo::testing::SquareCell> cells = quenlo::testing::basin_cells(ni, nj, size);
   for (int j = 1; j <= nj; ++j) {
-    for (int i = 1; i <= ni; ++i) {
-      text << id(i, j) << " " << (i - 0.5f) * size << " " << (j - 0.5f) * size << " " << size << " "
-           << size << " " << id(i, j + 1) << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 "
-           << id(i - 1, j) << " 0 " << depth(i, j) << "\n";
-    }
+    for (int i = 1; i <= ni; ++i)
+      cells[static_cast<std::size_t>((j - 1) * ni + i - 1)].depth = depth(i, j);
   }
-  return text.str();
+  return quenlo::testing::telescoping_cells_text(cells);
 }
 
 struct Basin {

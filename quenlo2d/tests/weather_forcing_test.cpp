@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/error.hpp"
+#include "refined_basin.hpp"
 #include "run/flow_run.hpp"
 #include "run/reports.hpp"
 #include "run/select_input.hpp"
@@ -15,69 +16,20 @@
 #include "state/constants.hpp"
 #include "weather/pressure_gradient.hpp"
 #include "weather/wind_stress.hpp"
+#include "weather_files.hpp"
 
 namespace quenlo2d {
 namespace {
 
+using quenlo::testing::ow_field;
+using quenlo::testing::ow_header;
 using quenlo::testing::ScratchFolder;
+using quenlo::testing::to_world;
+using quenlo::testing::wind_cell_xy;
 
 // A closed basin of ni × nj square cells of `size` m and depth 5 m as a telescoping grid file.
 std::string basin_tel(int ni, int nj, float size) {
-  auto id = [&](int i, int j) {
-    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
-  };
-  std::ostringstream text;
-  text << "basin\n0 0 0 " << ni * nj << "\n";
-  for (int j = 1; j <= nj; ++j) {
-    for (int i = 1; i <= ni; ++i) {
-      text << id(i, j) << " " << (i - 0.5f) * size << " " << (j - 0.5f) * size << " " << size << " "
-           << size << " " << id(i, j + 1) << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 "
-           << id(i - 1, j) << " 0 5\n";
-    }
-  }
-  return text.str();
-}
-
-// An Oceanweather header line for a grid of ni × nj points at hour `hour` of 1 January 2005.
-std::string ow_header(int ni, int nj, int hour) {
-  std::string line(80, ' ');
-  auto put = [&](int column, const std::string& text) {
-    line.replace(column - 1, text.size(), text);
-  };
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%4d", ni);
-  put(6, buffer);
-  std::snprintf(buffer, sizeof buffer, "%4d", nj);
-  put(16, buffer);
-  std::snprintf(buffer, sizeof buffer, "200501%02d%02d00", 1 + hour / 24, hour % 24);
-  put(69, buffer);
-  return line + "\n";
-}
-
-// A field of 2 × 2 values (row 1 then row 2) in Oceanweather columns.
-std::string ow_field(float a, float b, float c, float d) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%10.4f%10.4f%10.4f%10.4f\n", a, b, c, d);
-  return buffer;
-}
-
-// Local basin point (x, y) in world coordinates of a grid turned by `angle` (card value).
-void to_world(float angle, float x, float y, float& wx, float& wy) {
-  const float g = (360.0f - angle) * 0.0174533f;
-  wx = x * std::cos(g) - y * std::sin(g);
-  wy = x * std::sin(g) + y * std::cos(g);
-}
-
-// World coordinates of one wind cell around a 2000 × 300 m basin, rows 1 then 2.
-std::string wind_cell_xy(float angle) {
-  std::ostringstream text;
-  for (auto [x, y] :
-       {std::pair{-100.0f, -100.0f}, {2100.0f, -100.0f}, {-100.0f, 400.0f}, {2100.0f, 400.0f}}) {
-    float wx, wy;
-    to_world(angle, x, y, wx, wy);
-    text << wx << " " << wy << "\n";
-  }
-  return text.str();
+  return quenlo::testing::telescoping_cells_text(quenlo::testing::basin_cells(ni, nj, size));
 }
 
 struct Basin {
@@ -133,7 +85,7 @@ TEST(WindSetup, BalancesTheStress) {
       } else {
         std::string file = "winds\n";
         for (int hour : {0, 12})
-          file += ow_header(2, 2, hour) + ow_field(u, u, u, u) + ow_field(v, v, v, v);
+          file += ow_header(2, 2, hour) + ow_field({u, u, u, u}) + ow_field({v, v, v, v});
         basin.folder.write("wind.win", file);
         cards += "OCEANWEATHER_WIND_FILE wind.win\nOCEANWEATHER_XY_FILE wind.xy\n";
       }
@@ -155,9 +107,9 @@ TEST(InverseBarometer, LowPressureEndStandsHigher) {
   auto p = [](float x) { return 1010.0f - 10.0f * (x - 50.0f) / 1900.0f; };
   std::string wind = "winds\n", pressure = "pressures\n";
   for (int hour : {0, 2, 12}) {
-    wind += ow_header(2, 2, hour) + ow_field(0, 0, 0, 0) + ow_field(0, 0, 0, 0);
+    wind += ow_header(2, 2, hour) + ow_field({0, 0, 0, 0}) + ow_field({0, 0, 0, 0});
     const float a = hour == 0 ? 1010.0f : p(-100.0f), b = hour == 0 ? 1010.0f : p(2100.0f);
-    pressure += ow_header(2, 2, hour) + ow_field(a, b, a, b);
+    pressure += ow_header(2, 2, hour) + ow_field({a, b, a, b});
   }
   basin.folder.write("wind.win", wind);
   basin.folder.write("wind.pre", pressure);
@@ -216,15 +168,15 @@ TEST(MeteorologicalFiles, FaultyFilesStopTheRun) {
   {
     Basin basin;
     basin.folder.write("wind.xy", wind_cell_xy(0.0f));
-    basin.folder.write("wind.win", "winds\n" + ow_header(2, 2, 0) + ow_field(1, 1, 1, 1));
+    basin.folder.write("wind.win", "winds\n" + ow_header(2, 2, 0) + ow_field({1, 1, 1, 1}));
     EXPECT_THROW(basin.start(basin_tel(20, 3, 100.0f), cards), quenlo::FatalError);
   }
   {
     Basin basin;
     basin.folder.write("wind.xy", wind_cell_xy(0.0f));
-    basin.folder.write(
-        "wind.win", "winds\n" + ow_header(2, 2, 0) + ow_field(1, 1, 1, 1) + ow_field(1, 1, 1, 1));
-    basin.folder.write("wind.pre", "pressures\n" + ow_header(3, 2, 0) + ow_field(1, 1, 1, 1));
+    basin.folder.write("wind.win", "winds\n" + ow_header(2, 2, 0) + ow_field({1, 1, 1, 1}) +
+                                       ow_field({1, 1, 1, 1}));
+    basin.folder.write("wind.pre", "pressures\n" + ow_header(3, 2, 0) + ow_field({1, 1, 1, 1}));
     EXPECT_THROW(basin.start(basin_tel(20, 3, 100.0f), cards + "OCEANWEATHER_PRES_FILE wind.pre\n"),
                  quenlo::FatalError);
   }

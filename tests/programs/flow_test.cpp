@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "refined_basin.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -11,20 +12,7 @@ using quenlo::testing::ScratchFolder;
 
 // A closed basin of ni × 3 cells of 100 m, 5 m deep, as a telescoping grid file.
 std::string basin_tel(int ni) {
-  const int nj = 3;
-  auto id = [&](int i, int j) {
-    return i >= 1 && i <= ni && j >= 1 && j <= nj ? (j - 1) * ni + i : 0;
-  };
-  std::string text = "basin\n0 0 0 " + std::to_string(ni * nj) + "\n";
-  for (int j = 1; j <= nj; ++j) {
-    for (int i = 1; i <= ni; ++i) {
-      text += std::to_string(id(i, j)) + " " + std::to_string((i - 0.5) * 100) + " " +
-              std::to_string((j - 0.5) * 100) + " 100 100 " + std::to_string(id(i, j + 1)) + " 0 " +
-              std::to_string(id(i + 1, j)) + " 0 " + std::to_string(id(i, j - 1)) + " 0 " +
-              std::to_string(id(i - 1, j)) + " 0 5\n";
-    }
-  }
-  return text;
+  return quenlo::testing::telescoping_cells_text(quenlo::testing::basin_cells(ni, 3, 100.0f));
 }
 
 // The program iterates every step of a closed basin at rest to convergence, with no reduction.

@@ -103,4 +103,23 @@ TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
   EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
 }
 
+// Clear water over a graded bed of 0.15, 0.3 and 0.6 mm sand with an empty fourth class: the
+// sand that the bed gives up is what leaves at the outlet plus what the water holds.
+TEST(SedimentRun, GradedBedInClearWaterClosesItsBalance) {
+  ScratchFolder folder;
+  write_channel(folder,
+                "TRANSPORT_FORMULA VAN_RIJN\nGLOBAL_SEDIMENT_BALANCE ON\n"
+                "SEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                "MULTIPLE_GRAIN_SIZES 4 0.15 0.3 0.6 1.2\n"
+                "BED_COMPOSITION_INPUT HISTOGRAM\n"
+                "SEDIMENT_SIZE_CLASS_FRACTIONS 4 1 1 1 0\n");
+  std::string output;
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                         folder.path(), &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  EXPECT_NE(output.find("  Multiple-sized Sediment Transport"), std::string::npos);
+  EXPECT_LT(std::fabs(last_value(output, " Cumulative Sediment Percent Mass Error: ")), 1.0);
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
   if (const auto advanced = advanced_file_name(cards.run.card_file);
-      std::filesystem::exists(advanced))
+      !is_positional(cards.run) && std::filesystem::exists(advanced))
     READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);

@@ -17,13 +17,26 @@ constexpr float kPascalPerMillibar = 100.0f;
 
 bool always(const OutputFields&) { return true; }
 bool debugging(const OutputFields& f) { return f.debug_mode && static_cast<bool>(f.residual); }
+bool with_waves(const OutputFields& f) { return f.waves != nullptr && f.waves->allocated(); }
 bool salinity_on(const OutputFields& f) { return f.salinity != nullptr; }
 bool wind_field(const OutputFields& f) { return f.switches.wind_field_on; }
 // Only a pressure field fills the pressure array on the cells.
 bool pressure_field(const OutputFields& f) { return f.switches.pressure_field_on; }
+// A wind curve without a wind field blows the same wind over every cell.
+bool wind_curve_only(const OutputFields& f) {
+  return f.switches.wind_curve_on && !f.switches.wind_field_on && static_cast<bool>(f.wind_curve);
+}
+
+// The curve's wind at the output time in every cell (dry ones too), evaluated afresh: the
+// curve's saved interval is not yet set before the first step.
+void curve_wind(const OutputFields& f, OutputBuffers& b, double time) {
+  const Wind w = f.wind_curve(time);
+  b.b.fill(w.u);
+  b.c.fill(w.v);
+}
 
 template <int Equation>
-void residual(const OutputFields& f, OutputBuffers& b, Out out) {
+void residual(const OutputFields& f, OutputBuffers& b, double, Out out) {
   b.a.fill(0.0f);
   f.residual(Equation, b.a);
   out[0] = &b.a;
@@ -36,44 +49,70 @@ void magnitude(const quenlo::Array<float>& x, const quenlo::Array<float>& y, int
 
 constexpr GlobalDataset kGlobalDatasets[] = {
     {G::wse, "Water_Elevation", "m", true, true, always, 1,
-     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.eta; }},
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.flow.eta; }},
     {G::wse, "Pres_Norm_Res", "none", true, true, debugging, 1, residual<1>},
     {G::vel, "Current_Magnitude", "m/s", true, true, always, 1,
-     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.uv; }},
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.flow.uv; }},
     {G::vel, "Current_Velocity", "m/s", true, true, always, 2,
-     [](const OutputFields& f, OutputBuffers&, Out o) {
+     [](const OutputFields& f, OutputBuffers&, double, Out o) {
        o[0] = &f.flow.u;
        o[1] = &f.flow.v;
      }},
     {G::vel, "Vx_Norm_Res", "none", true, true, debugging, 1, residual<2>},
     {G::vel, "Vy_Norm_Res", "none", true, true, debugging, 1, residual<3>},
     {G::eddy, "Eddy_Viscosity", "m^2/s", true, true, always, 1,
-     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.vis; }},
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.flow.vis; }},
     {G::morph, "Depth", "m", false, true, always, 1,
-     [](const OutputFields& f, OutputBuffers& b, Out o) {
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
        for (int i = 1; i <= f.grid.num_cells; ++i) b.a(i) = -f.flow.zb(i);
        o[0] = &b.a;
      }},
+    {G::wave, "Wave_Height", "m", true, true, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Whgt; }},
+    {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
+    {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2,
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
+       const WaveFields& w = f.waves->now;
+       for (int i = 1; i <= f.grid.num_cells; ++i) {
+         b.a(i) = w.Whgt(i) * w.Wunitx(i);
+         b.b(i) = w.Whgt(i) * w.Wunity(i);
+       }
+       o[0] = &b.a;
+       o[1] = &b.b;
+     }},
     {G::salt, "Salinity", "ppt", true, false, salinity_on, 1,
-     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = f.salinity; }},
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = f.salinity; }},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
-     [](const OutputFields& f, OutputBuffers&, Out o) {
+     [](const OutputFields& f, OutputBuffers&, double, Out o) {
        o[0] = &f.forcing.wind_cell_u;
        o[1] = &f.forcing.wind_cell_v;
      }},
     {G::wind, "Wind_Magnitude", "m/s", false, true, wind_field, 1,
-     [](const OutputFields& f, OutputBuffers& b, Out o) {
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
        magnitude(f.forcing.wind_cell_u, f.forcing.wind_cell_v, f.grid.num_active_cells, b.a);
        o[0] = &b.a;
      }},
+    {G::wind, "Wind_Velocity", "m/s", false, true, wind_curve_only, 2,
+     [](const OutputFields& f, OutputBuffers& b, double time, Out o) {
+       curve_wind(f, b, time);
+       o[0] = &b.b;
+       o[1] = &b.c;
+     }},
+    {G::wind, "Wind_Magnitude", "m/s", false, true, wind_curve_only, 1,
+     [](const OutputFields& f, OutputBuffers& b, double time, Out o) {
+       curve_wind(f, b, time);
+       magnitude(b.b, b.c, f.grid.num_cells, b.a);
+       o[0] = &b.a;
+     }},
     {G::wind, "Atm_Pressure", "mbar", false, false, pressure_field, 1,
-     [](const OutputFields& f, OutputBuffers& b, Out o) {
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
        for (int i = 1; i <= f.grid.num_cells; ++i)
          b.a(i) = f.forcing.pressatm(i) / kPascalPerMillibar;
        o[0] = &b.a;
      }},
     {G::shear, "Bed_Shear_Stress", "Pa", true, false, always, 1,
-     [](const OutputFields& f, OutputBuffers&, Out o) { o[0] = &f.flow.taub; }},
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.flow.taub; }},
 };
 
 // The groups in the order they are asked; TRANS has no datasets of its own.
@@ -83,7 +122,7 @@ constexpr std::array<G, 12> kGroupOrder{G::wse,  G::vel,  G::eddy, G::sed,    G:
 void write(const OutputFields& f, const DatasetTarget& target, const GlobalDataset& d,
            OutputBuffers& b, double time) {
   const quenlo::Array<float>* c[2] = {nullptr, nullptr};
-  d.field(f, b, c);
+  d.field(f, b, time, c);
   write_cell_dataset(
       f.grid, f.flow.idry, target, d.name,
       std::span<const quenlo::Array<float>* const>(c, static_cast<std::size_t>(d.components)),
@@ -128,21 +167,21 @@ void WRITE_DEBUG_DATASETS(const OutputFields& f, const DatasetTarget& target, do
                           bool wave_active, OutputBuffers& buffers) {
   static constexpr GlobalDataset kDebugDatasets[] = {
       {G::wse, "Depth_Debug", "m", false, false, always, 1,
-       [](const OutputFields& x, OutputBuffers& b, Out o) {
+       [](const OutputFields& x, OutputBuffers& b, double, Out o) {
          for (int i = 1; i <= x.grid.num_cells; ++i) b.a(i) = -x.flow.zb(i);
          o[0] = &b.a;
        }},
       {G::wse, "Water_Elevation_Debug", "m", true, false, always, 1,
-       [](const OutputFields& x, OutputBuffers&, Out o) { o[0] = &x.flow.eta; }},
+       [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.flow.eta; }},
       {G::vel, "Current_Velocity_Debug", "m/s", true, false, always, 2,
-       [](const OutputFields& x, OutputBuffers&, Out o) {
+       [](const OutputFields& x, OutputBuffers&, double, Out o) {
          o[0] = &x.flow.u;
          o[1] = &x.flow.v;
        }},
       {G::vel, "Current_Magnitude_Debug", "m/s", true, false, always, 1,
-       [](const OutputFields& x, OutputBuffers&, Out o) { o[0] = &x.flow.uv; }},
+       [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.flow.uv; }},
       {G::eddy, "Eddy_Viscosity_Debug", "m^2/s", true, false, always, 1,
-       [](const OutputFields& x, OutputBuffers&, Out o) { o[0] = &x.flow.vis; }},
+       [](const OutputFields& x, OutputBuffers&, double, Out o) { o[0] = &x.flow.vis; }},
       {G::vel, "Vx_Norm_Res", "none", false, false,
        [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<2>},
       {G::vel, "Vy_Norm_Res", "none", false, false,
@@ -151,7 +190,7 @@ void WRITE_DEBUG_DATASETS(const OutputFields& f, const DatasetTarget& target, do
        [](const OutputFields& x) { return static_cast<bool>(x.residual); }, 1, residual<1>},
       {G::wind, "Wind_Stress_Debug", "none", true, false,
        [](const OutputFields& x) { return x.switches.wind_curve_on; }, 2,
-       [](const OutputFields& x, OutputBuffers&, Out o) {
+       [](const OutputFields& x, OutputBuffers&, double, Out o) {
          o[0] = &x.forcing.tauwindx;
          o[1] = &x.forcing.tauwindy;
        }},

@@ -7,8 +7,10 @@
 #include "datasets/cell_writer.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/time_lists.hpp"
+#include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 #include "state/settings.hpp"
+#include "weather/atmospheric_forcing.hpp"
 
 namespace quenlo2d {
 
@@ -21,6 +23,9 @@ struct OutputFields {
   const ForcingSwitches& switches;
   bool debug_mode = false;
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
+  // The wind curve's wind (m/s, grid frame) at a time (h); empty without a wind curve.
+  std::function<Wind(double time_hours)> wind_curve;
+  const CellWaves* waves = nullptr;                // the waves on the cells, in runs with waves
   const quenlo::Array<float>* salinity = nullptr;  // ppt; null while salinity is off
 };
 
@@ -41,7 +46,8 @@ struct GlobalDataset {
   bool (*condition)(const OutputFields&);
   int components;
   // Points `out` at the component arrays, filling the buffers for a derived field.
-  void (*field)(const OutputFields&, OutputBuffers&, const quenlo::Array<float>* (&out)[2]);
+  void (*field)(const OutputFields&, OutputBuffers&, double time_hours,
+                const quenlo::Array<float>* (&out)[2]);
 };
 
 // The datasets in the order they are written.

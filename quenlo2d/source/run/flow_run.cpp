@@ -42,6 +42,7 @@
 #include "sediment/sed_init.hpp"
 #include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
+#include "weather/atmospheric_forcing.hpp"
 
 namespace quenlo2d {
 
@@ -105,7 +106,13 @@ void eddy_viscosity(Model& m) {
 
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
-  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}};
+  OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
+  if (m.forcing_switches.wind_curve_on) {
+    f.wind_curve = [&m](double time_hours) {
+      return wind_curve_at(m.weather.wind_curve, time_hours);
+    };
+  }
   if (m.salinity.salinity_on) f.salinity = &m.sal.sal;
   f.residual = [&m](int equation, Array<float>& values) {
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
@@ -283,6 +290,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::trans).list_number = sed.trans_out_list;
     schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
+    schedule.group(OutputGroupId::wind).list_number = model.wind.wind_out_times_list;
     schedule.group(OutputGroupId::salt).list_number = model.salinity.salt_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
@@ -325,6 +333,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   STATS_AND_HOTSTART_SETUP(model);
   if (model.coldstart) {
     if (model.files.card_file_input) delete_old_outputs(model);
+    // A dry cell shows no water surface from the first output on, as after every step, so
+    // that the text outputs of the start agree with the solution file.
+    for (int c = 1; c <= model.grid.num_cells; ++c) {
+      if (model.flow.idry(c) == 0) model.flow.eta(c) = -999.0f;
+    }
   } else {
     RESTART_FROM_FILE(model);
   }

@@ -34,7 +34,15 @@ void coordinates_file(Card& c, T& t) {
 }
 
 const std::array<Entry, 15> kWindCards{{
-    {"WIND_OUT_TIMES_LIST", [](Card& c, T& t) { t.wind.wind_out_times_list = c.integer(); }},
+    {"WIND_OUT_TIMES_LIST",
+     [](Card& c, T& t) {
+       const int n = c.integer();
+       if (n < 0 || n > 4) {
+         c.fail("WIND_OUT_TIMES_LIST must name a time list from 0 (none) to 4, found " +
+                std::to_string(n));
+       }
+       t.wind.wind_out_times_list = n;
+     }},
     {"WIND_DRAG_COEFFICIENT", [](Card& c, T& t) { t.wind.wind_drag_coef = c.real_float(); }},
     {"ANEMOMETER_HEIGHT", [](Card& c, T& t) { t.wind.anemometer_height = c.real_float(); }},
     {"AMBIENT_ATM_PRESSURE", [](Card& c, T& t) { t.wind.ambient_pressure = c.real_float(); }},
