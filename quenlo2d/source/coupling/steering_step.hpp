@@ -40,6 +40,7 @@ struct SteeringContext {
   float ramp_factor = 1.0f;
   bool sediment_on = false;
   bool coldstart = true;
+  double start_time = 0.0;  // s, the run's start (a hot start's restored time)
 };
 
 // The mean water level over the water-level boundary slots at time t (s), ramped, m.

@@ -68,9 +68,19 @@ WaveForcing wave_forcing(const Model& m) {
 }
 
 SteeringContext steering_context(const Model& m, float ramp_factor) {
-  return {m.grid,       m.hydro,           m.boundaries,           m.boundary_series,
-          m.tides,      m.files.grid_file, m.files.case_path,      m.start_date.ref_julian_date,
-          m.clock.time, ramp_factor,       m.sediment.sediment_on, m.coldstart};
+  return {m.grid,
+          m.hydro,
+          m.boundaries,
+          m.boundary_series,
+          m.tides,
+          m.files.grid_file,
+          m.files.case_path,
+          m.start_date.ref_julian_date,
+          m.clock.time,
+          ramp_factor,
+          m.sediment.sediment_on,
+          m.coldstart,
+          m.clock.start_time};
 }
 
 void bed_shear(Model& m) {
