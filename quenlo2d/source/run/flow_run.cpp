@@ -80,6 +80,8 @@ SteeringContext steering_context(const Model& m, float ramp_factor) {
           ramp_factor,
           m.sediment.sediment_on,
           m.coldstart,
+          m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
+                                                                                : nullptr,
           m.clock.start_time};
 }
 
@@ -110,13 +112,20 @@ OutputFields output_fields(Model& m) {
     };
   }
   f.residual = [&m](int equation, Array<float>& values) {
+    const WavesOnCells waves = waves_on_cells(m);
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
-                                m.flow_work.wc_coefficients, WavesOnCells{}};
+                                m.flow_work.wc_coefficients, waves};
     const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
     if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
   };
+  if (m.sediment.sediment_on) {
+    f.sediment = &m.sediment;
+    f.sed = &m.sed;
+  }
+  // Constant waves drive only the sand, but its wave-driven transport reads their direction.
+  if (m.sediment.sediment_on && m.sed.constant_waves && m.waves.allocated()) f.waves = &m.waves;
   return f;
 }
 
@@ -139,8 +148,11 @@ void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
   OUTPUTS_BEFORE_GLOBAL(m, first);
   const DueSuperSets due = due_super_sets(m);
-  WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
-                      m.output_settings.schedule, m.output_buffers);
+  GlobalTargets targets{solution_target(m), solution_target(m), solution_target(m)};
+  targets.sediment.file = m.files.sediment_file;
+  targets.bed.file = m.files.bed_file;
+  WRITE_GLOBAL_OUTPUT(output_fields(m), targets, m.clock.time_hours, m.output_settings.schedule,
+                      m.output_buffers);
   OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
@@ -151,7 +163,7 @@ void update_boundaries(Model& m) {
     WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
   } else {
     FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
-    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.wse_feed, m.boundaries);
   }
 }
 
@@ -186,9 +198,15 @@ bool solve(Model& m, int index, Array<float>& phi) {
   return false;
 }
 
+// Assembles one momentum component; the face coefficients of the iteration are formed with the
+// u equation and reused for v.
 void assemble_momentum(Model& m, Component c) {
   const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
-  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const bool shared = scheme != AdvectionScheme::hlpa;
+  FaceArray<float>& coefficients = m.flow_work.momentum_coefficients;
+  if (shared && c == Component::u) MOMENTUM_FACE_COEFFICIENTS(scheme, m.grid, m.flow, coefficients);
+  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation,
+                    shared ? &coefficients : nullptr);
   const WavesOnCells waves = waves_on_cells(m);
   const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                               m.flow_work.wc_coefficients, waves};
