@@ -36,6 +36,9 @@
 #include "run/hydro_cards.hpp"
 #include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
+#include "salinity/salinity_cards.hpp"
+#include "salinity/salinity_init.hpp"
+#include "salinity/salinity_step.hpp"
 #include "sediment/sed_init.hpp"
 #include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
@@ -68,9 +71,21 @@ WaveForcing wave_forcing(const Model& m) {
 }
 
 SteeringContext steering_context(const Model& m, float ramp_factor) {
-  return {m.grid,       m.hydro,           m.boundaries,           m.boundary_series,
-          m.tides,      m.files.grid_file, m.files.case_path,      m.start_date.ref_julian_date,
-          m.clock.time, ramp_factor,       m.sediment.sediment_on, m.coldstart};
+  return {m.grid,
+          m.hydro,
+          m.boundaries,
+          m.boundary_series,
+          m.tides,
+          m.files.grid_file,
+          m.files.case_path,
+          m.start_date.ref_julian_date,
+          m.clock.time,
+          ramp_factor,
+          m.sediment.sediment_on,
+          m.coldstart,
+          m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
+                                                                                : nullptr,
+          m.clock.start_time};
 }
 
 void bed_shear(Model& m) {
@@ -86,6 +101,17 @@ void sediment_step(Model& m) {
   SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
 }
 
+SalinityContext salinity_context(Model& m) {
+  KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
+  return {m.grid, m.flow, m.boundaries, m.hydro, m.salinity, work};
+}
+
+// The salt that the step's flow carries.
+void salinity_step(Model& m) {
+  SAL_SOLVE(salinity_context(m), m.clock.time_hours, m.clock.dt, m.equation, m.sal);
+  m.flow.residual_norms[static_cast<int>(EquationIndex::salinity)] = m.sal.residual_norm;
+}
+
 void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, wave_mixing(m), m.flow);
 }
@@ -99,14 +125,22 @@ OutputFields output_fields(Model& m) {
       return wind_curve_at(m.weather.wind_curve, time_hours);
     };
   }
+  if (m.salinity.salinity_on) f.salinity = &m.sal.sal;
   f.residual = [&m](int equation, Array<float>& values) {
+    const WavesOnCells waves = waves_on_cells(m);
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
-                                m.flow_work.wc_coefficients, WavesOnCells{}};
+                                m.flow_work.wc_coefficients, waves};
     const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
     if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
   };
+  if (m.sediment.sediment_on) {
+    f.sediment = &m.sediment;
+    f.sed = &m.sed;
+  }
+  // Constant waves drive only the sand, but its wave-driven transport reads their direction.
+  if (m.sediment.sediment_on && m.sed.constant_waves && m.waves.allocated()) f.waves = &m.waves;
   return f;
 }
 
@@ -129,8 +163,11 @@ void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
   OUTPUTS_BEFORE_GLOBAL(m, first);
   const DueSuperSets due = due_super_sets(m);
-  WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
-                      m.output_settings.schedule, m.output_buffers);
+  GlobalTargets targets{solution_target(m), solution_target(m), solution_target(m)};
+  targets.sediment.file = m.files.sediment_file;
+  targets.bed.file = m.files.bed_file;
+  WRITE_GLOBAL_OUTPUT(output_fields(m), targets, m.clock.time_hours, m.output_settings.schedule,
+                      m.output_buffers);
   OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
@@ -141,7 +178,7 @@ void update_boundaries(Model& m) {
     WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
   } else {
     FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
-    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.wse_feed, m.boundaries);
   }
 }
 
@@ -176,9 +213,15 @@ bool solve(Model& m, int index, Array<float>& phi) {
   return false;
 }
 
+// Assembles one momentum component; the face coefficients of the iteration are formed with the
+// u equation and reused for v.
 void assemble_momentum(Model& m, Component c) {
   const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
-  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const bool shared = scheme != AdvectionScheme::hlpa;
+  FaceArray<float>& coefficients = m.flow_work.momentum_coefficients;
+  if (shared && c == Component::u) MOMENTUM_FACE_COEFFICIENTS(scheme, m.grid, m.flow, coefficients);
+  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation,
+                    shared ? &coefficients : nullptr);
   const WavesOnCells waves = waves_on_cells(m);
   const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                               m.flow_work.wc_coefficients, waves};
@@ -263,6 +306,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     const OutputConditions conditions{
         .sediment_on = model.sediment.sediment_on,
         .single_size_bed = model.sediment.single_size_bed,
+        .salinity_on = model.salinity.salinity_on,
         .wave_active = model.steering.wave_active,
         .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
         .wave_details_on = model.output_settings.wave_details_on};
@@ -275,6 +319,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
     schedule.group(OutputGroupId::wind).list_number = model.wind.wind_out_times_list;
+    schedule.group(OutputGroupId::salt).list_number = model.salinity.salt_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   OBSERVATION_SETUP(model);
@@ -300,6 +345,14 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     }
   }
   SED_PRINT(model.sediment, model.sed, model.grid, model.hydro, model.clock.dt);
+  if (model.salinity.salinity_on && model.files.card_file_input) {
+    const std::string scatter = relative_to_case(model.files, model.salinity.salinity_ic_file);
+    const SalinityInputs inputs{model.files.grid_file, model.files.params_file, scatter,
+                                model.boundary_cards, model.boundary_series};
+    SAL_INIT(salinity_context(model), inputs, model.clock.start_time / 3600.0, model.equation,
+             model.sal);
+  }
+  SAL_PRINT(model.salinity);
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
@@ -308,6 +361,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   STATS_AND_HOTSTART_SETUP(model);
   if (model.coldstart) {
     if (model.files.card_file_input) delete_old_outputs(model);
+    // A dry cell shows no water surface from the first output on, as after every step, so
+    // that the text outputs of the start agree with the solution file.
+    for (int c = 1; c <= model.grid.num_cells; ++c) {
+      if (model.flow.idry(c) == 0) model.flow.eta(c) = -999.0f;
+    }
   } else {
     RESTART_FROM_FILE(model);
   }
@@ -317,6 +375,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   if (!model.coldstart) {
     SEDIMENT_AFTER_RESTART(model);
     STORE_PREVIOUS_LEVEL(model.flow);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
   start_waves(model);
@@ -391,6 +450,7 @@ bool TIME_STEP_REDUCE(Model& m) {
   log::console("Time Step Reduced. Recalculating ...");
   if (!REDUCE_CLOCK(m.clock)) return false;
   RESTORE_PREVIOUS_LEVEL(m.flow);
+  if (m.salinity.salinity_on) SAL_RESTORE_PREVIOUS(m.sal);
   wet_dry(m);
   FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.flow);
   bed_shear(m);
@@ -439,9 +499,11 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
+    if (model.salinity.salinity_on) salinity_step(model);
     HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
     STORE_PREVIOUS_LEVEL(model.flow);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
     if (after_step) after_step(model);
   }
   FINISH_OUTPUTS(model);

@@ -7,7 +7,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "datasets/cell_datasets.hpp"
-#include "sediment/physics/bed_material.hpp"
+#include "sediment/grain_statistics.hpp"
 #include "sediment/sediment_cards.hpp"
 #include "sediment/step/class_totals.hpp"
 
@@ -40,13 +40,7 @@ void read_diameters(const CellGrid& grid, const SedDataset& d, bool closing, Arr
 void automatic_classes(const CellGrid& grid, const SedimentSettings& s, const Array<float>& d50,
                        Array<float>& diameter, Array<float>& limits) {
   if (s.class_card_given) return;
-  float lo = 1000.0f, hi = -1000.0f;
-  for (int i = 1; i <= grid.num_active_cells; ++i) {
-    lo = std::min(lo, d50(i));
-    hi = std::max(hi, d50(i));
-  }
-  if (!(lo > 0.0f)) quenlo::fatal_error("ERROR: the D50 dataset holds a median of zero or less");
-  limits = class_limits_from_d50_range(lo, hi, s.sed_std_dev, s.nsed);
+  limits = CLASS_LIMITS_FROM_D50_RANGE(grid, d50, s.sed_std_dev, s.nsed);
   CLASS_DIAMETERS_FROM_LIMITS(limits, diameter);
 }
 
@@ -175,7 +169,7 @@ void SED_READ_FRACTIONS(const CellGrid& grid, const SedimentSettings& s, Array3<
 
 void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, SedimentSettings& s,
                      SedimentState& st) {
-  const int n = grid.num_cells, na = grid.num_active_cells;
+  const int n = grid.num_cells;
   // A single-size card on a graded bed gives no classes.
   if (!s.class_card_given) {
     s.grain_diameter = Array<float>();
@@ -213,14 +207,7 @@ void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, Sedimen
 
   Array<float>& diameter = s.grain_diameter;
   Array<float>& limits = s.class_limits;
-  std::vector<float> f(static_cast<std::size_t>(nk));
-  auto lognormal = [&](auto sigma_of) {
-    for (int i = 1; i <= na; ++i) {
-      lognormal_fractions(st.d50_cell(i), sigma_of(i), diameter.span(), limits.span(), f);
-      for (int j = 1; j <= nl; ++j)
-        for (int k = 1; k <= nk; ++k) st.pbk(i, k, j) = f[static_cast<std::size_t>(k - 1)];
-    }
-  };
+  const SizeClasses classes{diameter, limits};
   const bool dataset_method = s.bed_comp_input == BedComposition::d50_sigma ||
                               s.bed_comp_input == BedComposition::d16_d50_d84 ||
                               s.bed_comp_input == BedComposition::d35_d50_d90;
@@ -231,7 +218,7 @@ void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, Sedimen
       read_diameters(grid, d50, true, st.d50_cell);
       automatic_classes(grid, s, st.d50_cell, diameter, limits);
       check_classes(s, diameter, limits);
-      lognormal([&](int) { return s.sed_std_dev; });
+      GRAIN_STATS_CELLS_ALT(grid, classes, st.d50_cell, s.sed_std_dev, st.pbk);
       break;
     case BedComposition::d16_d50_d84: {
       Array<float> d16, d84;
@@ -240,7 +227,7 @@ void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, Sedimen
       read_diameters(grid, s.d84, true, d84);
       automatic_classes(grid, s, st.d50_cell, diameter, limits);
       check_classes(s, diameter, limits);
-      lognormal([&](int i) { return std::sqrt(d84(i) / d16(i)); });
+      FRACTIONS_FROM_D50(grid, classes, d16, st.d50_cell, d84, st.pbk);
       break;
     }
     case BedComposition::d35_d50_d90:
@@ -249,7 +236,7 @@ void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, Sedimen
       read_diameters(grid, s.d90, true, st.d90_cell);
       automatic_classes(grid, s, st.d50_cell, diameter, limits);
       check_classes(s, diameter, limits);
-      lognormal([&](int i) { return std::pow(st.d90_cell(i) / st.d35_cell(i), 0.61f); });
+      GRAIN_STATS_CELLS(grid, classes, st.d35_cell, st.d50_cell, st.d90_cell, st.pbk);
       break;
     case BedComposition::histogram: {
       double sum = 0.0;

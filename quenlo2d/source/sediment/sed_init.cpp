@@ -6,6 +6,7 @@
 #include "common/log.hpp"
 #include "datasets/cell_datasets.hpp"
 #include "sediment/graded_bed.hpp"
+#include "sediment/grain_statistics.hpp"
 #include "sediment/physics/grains.hpp"
 #include "state/constants.hpp"
 
@@ -117,6 +118,10 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.pbk = Array3<float>(n, nk, st.nlayers);
     st.db = Array2<float>(n, st.nlayers);
     st.db1 = Array2<float>(n, st.nlayers);
+    // A tracer marks its share of a single-size bed in the mixing layer's only class.
+    if (s.tracer_on) READ_TRACER_FRACTION_DATASET(grid, s.tracer, st.pbk, st.pbk1);
+  } else if (s.tracer_on) {
+    quenlo::log::message("WARNING: TRACER_BED_FRACTION applies to a single-size bed only; ignored");
   }
   // Waves of a wave model or of datasets take precedence over the constant-wave cards.
   st.wave_active = s.constant_waves_on || waves_coupled;
