@@ -1,7 +1,11 @@
-// Writes the two model-data inputs of the inlet example: the grid file (cell edges, cell types
-// and bed depth) and the parameter file (the ocean's tidal string and the river).
+// Writes the inputs of the inlet example: the grid file (cell edges, cell types and bed depth),
+// the parameter file (the ocean's tidal string, the river and the ocean's lateral sides) and
+// the wave model's files (simulation, options, depth grid over the ocean side, spectra).
 //   inlet_inputs OUT_DIR
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -14,14 +18,20 @@ constexpr float cell = 100.0f;   // m
 
 int id(int i, int j) { return (j - 1) * ni + i; }
 
-// Still-water depth, m (negative on land): a sloping ocean, a barrier island with one inlet,
-// a shallow bay with drying flats along its shores, and a river channel from the east.
+constexpr int ocean_ni = 14;  // the ocean side's columns, up to the barrier island
+
+// Still-water depth, m (negative on land): an ocean beach sloping up to the barrier island
+// with a dredged channel to the inlet, the island with one inlet, a shallow bay with drying
+// flats along its shores, and a river channel from the east.
 float depth(int i, int j) {
-  if (i <= 14) return 8.0f - 0.35f * static_cast<float>(i - 1);  // ocean, 8 m to 3.5 m
-  if (i <= 16) return j >= 11 && j <= 13 ? 4.0f : -1.5f;         // island and inlet
-  if (j <= 2 || j >= nj - 1) return 0.3f;                        // flats that dry at low tide
-  if (j >= 17 && j <= 19) return 2.5f;                           // the river's channel
-  return 2.0f;                                                   // bay
+  if (i <= ocean_ni) {
+    const float beach = 8.0f - 0.57f * static_cast<float>(i - 1);  // 8 m to 0.6 m
+    return j >= 11 && j <= 13 && beach < 4.0f ? 4.0f : beach;
+  }
+  if (i <= 16) return j >= 11 && j <= 13 ? 4.0f : -1.5f;  // island and inlet
+  if (j <= 2 || j >= nj - 1) return 0.3f;                 // flats that dry at low tide
+  if (j >= 17 && j <= 19) return 2.5f;                    // the river's channel
+  return 2.0f;                                            // bay
 }
 
 bool ok(int status, const char* what) {
@@ -70,18 +80,79 @@ bool write_string(int file, const char* path, const std::vector<int>& cells, con
 bool write_params(const std::string& name) {
   VxScopedFile file;
   if (!ok(VX_CREATE_FILE(name, true, file.reset()), name.c_str())) return false;
-  std::vector<int> ocean, river;
+  std::vector<int> ocean, river, south, north;
   for (int j = 1; j <= nj; ++j) ocean.push_back(id(1, j));
   for (int j = 17; j <= 19; ++j) river.push_back(id(ni, j));
+  // The ocean side's south and north edges, where the longshore current passes through.
+  for (int i = 1; i <= ocean_ni; ++i) {
+    south.push_back(id(i, 1));
+    north.push_back(id(i, nj));
+  }
   // 60 m^3/s in all, given per cell of the string.
   return write_string(file.id(), "Ocean", ocean, nullptr, {}, {}) &&
          write_string(file.id(), "River", river, "Flow", {0.0f, 48.0f}, {20.0f, 20.0f}) &&
-         file.close() >= 0;
+         write_string(file.id(), "South", south, nullptr, {}, {}) &&
+         write_string(file.id(), "North", north, nullptr, {}, {}) && file.close() >= 0;
+}
+
+// The wave model's grid: 50 m cells over the ocean side and the barrier island, its first axis
+// along world x (the waves come in from the west edge), the same origin as the flow grid.
+constexpr int wave_ni = 32, wave_nj = 48;
+constexpr float wave_cell = 50.0f;  // m
+
+bool write_text(const std::string& name, const std::string& text) {
+  std::ofstream out(name);
+  out << text;
+  out.close();
+  if (!out) std::fprintf(stderr, "inlet_inputs: cannot write %s\n", name.c_str());
+  return static_cast<bool>(out);
+}
+
+// Offshore swell of 1.2 m and 8 s travelling 20 degrees north of east, all its energy in one
+// frequency and one direction bin, the same for each condition; one condition per steering
+// interval of the flow run, with room for the two runs at the start.
+std::string spectra(int conditions) {
+  const int nf = 3, nd = 35, bin = 22;  // bin 22 points at 22 * 5 - 90 = 20 degrees
+  const double period = 8.0, height = 1.2, df = 0.01, dtheta = 5.0 * std::numbers::pi / 180.0;
+  const double density = height * height / 16.0 / (df * dtheta);  // m^2/Hz/rad
+  std::string text = std::to_string(nf) + " " + std::to_string(nd) + "\n";
+  for (int k = -1; k <= 1; ++k) text += " " + std::to_string(1.0 / period + k * df);
+  text += "\n";
+  for (int c = 1; c <= conditions; ++c) {
+    text += std::to_string(c) + " 0 0 " + std::to_string(1.0 / period) + " 0\n";
+    for (int k = 1; k <= nf; ++k) {
+      for (int d = 1; d <= nd; ++d)
+        text += k == 2 && d == bin ? " " + std::to_string(density) : " 0";
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+bool write_waves(const std::string& out) {
+  std::string dep = std::to_string(wave_ni) + " " + std::to_string(wave_nj) + " " +
+                    std::to_string(static_cast<int>(wave_cell)) + "\n";
+  for (int jw = wave_nj; jw >= 1; --jw) {  // the top row first
+    for (int iw = 1; iw <= wave_ni; ++iw) {
+      // The flow cell under the wave cell's centre.
+      const int i = (iw + 1) / 2, j = (jw + 1) / 2;
+      dep += " " + std::to_string(depth(i, j));
+    }
+    dep += "\n";
+  }
+  // ibre 1: breaking; irs 1: wave set-up; akap 0: no diffraction term.
+  return write_text(out + "inlet.dep", dep) &&
+         write_text(out + "inlet.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n") &&
+         write_text(out + "inlet.spc", spectra(16)) &&
+         write_text(out + "inlet.sim",
+                    "QUENLO    0.0 0.0 0.0\nOPTS  inlet.opt\nDEP   inlet.dep\nSPEC  inlet.spc\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? std::string(argv[1]) + "/" : std::string();
-  return write_grid(out + "inlet_grid.h5") && write_params(out + "inlet_mp.h5") ? 0 : 1;
+  return write_grid(out + "inlet_grid.h5") && write_params(out + "inlet_mp.h5") && write_waves(out)
+             ? 0
+             : 1;
 }

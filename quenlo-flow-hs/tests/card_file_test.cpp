@@ -1,4 +1,5 @@
 #include "cards/card_file.hpp"
+#include "cards/positional_cards.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,102 @@ TEST(CardFile, RefusesWhatCannotBeRead) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+// The older layout: one value per record in a fixed order after a version below 3.5, and the
+// legacy parameter file beside the grid file. Its sediment switch runs no missing-card check.
+
+TEST(PositionalCards, ReadsTheRecordsInTheirOrderAndTheLegacyParameters) {
+  quenlo::testing::ScratchFolder folder;
+  const std::string grid = (folder / "bay.h5").string();
+  folder.write("bay-NEW.M2C",
+               "WSEL_SMOOTHING_ITERATIONS 3\n"
+               "BOUND_ADVECTION_EXTRAP_COEFFIC 0.5\n"
+               "SIMULATION_LABEL    \"Old bay\"\n"
+               "END_PARAMETERS\n"
+               "WSEL_SMOOTHING_ITERATIONS 9\n");
+  std::string records =
+      "OLD_FORMAT 3.2\n12.0\nBOTH SOLUTIONS\n15\nnot kept\nnot kept\n"
+      "5\n2\n1\n0\n0\n0.1\n1\n"
+      "09032\n6.5\n48\n0.5\n0\n12\n" +
+      grid + "\nDefault\nNONE\nnone\n0\nNONE\nNONE\nbay_hot.h5\n";
+  for (int k = 27; k <= 30; ++k) records += "unused\n";
+  records +=
+      "2\n3\nbay_u\nbay_v\nbay_eta\nbay_qx\nbay_qy\nVelocity\nWSE\nBed\nTransport\n"
+      "bay_h.dat\nNONE\n";
+  const auto file = folder.write("bay.qlcards", records);
+  Settings s;
+  READ_CARD_FILE({file.string()}, s);
+  FINISH_CARDS(s);
+  EXPECT_TRUE(is_positional(s.run));
+  EXPECT_DOUBLE_EQ(s.forcing.anemometer_height, 12.0);
+  EXPECT_EQ(s.output.global_output_type, "BOTH SOLUTIONS");
+  EXPECT_DOUBLE_EQ(s.run.grid_angle, 15.0);
+  EXPECT_DOUBLE_EQ(s.run.hydro_dt, 5.0);
+  EXPECT_DOUBLE_EQ(s.run.auto_hot_start_interval, 2.0);
+  EXPECT_EQ(s.hydro.use_advection_terms, 1);
+  EXPECT_EQ(s.hydro.use_mixing_terms, 0);
+  EXPECT_EQ(s.hydro.use_wall_friction_terms, 0);
+  EXPECT_DOUBLE_EQ(s.hydro.drying_depth, 0.1);
+  EXPECT_EQ(s.transport.calc_sediment_transport, 1);
+  EXPECT_EQ(s.run.start_year, 9);
+  EXPECT_EQ(s.run.start_day_of_year, 32);
+  EXPECT_DOUBLE_EQ(s.run.start_hour, 6.5);
+  EXPECT_DOUBLE_EQ(s.run.duration_run, 48.0);
+  EXPECT_DOUBLE_EQ(s.run.duration_ramp, 0.5);  // hours in this layout
+  EXPECT_DOUBLE_EQ(s.run.elapsed_time, 0.0);
+  EXPECT_DOUBLE_EQ(s.run.hot_start_time, 12.0);
+  EXPECT_EQ(s.run.grid_file, grid);
+  EXPECT_EQ(s.run.initial_startup_file, "NONE");
+  EXPECT_EQ(s.forcing.wind_curve_file, "NONE");
+  EXPECT_EQ(s.run.hot_start_output_file, "bay_hot.h5");
+  EXPECT_EQ(s.output.time_series_increment, 200);
+  EXPECT_EQ(s.output.flow_rate_increment, 300);
+  EXPECT_EQ(s.output.eta_time_series_output, "bay_eta");
+  EXPECT_EQ(s.output.y_flow_rate_output, "bay_qy");
+  EXPECT_EQ(s.output.water_level_name, "WSE");
+  EXPECT_EQ(s.output.trans_rate_path, "Transport");
+  ASSERT_EQ(s.boundaries.h_strings.size(), 1u);
+  EXPECT_EQ(s.boundaries.h_strings[0].file, "bay_h.dat");
+  EXPECT_TRUE(s.boundaries.q_strings.empty());
+  EXPECT_EQ(s.hydro.wsel_smoothing_iterations, 3);  // nothing after END_PARAMETERS
+  EXPECT_DOUBLE_EQ(s.hydro.bound_advection_extrap_coeffic, 0.5);
+  EXPECT_EQ(s.run.simulation_label, "Old bay");
+
+  // A file that ends early keeps the defaults of the rest; elapsed time starts at −1.
+  Settings short_file;
+  READ_CARD_FILE({folder.write("short.qlcards", "OLD 3.0\n8\nBOTH\n").string()}, short_file);
+  EXPECT_DOUBLE_EQ(short_file.forcing.anemometer_height, 8.0);
+  EXPECT_DOUBLE_EQ(short_file.run.elapsed_time, -1.0);
+  EXPECT_DOUBLE_EQ(short_file.run.hydro_dt, 0.0);
+
+  // A word where a number belongs, or a switch of 2, ends the run naming the file and line.
+  for (const char* bad :
+       {"OLD 3.0\n8\nBOTH\nfifteen\n", "OLD 3.0\n8\nB\n0\n-\n-\n5\n2\n2\n", "OLD three\n"}) {
+    Settings s2;
+    try {
+      READ_CARD_FILE({folder.write("bad.qlcards", bad).string()}, s2);
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const quenlo::FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad.qlcards, line"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PositionalCards, TheSchemeFileIsOnlyReported) {
+  quenlo::testing::ScratchFolder folder;
+  const auto scheme = folder.write("cntr_scheme.dat", "scheme\n0\niterations\n4\nmorph\n3\n");
+  ::testing::internal::CaptureStdout();
+  REPORT_SCHEME_FILE(scheme);
+  const std::string shown = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(shown.find("USING EXPLICIT SOLUTION SCHEME"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" -INTERNAL ITERATIONS = 4"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" -MORPHODYNAMIC COMPUTATION ITERATIONS = 3"), std::string::npos) << shown;
+  Settings s;
+  ::testing::internal::CaptureStdout();
+  READ_LEGACY_PARAMETERS(folder.write("x-NEW.M2C", "BOUND_ADVECTION_EXTRAP_COEFFIC 1.5\n"), s);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("IMPROPER VALUE FOR ADVCOEF"),
+            std::string::npos);
+  EXPECT_DOUBLE_EQ(s.hydro.bound_advection_extrap_coeffic, 1.5);  // reported, kept
 }
 
 }  // namespace

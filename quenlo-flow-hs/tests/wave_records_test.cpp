@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <omp.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "common/error.hpp"
 #include "forcing/wave_forcing.hpp"
@@ -91,6 +96,59 @@ TEST(WaveRecords, DirectionsTakeTheShorterArc) {
   EXPECT_FLOAT_EQ(blend_direction(350.0f, 10.0f, 0.5f), 360.0f);
   EXPECT_FLOAT_EQ(blend_direction(10.0f, 350.0f, 0.25f), 5.0f);
   EXPECT_FLOAT_EQ(blend_direction(-90.0f, -60.0f, 0.5f), -75.0f);
+}
+
+// A record over a grid large enough for the team of threads: positions that are not computed
+// are passed over, values that are not numbers take the floors, directions are turned into the
+// grid without being brought into a range, and any thread count gives the same fields.
+TEST(WaveRecords, TheRegionMapsEachFieldOntoTheCellsOnAnyThreadCount) {
+  constexpr int nx = 100, ny = 60;
+  GridArrays g;
+  for (int i = 1; i <= nx; ++i) g.coords_i.push_back(10.0f * static_cast<float>(i));
+  for (int j = 1; j <= ny; ++j) g.coords_j.push_back(10.0f * static_cast<float>(j));
+  g.cell_types.assign(nx * ny, 1);
+  g.cell_types[7] = 0;
+  g.bathymetry.assign(nx * ny, 5.0f);
+  g.manning_n.assign(nx * ny, 0.025f);
+  const Cells cells = BUILD_CELLS(g, GridOptions{});
+  // Field values by position: NaN at position 1, else the position number.
+  struct GridReader : WaveDatasetReader {
+    Array<float> times(const std::string&) override { return Array<float>(1); }
+    void scalar(const std::string& path, int, std::span<float> v) override {
+      for (std::size_t p = 0; p < v.size(); ++p)
+        v[p] = p == 0 ? std::nanf("") : static_cast<float>(p + 1) * (path == "t" ? 1e-6f : 1.0f);
+    }
+    void vector(const std::string&, int, std::span<float>) override {}
+  } reader;
+  ForcingSettings f;
+  f.wave_height_path = "h", f.wave_period_path = "t", f.wave_direction_path = "dir";
+  f.wave_diss_path = "diss";
+  auto load = [&](int threads) {
+    WaveRecords r;
+    for (auto* a : {&r.height, &r.period, &r.direction, &r.diss})
+      *a = Array2<float>(cells.ncells, 2);
+    r.breaking = Array2<int>(cells.ncells, 2);
+    omp_set_num_threads(threads);
+    load_wave_record(reader, f, 30.0, cells, 1, 2, r);
+    omp_set_num_threads(1);
+    return r;
+  };
+  const WaveRecords one = load(1), four = load(4);
+  const int first = cells.grid_to_cell(1), last = cells.grid_to_cell(nx * ny);
+  EXPECT_EQ(cells.grid_to_cell(8), 0);
+  EXPECT_EQ(one.height(first, 2), 1.0e-10f);
+  EXPECT_EQ(one.period(first, 2), 1.0e-5f);
+  EXPECT_EQ(one.period(last, 2), static_cast<float>(nx * ny) * 1e-6f);
+  EXPECT_EQ(one.direction(last, 2), static_cast<float>(nx * ny - 360 + 30));
+  EXPECT_EQ(one.diss(last, 2), static_cast<float>(nx * ny));
+  EXPECT_EQ(one.breaking(last, 2), 1);
+  EXPECT_EQ(one.height(last, 1), 0.0f);              // the other column is left alone
+  EXPECT_TRUE(std::isnan(one.direction(first, 2)));  // no floor for directions
+  for (int c = 1; c <= cells.ncells; ++c)
+    for (auto field : {&WaveRecords::height, &WaveRecords::period, &WaveRecords::direction})
+      ASSERT_EQ(std::bit_cast<std::uint32_t>((one.*field)(c, 2)),
+                std::bit_cast<std::uint32_t>((four.*field)(c, 2)))
+          << c;
 }
 
 }  // namespace

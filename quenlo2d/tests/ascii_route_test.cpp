@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ascii/export.hpp"
+#include "boundary/boundary_update.hpp"
 #include "common/error.hpp"
 #include "grid/connect.hpp"
 #include "grid/telescoping.hpp"
@@ -157,6 +158,43 @@ TEST(AsciiRoute, ReadsSnapshotsAndSeries) {
   EXPECT_EQ(f.snapshots.old_level(1), 0.0f);
   // Later snapshots are read from the file during the run.
   ASSERT_TRUE(m.wse_feed.has_value());
+}
+
+// Each step of the older route puts the tide and the snapshots into the slots that the solver
+// reads: the tide times the ramp, and per entry the snapshots around the time, read from the open
+// water-level file as the run reaches them and held after the bound.
+TEST(AsciiRoute, WaterLevelsReachTheSolverSlots) {
+  quenlo::testing::ScratchFolder folder;
+  Files files = two_cell_model();
+  files[".bnd"] = "0\n\n0\n\n2\n1\n2\n1 2\n2 2\n\n0\n";
+  files[".wse"] =
+      "2\n2\n\n1\n1 2\nM2 0.5 30\n\n2\n1 3\n9000\n0.5\n0.2 0.1 0.0\n"
+      "1.5\n0.4 0.3 -0.1\n2.5\n0.0 0.0 0.0\n";
+  write_model(folder, "tide", files);
+  Model m = read_model(folder, "tide");
+  ASSERT_TRUE(m.wse_feed.has_value());
+  const struct {
+    double hours;
+    float ramp, level, u, v;
+  } steps[] = {{0.25, 0.5f, 0.2f, 0.1f, 0.0f},
+               {1.0, 1.0f, 0.3f, 0.2f, -0.05f},
+               {2.0, 1.0f, 0.2f, 0.15f, -0.05f},
+               {3.0, 1.0f, 0.0f, 0.0f, 0.0f},
+               {4.0, 0.5f, 0.0f, 0.0f, 0.0f}};
+  for (const auto& s : steps) {
+    m.clock.time = s.hours * 3600.0;
+    m.clock.time_hours = s.hours;
+    m.clock.ramp_factor = s.ramp;
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.wse_feed, m.boundaries);
+    const Boundaries& b = m.boundaries;
+    ASSERT_EQ(b.wse_value.size(), 2u);
+    EXPECT_FLOAT_EQ(b.wse_value[0], static_cast<float>(tidal_level(m.tides, s.hours)) * s.ramp);
+    EXPECT_NE(b.wse_value[0], 0.0f);
+    ASSERT_EQ(b.wse_entry_value.size(), 2u);
+    EXPECT_NEAR(b.wse_entry_value[1], s.level * s.ramp, 1e-6f) << s.hours;
+    EXPECT_NEAR(b.wse_entry_u[1], s.u * s.ramp, 1e-6f) << s.hours;
+    EXPECT_NEAR(b.wse_entry_v[1], s.v * s.ramp, 1e-6f) << s.hours;
+  }
 }
 
 TEST(AsciiRoute, RefusesBadFiles) {

@@ -256,5 +256,40 @@ TEST(IncompleteLu, IsExactWithoutFill) {
   EXPECT_DOUBLE_EQ(f.inverse_diagonal[0], 1.0 / d1(1));
 }
 
+// A row whose off-diagonal outweighs twice its diagonal exchanges the two columns; the matrix
+// and the factors are renumbered together, so the factors still invert the matrix as stored.
+TEST(IncompleteLu, ExchangesColumnsForAWeakDiagonal) {
+  SparseMatrix m;
+  m.n = 3;
+  m.row_start = {0, 2, 5, 7};
+  m.columns = {1, 2, 1, 2, 3, 2, 3};  // per row: lower, diagonal, upper
+  m.face = {0, 2, 4, 0, 2, 4, 0};
+  m.values = {1.0f, 4.0f, 3.0f, 1.0f, 1.0f, 1.0f, 5.0f};
+  const std::vector<int> before = m.columns;
+  IluFactors f;
+  ILUT_FACTOR(m, bicgstab_fill_limit, f);
+  EXPECT_NE(m.columns, before);
+  Array<float> y(3), x(3);
+  y(1) = 1.0f, y(2) = -2.0f, y(3) = 0.5f;
+  auto worst_residual = [&] {  // of the stored matrix times (LU)⁻¹·y
+    ILU_SOLVE(f, y, x);
+    double worst = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+      double back = 0.0;
+      for (int e = m.row_start[static_cast<std::size_t>(i - 1)];
+           e < m.row_start[static_cast<std::size_t>(i)]; ++e) {
+        back += static_cast<double>(m.values[static_cast<std::size_t>(e)]) *
+                static_cast<double>(x(m.columns[static_cast<std::size_t>(e)]));
+      }
+      worst = std::max(worst, std::fabs(back - static_cast<double>(y(i))));
+    }
+    return worst;
+  };
+  EXPECT_LT(worst_residual(), 1e-5);
+  // Factorising again starts from the numbering the exchange left.
+  ILUT_FACTOR(m, bicgstab_fill_limit, f);
+  EXPECT_LT(worst_residual(), 1e-5);
+}
+
 }  // namespace
 }  // namespace quenlo2d

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "sediment/grain_statistics.hpp"
 #include "sediment/physics/bed_material.hpp"
 
 namespace quenlo2d {
@@ -54,6 +55,38 @@ TEST(BedMaterial, HidingShieldsFineAndExposesCoarseGrains) {
   EXPECT_FLOAT_EQ(hiding_exposure_median(0.4f, 0.2f, 1.0f), 2.0f);
   EXPECT_FLOAT_EQ(hiding_exposure_tracer(0.0f, 1.0e-3f, 1.0e-6f, 1.0f), 0.1f);
   EXPECT_LE(hiding_exposure_tracer(1.0f, 1.0f, 1.0e-5f, 1.0f), 10.0f);
+}
+
+// The three characteristic-diameter inputs describe the same log-normal bed when their spreads
+// agree: D90/D35 = 2 is a spread of 2^0.61, and so is D84/D16 = 2^1.22. Every layer of a cell
+// gets the same normalised fractions.
+TEST(BedMaterial, CharacteristicDiametersGiveOneLogNormalBed) {
+  CellGrid grid;
+  grid.num_active_cells = 2;
+  grid.num_cells = 2;
+  const quenlo::Array<float> d50(2, 0.3f);
+  const quenlo::Array<float> limits = CLASS_LIMITS_FROM_D50_RANGE(grid, d50, 1.5f, 6);
+  quenlo::Array<float> diameter(6);
+  for (int k = 1; k <= 6; ++k) diameter(k) = std::sqrt(limits(k) * limits(k + 1));
+  const SizeClasses classes{diameter, limits};
+  const float sigma = std::pow(2.0f, 0.61f);
+  EXPECT_NEAR(sigma, 1.526f, 1e-3f);
+  quenlo::Array3<float> alt(2, 6, 3), d35(2, 6, 3), d16(2, 6, 3);
+  GRAIN_STATS_CELLS_ALT(grid, classes, d50, sigma, alt);
+  GRAIN_STATS_CELLS(grid, classes, quenlo::Array<float>(2, 0.2f), d50,
+                    quenlo::Array<float>(2, 0.4f), d35);
+  FRACTIONS_FROM_D50(grid, classes, quenlo::Array<float>(2, 0.1f), d50,
+                     quenlo::Array<float>(2, 0.1f * std::pow(2.0f, 1.22f)), d16);
+  for (int i = 1; i <= 2; ++i) {
+    float sum = 0.0f;
+    for (int k = 1; k <= 6; ++k) {
+      sum += alt(i, k, 1);
+      EXPECT_NEAR(d35(i, k, 1), alt(i, k, 1), 1e-5f);
+      EXPECT_NEAR(d16(i, k, 1), alt(i, k, 1), 1e-5f);
+      EXPECT_EQ(alt(i, k, 3), alt(i, k, 1));
+    }
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+  }
 }
 
 }  // namespace

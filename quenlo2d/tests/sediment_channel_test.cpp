@@ -190,28 +190,83 @@ TEST(SedimentChannel, BedLossEqualsOutflowPlusStorage) {
   }
 }
 
-// Clear water over 5 cm of sand on rock: through twelve hours the bed near the inlet wears down
-// to the rock but cuts less than 2 mm into it, in every advection scheme.
-TEST(SedimentChannel, ClearWaterStopsAtTheHardBottom) {
-  for (const char* scheme : {"HYBRID", "EXPONENTIAL", "HLPA"}) {
-    Channel channel(std::string("ADVECTION_SCHEME ") + scheme +
-                    "\nTRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
-                    "MORPH_ACCEL_FACTOR 1\n");
-    Model& m = channel.model;
-    m.sed.hard_bottom_cells.clear();
-    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
-      m.sed.hardzb(i) = m.flow.zb(i) - 0.05f;
-      m.sed.hard_bottom_cells.push_back(i);
+// Clear water for an hour over a graded bed of 0.15, 0.3 and 0.6 mm sand and an empty fourth
+// class: in every step each class's loss from the bed is its outflow plus its storage, within
+// a percent of the total outflow, and the mixing layer's fractions sum to 1.
+TEST(SedimentChannel, GradedBedLossEqualsOutflowPlusStorageByClass) {
+  Channel channel(
+      "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 1\n"
+      "MULTIPLE_GRAIN_SIZES 4 0.15 0.3 0.6 1.2\nBED_COMPOSITION_INPUT HISTOGRAM\n"
+      "SEDIMENT_SIZE_CLASS_FRACTIONS 4 1 1 1 0\n");
+  Model& m = channel.model;
+  const SedimentSettings& s = m.sediment;
+  ASSERT_EQ(m.sed.nsed, 4);
+  ASSERT_GE(m.sed.nlayers, 4);
+  for (int step = 1; step <= 60; ++step) {
+    channel.run_steps(1);
+    const SedimentState& sed = m.sed;
+    double total_outflow = 0.0;
+    double bed[5] = {}, storage[5] = {}, outflow[5] = {};
+    for (int k = 1; k <= 4; ++k) {
+      for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+        const double area = m.grid.cell_area(i);
+        bed[k] -=
+            static_cast<double>(sed.dzk(i, k)) * area * s.sed_density * (1.0 - s.sed_porosity);
+        storage[k] += area * depth *
+                      (static_cast<double>(sed.Ctk(i, k) / sed.total_load_corr(i, k)) -
+                       static_cast<double>(sed.Ctk1(i, k) / sed.total_load_corr1(i, k)));
+      }
+      for (int j = 1; j <= nj; ++j) {
+        outflow[k] +=
+            m.clock.dt * speed * depth * dx * static_cast<double>(sed.Ctk(channel.cell(ni, j), k));
+      }
+      total_outflow += outflow[k];
     }
-    channel.run_steps(720);
-    float deepest = 1.0f;
-    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
-      deepest = std::min(deepest, m.flow.zb(i) - m.sed.hardzb(i));
+    for (int k = 1; k <= 4; ++k) {
+      EXPECT_NEAR(bed[k], outflow[k] + storage[k], 0.01 * total_outflow)
+          << "class " << k << " step " << step;
     }
-    EXPECT_GT(deepest, -0.002f) << scheme;
-    const int inlet = channel.cell(1, 2);
-    EXPECT_LT(m.flow.zb(inlet) - m.sed.hardzb(inlet), 0.002f) << scheme;
+    EXPECT_LT(std::fabs(bed[4]), 1e-6 * total_outflow) << "the empty class stays empty";
+    for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+      double sum = 0.0, change = 0.0;
+      for (int k = 1; k <= 4; ++k) {
+        sum += static_cast<double>(sed.pbk(i, k, 1));
+        change += static_cast<double>(sed.dzk(i, k));
+      }
+      EXPECT_NEAR(sum, 1.0, 1e-5) << "cell " << i;
+      EXPECT_NEAR(change, static_cast<double>(sed.dz(i)), 1e-6 * std::fabs(sed.dz(i)) + 1e-12);
+    }
   }
+}
+
+// Clear water over 5 cm of sand on rock: through twelve hours the bed near the inlet wears down
+// to the rock but cuts less than 2 mm into it, single-size or graded, in every advection scheme.
+TEST(SedimentChannel, ClearWaterStopsAtTheHardBottom) {
+  const char* beds[] = {"",
+                        "MULTIPLE_GRAIN_SIZES 3 0.15 0.3 0.6\nBED_COMPOSITION_INPUT HISTOGRAM\n"
+                        "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 1 1\n"};
+  for (const char* bed : beds)
+    for (const char* scheme : {"HYBRID", "EXPONENTIAL", "HLPA"}) {
+      SCOPED_TRACE(bed);
+      Channel channel(std::string("ADVECTION_SCHEME ") + scheme +
+                      "\nTRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                      "MORPH_ACCEL_FACTOR 1\n" +
+                      bed);
+      Model& m = channel.model;
+      m.sed.hard_bottom_cells.clear();
+      for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+        m.sed.hardzb(i) = m.flow.zb(i) - 0.05f;
+        m.sed.hard_bottom_cells.push_back(i);
+      }
+      channel.run_steps(720);
+      float deepest = 1.0f;
+      for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+        deepest = std::min(deepest, m.flow.zb(i) - m.sed.hardzb(i));
+      }
+      EXPECT_GT(deepest, -0.002f) << scheme;
+      const int inlet = channel.cell(1, 2);
+      EXPECT_LT(m.flow.zb(inlet) - m.sed.hardzb(inlet), 0.002f) << scheme;
+    }
 }
 
 // A pit in the bed draws bed load from its neighbours: the downslope source is positive in the

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "model_files.hpp"
 #include "scratch.hpp"
+#include "vexa/vexa.hpp"
 
 namespace {
 
@@ -78,3 +84,92 @@ TEST(AsciiRoute, BadWindControlStopsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The blocks of a super-file dataset: per "TS" line its time and the values that follow it.
+std::vector<std::pair<double, std::vector<double>>> super_blocks(const std::string& text) {
+  std::vector<std::pair<double, std::vector<double>>> blocks;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("TS ")) {
+      blocks.push_back({std::stod(line.substr(5)), {}});
+    } else if (!blocks.empty() && line != "ENDDS") {
+      std::istringstream fields(line);
+      for (double v = 0.0; fields >> v;) blocks.back().second.push_back(v);
+    }
+  }
+  return blocks;
+}
+
+std::string tail(const std::string& text) {
+  return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+}
+
+void write_tide_string(const ScratchFolder& folder, const std::vector<int>& cells) {
+  VxScopedFile file;
+  ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
+  VxScopedGroup group;
+  ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), "Tide", group.reset()), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
+            0);
+  ASSERT_GE(file.close(), 0);
+}
+
+}  // namespace
+
+// A tidal basin 1.2 km square with an arm one cell wide running 1.2 km east from it, on a
+// roughness-height dataset, forced by an M2 tide of phase 30 degrees ramped over 1020 steps:
+// exported as ASCII files and run from its .flp file, it gives the levels of the card run.
+TEST(AsciiRoute, ExportedTidalBasinKeepsItsLevels) {
+  ScratchFolder cards, ascii;
+  constexpr int ni = 12, nj = 6;
+  auto grid = quenlo::testing::uniform_grid(ni, nj, 200.0f);
+  grid.cell_types.assign(ni * nj, 1);
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) {
+      const std::size_t c = static_cast<std::size_t>((j - 1) * ni + i - 1);
+      if (i > 6 && j != 3) grid.cell_types[c] = 0;  // land around the arm in row 3
+      grid.depth.push_back(i > 6 ? 2.0f : 6.0f - 0.5f * static_cast<float>(i));
+      grid.friction.push_back(i > 6 ? 0.03f : 0.06f);  // roughness heights, m
+    }
+  quenlo::testing::write_grid_file(cards.path() / "bay_grid.h5", grid);
+  std::vector<int> mouth;
+  for (int j = 1; j <= nj; ++j) mouth.push_back((j - 1) * ni + 1);
+  write_tide_string(cards, mouth);
+  cards.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                 "HYDRO_TIMESTEP 30\nDURATION_RUN 9\nDURATION_RAMP 0.3541666667\n"
+                                 "ROUGHNESS_HEIGHT_DATASET bay_grid.h5 \"Bay/Friction\"\n"
+                                 "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\n"
+                                 "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 30\n"
+                                 "TIDAL_CONSTITUENTS_END\nTIME_LIST_1 1 0 9 0.5\n"
+                                 "WSE_OUT_TIMES_LIST 1\nGLOBAL_SUPER_FILES ON\n"
+                                 "WRITE_ASCII_INPUT_FILES ON\nEND_PARAMETERS\n");
+  std::string card_run;
+  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
+  for (const char* f : {"bay.flp", "bay.geo", "bay.bnd", "bay.riv", "bay.wse"})
+    ascii.write(f, cards.read(f));
+  std::string ascii_run;
+  ASSERT_EQ(run(ascii, "bay.flp", &ascii_run), 0) << tail(ascii_run);
+
+  const auto card_levels = super_blocks(cards.read("bay_elev.dat"));
+  const auto ascii_levels = super_blocks(ascii.read("bay_elev.dat"));
+  ASSERT_EQ(card_levels.size(), 19u);
+  std::size_t compared = 0;
+  float largest = 0.0f;
+  for (const auto& [time, values] : card_levels) {
+    for (const auto& [ascii_time, ascii_values] : ascii_levels) {
+      if (std::abs(ascii_time - time) > 1e-4 || time < 0.25) continue;
+      ASSERT_EQ(ascii_values.size(), values.size());
+      for (std::size_t c = 0; c < values.size(); ++c) {
+        EXPECT_NEAR(ascii_values[c], values[c], 1e-3) << "cell " << c + 1 << " at " << time;
+        largest = std::max(largest, static_cast<float>(std::abs(values[c])));
+      }
+      ++compared;
+      break;
+    }
+  }
+  EXPECT_EQ(compared, 18u);
+  EXPECT_GT(largest, 0.2f);  // the tide reaches the basin
+}

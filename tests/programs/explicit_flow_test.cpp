@@ -6,45 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "explicit_files.hpp"
 #include "scratch.hpp"
-#include "vexa/vexa.hpp"
 
 namespace {
 
 using quenlo::testing::ScratchFolder;
 
-struct Grid {
-  int nx = 0, ny = 0;
-  double size = 100.0;
-  std::vector<float> depth, manning;
-  std::vector<int> types;
-};
+using quenlo::testing::ExplicitGrid;
+using Grid = ExplicitGrid;
 
-void check(int status, const char* what) { ASSERT_GE(status, 0) << what; }
-
-// A grid file: group "Grid" with the edges and cell types, and its datasets group holding the
-// depth and Manning's n.
 void write_grid(const std::filesystem::path& file, const Grid& g) {
-  VxScopedFile f;
-  check(VX_CREATE_FILE(file.string(), true, f.reset()), "create grid file");
-  VxScopedGroup grid, props;
-  check(VX_CREATE_GROUP_FOR_GRID(f.id(), "Grid", grid.reset()), "grid group");
-  check(VX_CREATE_PROPERTY_GROUP(grid.id(), props.reset()), "grid properties");
-  std::vector<float> ci, cj;
-  for (int i = 1; i <= g.nx; ++i) ci.push_back(static_cast<float>(i * g.size));
-  for (int j = 1; j <= g.ny; ++j) cj.push_back(static_cast<float>(j * g.size));
-  check(VX_WRITE_PROPERTY_FLOAT(props.id(), "CoordsI", g.nx, ci, -1), "CoordsI");
-  check(VX_WRITE_PROPERTY_FLOAT(props.id(), "CoordsJ", g.ny, cj, -1), "CoordsJ");
-  const int n = g.nx * g.ny;
-  check(VX_WRITE_PROPERTY_INT(props.id(), "CellTypes", n, g.types, -1), "CellTypes");
-  VxScopedGroup datasets;
-  check(VX_CREATE_MULTI_DATASETS_GROUP(grid.id(), "Datasets", "GUID-OF-THE-GRID", datasets.reset()),
-        "datasets group");
-  for (auto [name, values] : {std::pair{"Depth", &g.depth}, std::pair{"Manning", &g.manning}}) {
-    VxScopedGroup d;
-    check(VX_CREATE_SCALAR_DATASET(datasets.id(), name, "m", "Hours", -1, d.reset()), name);
-    check(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, n, *values), name);
-  }
+  quenlo::testing::write_explicit_grid(file, g);
 }
 
 // A boundary string: its group in a parameter file with "Cells" (grid ids) and, when given, its
@@ -57,38 +30,17 @@ struct StringGroup {
 };
 
 void write_parameters(const std::filesystem::path& file, const std::vector<StringGroup>& strings) {
-  VxScopedFile f;
-  check(VX_CREATE_FILE(file.string(), true, f.reset()), "create parameter file");
+  std::vector<quenlo::testing::ParameterGroup> groups;
   for (const StringGroup& s : strings) {
-    VxScopedGroup g;
-    check(VX_CREATE_GENERIC_GROUP(f.id(), s.group, g.reset()), "string group");
-    check(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(s.ids.size()), s.ids, -1),
-          "Cells");
-    if (s.times.empty()) continue;
-    const int n = static_cast<int>(s.times.size());
-    check(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", n, s.times, -1), "Times");
-    check(VX_WRITE_PROPERTY_FLOAT(g.id(), s.series, n, s.values, -1), s.series);
+    groups.push_back({.group = s.group, .ids = s.ids, .properties = {}});
+    if (!s.times.empty()) groups.back().properties = {{"Times", s.times}, {s.series, s.values}};
   }
+  quenlo::testing::write_parameter_file(file, groups);
 }
 
-// Every time step of a scalar dataset of the solution file.
 std::vector<std::vector<float>> read_scalar(const std::filesystem::path& file,
                                             const std::string& path, std::vector<double>& times) {
-  VxScopedFile f;
-  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
-  VxScopedGroup d;
-  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
-  int nt = 0, nv = 0;
-  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
-  VX_GET_DATASET_NUMVALS(d.id(), nv);
-  times.assign(static_cast<std::size_t>(nt), 0.0);
-  VX_GET_DATASET_TIMES(d.id(), nt, times);
-  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
-  for (int t = 1; t <= nt; ++t) {
-    values[static_cast<std::size_t>(t - 1)].resize(static_cast<std::size_t>(nv));
-    VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), t, nv, values[static_cast<std::size_t>(t - 1)]);
-  }
-  return values;
+  return quenlo::testing::read_scalar_records(file, path, times);
 }
 
 std::string hourly_list(int hours) {
@@ -201,20 +153,7 @@ namespace {
 
 std::vector<std::vector<float>> read_vector(const std::filesystem::path& file,
                                             const std::string& path) {
-  VxScopedFile f;
-  EXPECT_GE(VX_OPEN_FILE(file.string(), true, f.reset()), 0) << file;
-  VxScopedGroup d;
-  EXPECT_GE(VX_OPEN_GROUP(f.id(), path, d.reset()), 0) << path;
-  int nt = 0, nv = 0;
-  VX_GET_DATASET_NUM_TIMES(d.id(), nt);
-  VX_GET_DATASET_NUMVALS(d.id(), nv);
-  std::vector<std::vector<float>> values(static_cast<std::size_t>(nt));
-  for (int t = 1; t <= nt; ++t) {
-    auto& v = values[static_cast<std::size_t>(t - 1)];
-    v.resize(static_cast<std::size_t>(2 * nv));
-    VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), t, nv, 2, v);
-  }
-  return values;
+  return quenlo::testing::read_vector_records(file, path);
 }
 
 // A river at one end of a straight channel and a fixed level at the other reach Manning's

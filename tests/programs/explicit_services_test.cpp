@@ -89,4 +89,24 @@ TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
   }
 }
 
+// A card file of the older positional layout is read with the scheme file beside it; having
+// no bathymetry card, the run stops at the grid with an ERROR and status 1.
+TEST(ExplicitServices, APositionalCardFileIsReadAndStopsAtTheGrid) {
+  ScratchFolder folder;
+  std::string records =
+      "OLD_CARDS 3.2\n10\nBOTH\n0\n-\n-\n5\n0\n1\n1\n0\n0.05\n0\n09032\n0\n2\n"
+      "0.5\n0\n0\nold_grid.h5\n";
+  folder.write("old.qlcards", records);
+  folder.write("cntr_scheme.dat", "scheme\n0\niterations\n4\nmorphology\n1\n");
+  std::string output;
+  EXPECT_EQ(quenlo::testing::run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " old.qlcards",
+                                         folder.path(), &output),
+            1);
+  EXPECT_NE(output.find("USING EXPLICIT SOLUTION SCHEME\n -INTERNAL ITERATIONS = 4\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("MORPHODYNAMIC"), std::string::npos) << output;
+  EXPECT_NE(output.find("ERROR: old_grid.h5"), std::string::npos) << output;
+}
+
 }  // namespace

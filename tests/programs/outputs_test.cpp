@@ -1,6 +1,7 @@
 // Statistics, restart files and the text outputs of whole QUENLO2D runs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -212,8 +213,8 @@ std::string sandy_cards(const std::string& extra) {
 
 // A sandy tide restarted at 1 h into an empty folder: its first record holds the currents and
 // the bed of the unbroken run bit for bit. One step later the concentration differs by up to 5%
-// of the largest: the total-load correction of the step before the restart is not in the file,
-// and the first step after it takes its own in its place.
+// of the largest, and 6% is allowed: the total-load correction of the step before the restart is
+// not in the file, and the first step after it takes its own in its place.
 TEST(Restart, SedimentIntoAnEmptyFolder) {
   ScratchFolder unbroken, first, second;
   sandy_basin(unbroken);
@@ -250,4 +251,159 @@ TEST(Restart, SedimentIntoAnEmptyFolder) {
   EXPECT_GT(largest, 1e-3f);
   for (std::size_t c = 0; c < ca.values[0].size(); ++c)
     EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.06f * largest) << "cell " << c + 1;
+}
+
+namespace {
+
+// The numbers of a text after the first `marker`, up to the next word; a field of asterisks (a
+// value too wide for its column) reads as -999.
+std::vector<double> numbers_after(const std::string& text, const std::string& marker) {
+  std::vector<double> values;
+  std::istringstream in(text.substr(text.find(marker) + marker.size()));
+  std::string word;
+  while (in >> word) {
+    if (word.find_first_not_of('*') == std::string::npos) {
+      values.push_back(-999.0);
+    } else if (word.find_first_not_of("0123456789+-.eE") == std::string::npos) {
+      values.push_back(std::stod(word));
+    } else {
+      break;  // the numbers end at the next word
+    }
+  }
+  return values;
+}
+
+// The blocks of a super-file dataset: per "TS" line its time and the values that follow it.
+std::vector<std::pair<double, std::vector<double>>> super_blocks(const std::string& text) {
+  std::vector<std::pair<double, std::vector<double>>> blocks;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("TS ")) {
+      blocks.push_back({std::stod(line.substr(5)), {}});
+    } else if (!blocks.empty() && line != "ENDDS") {
+      std::istringstream fields(line);
+      for (double v = 0.0; fields >> v;) blocks.back().second.push_back(v);
+    }
+  }
+  return blocks;
+}
+
+}  // namespace
+
+// A lake at rest on a grid turned by 30 degrees, with two inactive cells and two dry ones: the
+// solution file, the super-files, the Tecplot snapshot and history and the observation series
+// hold the same levels, velocities and beds at the same times, to the digits each prints.
+TEST(TextOutputs, LakeAtRestAgreesInEveryFile) {
+  ScratchFolder folder;
+  const int ni = 6, nj = 4;
+  auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
+  grid.cell_types.assign(24, 1);
+  grid.cell_types[17] = grid.cell_types[23] = 0;  // ids 18 and 24
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) grid.depth.push_back(j == nj && i <= 2 ? -1.0f : 2.0f + 0.5f * i);
+  folder.write("bay.tel", quenlo::testing::telescoping_text(grid));
+  folder.write("bay.qlcards",
+               "TELESCOPING bay.tel\nHYDRO_TIMESTEP 30\nDURATION_RUN 0.1\nDURATION_RAMP 0.01\n"
+               "GRID_ANGLE 30\nGRID_ORIGIN_X 1000\nGRID_ORIGIN_Y 2000\nWATER_PONDING ON\n"
+               "TIME_LIST_1 1 0 0.1 0.05\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+               "GLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\nTIME_SERIES_INCREMENT 180\n"
+               "ELEV_OBS_CELLS_BEGIN\n1\n8\n19\nELEV_OBS_CELLS_END\nEND_PARAMETERS\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+
+  // Active cell k (1..22) is the k-th grid-file id that is not inactive.
+  std::vector<int> file_id;
+  for (int id = 1; id <= 24; ++id)
+    if (grid.cell_types[static_cast<std::size_t>(id - 1)] == 1) file_id.push_back(id);
+  const std::size_t na = file_id.size();
+  const auto sol = folder.path() / "bay_sol.h5";
+  const Records levels = read_records(sol, "Simulation/Water_Elevation");
+  const Records currents = read_records(sol, "Simulation/Current_Velocity", 2);
+  ASSERT_EQ(levels.times, (std::vector<double>{0.0, 0.05, 0.1}));
+  ASSERT_EQ(currents.times, levels.times);
+  auto level = [&](std::size_t k, std::size_t active) {
+    return static_cast<double>(levels.values[k][static_cast<std::size_t>(file_id[active] - 1)]);
+  };
+  // At rest: level 0 where wet, -999 in the two dry cells (ids 19 and 20) and the inactive ones.
+  for (std::size_t k = 0; k < 3; ++k)
+    for (int id = 1; id <= 24; ++id) {
+      const bool wet =
+          grid.cell_types[static_cast<std::size_t>(id - 1)] == 1 && id != 19 && id != 20;
+      const float eta = levels.values[k][static_cast<std::size_t>(id - 1)];
+      if (wet) {
+        EXPECT_NEAR(eta, 0.0f, 1e-5f) << "id " << id;
+      } else {
+        EXPECT_EQ(eta, -999.0f) << "id " << id;
+      }
+    }
+
+  // Super-files: one block per output time, cell 1 first, vectors turned to world axes.
+  const auto elev = super_blocks(folder.read("bay_elev.dat"));
+  const auto vel = super_blocks(folder.read("bay_vel.dat"));
+  const auto depth = super_blocks(folder.read("bay_depth.dat"));
+  ASSERT_EQ(elev.size(), 3u);
+  ASSERT_EQ(vel.size(), 3u);
+  ASSERT_EQ(depth.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(elev[k].first, levels.times[k], 5e-5);
+    ASSERT_EQ(elev[k].second.size(), na);
+    ASSERT_EQ(vel[k].second.size(), 2 * na);
+    for (std::size_t c = 0; c < na; ++c) {
+      EXPECT_NEAR(elev[k].second[c], level(k, c), 5e-7) << "cell " << c + 1;
+      const std::size_t f = static_cast<std::size_t>(file_id[c] - 1);
+      // The solution file nulls the currents of dry cells; the super-files hold their zeros.
+      const bool dry = level(k, c) == -999.0;
+      const double u = dry ? 0.0 : currents.values[k][2 * f];
+      const double v = dry ? 0.0 : currents.values[k][2 * f + 1];
+      EXPECT_NEAR(std::hypot(vel[k].second[2 * c], vel[k].second[2 * c + 1]), std::hypot(u, v),
+                  1e-6);
+      EXPECT_NEAR(depth[k].second[c], grid.depth[f], 5e-7) << "cell " << c + 1;
+    }
+  }
+  // The scatter points: cell 22 first, world = origin + the turned local centre.
+  const std::vector<double> xy = numbers_after(folder.read("bay_elev.xy"), "IXY");
+  ASSERT_GE(xy.size(), 1 + 3 * na);
+  EXPECT_EQ(xy[0], static_cast<double>(na));
+  const double a = 330.0 * 3.14159265358979 / 180.0;
+  for (std::size_t r = 0; r < na; ++r) {
+    const int id = file_id[na - 1 - r];
+    const double x = 10.0 * ((id - 1) % ni) + 5.0, y = 10.0 * ((id - 1) / ni) + 5.0;
+    EXPECT_EQ(xy[1 + 3 * r], static_cast<double>(na - r));
+    EXPECT_NEAR(xy[2 + 3 * r], 1000.0 + x * std::cos(a) - y * std::sin(a), 2e-3) << id;
+    EXPECT_NEAR(xy[3 + 3 * r], 2000.0 + x * std::sin(a) + y * std::cos(a), 2e-3) << id;
+  }
+
+  // Tecplot: the snapshot of the last step and the history zone of step 12 are the 0.1 h state.
+  for (const char* file : {"bay.dat", "bay.his"}) {
+    const std::vector<double> block = numbers_after(folder.read(file), "i =");
+    const std::size_t n = static_cast<std::size_t>(block.at(0));
+    ASSERT_EQ(block.size(), 1 + 11 * n) << file;
+    auto column = [&](int variable, std::size_t c) { return block[1 + variable * n + c]; };
+    for (std::size_t c = 0; c < na; ++c) {
+      const std::size_t f = static_cast<std::size_t>(file_id[c] - 1);
+      EXPECT_NEAR(column(0, c), 10.0 * ((file_id[c] - 1) % ni) + 5.0, 1e-4) << file;
+      EXPECT_NEAR(column(6, c), level(2, c), 1e-5) << file << " cell " << c + 1;
+      EXPECT_NEAR(column(7, c), -grid.depth[f], 1e-5) << file << " cell " << c + 1;
+      const bool dry = level(2, c) == -999.0;
+      EXPECT_NEAR(column(2, c), dry ? 0.0 : currents.values[2][2 * f], 1e-6) << file;
+      EXPECT_EQ(column(10, c), level(2, c) == -999.0 ? 0.0 : 1.0) << file << " cell " << c + 1;
+    }
+  }
+
+  // The series at ids 1, 8 and 19 every 180 s: four decimals, the dry level as asterisks.
+  const std::vector<double> eta = numbers_after(folder.read("bay_eta.txt"), "19\n");
+  const std::vector<double> u = numbers_after(folder.read("bay_u.txt"), "19\n");
+  ASSERT_EQ(eta.size(), 12u);
+  ASSERT_EQ(u.size(), 12u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(eta[4 * k], levels.times[k], 5e-5);
+    for (std::size_t m = 0; m < 3; ++m) {
+      const int id = std::array{1, 8, 19}[m];
+      const float sol_eta = levels.values[k][static_cast<std::size_t>(id - 1)];
+      EXPECT_NEAR(eta[4 * k + 1 + m], sol_eta, 5e-5) << "id " << id << " sample " << k;
+      const float sol_u = currents.values[k][2 * static_cast<std::size_t>(id - 1)];
+      EXPECT_NEAR(u[4 * k + 1 + m], sol_eta == -999.0f ? 0.0f : sol_u, 5e-5);
+    }
+  }
 }

@@ -8,10 +8,12 @@
 
 #include "model_files.hpp"
 #include "scratch.hpp"
+#include "solution_records.hpp"
 #include "vexa/vexa.hpp"
 
 namespace {
 
+using quenlo::testing::read_records;
 using quenlo::testing::ScratchFolder;
 
 // The channel of 30 by 3 cells of 10 m, sloping at 2.48e-4 so that a river of 2 m^2/s flows at
@@ -101,6 +103,118 @@ TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
       << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
   EXPECT_NEAR(last_value(output, "Specified Total Inflow Sediment Transport Rate: "), 12.0, 1e-4);
   EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
+}
+
+// Clear water over a graded bed of 0.15, 0.3 and 0.6 mm sand with an empty fourth class: the
+// sand that the bed gives up is what leaves at the outlet plus what the water holds.
+TEST(SedimentRun, GradedBedInClearWaterClosesItsBalance) {
+  ScratchFolder folder;
+  write_channel(folder,
+                "TRANSPORT_FORMULA VAN_RIJN\nGLOBAL_SEDIMENT_BALANCE ON\n"
+                "SEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                "MULTIPLE_GRAIN_SIZES 4 0.15 0.3 0.6 1.2\n"
+                "BED_COMPOSITION_INPUT HISTOGRAM\n"
+                "SEDIMENT_SIZE_CLASS_FRACTIONS 4 1 1 1 0\n");
+  std::string output;
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                         folder.path(), &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  EXPECT_NE(output.find("  Multiple-sized Sediment Transport"), std::string::npos);
+  EXPECT_LT(std::fabs(last_value(output, " Cumulative Sediment Percent Mass Error: ")), 1.0);
+}
+
+// The results of a graded bed come back from the three files: each class's concentration in
+// the sediment file adds up to the total of the solution file, each layer's fractions in the
+// bed file sum to one, the median lies among the classes, and the bed change is the change of
+// depth.
+TEST(SedimentRun, GradedBedWritesItsClassesAndLayers) {
+  ScratchFolder folder;
+  write_channel(folder,
+                "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                "MULTIPLE_GRAIN_SIZES 3 0.15 0.3 0.6\nBED_COMPOSITION_INPUT HISTOGRAM\n"
+                "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 1 1\n"
+                "TIME_LIST_1 1 0 1 0.5\nSED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n"
+                "BED_OUT_TIMES_LIST 1\nSEDMIX_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                         folder.path(), &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  const auto solution = folder.path() / "bay_sol.h5";
+  const auto sed = folder.path() / "bay_sed.h5";
+  const auto bed = folder.path() / "bay_bed.h5";
+  const auto total = read_records(solution, "Simulation/Concentration");
+  ASSERT_EQ(total.times, (std::vector<double>{0.0, 0.5, 1.0}));
+  std::vector<quenlo::testing::Records> classes;
+  for (const std::string label : {"01", "02", "03"}) {
+    classes.push_back(read_records(sed, "Simulation/Concentration_" + label));
+    ASSERT_EQ(classes.back().times.size(), 3u) << label;
+    EXPECT_EQ(read_records(sed, "Simulation/Capacity_" + label).times.size(), 3u);
+    EXPECT_EQ(read_records(sed, "Simulation/Fraction_Mix_Layer_" + label).times.size(), 3u);
+  }
+  for (std::size_t cell = 0; cell < 90; ++cell) {
+    double sum = 0.0;
+    for (const auto& c : classes) sum += c.values[2][cell];
+    EXPECT_NEAR(sum, total.values[2][cell], 1e-5 + 1e-4 * sum) << cell;
+  }
+  int layers = 0;
+  for (int layer = 1; layer <= 20; ++layer) {
+    const std::string suffix = " (" + std::to_string(layer) + ")";
+    if (read_records(bed, "Simulation/Thickness" + suffix).times.empty()) break;
+    ++layers;
+    std::vector<float> sum(90, 0.0f);
+    for (const std::string label : {"01", "02", "03"}) {
+      const auto f = read_records(bed, "Simulation/Fraction_" + label + suffix);
+      ASSERT_EQ(f.times.size(), 3u) << label << suffix;
+      for (std::size_t cell = 0; cell < 90; ++cell) sum[cell] += f.values[2][cell];
+    }
+    for (std::size_t cell = 0; cell < 90; ++cell) EXPECT_NEAR(sum[cell], 1.0f, 1e-5f) << suffix;
+  }
+  EXPECT_GE(layers, 2);
+  const auto d50 = read_records(solution, "Simulation/D50");
+  ASSERT_EQ(d50.times.size(), 3u);
+  for (float d : d50.values[2]) {
+    EXPECT_GT(d, 0.15f);
+    EXPECT_LT(d, 0.6f);
+  }
+  const auto depth = read_records(solution, "Simulation/Depth");
+  const auto change = read_records(solution, "Simulation/Morphology_Change");
+  ASSERT_EQ(change.times.size(), 3u);
+  for (std::size_t cell = 0; cell < 90; ++cell) {
+    EXPECT_NEAR(change.values[2][cell], depth.values[0][cell] - depth.values[2][cell], 1e-5f);
+  }
+  EXPECT_EQ(read_records(solution, "Simulation/Total_Sediment_Transport", 2).times.size(), 3u);
+}
+
+// Waves across the channel drive sand across it: away from the walls the cross-channel total
+// transport is the wave-driven transport that the solution file reports.
+TEST(SedimentRun, WavesAcrossTheChannelCarryTheReportedTransport) {
+  ScratchFolder folder;
+  write_channel(folder,
+                "TRANSPORT_FORMULA LUND-VARNOK\nCONSTANT_WAVE_HEIGHT 0.5\n"
+                "CONSTANT_WAVE_PERIOD 5\nCONSTANT_WAVE_DIRECTION 90\n"
+                "WAVE_INDUCED_SED_TRANS ON\nMORPH_ACCEL_FACTOR 0\n"
+                "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                                         folder.path(), &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  const auto solution = folder.path() / "bay_sol.h5";
+  const auto total = read_records(solution, "Simulation/Total_Sediment_Transport", 2);
+  const auto wave = read_records(solution, "Simulation/Wave_Sed_Trans", 2);
+  const auto onshore = read_records(solution, "Simulation/Wave_Sed_Trans_Onshore");
+  ASSERT_EQ(wave.times, (std::vector<double>{1.0}));
+  ASSERT_EQ(total.times, wave.times);
+  // The middle row, away from the inflow and the outlet.
+  for (std::size_t cell = 35; cell < 55; ++cell) {
+    const float q = wave.values[0][2 * cell + 1];
+    EXPECT_GT(std::fabs(q), 1e-7f) << cell;
+    EXPECT_NEAR(std::fabs(q), onshore.values[0][cell], 1e-4f * onshore.values[0][cell]);
+    EXPECT_NEAR(wave.values[0][2 * cell], 0.0f, 1e-4f * std::fabs(q)) << cell;
+    EXPECT_NEAR(total.values[0][2 * cell + 1], q, 0.01f * std::fabs(q)) << cell;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cards/positional_cards.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
@@ -601,7 +602,7 @@ void check_missing(const char* keyword, double value, bool also_diagnostic, bool
 void FINISH_CARDS(Settings& s) {
   TransportSettings& t = s.transport;
   bool failed = t.card_error;
-  if (t.calc_sediment_transport == 1) {
+  if (t.calc_sediment_transport == 1 && !is_positional(s.run)) {
     switch (t.sed_tran_formulation) {
       case 1:
         check_missing("A_COEFFICIENT_WATANABE", t.a_coefficient_watanabe, false, failed);
@@ -630,7 +631,7 @@ void FINISH_CARDS(Settings& s) {
         failed = true;
     }
   }
-  if (failed && t.calc_sediment_transport == 1) {
+  if (failed && t.calc_sediment_transport == 1 && !is_positional(s.run)) {
     quenlo::log::message("ERROR READING IN CONTROL FILE");
     quenlo::log::message("CORRECT ALL \"ERROR:\" STATEMENTS BEFORE RESTARTING");
     quenlo::fatal_error("ERROR: See QUENLO_DIAG.TXT");
@@ -660,16 +661,14 @@ std::filesystem::path READ_CARD_FILE(const std::vector<std::string>& arguments,
   }
   settings.run.card_file = name.string();
   TextReader file(name);
-  // The first record names the format version; from 3.5 on the file is one of keywords.
-  std::string line;
-  while (file.next_line(line) && quenlo::split_fields(line).empty()) {
+  // The first record names the format version: from 3.5 on the file is one of keywords, below
+  // it the older positional layout.
+  const Record first = file.read_values(2, "the first record (title and format version)");
+  settings.run.card_format_version = first.real_at(2);
+  if (is_positional(settings.run)) {
+    READ_POSITIONAL_CARDS(file, settings);
+    return name;
   }
-  const std::vector<std::string> first = quenlo::split_fields(line);
-  const auto version = first.size() >= 2 ? quenlo::parse_real(first[1]) : std::nullopt;
-  settings.run.card_format_version = version.value_or(0.0);
-  if (settings.run.card_format_version < 3.5)
-    quenlo::fatal_error("ERROR: " + name.filename().string() +
-                        ": the first record must give the card format version 3.5 or later");
   read_keyword_cards(file, settings, warn_unknown);
   return name;
 }

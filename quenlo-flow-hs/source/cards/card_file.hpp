@@ -49,13 +49,17 @@ const Card* find_card(std::string_view keyword);
 // working folder), reads it and makes the final adjustments. Returns the file read.
 std::filesystem::path READ_CARD_FILE(const std::vector<std::string>& arguments, Settings& settings);
 
+// A card file of format version below 3.5 is of the older positional layout: it has no
+// advanced-options file, no salinity card file and no missing-card checks.
+inline bool is_positional(const RunSettings& run) { return run.card_format_version < 3.5; }
+
 // Reads the cards of one open keyword-format file into the settings. Unknown keywords are
 // passed to `unknown` (the main file warns, the advanced file too, with its own words).
 void read_keyword_cards(quenlo::TextReader& file, Settings& settings,
                         void (*unknown)(const std::string& keyword));
 
 // The adjustments after all card files: "NONE" in any case becomes "NONE", the advanced file's
-// END_PARAMETERS rule, the missing-card checks of the sediment formulation.
+// END_PARAMETERS rule, the missing-card checks of the sediment formulation (keyword files only).
 void FINISH_CARDS(Settings& settings);
 
 // The part of a path after its last "/" (or the whole), and a file name without its folder.

@@ -44,8 +44,10 @@ float strain_rate_squared(const Cells& cells, const FlowState& flow, int i) {
 
 // Friction coefficient of the face between cell i and its neighbour b (west or south), whose
 // width across the flow is `width` and which has `wall_count` walls beside it.
-float face_friction(const Cells& cells, const FlowState& flow, const HydroSettings& hydro,
-                    const FrictionOptions& options, int i, int b, double width, int wall_count) {
+[[gnu::always_inline]] inline float face_friction(const Cells& cells, const FlowState& flow,
+                                                  const HydroSettings& hydro,
+                                                  const FrictionOptions& options, int i, int b,
+                                                  double width, int wall_count) {
   float h = std::max(
       static_cast<float>(0.5 * (cells.depth(i) + cells.depth(b) + flow.eta(i) + flow.eta(b))),
       1e-20f);

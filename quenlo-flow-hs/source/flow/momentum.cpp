@@ -23,8 +23,9 @@ struct FaceTerms {
 // Depth-integrated pressure gradient across the face between b and i, per unit density, so
 // that −(g/2)·gradient is −g·h·∂η/∂x. Density differences act through ρ·h², the bed step
 // through the mean density, and the air pressure (as metres of water) through the face depth.
-FaceTerms face_pressure(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
-                        int i, int b, float spacing) {
+[[gnu::always_inline]] inline FaceTerms face_pressure(const Cells& cells, const FlowState& flow,
+                                                      const CellForcing& forcing, int i, int b,
+                                                      float spacing) {
   const float hi = static_cast<float>(total_depth(cells, flow, i));
   const float hb = static_cast<float>(total_depth(cells, flow, b));
   const float ri = flow.rho_rel(i), rb = flow.rho_rel(b);
@@ -40,8 +41,10 @@ FaceTerms face_pressure(const Cells& cells, const FlowState& flow, const CellFor
 }
 
 // One face discharge after a step: explicit forcing, implicit quadratic friction.
-float advance_discharge(float q, double dt, double gravity, float coriolis, float wind, float wave,
-                        float divergence, const FaceTerms& face, float cf, float friction_speed) {
+[[gnu::always_inline]] inline float advance_discharge(float q, double dt, double gravity,
+                                                      float coriolis, float wind, float wave,
+                                                      float divergence, const FaceTerms& face,
+                                                      float cf, float friction_speed) {
   const double numerator =
       static_cast<double>(q) +
       dt * (static_cast<double>(coriolis) + static_cast<double>(wind) +
@@ -54,31 +57,48 @@ float advance_discharge(float q, double dt, double gravity, float coriolis, floa
 
 // The arrays and neighbours of one direction: x works on west faces, y on south faces.
 struct Axis {
-  int back, side;               // the neighbour across the face, and the one across the other axis
-  int component;                // 1 x, 2 y
-  const Array<double>& width;   // cell width along the axis
-  const Array<float>& q;        // discharge along the axis
-  const Array<float>& q_other;  // discharge across it
+  int back, side;              // the neighbour across the face, and the one across the other axis
+  int component;               // 1 x, 2 y
+  const Array<double>& width;  // cell width along the axis
+  const Array<double>& width_across;  // cell width across it
+  const Array<float>& q;              // discharge along the axis
+  const Array<float>& q_other;        // discharge across it
   const Array<float>&speed, &speed_other;
   const Array<float>& wind;
-  const Array<float>& divergence;
+  // Momentum fluxes through the cell centres along the axis and through the corners across it.
+  const Array<float>&flux_along, &flux_across;
+  bool has_fluxes;       // mixing or advection is on
   double coriolis_sign;  // + for x (f·qy), − for y (−f·qx)
 };
 
-Axis x_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing) {
-  return {west,       north, 1, cells.dx, flow.qx, flow.qy, flow.u, flow.v, forcing.wind_stress_x,
-          flow.div_x, 1.0};
+Axis x_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing, bool fluxes) {
+  return {west,         north,        1,      cells.dx, cells.dy,
+          flow.qx,      flow.qy,      flow.u, flow.v,   forcing.wind_stress_x,
+          flow.flux_xx, flow.flux_yx, fluxes, 1.0};
 }
 
-Axis y_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing) {
-  return {south,      east, 2, cells.dy, flow.qy, flow.qx, flow.v, flow.u, forcing.wind_stress_y,
-          flow.div_y, -1.0};
+Axis y_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing, bool fluxes) {
+  return {south,        east,         2,      cells.dy, cells.dx,
+          flow.qy,      flow.qx,      flow.v, flow.u,   forcing.wind_stress_y,
+          flow.flux_yy, flow.flux_xy, fluxes, -1.0};
+}
+
+// Divergence of the momentum fluxes on the face between cell i and its neighbour b behind it,
+// whose centres lie `spacing` apart, m²/s²; `side` is the neighbour across the axis.
+inline float flux_divergence(const Axis& a, int i, int b, int side, float spacing) {
+  if (!a.has_fluxes) return 0.0f;
+  return static_cast<float>(static_cast<double>((a.flux_along(i) - a.flux_along(b)) / spacing) +
+                            static_cast<double>(a.flux_across(side) - a.flux_across(i)) /
+                                a.width_across(i));
 }
 
 // The new discharge on the face between cell i and its neighbour b behind it along the axis.
 // The friction speed takes the cross velocity as the mean of the four faces around.
-float face_discharge(const Cells& cells, const MomentumOptions& options, const CellForcing& forcing,
-                     const FlowState& flow, const Axis& a, int i, float cf) {
+[[gnu::always_inline]] inline float face_discharge(const Cells& cells,
+                                                   const MomentumOptions& options,
+                                                   const CellForcing& forcing,
+                                                   const FlowState& flow, const Axis& a, int i,
+                                                   float cf) {
   const int b = cells.neighbor(i, a.back), side = cells.neighbor(i, a.side);
   const int diagonal = cells.neighbor(b, a.side);
   const float spacing = static_cast<float>(0.5 * (a.width(i) + a.width(b)));
@@ -91,7 +111,8 @@ float face_discharge(const Cells& cells, const MomentumOptions& options, const C
   const float speed = std::sqrt(flow.wave_friction(i) + flow.wave_friction(b) + cross * cross +
                                 a.speed(i) * a.speed(i));
   return advance_discharge(a.q(i), options.hydro_dt, options.gravity, coriolis, wind,
-                           forcing.wave_force(i, a.component), a.divergence(i), face, cf, speed);
+                           forcing.wave_force(i, a.component),
+                           flux_divergence(a, i, b, side, spacing), face, cf, speed);
 }
 
 // Eddy-viscous momentum fluxes through the centre (xx, yy) and the south-west corner (yx, xy).
@@ -162,23 +183,6 @@ void advective_fluxes(const Cells& cells, FlowState& flow) {
   }
 }
 
-void flux_divergence(const Cells& cells, FlowState& flow) {
-  const int n_active = cells.ncells;
-#pragma omp parallel for schedule(static) if (worth_threading(n_active))
-  for (int i = 1; i <= n_active; ++i) {
-    const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
-    const int s = cells.neighbor(i, south), w = cells.neighbor(i, west);
-    const float dx_w = static_cast<float>(0.5 * (cells.dx(i) + cells.dx(w)));
-    const float dy_s = static_cast<float>(0.5 * (cells.dy(i) + cells.dy(s)));
-    flow.div_x(i) =
-        static_cast<float>(static_cast<double>((flow.flux_xx(i) - flow.flux_xx(w)) / dx_w) +
-                           static_cast<double>(flow.flux_yx(n) - flow.flux_yx(i)) / cells.dy(i));
-    flow.div_y(i) =
-        static_cast<float>(static_cast<double>((flow.flux_yy(i) - flow.flux_yy(s)) / dy_s) +
-                           static_cast<double>(flow.flux_xy(e) - flow.flux_xy(i)) / cells.dx(i));
-  }
-}
-
 // Density of brackish water relative to fresh water (linear in salinity, ppt).
 inline float relative_density(float salinity) { return 1.0f + 0.000808f * salinity; }
 
@@ -215,14 +219,14 @@ void MOMENTUM_STEP(const Cells& cells, const MomentumOptions& options,
     flow.flux_xy.fill(0.0f);
   }
   if (options.use_advection) advective_fluxes(cells, flow);
-  if (options.use_mixing || options.use_advection) flux_divergence(cells, flow);
 
   const int n_active = cells.ncells;
   if (options.salinity_density) {
     for (int i = 1; i <= n_active; ++i) flow.rho_rel(i) = relative_density(salinity(i));
   }
 
-  const Axis ax = x_axis(cells, flow, forcing), ay = y_axis(cells, flow, forcing);
+  const bool fluxes = options.use_mixing || options.use_advection;
+  const Axis ax = x_axis(cells, flow, forcing, fluxes), ay = y_axis(cells, flow, forcing, fluxes);
 #pragma omp parallel for schedule(static) if (worth_threading(n_active))
   for (int i = 1; i <= n_active; ++i) {
     if (cells.flag(i, x_face_computed))

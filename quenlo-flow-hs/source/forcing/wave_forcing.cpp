@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/parallel.hpp"
 
 namespace flowhs {
 
@@ -66,15 +68,6 @@ float blend_direction(float earlier, float later, float weight) {
 
 namespace {
 
-// Scatters one record over the active cells.
-template <class F>
-void on_cells(const Cells& cells, std::span<const float> values, F store) {
-  for (int p = 1; p <= cells.grid_to_cell.size(); ++p) {
-    const int c = cells.grid_to_cell(p);
-    if (c >= 1 && c <= cells.ncells) store(c, values[static_cast<std::size_t>(p - 1)]);
-  }
-}
-
 Array<float> times_in_hours(WaveDatasetReader& reader, const std::string& path) {
   Array<float> times = reader.times(path);
   for (float& t : times) t /= 3600.0f;
@@ -88,24 +81,68 @@ void announce_start(const char* text, const RecordPair& pair, double t_hours, do
 
 }  // namespace
 
+namespace {
+
+// The floors of the wave fields; a value that is not a number gets the floor too.
+inline float at_least(float v, float floor) { return v > floor ? v : floor; }
+
+// Maps one record of a field from grid positions onto the active cells; run by the team.
+template <class F>
+void team_on_cells(const Cells& cells, std::span<const float> values, F store) {
+#pragma omp for schedule(static)
+  for (int p = 1; p <= cells.grid_to_cell.size(); ++p) {
+    const int c = cells.grid_to_cell(p);
+    if (c >= 1 && c <= cells.ncells) store(c, values[static_cast<std::size_t>(p - 1)]);
+  }
+}
+
+}  // namespace
+
+void UPDATE_WAVES_OMP_REGION(WaveDatasetReader& reader, const ForcingSettings& forcing,
+                             double grid_angle, const Cells& cells, int record, int column,
+                             std::span<float> grid_values, WaveRecords& records) {
+  const int k = column;
+  constexpr float epsilon = 1.1920929e-7f;  // single-precision machine epsilon
+  std::exception_ptr failure;
+  // One thread reads the next field into the shared buffer once every thread has mapped the
+  // last one; the barrier at the end of `single` holds the team until the read is done. A
+  // failed read is carried out of the region and raised there.
+  auto read = [&](const std::string& path) {
+#pragma omp single
+    {
+      try {
+        reader.scalar(path, record, grid_values);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    return !failure;
+  };
+#pragma omp parallel if (quenlo::worth_threading(cells.grid_to_cell.size()))
+  {
+    team_on_cells(cells, grid_values,
+                  [&](int c, float v) { records.height(c, k) = at_least(v, 1.0e-10f); });
+    if (read(forcing.wave_period_path))
+      team_on_cells(cells, grid_values,
+                    [&](int c, float v) { records.period(c, k) = at_least(v, 1.0e-5f); });
+    if (!failure && read(forcing.wave_direction_path))
+      team_on_cells(cells, grid_values, [&](int c, float v) {
+        records.direction(c, k) = static_cast<float>(static_cast<double>(v) - 360.0 + grid_angle);
+      });
+    if (!failure && read(forcing.wave_diss_path))
+      team_on_cells(cells, grid_values, [&](int c, float v) {
+        records.diss(c, k) = v;
+        records.breaking(c, k) = std::abs(v) > epsilon ? 1 : 0;
+      });
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 void load_wave_record(WaveDatasetReader& reader, const ForcingSettings& forcing, double grid_angle,
                       const Cells& cells, int record, int column, WaveRecords& records) {
-  std::vector<float> values(static_cast<std::size_t>(cells.grid_to_cell.size()));
-  const int k = column;
-  reader.scalar(forcing.wave_height_path, record, values);
-  on_cells(cells, values, [&](int c, float v) { records.height(c, k) = std::max(v, 1.0e-10f); });
-  reader.scalar(forcing.wave_period_path, record, values);
-  on_cells(cells, values, [&](int c, float v) { records.period(c, k) = std::max(v, 1.0e-5f); });
-  reader.scalar(forcing.wave_direction_path, record, values);
-  on_cells(cells, values, [&](int c, float v) {
-    records.direction(c, k) = static_cast<float>(static_cast<double>(v) - 360.0 + grid_angle);
-  });
-  reader.scalar(forcing.wave_diss_path, record, values);
-  constexpr float epsilon = 1.1920929e-7f;  // single-precision machine epsilon
-  on_cells(cells, values, [&](int c, float v) {
-    records.diss(c, k) = v;
-    records.breaking(c, k) = std::abs(v) > epsilon ? 1 : 0;
-  });
+  std::vector<float> grid_values(static_cast<std::size_t>(cells.grid_to_cell.size()));
+  reader.scalar(forcing.wave_height_path, record, grid_values);
+  UPDATE_WAVES_OMP_REGION(reader, forcing, grid_angle, cells, record, column, grid_values, records);
 }
 
 void load_rad_stress_record(WaveDatasetReader& reader, const ForcingSettings& forcing,

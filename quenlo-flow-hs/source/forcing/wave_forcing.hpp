@@ -42,8 +42,15 @@ struct WaveDatasetReader {
 };
 
 // Record `record` of the four wave datasets into column `column`: heights at least 1e-10 m,
-// periods at least 1e-5 s, directions turned into the grid (v − 360 + GRID_ANGLE), breaking
-// where the dissipation is not zero.
+// periods at least 1e-5 s (values that are not numbers get these floors), directions turned
+// into the grid (v − 360 + GRID_ANGLE, in no range), breaking where the dissipation is not zero.
+// The region maps each field on the team of threads; `grid_values` holds the height record on
+// entry, and the period, direction and dissipation records are read into it in turn.
+void UPDATE_WAVES_OMP_REGION(WaveDatasetReader& reader, const ForcingSettings& forcing,
+                             double grid_angle, const Cells& cells, int record, int column,
+                             std::span<float> grid_values, WaveRecords& records);
+
+// Reads the height record and runs the region above.
 void load_wave_record(WaveDatasetReader& reader, const ForcingSettings& forcing, double grid_angle,
                       const Cells& cells, int record, int column, WaveRecords& records);
 

@@ -209,9 +209,8 @@ FlowState INITIALIZE_FLOW_STATE(const Cells& cells, const GridOptions& options) 
   const int n = cells.ncells_total;
   FlowState flow;
   for (Array<double>* a : {&flow.eta, &flow.etan}) a->resize(n);
-  for (Array<float>* a :
-       {&flow.qx, &flow.qy, &flow.qxn, &flow.qyn, &flow.u, &flow.v, &flow.div_x, &flow.div_y,
-        &flow.eddy_viscosity, &flow.cf_x, &flow.cf_y, &flow.wave_friction})
+  for (Array<float>* a : {&flow.qx, &flow.qy, &flow.qxn, &flow.qyn, &flow.u, &flow.v,
+                          &flow.eddy_viscosity, &flow.cf_x, &flow.cf_y, &flow.wave_friction})
     a->resize(n);
   flow.wet.resize(n, 1);
   flow.rho_rel.resize(n, 1.0f);

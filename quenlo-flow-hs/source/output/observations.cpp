@@ -28,16 +28,9 @@ void open_group(ObservationGroup& group, const std::vector<int>& positions, cons
                           " is not an active cell of the grid");
     group.cells.push_back(c);
   }
-  std::string header = "time(hrs) ";  // left-justified in ten columns
-  for (int p : positions) header += quenlo::field_integer(p, 7);
   for (const auto& [name, quantity] : files) {
-    const bool append = !cold_start && std::filesystem::exists(name);
-    ObservationFile f;
-    f.quantity = quantity;
-    f.file = std::make_unique<quenlo::OutputFile>(
-        name, append ? quenlo::OutputFile::Mode::append : quenlo::OutputFile::Mode::replace);
-    if (!append) f.file->line(header);
-    group.files.push_back(std::move(f));
+    add_observation_file(group, name, cold_start, {});
+    group.files.back().quantity = quantity;
   }
 }
 
@@ -65,15 +58,28 @@ void write_group(const Cells& cells, const FlowState& flow, double time_hours,
         f.file->line(line);
         line.clear();
       }
-      line +=
-          " " + quenlo::field_exponent(
-                    static_cast<double>(value_of(cells, flow, group.cells[k], f.quantity)), 16, 8);
+      const int c = group.cells[k];
+      const float v = f.value ? f.value(c) : value_of(cells, flow, c, f.quantity);
+      line += " " + quenlo::field_exponent(static_cast<double>(v), 16, 8);
     }
     f.file->line(line);
   }
 }
 
 }  // namespace
+
+void add_observation_file(ObservationGroup& group, const std::string& name, bool cold_start,
+                          std::function<float(int)> value) {
+  std::string header = "time(hrs) ";  // left-justified in ten columns
+  for (int p : group.positions) header += quenlo::field_integer(p, 7);
+  const bool append = !cold_start && std::filesystem::exists(name);
+  ObservationFile f;
+  f.value = std::move(value);
+  f.file = std::make_unique<quenlo::OutputFile>(
+      name, append ? quenlo::OutputFile::Mode::append : quenlo::OutputFile::Mode::replace);
+  if (!append) f.file->line(header);
+  group.files.push_back(std::move(f));
+}
 
 Observations INITIALIZE_CELL_OUTPUTS(const OutputSettings& cards, const Cells& cells,
                                      bool cold_start) {
@@ -94,6 +100,8 @@ void WRITE_CELL_OUTPUTS(const Cells& cells, const FlowState& flow, double time_h
                         Observations& observations) {
   write_group(cells, flow, time_hours, observations.flow);
   write_group(cells, flow, time_hours, observations.elevation);
+  write_group(cells, flow, time_hours, observations.cohesive);
+  write_group(cells, flow, time_hours, observations.salinity);
 }
 
 }  // namespace flowhs

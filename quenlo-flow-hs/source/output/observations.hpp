@@ -5,6 +5,7 @@
 //   _u.txt, _v.txt      velocity at the cell centre (m/s), every TIME_SERIES_INCREMENT s
 //   _eta.txt            water level (m), every TIME_SERIES_INCREMENT s
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ namespace flowhs {
 
 struct ObservationFile {
   std::unique_ptr<quenlo::OutputFile> file;
-  int quantity = 0;  // see the table above: 1 qx, 2 qy, 3 u, 4 v, 5 eta
+  int quantity = 0;                 // see the table above: 1 qx, 2 qy, 3 u, 4 v, 5 eta
+  std::function<float(int)> value;  // when set, the value at a cell, in place of `quantity`
 };
 
 struct ObservationGroup {
@@ -32,7 +34,12 @@ struct ObservationGroup {
 
 struct Observations {
   ObservationGroup flow, elevation;
+  ObservationGroup cohesive, salinity;  // at the elevation cells and times, with those models
 };
+
+// Adds a file of `value` at the group's cells, with the header unless a hot start appends to it.
+void add_observation_file(ObservationGroup& group, const std::string& name, bool cold_start,
+                          std::function<float(int)> value);
 
 // The base name of an observation file: cut before its first "." (used whole without one).
 std::string observation_base(const std::string& name);

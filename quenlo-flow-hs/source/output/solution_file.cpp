@@ -35,6 +35,8 @@ int open_solution(const SolutionFile& s, VxScopedFile& file) {
   return OPEN_OUTPUT_FILE(s.file, s.conventions, file.reset());
 }
 
+}  // namespace
+
 void write_dataset(const SolutionFile& s, int file, const std::string& path, bool vector,
                    const std::vector<float>& values, double output_time, const Clock& clock,
                    double half_step_hours, int npos) {
@@ -54,28 +56,6 @@ void report_nan(bool& reported, bool nan, const char* label) {
     reported = true;
   }
 }
-
-// A vector field at every position, pairs (x, y); −888 for both components of a NaN.
-template <class X, class Y, class Keep>
-std::vector<float> position_pairs(const Cells& cells, X x, Y y, Keep keep, bool& nan_found) {
-  std::vector<float> out(static_cast<std::size_t>(2 * cells.npos), -999.0f);
-  for (int p = 1; p <= cells.npos; ++p) {
-    const int c = cells.grid_to_cell(p);
-    if (c == 0) continue;
-    const float vx = x(c), vy = y(c);
-    const auto k = static_cast<std::size_t>(2 * p - 2);
-    if (std::isnan(vx) || std::isnan(vy)) {
-      out[k] = out[k + 1] = -888.0f;
-      nan_found = true;
-    } else if (keep(c)) {
-      out[k] = vx;
-      out[k + 1] = vy;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
                           double drying_depth, const Clock& clock, SolutionFile& solution,

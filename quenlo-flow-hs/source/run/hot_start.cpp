@@ -7,6 +7,7 @@
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
+#include "run/transport_step.hpp"
 
 namespace flowhs {
 
@@ -63,17 +64,21 @@ std::vector<HotStartField> hot_start_fields(Model& model) {
     add_wabc(fields, model.boundaries.twabc_records);
     add_wabc(fields, model.boundaries.mwabc_records);
   }
+  add_transport_hot_start_fields(model, fields);
   // The list indices are written for other readers; a restart places the lists by time.
   fields.push_back({"PARMS",
                     [&model] {
-                      return std::vector<float>{static_cast<float>(model.output_lists.wse.next),
-                                                static_cast<float>(model.output_lists.vel.next),
-                                                model.observations.flow.next_hours,
-                                                model.observations.elevation.next_hours};
+                      std::vector<float> v{static_cast<float>(model.output_lists.wse.next),
+                                           static_cast<float>(model.output_lists.vel.next),
+                                           model.observations.flow.next_hours,
+                                           model.observations.elevation.next_hours};
+                      for (float x : transport_parms(model)) v.push_back(x);
+                      return v;
                     },
                     [&model](std::span<const float> v) {
                       model.observations.flow.next_hours = v[2];
                       model.observations.elevation.next_hours = v[3];
+                      restore_transport_parms(v, 4, model);
                     }});
   return fields;
 }

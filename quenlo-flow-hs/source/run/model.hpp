@@ -11,12 +11,14 @@
 #include "output/output_lists.hpp"
 #include "output/solution_file.hpp"
 #include "output/statistics.hpp"
+#include "output/transport_statistics.hpp"
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/clock.hpp"
 #include "state/flow.hpp"
 #include "state/forcing_records.hpp"
 #include "state/settings.hpp"
+#include "transport/transport_setup.hpp"
 
 namespace flowhs {
 
@@ -43,6 +45,8 @@ struct Model {
   std::shared_ptr<WaveDatasetReader> wave_file;        // the wave datasets
   std::shared_ptr<WaveDatasetReader> rad_stress_file;  // the radiation-stress dataset
   Array<float> salinity;                               // ppt per cell, with salinity transport only
+  TransportState transport;                            // sediment transport and bed change
+  TransportStats transport_statistics;                 // with statistics and sediment on
   bool outputs_on = false;  // the global outputs are written (not in the in-memory cases)
   OutputLists output_lists;
   SolutionFile solution;

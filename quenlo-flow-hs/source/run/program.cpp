@@ -14,6 +14,7 @@
 #include "cards/card_file.hpp"
 #include "cards/global_procedures.hpp"
 #include "cards/model_values.hpp"
+#include "cards/side_card_files.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
@@ -63,8 +64,10 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   PRINT_HEADER();
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
+  READ_SALINITY_CARD_FILE(salinity_card_file, cards);
+  READ_COHESIVE_CARD_FILE(cohesive_card_file, cards);
   if (const auto advanced = advanced_file_name(cards.run.card_file);
-      std::filesystem::exists(advanced))
+      !is_positional(cards.run) && std::filesystem::exists(advanced))
     READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);

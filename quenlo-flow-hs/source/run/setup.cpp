@@ -6,6 +6,7 @@
 #include "forcing/wind_drag.hpp"
 #include "output/dataset_output.hpp"
 #include "run/time_loop.hpp"
+#include "run/transport_step.hpp"
 
 namespace flowhs {
 
@@ -71,6 +72,7 @@ std::function<void(double, std::span<const float>)> rad_stress_output(const Mode
 }
 
 void SET_UP_AFTER_BOUNDARIES(Model& model) {
+  SET_UP_TRANSPORT(model);
   model.extrapolation = INITIALIZE_EXTRAPOLATIONS(model.cells, model.values, model.boundaries);
   model.structures = INITIALIZE_STRUCTURES(
       model.settings.structures, model.settings.hydro.drying_depth, model.cells, model.flow);

@@ -13,8 +13,10 @@
 #include "flow/friction.hpp"
 #include "flow/momentum.hpp"
 #include "forcing/forcing_update.hpp"
+#include "output/transport_outputs.hpp"
 #include "run/hot_start.hpp"
 #include "run/setup.hpp"
+#include "run/transport_step.hpp"
 
 namespace flowhs {
 
@@ -79,6 +81,10 @@ void TIME_STEP(Model& model, int step_index) {
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
   if (model.outputs_on)
+    WRITE_TRANSPORT_OUTPUTS(model.cells, model.flow, model.transport, model.salinity, cards.output,
+                            cards.transport.sediment_density, drying_depth, clock, model.solution,
+                            model.output_lists);
+  if (model.outputs_on)
     WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
                          model.solution, model.output_lists);
   WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
@@ -113,8 +119,13 @@ void TIME_STEP(Model& model, int step_index) {
       .hydro_dt = clock.hydro_dt,
       .drying_depth = drying_depth};
   ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
+  SEDIMENT_UPDATE(model);
+  SALINITY_UPDATE(model);
   ADVANCE_LEVELS(model.cells, model.flow);
+  const int samples_before = model.statistics.stats_count;
+  const bool closed_before = model.statistics.closed;
   SIM_STATS(model.cells, model.flow, clock, model.solution, drying_depth, model.statistics);
+  TRANSPORT_STATISTICS(model, samples_before, closed_before);
 
   clock.set_step(step_index);
   clock.step_number = step_index + 1;

@@ -13,11 +13,10 @@ using quenlo::Array;
 using quenlo::Array2;
 
 struct FlowState {
-  Array<double> eta, etan;    // water level at the current and the new time level, m above datum
-  Array<float> qx, qy;        // unit discharge on the west and south faces, m²/s, + toward +x, +y
-  Array<float> qxn, qyn;      // the same at the new time level
-  Array<float> u, v;          // velocity on the west and south faces, m/s
-  Array<float> div_x, div_y;  // momentum-flux divergence on the west and south faces, m²/s²
+  Array<double> eta, etan;  // water level at the current and the new time level, m above datum
+  Array<float> qx, qy;      // unit discharge on the west and south faces, m²/s, + toward +x, +y
+  Array<float> qxn, qyn;    // the same at the new time level
+  Array<float> u, v;        // velocity on the west and south faces, m/s
   Array<float> eddy_viscosity;  // horizontal eddy viscosity, m²/s
   Array<float> cf_x, cf_y;      // bottom-friction coefficient of the west and south faces (-)
   Array<float> wave_friction;   // wave part of the squared friction speed, m²/s²

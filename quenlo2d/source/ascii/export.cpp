@@ -55,16 +55,22 @@ float friction_column(const HydroSettings& hydro, const FlowState& flow, int i) 
   }
 }
 
-bool is_nested(const BoundaryForcing& f, int slot) {
-  if (slot > f.wse_string_type.size()) return false;
-  const int type = f.wse_string_type(slot);
-  return type == static_cast<int>(WseSlotKind::snapshots) ||
-         type == static_cast<int>(WseSlotKind::nested_levels);
+// The kind of a water-level slot as the boundary set-up recorded it (series, tides or nested
+// levels); without that record, the kind the forcing holds (the two codings agree in number).
+int slot_type(const Boundaries& b, const BoundaryForcing& f, int slot) {
+  if (slot >= 1 && slot <= static_cast<int>(b.wse_string_type.size()))
+    return b.wse_string_type[static_cast<std::size_t>(slot - 1)];
+  return slot >= 1 && slot <= f.wse_string_type.size() ? f.wse_string_type(slot) : 0;
 }
 
-bool is_tidal(const BoundaryForcing& f, int slot) {
-  return slot <= f.wse_string_type.size() &&
-         f.wse_string_type(slot) == static_cast<int>(WseSlotKind::tides);
+bool is_nested(const ExportSource& m, int slot) {
+  const int type = slot_type(m.boundaries, m.forcing, slot);
+  return type == static_cast<int>(WseSlotType::nested_with_velocity) ||
+         type == static_cast<int>(WseSlotType::nested);
+}
+
+bool is_tidal(const ExportSource& m, int slot) {
+  return slot_type(m.boundaries, m.forcing, slot) == static_cast<int>(WseSlotType::tidal);
 }
 
 void write_geo(const ExportSource& m, const std::filesystem::path& file) {
@@ -117,7 +123,7 @@ std::vector<std::vector<BoundaryEntry>> all_strings(const StringList& list) {
 std::vector<int> carried_slots(const ExportSource& m) {
   std::vector<int> slots;
   for (int s = 1; s <= m.boundaries.wse_strings.count(); ++s)
-    if (!is_nested(m.forcing, s)) slots.push_back(s);
+    if (!is_nested(m, s)) slots.push_back(s);
   return slots;
 }
 
@@ -126,7 +132,7 @@ void write_bnd(const ExportSource& m, const std::vector<int>& slots,
   const Boundaries& b = m.boundaries;
   std::vector<BoundaryEntry> walls = b.walls;
   for (int s = 1; s <= b.wse_strings.count(); ++s) {
-    if (!is_nested(m.forcing, s)) continue;
+    if (!is_nested(m, s)) continue;
     for (const BoundaryEntry& e : string_entries(b.wse_strings, s)) walls.push_back(e);
   }
   quenlo::OutputFile out(file);
@@ -181,7 +187,7 @@ void write_wse(const ExportSource& m, const std::vector<int>& slots,
   for (int s : slots) {
     out.line("");
     ++number;
-    if (is_tidal(f, s)) {
+    if (is_tidal(m, s)) {
       out.line(" " + std::to_string(number));
       out.line(integer(m.tides.count(), 5) + " " + integer(2, 3));
       for (int j = 0; j < m.tides.count(); ++j) {
@@ -195,6 +201,7 @@ void write_wse(const ExportSource& m, const std::vector<int>& slots,
     const int n = entries_of(series, s);
     out.line(integer(number, 3));
     out.line(integer(n, 5) + " " + integer(static_cast<int>(WseSlotKind::series), 3));
+    if (n == 0) continue;
     for (int e = series.end(s - 1) + 1; e <= series.end(s); ++e) {
       out.line(fixed(series.times(e) / kSecondsPerHour, 10, 4) + " " +
                fixed(series.values(e), 10, 4));

@@ -86,6 +86,10 @@ void read_first_snapshot(quenlo::TextReader& wse, const Boundaries& b, int s, Ws
     w.old_u(m) = r.real_float();
     w.old_v(m) = r.real_float();
   }
+  // Until a later snapshot is read, the newer one is the first.
+  w.new_level = w.old_level;
+  w.new_u = w.old_u;
+  w.new_v = w.old_v;
 }
 
 void read_tides(quenlo::TextReader& wse, int n, TidalConstituents& tides) {
@@ -109,7 +113,6 @@ void read_water_level_file(const std::string& name, const Boundaries& b, RivWseT
   BoundaryForcing& f = t.forcing;
   t.snapshot_feed.emplace(quenlo::to_path(name));
   quenlo::TextReader& wse = *t.snapshot_feed;
-  f.wse_value.resize(strings, 0.0f);
   f.wse_string_type.resize(strings, 0);
   start_series(f.wse_series, strings, read_total(wse));
   for (int s = 1; s <= strings; ++s) {

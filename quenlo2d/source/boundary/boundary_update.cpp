@@ -107,15 +107,72 @@ void FLUX_BC_UPDATE_ASCII(const Clock& clock, BoundaryForcing& f) {
     f.flux_value(j) = flat_value(f.flux_series, j, clock.time) * clock.ramp_factor;
 }
 
-void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock,
-                         const BoundaryForcing& f, Boundaries& b) {
-  for (std::size_t k = 0; k < b.wse_string_type.size() && k < b.wse_value.size(); ++k) {
+namespace {
+
+// Reads the next snapshot record of slot s into the newer arrays: its time (h), then one line
+// of level (m), u and v (m/s) per entry.
+void read_snapshot(quenlo::TextReader& feed, const Boundaries& b, int s, WseSnapshots& w) {
+  constexpr double seconds_per_hour = 3600.0;
+  w.new_time = feed.read_values(1, "the snapshot time").real() * seconds_per_hour;
+  for (int e = b.wse_strings.begin_of(s) + 1; e <= b.wse_strings.end_of(s); ++e) {
+    quenlo::Record r = feed.read_values(3, "a snapshot record (level, u, v)");
+    w.new_level(e) = r.real_float();
+    w.new_u(e) = r.real_float();
+    w.new_v(e) = r.real_float();
+  }
+}
+
+void shift_snapshot(WseSnapshots& w) {
+  w.old_time = w.new_time;
+  w.old_level = w.new_level;
+  w.old_u = w.new_u;
+  w.old_v = w.new_v;
+}
+
+void snapshot_update(const Clock& clock, int s, WseSnapshots& w,
+                     std::optional<quenlo::TextReader>& feed, Boundaries& b) {
+  const double time = clock.time;
+  double phi = 0.0;  // weight of the newer snapshot
+  if (time <= w.first_time) {
+    phi = 0.0;
+  } else if (time <= w.old_time) {
+    return;
+  } else {
+    while (time > w.new_time) {
+      const bool more = feed.has_value() && w.new_time < static_cast<double>(w.bound);
+      shift_snapshot(w);
+      if (!more) break;
+      read_snapshot(*feed, b, s, w);
+    }
+    if (w.new_time > w.old_time && time < w.new_time)
+      phi = (time - w.old_time) / (w.new_time - w.old_time);
+  }
+  const float ramp = clock.ramp_factor;
+  auto blend = [&](float a, float z) {
+    return static_cast<float>(static_cast<double>(a) + static_cast<double>(z - a) * phi) * ramp;
+  };
+  for (int e = b.wse_strings.begin_of(s) + 1; e <= b.wse_strings.end_of(s); ++e) {
+    const auto k = static_cast<std::size_t>(e - 1);
+    b.wse_entry_value[k] = blend(w.old_level(e), w.new_level(e));
+    b.wse_entry_u[k] = blend(w.old_u(e), w.new_u(e));
+    b.wse_entry_v[k] = blend(w.old_v(e), w.new_v(e));
+  }
+}
+
+}  // namespace
+
+void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock, BoundaryForcing& f,
+                         std::optional<quenlo::TextReader>& feed, Boundaries& b) {
+  for (std::size_t k = 0; k < b.wse_string_type.size(); ++k) {
     const int slot = static_cast<int>(k) + 1;
     const auto type = static_cast<WseSlotType>(b.wse_string_type[k]);
     if (type == WseSlotType::series && slot <= f.wse_series.string_count()) {
       b.wse_value[k] = flat_value(f.wse_series, slot, clock.time) * clock.ramp_factor;
     } else if (type == WseSlotType::tidal) {
       b.wse_value[k] = static_cast<float>(tidal_level(tides, clock.time_hours)) * clock.ramp_factor;
+    } else if (type == WseSlotType::nested_with_velocity && f.snapshots.present() &&
+               b.wse_entry_value.size() == b.wse_strings.entries.size()) {
+      snapshot_update(clock, slot, f.snapshots, feed, b);
     }
   }
 }

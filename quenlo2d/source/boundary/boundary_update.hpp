@@ -1,7 +1,10 @@
 #pragma once
 // Boundary values of each step, ramped: the water level (and nested velocity) of every slot, the
 // discharge of every river, and the river's spread over its cells by conveyance.
+#include <optional>
 #include <vector>
+
+#include "common/records.hpp"
 
 #include "boundary/boundary_series.hpp"
 #include "boundary/tidal_constituents.hpp"
@@ -30,8 +33,13 @@ void FLUX_BC_ALLOC(const BoundarySeries& series, BoundaryForcing& forcing);
 // value before they start and their last after they end. The water level covers the series and
 // tidal slots.
 void FLUX_BC_UPDATE_ASCII(const Clock& clock, BoundaryForcing& forcing);
+// The water level goes into the same slots as on the card route. A type-3 slot gives each of its
+// entries its own level and velocity, interpolated between the two snapshots around the time;
+// later snapshots are read from the open water-level file `feed` as the run reaches them, until
+// a snapshot's time (s) reaches the bound given with the slot.
 void WSE_BC_UPDATE_ASCII(const TidalConstituents& tides, const Clock& clock,
-                         const BoundaryForcing& forcing, Boundaries& boundaries);
+                         BoundaryForcing& forcing, std::optional<quenlo::TextReader>& feed,
+                         Boundaries& boundaries);
 
 // At every nonlinear iteration: shares each river's discharge among its wet ghost cells in
 // proportion to h^(1+e)/n times the face width, sets the ghosts' velocity along the inflow

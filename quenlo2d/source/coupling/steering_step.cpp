@@ -107,7 +107,7 @@ void run_mode_3_cycle(const SteeringContext& ctx, SteeringSettings& steering, co
                                   ctx.ramp_factor);
   const FlowToWaveInput to_wave{flow,
                                 waves,
-                                nullptr,
+                                ctx.sediment_on ? ctx.zb_initial : nullptr,
                                 ctx.hydro.drying_depth,
                                 angle_difference(steering, coupling),
                                 steering.water_level_method,

@@ -40,6 +40,8 @@ struct SteeringContext {
   float ramp_factor = 1.0f;
   bool sediment_on = false;
   bool coldstart = true;
+  // The bed at the start (sediment runs), m: the waves' depth follows the bed's change from it.
+  const quenlo::Array<float>* zb_initial = nullptr;
 };
 
 // The mean water level over the water-level boundary slots at time t (s), ramped, m.

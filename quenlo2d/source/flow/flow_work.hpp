@@ -16,6 +16,8 @@ struct FlowWork {
   BedFrictionInput friction_input;
   WcStressCoefficients wc_coefficients;
   int iteration = 0;  // nonlinear iteration of the current step, from 1
+  // Momentum face coefficients of the current iteration, shared by the u and v equations.
+  FaceArray<float> momentum_coefficients;
 };
 
 // The compressed-row pattern and the work vectors of the Krylov solvers, once per run.

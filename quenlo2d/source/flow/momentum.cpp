@@ -60,9 +60,21 @@ float face_coefficient(AdvectionScheme scheme, const CellGrid& grid, const FlowS
 
 }  // namespace
 
+void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const FlowState& flow,
+                                FaceArray<float>& coefficients) {
+  const int n = grid.num_active_cells;
+  if (coefficients.size1() < n) coefficients = make_face_array<float>(grid.num_cells);
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= grid.ncface(i); ++k) {
+      coefficients(i, k) = face_coefficient(scheme, grid, flow, i, k);
+    }
+  }
+}
+
 void MOMENTUM_ASSEMBLY(Component component, AdvectionScheme scheme, const CellGrid& grid,
                        const HydroSettings& hydro, const VegetationSettings& veg, float dt,
-                       FlowState& flow, Equation& eq) {
+                       FlowState& flow, Equation& eq, const FaceArray<float>* coefficients) {
   const ComponentFields c = fields_of(component, grid, flow);
   const bool hlpa = scheme == AdvectionScheme::hlpa;
   if (hlpa) COEFFHLPA(grid, flow, component == Component::u ? flow.u : flow.v, eq);
@@ -84,7 +96,8 @@ void MOMENTUM_ASSEMBLY(Component component, AdvectionScheme scheme, const CellGr
       eq.sp(i) = sp;
       eq.su(i) = su;
       for (int k = 1; k <= grid.ncface(i); ++k) {
-        eq.acoef(i, k) = face_coefficient(scheme, grid, flow, i, k);
+        eq.acoef(i, k) = coefficients != nullptr ? (*coefficients)(i, k)
+                                                 : face_coefficient(scheme, grid, flow, i, k);
       }
     }
   }

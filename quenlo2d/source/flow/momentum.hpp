@@ -9,11 +9,20 @@
 
 namespace quenlo2d {
 
+// The face coefficients of the hybrid and exponential schemes (and the bare conductance without
+// advection) depend on the face fluxes and viscosities only, so one set serves both components
+// of an iteration. HLPA forms its own per component.
+void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const FlowState& flow,
+                                FaceArray<float>& coefficients);
+
 // Assembles the equation of `component` over the active cells for `scheme`. With no advection
-// scheme the faces keep their diffusive conductance and every other term stays.
+// scheme the faces keep their diffusive conductance and every other term stays. The face
+// coefficients come from `coefficients` when given (filled by MOMENTUM_FACE_COEFFICIENTS for the
+// same scheme and state), else they are computed here.
 void MOMENTUM_ASSEMBLY(Component component, AdvectionScheme scheme, const CellGrid& grid,
                        const HydroSettings& hydro, const VegetationSettings& veg, float dt,
-                       FlowState& flow, Equation& eq);
+                       FlowState& flow, Equation& eq,
+                       const FaceArray<float>* coefficients = nullptr);
 
 inline void COEFFHYBRID_SOURCE_U(const CellGrid& g, const HydroSettings& h,
                                  const VegetationSettings& veg, float dt, FlowState& f,

@@ -118,8 +118,13 @@ void MOMENTUM_SOURCES(Component component, const CellGrid& grid, const SourceCon
       const BoundaryEntry& e = b.wse_strings.entries[static_cast<std::size_t>(m)];
       const int c = e.cell, g = grid.face_neighbor(c, e.face), d = grid.face_direction(c, e.face);
       if (nested) {
-        const float mine = along_x ? b.wse_u_value[slot] : b.wse_v_value[slot];
-        const float others = along_x ? b.wse_v_value[slot] : b.wse_u_value[slot];
+        // Snapshots of the older input route give each entry its own velocity.
+        const bool per_entry = b.wse_entry_u.size() == b.wse_strings.entries.size();
+        const auto at = static_cast<std::size_t>(m);
+        const float u = per_entry ? b.wse_entry_u[at] : b.wse_u_value[slot];
+        const float v = per_entry ? b.wse_entry_v[at] : b.wse_v_value[slot];
+        const float mine = along_x ? u : v;
+        const float others = along_x ? v : u;
         if (test_inflow(d, mine, others)) {
           phi(g) = mine;
           fix_face(eq, c, e.face, mine);

@@ -273,7 +273,11 @@ void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation
             carried_level(grid, flow, level(i), entry(i).cell, entry(i - 1).cell, along_x);
       }
     }
+    // Snapshots of the older input route give each entry of a type-3 slot its own level.
+    const bool per_entry = type == static_cast<int>(WseSlotType::nested_with_velocity) &&
+                           b.wse_entry_value.size() == b.wse_strings.entries.size();
     for (int i = first; i <= last; ++i) {
+      if (per_entry) level(i) = b.wse_entry_value[static_cast<std::size_t>(i)];
       close_at_level(grid, flow, eq, entry(i).cell, entry(i).face, type <= 3 ? level(i) : value);
     }
   }

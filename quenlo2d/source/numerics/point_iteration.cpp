@@ -24,15 +24,21 @@ SweepWeights sweep_weights(int n, const Array<float>& diagonal, float omega) {
 }
 
 // Cells first … last in order; neighbours outside that range come from `before` (their values
-// at the start of the sweep), neighbours inside it from φ itself.
-template <bool Relaxed>
+// at the start of the sweep), neighbours inside it from φ itself. A single block reads every
+// neighbour from φ.
+template <bool Relaxed, bool Whole>
 void sweep_block(const Stencil& s, const Equation& eq, const SweepWeights& w, int first, int last,
                  const float* before, Array<float>& phi) {
   for (int p = first; p <= last; ++p) {
     float g = eq.su(p);
     for (int k = 1; k <= s.faces(p); ++k) {
       const int nb = s.neighbor(p, k);
-      const float value = (nb >= first && nb <= last) ? phi(nb) : before[nb - 1];
+      float value;
+      if constexpr (Whole) {
+        value = phi(nb);
+      } else {
+        value = (nb >= first && nb <= last) ? phi(nb) : before[nb - 1];
+      }
       g += eq.acoef(p, k) * value;
     }
     if constexpr (Relaxed) {
@@ -52,7 +58,7 @@ void sweeps(const Stencil& s, const Equation& eq, const Array<float>& diagonal, 
   const int threads = quenlo::worth_threading(n) ? omp_get_max_threads() : 1;
   if (threads <= 1) {
     // One block: every neighbour is read as it stands, a lexicographic sweep.
-    for (int c = 0; c < count; ++c) sweep_block<Relaxed>(s, eq, w, 1, n, phi.data(), phi);
+    for (int c = 0; c < count; ++c) sweep_block<Relaxed, true>(s, eq, w, 1, n, phi.data(), phi);
     return;
   }
   std::vector<float> before(phi.data(), phi.data() + phi.size());
@@ -64,7 +70,7 @@ void sweeps(const Stencil& s, const Equation& eq, const Array<float>& diagonal, 
       const int team = omp_get_num_threads();
       const int first = 1 + static_cast<int>(static_cast<long>(n) * t / team);
       const int last = static_cast<int>(static_cast<long>(n) * (t + 1) / team);
-      sweep_block<Relaxed>(s, eq, w, first, last, before.data(), phi);
+      sweep_block<Relaxed, false>(s, eq, w, first, last, before.data(), phi);
     }
   }
 }

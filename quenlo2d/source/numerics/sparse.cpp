@@ -64,7 +64,7 @@ SparseMatrix CSR_PATTERN(const Stencil& s) {
     for (auto [nb, k] : upper) m.columns.push_back(nb), m.face.push_back(k);
     m.row_start[static_cast<std::size_t>(i)] = static_cast<int>(m.columns.size());
   }
-  m.values.assign(m.columns.size(), 0.0);
+  m.values.assign(m.columns.size(), 0.0f);
   return m;
 }
 
@@ -73,8 +73,7 @@ void CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix
     for (int e = m.row_start[static_cast<std::size_t>(i - 1)];
          e < m.row_start[static_cast<std::size_t>(i)]; ++e) {
       const auto at = static_cast<std::size_t>(e);
-      m.values[at] = m.face[at] == 0 ? static_cast<double>(diagonal(i))
-                                     : -static_cast<double>(eq.acoef(i, m.face[at]));
+      m.values[at] = m.face[at] == 0 ? diagonal(i) : -eq.acoef(i, m.face[at]);
     }
   }
 }
@@ -223,12 +222,12 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
 void ILU_SOLVE(const IluFactors& f, const Array<float>& y, Array<float>& x) {
   const int n = f.n;
   const int* col = f.columns.data();
-  const double* val = f.values.data();
+  const float* val = f.values.data();
   for (int i = 1; i <= n; ++i) {
     double s = static_cast<double>(y(i));
     for (int k = f.lower_start[static_cast<std::size_t>(i - 1)];
          k < f.upper_start[static_cast<std::size_t>(i - 1)]; ++k) {
-      s -= val[k] * static_cast<double>(x(col[k]));
+      s -= static_cast<double>(val[k]) * static_cast<double>(x(col[k]));
     }
     x(i) = static_cast<float>(s);
   }
@@ -236,7 +235,7 @@ void ILU_SOLVE(const IluFactors& f, const Array<float>& y, Array<float>& x) {
     double s = static_cast<double>(x(i));
     for (int k = f.upper_start[static_cast<std::size_t>(i - 1)];
          k < f.lower_start[static_cast<std::size_t>(i)]; ++k) {
-      s -= val[k] * static_cast<double>(x(col[k]));
+      s -= static_cast<double>(val[k]) * static_cast<double>(x(col[k]));
     }
     x(i) = static_cast<float>(f.inverse_diagonal[static_cast<std::size_t>(i - 1)] * s);
   }

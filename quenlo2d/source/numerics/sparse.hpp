@@ -18,7 +18,7 @@ struct SparseMatrix {
   std::vector<int> row_start;  // 0-based position of row i's first entry at row_start[i-1]
   std::vector<int> columns;    // cell number of each entry
   std::vector<int> face;       // face of the row's cell that gives the entry, 0 on the diagonal
-  std::vector<double> values;
+  std::vector<float> values;
 };
 
 // Incomplete factors: L (unit diagonal implied) and U with its diagonal stored inverted.
@@ -28,8 +28,8 @@ struct IluFactors {
   std::vector<int> lower_start;          // n + 1 entries: row i's L part from lower_start[i-1]
   std::vector<int> upper_start;          // row i's U part from upper_start[i-1] to lower_start[i]
   std::vector<int> columns;              // column of each stored entry
-  std::vector<double> values;
-  int fill_limit = 35;  // entries kept per row in each of L and U
+  std::vector<float> values;             // the factorisation works in single precision
+  int fill_limit = 35;                   // entries kept per row in each of L and U
 };
 
 // Fill limits of the two Krylov methods: GMRES keeps fewer entries than BiCGSTAB.

@@ -1,12 +1,16 @@
 #pragma once
 // The whole-grid results at the listed output times, and the dump of the flow state when a
-// solution breaks down, both into the solution file under the simulation label.
+// solution breaks down, into the solution file under the simulation label; a graded bed also
+// writes its classes into the sediment file and its layers into the bed file.
 #include <functional>
 #include <span>
 
 #include "datasets/cell_writer.hpp"
 #include "grid/cell_grid.hpp"
 #include "output/time_lists.hpp"
+#include "sediment/sediment_settings.hpp"
+#include "sediment/sediment_state.hpp"
+#include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 #include "state/settings.hpp"
 #include "weather/atmospheric_forcing.hpp"
@@ -24,7 +28,22 @@ struct OutputFields {
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
   // The wind curve's wind (m/s, grid frame) at a time (h); empty without a wind curve.
   std::function<Wind(double time_hours)> wind_curve;
+  const CellWaves* waves = nullptr;  // the waves on the cells, in runs with waves
+  // The sand of the run: both null without sediment.
+  const SedimentSettings* sediment = nullptr;
+  const SedimentState* sed = nullptr;
 };
+
+// The three files of the global output, each with the same group path.
+struct GlobalTargets {
+  DatasetTarget solution, sediment, bed;
+};
+
+// The two-digit label of size class k ("01" .. "20", then "21", ...).
+std::string class_label(int k);
+
+// " (k)", the layer suffix of the bed file's dataset names.
+std::string layer_suffix(int k);
 
 // Scratch fields of one output call, sized once and reused.
 struct OutputBuffers {
@@ -53,9 +72,9 @@ std::span<const GlobalDataset> global_datasets();
 // Prints " WRITING GLOBAL OUTPUT - <time> hrs." once per call.
 void PRINT_OUTPUT_TIME(bool& already_printed, double time_hours);
 
-// Writes the datasets of every group due at `time_hours` (double clock) into `target`.
-void WRITE_GLOBAL_OUTPUT(const OutputFields& fields, const DatasetTarget& target, double time_hours,
-                         OutputSchedule& schedule, OutputBuffers& buffers);
+// Writes the datasets of every group due at `time_hours` (double clock) into their files.
+void WRITE_GLOBAL_OUTPUT(const OutputFields& fields, const GlobalTargets& targets,
+                         double time_hours, OutputSchedule& schedule, OutputBuffers& buffers);
 
 // The dump of the flow state, stamped with `debug_time` (an iteration count, not the model
 // time). Wave datasets are written only with `wave_active` and the wind stress with a wind

@@ -22,6 +22,36 @@ const CardEntry<OutputSwitches> export_cards[] = {
      [](Card& c, OutputSwitches& o) { o.write_ascii_input = c.is_on(); }},
 };
 
+// The series, tidal and snapshot slots of the .wse file become the slot types that the boundary
+// update works from, as the card route's string set-up records them; without them the update
+// would leave every water-level string at zero. Snapshots give each entry its own level and
+// velocity.
+void water_level_slots_from_file(const BoundaryForcing& f, Boundaries& b) {
+  const int slots = b.wse_strings.count();
+  b.wse_string_type.assign(static_cast<std::size_t>(slots), 0);
+  for (int s = 1; s <= slots && s <= f.wse_string_type.size(); ++s) {
+    const int kind = f.wse_string_type(s);
+    if (kind == static_cast<int>(WseSlotKind::series)) {
+      b.wse_string_type[static_cast<std::size_t>(s - 1)] = static_cast<int>(WseSlotType::series);
+    } else if (kind == static_cast<int>(WseSlotKind::tides)) {
+      b.wse_string_type[static_cast<std::size_t>(s - 1)] = static_cast<int>(WseSlotType::tidal);
+    } else if (kind == static_cast<int>(WseSlotKind::snapshots)) {
+      b.wse_string_type[static_cast<std::size_t>(s - 1)] =
+          static_cast<int>(WseSlotType::nested_with_velocity);
+    }
+  }
+  if (f.snapshots.present()) {
+    const std::size_t entries = b.wse_strings.entries.size();
+    b.wse_entry_value.assign(entries, 0.0f);
+    b.wse_entry_u.assign(entries, 0.0f);
+    b.wse_entry_v.assign(entries, 0.0f);
+  }
+  b.wse_value.assign(static_cast<std::size_t>(slots), 0.0f);
+  b.wse_u_value.assign(static_cast<std::size_t>(slots), 0.0f);
+  b.wse_v_value.assign(static_cast<std::size_t>(slots), 0.0f);
+  b.wse_string_level.assign(b.wse_strings.entries.size(), 0.0f);
+}
+
 }  // namespace
 
 void ASCII_INPUT_DEFAULTS(Model& m) {
@@ -64,6 +94,7 @@ void READ_ASCII_MODEL(Model& m) {
                 {m.grid, m.flow, m.boundaries, m.steering});
   GRID_CONNECT(m.grid, m.boundaries, m.flow);
   READ_RIV_WSE_FILES(names, m.boundaries, {m.boundary_forcing, m.tides, m.wse_feed});
+  water_level_slots_from_file(m.boundary_forcing, m.boundaries);
 }
 
 bool ASCII_EXPORT_CARDS(Card& card, OutputSwitches& output) {

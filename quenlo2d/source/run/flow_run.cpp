@@ -69,9 +69,20 @@ WaveForcing wave_forcing(const Model& m) {
 }
 
 SteeringContext steering_context(const Model& m, float ramp_factor) {
-  return {m.grid,       m.hydro,           m.boundaries,           m.boundary_series,
-          m.tides,      m.files.grid_file, m.files.case_path,      m.start_date.ref_julian_date,
-          m.clock.time, ramp_factor,       m.sediment.sediment_on, m.coldstart};
+  return {m.grid,
+          m.hydro,
+          m.boundaries,
+          m.boundary_series,
+          m.tides,
+          m.files.grid_file,
+          m.files.case_path,
+          m.start_date.ref_julian_date,
+          m.clock.time,
+          ramp_factor,
+          m.sediment.sediment_on,
+          m.coldstart,
+          m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
+                                                                                : nullptr};
 }
 
 void bed_shear(Model& m) {
@@ -94,19 +105,27 @@ void eddy_viscosity(Model& m) {
 // The fields of the outputs; the residuals rebuild their equations, side effects and all.
 OutputFields output_fields(Model& m) {
   OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
+  if (m.steering.run_mode >= 3) f.waves = &m.waves;
   if (m.forcing_switches.wind_curve_on) {
     f.wind_curve = [&m](double time_hours) {
       return wind_curve_at(m.weather.wind_curve, time_hours);
     };
   }
   f.residual = [&m](int equation, Array<float>& values) {
+    const WavesOnCells waves = waves_on_cells(m);
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
-                                m.flow_work.wc_coefficients, WavesOnCells{}};
+                                m.flow_work.wc_coefficients, waves};
     const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
     if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
     if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
   };
+  if (m.sediment.sediment_on) {
+    f.sediment = &m.sediment;
+    f.sed = &m.sed;
+  }
+  // Constant waves drive only the sand, but its wave-driven transport reads their direction.
+  if (m.sediment.sediment_on && m.sed.constant_waves && m.waves.allocated()) f.waves = &m.waves;
   return f;
 }
 
@@ -129,8 +148,11 @@ void write_outputs(Model& m, bool first) {
   if (!(m.clock.time_hours > m.last_output_time)) return;
   OUTPUTS_BEFORE_GLOBAL(m, first);
   const DueSuperSets due = due_super_sets(m);
-  WRITE_GLOBAL_OUTPUT(output_fields(m), solution_target(m), m.clock.time_hours,
-                      m.output_settings.schedule, m.output_buffers);
+  GlobalTargets targets{solution_target(m), solution_target(m), solution_target(m)};
+  targets.sediment.file = m.files.sediment_file;
+  targets.bed.file = m.files.bed_file;
+  WRITE_GLOBAL_OUTPUT(output_fields(m), targets, m.clock.time_hours, m.output_settings.schedule,
+                      m.output_buffers);
   OUTPUTS_AFTER_GLOBAL(m, due);
 }
 
@@ -141,7 +163,7 @@ void update_boundaries(Model& m) {
     WSE_BC_UPDATE(m.tides, m.clock, m.boundary_series, m.boundaries);
   } else {
     FLUX_BC_UPDATE_ASCII(m.clock, m.boundary_forcing);
-    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.boundaries);
+    WSE_BC_UPDATE_ASCII(m.tides, m.clock, m.boundary_forcing, m.wse_feed, m.boundaries);
   }
 }
 
@@ -185,9 +207,15 @@ bool solve(Model& m, int index, Array<float>& phi) {
   return false;
 }
 
+// Assembles one momentum component; the face coefficients of the iteration are formed with the
+// u equation and reused for v.
 void assemble_momentum(Model& m, Component c) {
   const auto scheme = static_cast<AdvectionScheme>(m.hydro.advection_scheme);
-  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation);
+  const bool shared = scheme != AdvectionScheme::hlpa;
+  FaceArray<float>& coefficients = m.flow_work.momentum_coefficients;
+  if (shared && c == Component::u) MOMENTUM_FACE_COEFFICIENTS(scheme, m.grid, m.flow, coefficients);
+  MOMENTUM_ASSEMBLY(c, scheme, m.grid, m.hydro, m.vegetation, m.clock.dt, m.flow, m.equation,
+                    shared ? &coefficients : nullptr);
   const WavesOnCells waves = waves_on_cells(m);
   const SourceContext context{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                               m.flow_work.wc_coefficients, waves};
@@ -312,6 +340,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   STATS_AND_HOTSTART_SETUP(model);
   if (model.coldstart) {
     if (model.files.card_file_input) delete_old_outputs(model);
+    // A dry cell shows no water surface from the first output on, as after every step, so
+    // that the text outputs of the start agree with the solution file.
+    for (int c = 1; c <= model.grid.num_cells; ++c) {
+      if (model.flow.idry(c) == 0) model.flow.eta(c) = -999.0f;
+    }
   } else {
     RESTART_FROM_FILE(model);
   }

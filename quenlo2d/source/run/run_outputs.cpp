@@ -1,5 +1,7 @@
 #include "run/run_outputs.hpp"
 
+#include <algorithm>
+
 #include "common/log.hpp"
 #include "output/observation_series.hpp"
 #include "output/statistics.hpp"
@@ -7,6 +9,7 @@
 #include "output/tecplot.hpp"
 #include "restart/hotstart_io.hpp"
 #include "run/weather_step.hpp"
+#include "sediment/step/class_totals.hpp"
 #include "sediment/step/sediment_step.hpp"
 
 namespace quenlo2d {
@@ -96,6 +99,13 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
   if (!m.sediment.sediment_on) return;
   SedimentState& sed = m.sed;
   const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
+  if (!m.sediment.single_size_bed) {
+    // No class of a restored graded bed is quite absent; its medians follow its fractions.
+    for (float& p : sed.pbk.span()) p = std::max(p, 1.0e-20f);
+    for (int i = 1; i <= sed.pbk1.size1(); ++i)
+      for (int k = 1; k <= sed.nsed; ++k) sed.pbk1(i, k) = sed.pbk(i, k, 1);
+    SEDPERCENT(m.grid, sed);
+  }
   // Capacities of the restored flow and bed, in the bed's mixing-layer make-up.
   SED_CAPACITY(context, m.flow, m.waves, sed);
   for (int i = 1; i <= sed.Ctk.size1(); ++i) {
@@ -105,7 +115,7 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk = sed.Ctkstar;
     sed.Ctk1 = sed.Ctk;
   }
-  SEDTOTAL(m.grid, sed);
+  SEDTOTAL(m.grid, m.sediment, m.flow, m.waves, sed);
 }
 
 void OUTPUT_FILES_SETUP(Model& m) {

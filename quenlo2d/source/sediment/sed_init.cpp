@@ -5,13 +5,16 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "datasets/cell_datasets.hpp"
+#include "sediment/graded_bed.hpp"
+#include "sediment/grain_statistics.hpp"
 #include "sediment/physics/grains.hpp"
+#include "state/constants.hpp"
 
 namespace quenlo2d {
 
 namespace {
 
-constexpr float gravity = 9.81f;      // m/s^2, as in the flow
+constexpr float gravity = grav;       // m/s^2, as in the flow
 constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
 
 // The single-size bed: one class, one layer, the whole bed of that class.
@@ -67,19 +70,19 @@ bool HARD_BOTTOM_READ(const CellGrid& grid, const FlowState& flow, const std::st
 SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
                        const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
                        bool waves_coupled) {
-  if (!s.single_size_bed) {
-    quenlo::fatal_error(
-        "ERROR: graded beds of several size classes cannot be run by this version of the "
-        "program;\nuse a single grain size");
-  }
-  size_single_bed(s);
   SedimentState st;
-  const int n = grid.num_cells, nk = s.nsed;
-  st.nsed = nk;
-  st.nlayers = 1;
+  if (s.single_size_bed) {
+    size_single_bed(s);
+    st.nsed = 1;
+    st.nlayers = 1;
+    st.grain_diameter = s.grain_diameter;
+  } else {
+    GRADED_BED_INIT(grid, grid_file, s, st);
+  }
+  const int n = grid.num_cells, nk = st.nsed;
+  const bool graded = !s.single_size_bed;
   const float s1 = s.sed_density / hydro.water_density - 1.0f;
 
-  st.grain_diameter = s.grain_diameter;
   st.fall_velocity = Array<float>(nk);
   st.dstar_class = Array<float>(nk);
   st.taucr_class = Array<float>(nk);
@@ -97,16 +100,28 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
       st.fall_velocity(k) = fall_velocity_soulsby(d, st.dstar_class(k), viscosity);
     }
   }
-  st.class_limits = Array<float>(nk + 1);
-  st.class_limits_ln = Array<float>(nk + 1);
-  st.class_limits(1) = st.grain_diameter(1);
-  st.class_limits(2) = st.grain_diameter(1);
-  for (int k = 1; k <= nk + 1; ++k) st.class_limits_ln(k) = std::log(st.class_limits(k));
+  if (!graded) {
+    st.class_limits = Array<float>(nk + 1);
+    st.class_limits_ln = Array<float>(nk + 1);
+    st.class_limits(1) = st.grain_diameter(1);
+    st.class_limits(2) = st.grain_diameter(1);
+    for (int k = 1; k <= nk + 1; ++k) st.class_limits_ln(k) = std::log(st.class_limits(k));
+  }
 
-  for (Array2<float>* a : {&st.Ctk, &st.Ctk1, &st.Ctkstar, &st.CtstarP, &st.suspended_fraction,
-                           &st.hiding_factor, &st.total_load_corr, &st.total_load_corr1, &st.Sb,
-                           &st.bedslope_coef, &st.pbk1, &st.dzk, &st.pbk_exch}) {
+  for (Array2<float>* a :
+       {&st.Ctk, &st.Ctk1, &st.Ctkstar, &st.CtstarP, &st.suspended_fraction, &st.hiding_factor,
+        &st.total_load_corr, &st.total_load_corr1, &st.Sb, &st.bedslope_coef}) {
     *a = Array2<float>(n, nk);
+  }
+  if (!graded) {
+    for (Array2<float>* a : {&st.pbk1, &st.dzk, &st.pbk_exch}) *a = Array2<float>(n, nk);
+    st.pbk = Array3<float>(n, nk, st.nlayers);
+    st.db = Array2<float>(n, st.nlayers);
+    st.db1 = Array2<float>(n, st.nlayers);
+    // A tracer marks its share of a single-size bed in the mixing layer's only class.
+    if (s.tracer_on) READ_TRACER_FRACTION_DATASET(grid, s.tracer, st.pbk, st.pbk1);
+  } else if (s.tracer_on) {
+    quenlo::log::message("WARNING: TRACER_BED_FRACTION applies to a single-size bed only; ignored");
   }
   // Waves of a wave model or of datasets take precedence over the constant-wave cards.
   st.wave_active = s.constant_waves_on || waves_coupled;
@@ -116,44 +131,31 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.Qws = Array2<float>(n, nk);
     st.wave_transport_rate = Array2<float>(n, nk);
   }
-  st.pbk = Array3<float>(n, nk, st.nlayers);
-  st.db = Array2<float>(n, st.nlayers);
-  st.db1 = Array2<float>(n, st.nlayers);
   st.tlcf_constant = s.tlcf_constant;
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= nk; ++k) {
       st.hiding_factor(i, k) = 1.0f;
-      st.pbk(i, k, 1) = 1.0f;
-      st.pbk1(i, k) = 1.0f;
       st.total_load_corr(i, k) = s.tlcf_constant;
       st.total_load_corr1(i, k) = s.tlcf_constant;
     }
-    st.db(i, 1) = s.mixing_thickness;
-    st.db1(i, 1) = s.mixing_thickness;
+    if (!graded) {
+      st.pbk(i, 1, 1) = 1.0f;
+      st.pbk1(i, 1) = 1.0f;
+      st.db(i, 1) = s.mixing_thickness;
+      st.db1(i, 1) = s.mixing_thickness;
+    }
   }
 
-  for (Array<float>* a : {&st.dz,
-                          &st.zb1,
-                          &st.zb_initial,
-                          &st.alphat,
-                          &st.mixing_layer_thickness,
-                          &st.hardzb,
-                          &st.d16_cell,
-                          &st.d35_cell,
-                          &st.d50_cell,
-                          &st.d84_cell,
-                          &st.d90_cell,
-                          &st.dstar_cell,
-                          &st.fall_velocity_cell,
-                          &st.total_suspended_fraction,
-                          &st.total_concentration,
-                          &st.total_capacity,
-                          &st.total_transport_x,
-                          &st.total_transport_y,
-                          &st.adapt_length_total_cell,
-                          &st.adapt_length_bed_cell,
-                          &st.adapt_length_susp_cell}) {
+  for (Array<float>* a :
+       {&st.dz, &st.zb1, &st.zb_initial, &st.alphat, &st.mixing_layer_thickness, &st.hardzb,
+        &st.d16_cell, &st.d84_cell, &st.dstar_cell, &st.fall_velocity_cell,
+        &st.total_suspended_fraction, &st.total_concentration, &st.total_capacity,
+        &st.total_transport_x, &st.total_transport_y, &st.adapt_length_total_cell,
+        &st.adapt_length_bed_cell, &st.adapt_length_susp_cell}) {
     *a = Array<float>(n);
+  }
+  if (!graded) {
+    for (Array<float>* a : {&st.d35_cell, &st.d50_cell, &st.d90_cell}) *a = Array<float>(n);
   }
   st.face_diffusivity = make_face_array<float>(n);
   const float d = st.grain_diameter(1);
@@ -162,11 +164,20 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.zb_initial(i) = flow.zb(i);
     st.hardzb(i) = -999.0f;
     st.mixing_layer_thickness(i) = s.mixing_thickness;
-    // A single-size bed: its median is the grain size, its coarse tail two and a half times it.
-    st.d16_cell(i) = st.d35_cell(i) = st.d50_cell(i) = st.d84_cell(i) = d;
-    st.d90_cell(i) = 2.5f * d;
-    st.dstar_cell(i) = st.dstar_class(1);
-    st.fall_velocity_cell(i) = st.fall_velocity(1);
+    if (graded) {
+      // The cell's median decides its own grain size and settling.
+      st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
+      st.fall_velocity_cell(i) =
+          s.fall_vel_form == FallVelocityForm::wu
+              ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
+              : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
+    } else {
+      // A single-size bed: its median is the grain size, its coarse tail 2.5 times it.
+      st.d16_cell(i) = st.d35_cell(i) = st.d50_cell(i) = st.d84_cell(i) = d;
+      st.d90_cell(i) = 2.5f * d;
+      st.dstar_cell(i) = st.dstar_class(1);
+      st.fall_velocity_cell(i) = st.fall_velocity(1);
+    }
     st.adapt_length_total_cell(i) = s.adapt_length_total;
     st.adapt_length_bed_cell(i) = s.adapt_length_bed;
     st.adapt_length_susp_cell(i) = s.adapt_length_susp;

@@ -160,6 +160,7 @@ void single_size(Card& c, Target& t) {
   t.sed.grain_diameter(1) = c.real_float() / 1000.0f;
   t.sed.single_size_bed = true;
   t.sed.variable_d50_on = false;
+  t.sed.class_card_given = false;
 }
 
 void multiple_grain_sizes(Card& c, Target& t) {
@@ -168,6 +169,7 @@ void multiple_grain_sizes(Card& c, Target& t) {
   t.sed.nsed = n;
   quenlo::SORT_ASCENDING(t.sed.grain_diameter.span());
   t.sed.single_size_bed = false;
+  t.sed.class_card_given = true;
   CLASS_LIMITS_FROM_DIAMETERS(t.sed.grain_diameter, t.sed.class_limits);
 }
 
@@ -187,6 +189,7 @@ int checked_count(Card& c, Target& t, quenlo::Array<float>& values) {
 void class_diameters(Card& c, Target& t) {
   checked_count(c, t, t.sed.grain_diameter);
   t.sed.single_size_bed = false;
+  t.sed.class_card_given = true;
   CLASS_LIMITS_FROM_DIAMETERS(t.sed.grain_diameter, t.sed.class_limits);
 }
 
@@ -195,6 +198,7 @@ void class_limits_card(Card& c, Target& t) {
   t.sed.class_limits = counted_values(c, m);
   t.sed.nsed = m - 1;
   t.sed.single_size_bed = false;
+  t.sed.class_card_given = true;
   CLASS_DIAMETERS_FROM_LIMITS(t.sed.class_limits, t.sed.grain_diameter);
 }
 
@@ -474,6 +478,7 @@ void SED_DEFAULTS(SedimentSettings& sed) {
   fresh.adapt_depth_factor_bed = sed.adapt_depth_factor_bed;
   fresh.inflow_rate = sed.inflow_rate;
   fresh.grain_diameter = std::move(sed.grain_diameter);
+  fresh.class_card_given = sed.class_card_given;
   fresh.class_limits = std::move(sed.class_limits);
   fresh.class_fractions = std::move(sed.class_fractions);
   fresh.fall_velocity = std::move(sed.fall_velocity);

@@ -144,6 +144,7 @@ struct SedimentSettings {
   quenlo::Array<float> fall_velocity;    // m/s, when a card gives them
   float sed_std_dev = 1.5f;              // geometric standard deviation, within [1.1, 10]
   BedComposition bed_comp_input = BedComposition::d50_sigma;
+  bool class_card_given = false;  // a multi-class card gave the classes (mm)
   bool constant_grain_given = false;
   bool transport_grain_given = false;
   bool variable_d50_on = false;   // the median size varies per cell (D50 dataset)
@@ -162,6 +163,7 @@ struct SedimentSettings {
   bool mixing_constant_on = false;
   float mixing_thickness = 0.01f;      // m
   float mixing_min_thickness = 0.01f;  // m
+  float bed_layer_threshold = 0.025f;  // thinnest new layer of a split, m
   std::string hard_bottom_path;        // dataset in the grid file
 
   // Inflow boundaries and sediment cell strings.

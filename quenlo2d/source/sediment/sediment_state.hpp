@@ -58,7 +58,7 @@ struct SedimentState {
   Array<float> dstar_cell, fall_velocity_cell;
   Array<float> total_suspended_fraction;              // concentration-weighted suspended share
   Array<float> total_concentration, total_capacity;   // kg/m^3
-  Array<float> total_transport_x, total_transport_y;  // kg/m/s
+  Array<float> total_transport_x, total_transport_y;  // m^2/s of grains
   Array<float> adapt_length_total_cell, adapt_length_bed_cell, adapt_length_susp_cell;  // m
   FaceArray<float> face_diffusivity;  // sediment diffusivity of each face, m^2/s
 

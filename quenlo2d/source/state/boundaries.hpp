@@ -64,7 +64,10 @@ struct Boundaries {
   std::vector<float> wse_value;                 // boundary water level, m (ramped)
   std::vector<float> wse_u_value, wse_v_value;  // nested velocities of type-3 slots, m/s
   // By flat water-level entry e at [e]:
-  std::vector<float> wse_entry_value;   // per-entry level of type-3 slots (older input route), m
+  // Per-entry level and velocity of type-3 slots on the older input route, whose snapshots give
+  // each entry its own values (empty on the card route), m and m/s:
+  std::vector<float> wse_entry_value;
+  std::vector<float> wse_entry_u, wse_entry_v;
   std::vector<float> wse_string_level;  // level carried along the string, m
   // By flat cross-shore entry e at [e]:
   std::vector<float> crossshore_level;            // m

@@ -39,12 +39,13 @@ struct WseSnapshots {
   bool present() const { return old_level.size() > 0; }
 };
 
+// The per-step water levels are not kept here: both input routes write them into the slots of
+// the boundary strings, where the solver reads them.
 struct BoundaryForcing {
   quenlo::Array<float> flux_value;     // discharge of each flux string, m^3/s
   quenlo::Array<float> flux_angle;     // inflow direction, degrees
   quenlo::Array<float> flux_exponent;  // conveyance exponent of the spreading over the cells
   FlatSeries flux_series;              // discharge, m^3/s
-  quenlo::Array<float> wse_value;      // level of each water-level slot, m
   quenlo::Array<int> wse_string_type;  // WseSlotKind of each slot
   FlatSeries wse_series;               // water level, m
   WseSnapshots snapshots;

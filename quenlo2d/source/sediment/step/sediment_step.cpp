@@ -9,8 +9,11 @@
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "sediment/physics/capacity.hpp"
+#include "sediment/physics/grains.hpp"
 #include "sediment/physics/wave_transport.hpp"
 #include "sediment/step/bed_processes.hpp"
+#include "sediment/step/bed_sorting.hpp"
+#include "sediment/step/class_totals.hpp"
 
 namespace quenlo2d {
 
@@ -137,6 +140,29 @@ void inflow_values(const SedimentContext& in, const SedimentState& sed, int k,
       inflow(g) = std::min(value, max_concentration);
     }
   }
+}
+
+constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
+
+// The end of the sediment iterations: the concentration residual alone on a single-size bed;
+// with it the change of the mixing-layer fractions on a graded bed, each small in absolute terms,
+// or settled, or settled relative to its size.
+bool converged(const SedimentSettings& s, const SedimentState& sed, float previous,
+               float previous_pbk) {
+  const float dC = std::fabs(sed.errCtk - previous);
+  if (s.single_size_bed) {
+    return sed.errCtk <= s.ctk_tolerance || dC <= 1.0e-8f ||
+           dC / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f;
+  }
+  const float dP = std::fabs(sed.errpbk - previous_pbk);
+  bool a = sed.errCtk <= s.ctk_tolerance, b = sed.errpbk <= s.pbk_tolerance;
+  if (a && b) return true;
+  a = a || dC <= 1.0e-7f;
+  b = b || dP <= 1.0e-6f;
+  if (a && b) return true;
+  a = a || dC / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f;
+  b = b || dP / std::max(sed.errpbk, s.pbk_tolerance) <= 0.01f;
+  return a && b;
 }
 
 std::string iteration_line(int n, float err_ctk, const float* err_pbk) {
@@ -513,8 +539,14 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       sed.pbk1(i, k) = sed.pbk(i, k, 1);
     }
   }
+  const bool graded = !s.single_size_bed;
+  if (graded) {
+    for (int j = 1; j <= sed.nlayers; ++j)
+      for (int i = 1; i <= n; ++i) sed.db1(i, j) = sed.db(i, j);
+  }
 
   if (sed.constant_waves) CONSTANT_WAVES(in, flow, waves);
+  if (sed.nsed > 1 || s.variable_d50_on || s.tracer_on) HIDING_EXPOSURE(grid, s, sed);
   SED_CAPACITY(in, flow, waves, sed);
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= sed.nsed; ++k) sed.CtstarP(i, k) *= in.clock.ramp_factor;
@@ -528,6 +560,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
   const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
   SED_ADAPTATION(in, flow, sed);
   TOTAL_LOAD_CORRECTION(in, flow, sed);
+  MIXING_LAYER(in, waves, sed);
   // The first step has no correction of its own before it: the set-up value would scale the
   // old suspended load by up to four, so the step starts from its own.
   if (sed.first_step) {
@@ -535,16 +568,20 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
     sed.first_step = false;
   }
 
-  log::console("Sediment: itersed    errCtk");
+  const bool show_pbk = sed.nsed > 1 && s.sed_coupling;
+  const std::string header =
+      show_pbk ? "Sediment: itersed    errCtk        errpbk" : "Sediment: itersed    errCtk";
+  log::console(header);
   const Stencil stencil = stencil_of(grid);
   TransportSolve solve =
       transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment), na);
   Array<float> column(n), inflow(n);
-  float previous = 0.0f;
+  float previous = 0.0f, previous_pbk = 0.0f;
   int iterations = 0;
   for (int it = 1; it <= s.sed_max_iter; ++it) {
     iterations = it;
     sed.errCtk = 0.0f;
+    sed.errpbk = 0.0f;
     for (int k = 1; k <= sed.nsed; ++k) {
       for (int i = 1; i <= n; ++i) column(i) = sed.Ctk(i, k);
       SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
@@ -562,23 +599,42 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
     }
     if (s.bedslope_on) BEDSLOPE_TERM(in, flow, sed);
     if (s.wave_sed_on) WAVE_SED_TRANSPORT(in, flow, waves, sed);
-    if (bed_update) BEDCHANGE(in, sed);
-    if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, nullptr));
-    const float change = std::fabs(sed.errCtk - previous);
-    if (sed.errCtk <= s.ctk_tolerance || change <= 1.0e-8f ||
-        change / std::max(sed.errCtk, s.ctk_tolerance) <= 0.01f) {
-      break;
+    if (bed_update && graded) {
+      BEDCHANGESORT(in, flow, sed);
+    } else if (bed_update) {
+      BEDCHANGE(in, sed);
     }
+    if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, show_pbk ? &sed.errpbk : nullptr));
+    if (converged(s, sed, previous, previous_pbk)) break;
     previous = sed.errCtk;
+    previous_pbk = sed.errpbk;
   }
   flow.residual_norms[static_cast<int>(EquationIndex::sediment)] = sed.errCtk;
-  log::diagnostic("Sediment: itersed    errCtk");
+  if (graded && bed_update) {
+    BEDSORT(in, flow, sed);
+    BEDGRAD(in, flow, sed);
+  }
+  log::diagnostic(header);
   if (iterations % 5 != 0) {
-    const std::string line = iteration_line(iterations, sed.errCtk, nullptr);
+    const std::string line =
+        iteration_line(iterations, sed.errCtk, show_pbk ? &sed.errpbk : nullptr);
     log::diagnostic(line);
     if (iterations < s.sed_max_iter - 1) log::console(line);
   }
 
+  SEDTOTAL(grid, s, flow, waves, sed);
+  if (graded) {
+    SEDPERCENT(grid, sed);
+    const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
+    const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
+    for (int i = 1; i <= na; ++i) {
+      const float d = sed.d50_cell(i);
+      sed.dstar_cell(i) = dimensionless_grain_size(d, s1, grav, viscosity);
+      sed.fall_velocity_cell(i) = s.fall_vel_form == FallVelocityForm::wu
+                                      ? fall_velocity_wu(wu, d, sed.dstar_cell(i))
+                                      : fall_velocity_soulsby(d, sed.dstar_cell(i), viscosity);
+    }
+  }
   for (int i = 1; i <= na; ++i) {
     if (!std::isfinite(sed.dz(i))) not_finite("bed change", grid, i);
     if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) {
@@ -600,21 +656,8 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
     }
   }
-  SEDTOTAL(grid, sed);
   if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
   BOUND_CONC(grid, in.boundaries, flow, sed);
-}
-
-void SEDTOTAL(const CellGrid& grid, SedimentState& sed) {
-  for (int i = 1; i <= grid.num_active_cells; ++i) {
-    double c = 0.0, cs = 0.0;
-    for (int k = 1; k <= sed.nsed; ++k) {
-      c += static_cast<double>(sed.Ctk(i, k));
-      cs += static_cast<double>(sed.Ctkstar(i, k));
-    }
-    sed.total_concentration(i) = static_cast<float>(c);
-    sed.total_capacity(i) = static_cast<float>(cs);
-  }
 }
 
 }  // namespace quenlo2d

@@ -53,9 +53,6 @@ void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentS
 // The bed change of the step on a single-size bed, from the start-of-step bed.
 void BEDCHANGE(const SedimentContext& in, SedimentState& sed);
 
-// The sums over the classes of the concentration and the capacity in every active cell.
-void SEDTOTAL(const CellGrid& grid, SedimentState& sed);
-
 // Ghost cells take the bed elevation and change of their boundary cell.
 void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, SedimentState& sed);
 

@@ -1,4 +1,5 @@
 #include "wave/input/condition_input.hpp"
+#include "wave/input/structures.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -228,11 +229,14 @@ void SET_CONDITION_DEPTH(const WaveRunContext& run, WaveModel& model) {
   WaveInputFields& in = model.input;
   const int ni = model.grid.wave_ni, nj = model.grid.wave_nj;
   if (run.run_mode == 3) {
+    // The still depth with the structures' depth changes, under the flow's level.
+    in.wave_depth = in.still_depth;
+    STRUCTURE_DEPTHS(model, in.wave_depth);
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i) {
         const float eta = in.wave_grid_eta(i, j);
         in.water_level(i, j) = eta < -missing_level ? 0.0f : eta;
-        in.wave_depth(i, j) = in.still_depth(i, j) + in.water_level(i, j);
+        in.wave_depth(i, j) += in.water_level(i, j);
       }
     return;
   }

@@ -168,4 +168,14 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
           "Total Struc 4/5 Cell(s)=", s.mound_cells.size());
 }
 
+void STRUCTURE_DEPTHS(const WaveModel& model, Array2<float>& depth) {
+  const WaveStructures& s = model.structures;
+  for (const GridLandCell& c : s.land_feature_cells) depth(c.i, c.j) = c.depth;
+  const bool found_along_shore = model.options.irunup >= 1 && model.grid.min_depth < -0.01f;
+  if (!found_along_shore)
+    for (const GridRunupCell& c : s.runup_cells) depth(c.i, c.j) = -c.elevation;
+  for (const GridBreakwaterCell& c : s.breakwater_cells)
+    if (c.kind >= 6) depth(c.i, c.j) = std::max(c.value, depth(c.i, c.j));
+}
+
 }  // namespace quenlo::wave

@@ -13,4 +13,9 @@ void OPEN_STRUCTURES_FILE(const WaveRunContext& run, WaveModel& model);
 // Reads the structure records, edits the depths, fills the lists and reports each kind found.
 void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model);
 
+// The depth changes of the structure records, made again on a depth rebuilt from the still
+// depth (the water level is added afterwards): land and reef depths, run-up heights given in the
+// file and the depth of porous breakwaters. Run-up cells found along the shore change nothing.
+void STRUCTURE_DEPTHS(const WaveModel& model, Array2<float>& depth);
+
 }  // namespace quenlo::wave

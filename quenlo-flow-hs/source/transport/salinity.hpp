@@ -1,0 +1,31 @@
+#pragma once
+// Depth-averaged salinity carried by the flow: per salinity interval, upwind advection with the
+// interval's mean face discharges and horizontal diffusion with the eddy viscosity, in a
+// conservative finite-volume balance over each computed cell. Salinity in ppt.
+
+#include <vector>
+
+#include "state/boundaries.hpp"
+#include "state/cells.hpp"
+#include "state/flow.hpp"
+#include "transport/scalar_transport.hpp"
+
+namespace flowhs {
+
+struct SalinityState {
+  ScalarTransport transport;     // fluxes in ppt·m³/s
+  float elapsed = 0.0f;          // s since the last update
+  double interval = 0.0;         // s, 0 for every step
+  std::vector<bool> warned_end;  // per boundary series: its end has been reported
+};
+
+// Every cell at `initial` ppt, with the volume of the level `eta`.
+SalinityState INITIALIZE_SALINITY(const Cells& cells, const Array<double>& eta, double interval,
+                                  Array<float>& salinity, float initial);
+
+// One time step of the salinity: sums the new discharges and, when the interval is complete, sets
+// the boundary salinities at `t_hours` and advances every computed cell.
+void UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
+                     double hydro_dt, double t_hours, SalinityState& state, Array<float>& salinity);
+
+}  // namespace flowhs

@@ -1,0 +1,273 @@
+// Whole runs of the explicit scheme with sediment transport and bed change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "flow_case.hpp"
+#include "scratch.hpp"
+
+namespace flowhs {
+namespace {
+
+using namespace flowhs::testing;
+
+struct BasinResult {
+  double budget = 0;  // Σ area·(f·C·h/0.7 − (1 − porosity)·Δdepth), m³, f the morphology factor
+  double bed_change = 0;   // Σ area·|Δdepth|, m³
+  double mean_change = 0;  // m
+  std::vector<double> depth;
+};
+
+// A closed, wet basin over an uneven bed under a strong wind, with the total-load model at every
+// step and the bed updated every `morph_seconds`.
+BasinResult wind_basin(double dt, double hours, double morph_seconds) {
+  constexpr int nx = 12, ny = 6;
+  GridArrays grid = rectangle(nx, ny, 40.0, 1.5f, 0.02f);
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) {
+      const auto p = static_cast<std::size_t>((j - 1) * nx + i - 1);
+      grid.bathymetry[p] = 1.2f + 0.4f * std::sin(0.9f * static_cast<float>(i)) +
+                           0.2f * std::cos(1.3f * static_cast<float>(j));
+    }
+  Settings cards = case_settings(dt, hours);
+  cards.run.duration_ramp = 0.05;
+  cards.forcing.wind_curve_given = true;
+  cards.forcing.wind_curve_times = {0.0f, 100.0f};
+  cards.forcing.wind_curve_speeds = {30.0f, 30.0f};
+  cards.forcing.wind_curve_directions = {250.0f, 250.0f};
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = 4;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  t.morph_update_interval = morph_seconds;
+  t.sediment_grain_size = 0.0001;
+  t.morph_accel_factor = 100.0;
+  Model m = make_model(cards, grid, [](Model&) {});
+  const Array<double> start = m.cells.depth;
+  RUN_TIME_LOOP(m);
+  BasinResult r;
+  const double porosity = 1.0 - 1.0 / t.porosity_factor;
+  for (int i = 1; i <= m.cells.ncells; ++i) {
+    const double area = m.cells.dx(i) * m.cells.dy(i);
+    const double dh = m.cells.depth(i) - start(i);
+    const NetRecord& rec = m.transport.net.net(i);
+    r.budget += area * (t.morph_accel_factor * rec.Ctn * rec.D / static_cast<double>(0.7f) -
+                        (1.0 - porosity) * dh);
+    r.bed_change += area * std::abs(dh);
+    r.depth.push_back(m.cells.depth(i));
+  }
+  r.mean_change = r.bed_change / (m.cells.ncells * 1600.0);
+  return r;
+}
+
+// What the water carries and what the bed gave balance, with a bed update every step and every
+// 30 s; steps of 0.7 s and 0.5 s give the same bed.
+TEST(NetBasin, SedimentBudgetClosesAndTheStepDoesNotMatter) {
+  const BasinResult every_step = wind_basin(0.7, 1.0, 0.0);
+  ASSERT_GT(every_step.mean_change, 1e-3);
+  EXPECT_LT(std::abs(every_step.budget), 1e-3 * every_step.bed_change);
+  const BasinResult thirty = wind_basin(0.7, 1.0, 30.0);
+  EXPECT_LT(std::abs(thirty.budget), 1e-3 * thirty.bed_change);
+  const BasinResult finer = wind_basin(0.5, 1.0, 0.0);
+  double diff = 0.0, size = 0.0;
+  for (std::size_t k = 0; k < finer.depth.size(); ++k) {
+    diff += std::abs(finer.depth[k] - every_step.depth[k]);
+    size += 1.0;
+  }
+  EXPECT_LT(diff / size, 0.05 * every_step.mean_change);
+}
+
+// The uniform channel of the flow cases (2 m deep, 0.5 m/s, n = 0.025) along +x, 50 cells of
+// 100 m, with sediment of the given formulation; `hump` raises the bed of cells 20–24.
+Model sediment_channel(double hours, double morph_seconds, bool hump, int formulation,
+                       const std::function<void(TransportSettings&)>& more = {}) {
+  constexpr int n = 50;
+  constexpr double slope = 6.2e-5;
+  GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
+  for (int k = 1; k <= n; ++k) {
+    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
+        static_cast<float>(2.0 - slope * 100.0 * (n - k));
+    if (hump && k >= 20 && k <= 24) grid.bathymetry[static_cast<std::size_t>(k - 1)] -= 0.4f;
+  }
+  grid.d50.assign(static_cast<std::size_t>(n), 0.0002f);
+  Settings cards = case_settings(10.0, hours);
+  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
+  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = formulation;
+  t.a_coefficient_watanabe = 0.1;
+  t.theta_critical = 0.05;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  t.morph_update_interval = morph_seconds;
+  if (formulation == 5) {  // mud eroded above 0.1 N/m², at rest on the bed
+    t.cohesive_e = 1.0f;
+    t.cohesive_tcrit_erosion = 0.1f;
+    t.cohesive_tcrit_deposition = 0.05f;
+    t.cohesive_ws_max = 1.0f;
+    t.cohesive_conc_max = 1.0e6f;
+    t.cohesive_conc_peak = 300.0f;
+    t.morph_accel_factor = 0.0;
+  }
+  if (more) more(t);
+  return make_model(cards, grid, [&](Model& model) {
+    HString level;
+    level.cells = cell_list({model.cells.grid_to_cell(n)});
+    level.times = series({0.0f, static_cast<float>(hours)});
+    level.level = series({0.0f, 0.0f});
+    mark_level_string(model.cells, level.cells);
+    model.boundaries.h_strings.push_back(level);
+    QString river;
+    river.cells = cell_list({model.cells.grid_to_cell(1)});
+    river.times = level.times;
+    river.flow = series({100.0f, 100.0f});
+    model.boundaries.q_strings.push_back(river);
+  });
+}
+
+// Before any bed update the interior rate is Watanabe's A·(τ − τcr)·U/(ρ·g) with the current
+// stress (ρ/8)·0.24/log10(12h/ks)²·U².
+TEST(WatanabeChannel, InteriorRateIsTheFormula) {
+  Model m = sediment_channel(12.0, 1.0e6, false, 1);
+  RUN_TIME_LOOP(m);
+  const double h = 2.0, u = 0.5, ks = 2.5 * 0.0002, rho = 1025.0, g = static_cast<double>(9.8f);
+  const double fc = 0.24 / std::pow(std::log10(12.0 * h / ks), 2.0);
+  const double tau = rho / 8.0 * fc * u * u, tau_cr = 1625.0 * g * 0.0002 * 0.05;
+  const double expected = 0.1 * (tau - tau_cr) * u / (rho * g);
+  for (int k : {10, 25, 40}) {
+    const int c = m.cells.grid_to_cell(k);
+    EXPECT_NEAR(m.transport.equilibrium.qsx(c), expected, 0.01 * expected) << "cell " << k;
+    EXPECT_NEAR(m.transport.equilibrium.qsy(c), 0.0, 1e-12);
+  }
+}
+
+// Over a hump the bed moves but bed load never leaves the grid: Σ depth·area is unchanged.
+TEST(WatanabeChannel, HumpMovesWithoutLosingBed) {
+  Model m = sediment_channel(3.0, 600.0, true, 1);
+  const auto volume = [&] {
+    double v = 0.0;
+    for (int i = 1; i <= m.cells.ncells; ++i) v += m.cells.depth(i) * m.cells.dx(i) * m.cells.dy(i);
+    return v;
+  };
+  const double before = volume();
+  const double hump_before = m.cells.depth(m.cells.grid_to_cell(20));
+  RUN_TIME_LOOP(m);
+  EXPECT_NE(m.cells.depth(m.cells.grid_to_cell(20)), hump_before);
+  EXPECT_NEAR(volume(), before, 1e-6 * before);
+}
+
+// A closed basin under a turning wind keeps a uniform salinity uniform.
+TEST(Salinity, UniformStaysUniformInAClosedBasin) {
+  GridArrays grid = rectangle(10, 6, 50.0, 2.0f, 0.025f);
+  for (std::size_t p = 0; p < grid.bathymetry.size(); ++p)
+    grid.bathymetry[p] = 1.5f + 0.1f * static_cast<float>(p % 7);
+  Settings cards = case_settings(2.0, 1.0);
+  cards.forcing.wind_curve_given = true;
+  cards.forcing.wind_curve_times = {0.0f, 100.0f};
+  cards.forcing.wind_curve_speeds = {20.0f, 20.0f};
+  cards.forcing.wind_curve_directions = {200.0f, 300.0f};
+  cards.transport.calc_salinity = true;
+  cards.transport.salinity_ic = 32.0f;
+  Model m = make_model(cards, grid, [](Model&) {});
+  RUN_TIME_LOOP(m);
+  double moved = 0.0;
+  for (int i = 1; i <= m.cells.ncells; ++i) {
+    EXPECT_NEAR(m.salinity(i), 32.0f, 1e-3f) << "cell " << i;
+    moved = std::max(moved, std::abs(static_cast<double>(m.flow.qxn(i))));
+  }
+  EXPECT_GT(moved, 0.01);
+}
+
+// River water of 10 ppt entering a channel of fresh water: the salinity stays within 0…10 and,
+// until the front nears the outlet, the stored salt is 10 ppt times the volume let in.
+TEST(Salinity, RiverInflowCarriesItsSalt) {
+  constexpr int n = 50;
+  constexpr double hours = 1.0;
+  GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
+  for (int k = 1; k <= n; ++k)
+    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
+        static_cast<float>(2.0 - 6.2e-5 * 100.0 * (n - k));
+  Settings cards = case_settings(10.0, hours);
+  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
+  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  cards.transport.calc_salinity = true;
+  cards.transport.salinity_ic = 0.0f;
+  Model m = make_model(cards, grid, [&](Model& model) {
+    HString level;
+    level.cells = cell_list({model.cells.grid_to_cell(n)});
+    level.times = series({0.0f, 10.0f});
+    level.level = series({0.0f, 0.0f});
+    mark_level_string(model.cells, level.cells);
+    model.boundaries.h_strings.push_back(level);
+    QString river;
+    river.cells = cell_list({model.cells.grid_to_cell(1)});
+    river.times = level.times;
+    river.flow = series({100.0f, 100.0f});
+    model.boundaries.q_strings.push_back(river);
+    SalinitySeries sea, fresh;
+    sea.times = fresh.times = level.times;
+    sea.salinity = series({0.0f, 0.0f});
+    fresh.salinity = series({10.0f, 10.0f});
+    model.boundaries.salt_series = {sea, fresh};
+  });
+  double salt0 = 0.0;
+  for (int i = 1; i <= n; ++i) salt0 += m.salinity(i) * m.transport.salinity.transport.volume(i);
+  double let_in = 0.0;  // m³ through the river face
+  for (int step = 1; step <= m.clock.nsteps; ++step) {
+    TIME_STEP(m, step);
+    let_in += static_cast<double>(m.flow.qxn(m.cells.grid_to_cell(1))) * 100.0 * 10.0;
+  }
+  double salt = 0.0;
+  for (int i = 1; i <= m.cells.ncells; ++i) {
+    EXPECT_GE(m.salinity(i), -1e-4f);
+    EXPECT_LE(m.salinity(i), 10.0f + 1e-4f);
+    if (m.cells.flag(i, cell_active))
+      salt += m.salinity(i) * m.transport.salinity.transport.volume(i);
+  }
+  EXPECT_LT(m.salinity(m.cells.grid_to_cell(n - 2)), 1e-4f);  // the front is still upstream
+  EXPECT_NEAR(salt - salt0, 10.0 * let_in, 1e-3 * 10.0 * let_in);
+}
+
+// Mud eroded above its critical stress from a clear inflow: in the steady state the concentration
+// climbs along the channel by dC/dx = E/q, E = M·(τ − τce) with τ = (ρ/8)·fc·U².
+TEST(CohesiveChannel, SteadySlopeIsErosionOverDischarge) {
+  Model m = sediment_channel(6.0, 1.0e6, false, 5);
+  const Array<double> start = m.cells.depth;
+  RUN_TIME_LOOP(m);
+  const double fc = 0.24 / std::pow(std::log10(12.0 * 2.0 / 1.0e-4), 2.0);
+  const double tau = 1025.0 / 8.0 * fc * 0.25;
+  const double erosion = (tau - 0.1) / 3.6e6;
+  const auto conc = [&](int k) {
+    return static_cast<double>(m.transport.suspended.conc(m.cells.grid_to_cell(k)));
+  };
+  for (int k : {15, 25, 35}) {
+    const double slope = (conc(k + 1) - conc(k - 1)) / 200.0;
+    EXPECT_NEAR(slope, erosion / 1.0, 0.01 * erosion) << "cell " << k;
+  }
+  for (int i = 1; i <= m.cells.ncells; ++i) EXPECT_EQ(m.cells.depth(i), start(i));
+}
+
+// Without erosion or deposition, mud entering at 500 mg/l fills the channel at that value.
+TEST(CohesiveChannel, InflowFillsTheChannel) {
+  quenlo::testing::ScratchFolder folder;
+  const auto file = folder.write("inflow.txt", "time conc\n0.0 500\n12.0 500\n");
+  Model m = sediment_channel(12.0, 1.0e6, false, 5, [&](TransportSettings& t) {
+    t.cohesive_tcrit_erosion = 100.0f;
+    t.cohesive_tcrit_deposition = 0.0f;
+    t.cohes_bc_file = file.string();
+    t.cohes_flow_bc_on = true;
+  });
+  ASSERT_TRUE(m.transport.cohesive_inflow_on);
+  RUN_TIME_LOOP(m);
+  const float expected = static_cast<float>(500.0 / 2650000.0);
+  for (int k = 1; k < 50; ++k)
+    EXPECT_NEAR(m.transport.suspended.conc(m.cells.grid_to_cell(k)), expected, 1e-3f * expected)
+        << "cell " << k;
+}
+
+}  // namespace
+}  // namespace flowhs

@@ -1,0 +1,183 @@
+#pragma once
+// Small flow cases run through the program's initialisation and time loop: rectangular grids of
+// square cells, optionally with a block refined into quarters, boundary strings in a parameter
+// file, and the sums that check what the run did (volume, boundary flux, speed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "refined_basin.hpp"
+#include "run/flow_run.hpp"
+#include "run/reports.hpp"
+#include "run/select_input.hpp"
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace quenlo2d::testing {
+
+using quenlo::testing::ScratchFolder;
+
+// ni × nj square cells of `size` metres; the coarse cells i0..i1 × j0..j1 (from 1) are each split
+// into four. `depth(x, y)` gives the still-water depth at a cell centre (negative above datum).
+struct Layout {
+  int ni = 20, nj = 3;
+  float size = 100.0f;
+  int i0 = 0, i1 = -1, j0 = 0, j1 = -1;  // refined block; empty by default
+  std::function<float(float, float)> depth = [](float, float) { return 5.0f; };
+
+  bool refined(int i, int j) const { return i >= i0 && i <= i1 && j >= j0 && j <= j1; }
+};
+
+// A cell of the layout as written to the file: id, centre and size, m.
+struct LayoutCell {
+  int id = 0;
+  float x = 0.0f, y = 0.0f, size = 0.0f;
+};
+
+inline std::vector<quenlo::testing::SquareCell> layout_squares(const Layout& l) {
+  std::vector<std::pair<int, int>> refined;
+  for (int j = 1; j <= l.nj; ++j)
+    for (int i = 1; i <= l.ni; ++i)
+      if (l.refined(i, j)) refined.emplace_back(i, j);
+  auto cells = quenlo::testing::basin_cells(l.ni, l.nj, l.size, refined);
+  for (auto& c : cells) c.depth = l.depth(c.x, c.y);
+  return cells;
+}
+
+// The cells of the layout in file order.
+inline std::vector<LayoutCell> layout_cells(const Layout& l) {
+  std::vector<LayoutCell> cells;
+  int id = 0;
+  for (const auto& c : layout_squares(l)) cells.push_back({++id, c.x, c.y, c.size});
+  return cells;
+}
+
+// The layout as a telescoping grid file.
+inline std::string layout_tel(const Layout& l) {
+  return quenlo::testing::telescoping_cells_text(layout_squares(l));
+}
+
+// File ids of the cells whose centre satisfies `where`, in file order.
+inline std::vector<int> cells_where(const Layout& l,
+                                    const std::function<bool(float, float)>& where) {
+  std::vector<int> ids;
+  for (const LayoutCell& c : layout_cells(l))
+    if (where(c.x, c.y)) ids.push_back(c.id);
+  return ids;
+}
+
+// A boundary string of the parameter file: its cells, times (h) and values ("Flow" or
+// "WaterLevel"; none for a tidal string).
+struct StringGroup {
+  std::string path;
+  std::vector<int> cells;
+  std::vector<float> times;
+  const char* values_name = nullptr;
+  std::vector<float> values;
+};
+
+inline void write_params_file(const std::filesystem::path& file,
+                              const std::vector<StringGroup>& groups) {
+  VxScopedFile f;
+  ASSERT_GT(VX_CREATE_FILE(file.string(), true, f.reset()), 0);
+  for (const StringGroup& g : groups) {
+    VxScopedGroup group;
+    ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), g.path, group.reset()), 0) << g.path;
+    const int n = static_cast<int>(g.cells.size()), nt = static_cast<int>(g.times.size());
+    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, g.cells, -1), 0);
+    if (g.values_name == nullptr) continue;
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, g.times, -1), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.values_name, nt, g.values, -1), 0);
+  }
+  ASSERT_GE(f.close(), 0);
+}
+
+// A run initialised from a telescoping file and cards; closed basins have ponding on and no
+// wall friction unless the cards say otherwise.
+struct FlowCase {
+  ScratchFolder folder;
+  Model model;
+
+  FlowCase(const std::string& tel, const std::string& cards,
+           const std::vector<StringGroup>& strings = {}) {
+    folder.write("basin.tel", tel);
+    if (!strings.empty()) write_params_file(folder.path() / "basin_mp.h5", strings);
+    folder.write("basin.qlcards",
+                 "TELESCOPING basin.tel\nWATER_PONDING ON\n"
+                 "USE_WALL_FRICTION_TERMS OFF\n" +
+                     cards);
+    std::istringstream no_input;
+    SELECT_INPUT_FILE({(folder / "basin.qlcards").string()}, no_input, model);
+    PRINT_RUN_HEADER(model);
+    RunTimers timers;
+    FLOW_INIT(model, timers);
+  }
+
+  // Sets the level η(x, y) in every cell (a ghost takes its parent's) and starts from rest.
+  void set_level(const std::function<float(float, float)>& eta) {
+    const CellGrid& g = model.grid;
+    for (int i = 1; i <= g.num_cells; ++i) {
+      const int at = g.is_ghost(i) ? g.parent(i) : i;
+      model.flow.p(i) = grav * eta(g.cell_x(at), g.cell_y(at));
+    }
+    FLOW_STATE_REFRESH(model);
+  }
+
+  // Water stored in the wet active cells outside tidal gates, m^3.
+  double volume() const {
+    const CellGrid& g = model.grid;
+    double sum = 0.0;
+    for (int i = 1; i <= g.num_active_cells; ++i) {
+      if (model.flow.idry(i) == 1 && g.gate_mask(i) == 1) {
+        sum += static_cast<double>(model.flow.h(i)) * static_cast<double>(g.cell_area(i));
+      }
+    }
+    return sum;
+  }
+
+  // Flux into the active cells through the faces shared with ghosts, m^3/s.
+  double boundary_inflow() const {
+    const CellGrid& g = model.grid;
+    double in = 0.0;
+    for (int p = 1; p <= g.num_active_cells; ++p) {
+      for (int k = 1; k <= g.ncface(p); ++k) {
+        const int n = g.face_neighbor(p, k);
+        if (n == 0 || !g.is_ghost(n)) continue;
+        const int d = g.face_direction(p, k);
+        const double outward = d == 1 || d == 2 ? 1.0 : -1.0;
+        in -= outward * static_cast<double>(model.flow.face_flux(p, k));
+      }
+    }
+    return in;
+  }
+
+  float max_speed() const {
+    float top = 0.0f;
+    for (int i = 1; i <= model.grid.num_active_cells; ++i) {
+      top = std::max(top, std::hypot(model.flow.u(i), model.flow.v(i)));
+    }
+    return top;
+  }
+
+  // The active cell of a file id.
+  int cell(int file_id) const { return model.grid.file_cell_index(file_id); }
+};
+
+// Counts the steps taken below the base step (reductions) while running to the end.
+inline int run_counting_reductions(Model& model,
+                                   const std::function<void(const Model&)>& after_step = {}) {
+  int reduced = 0;
+  FLOW_TIME_LOOP(model, [&](const Model& m) {
+    if (static_cast<double>(m.clock.dt) < m.clock.dt_base) ++reduced;
+    if (after_step) after_step(m);
+  });
+  return reduced;
+}
+
+}  // namespace quenlo2d::testing

@@ -1,0 +1,380 @@
+// Flow and waves run together on a plane beach: the wave set-up and the longshore current that
+// breaking waves drive, checked against the momentum balance of a uniform beach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model_files.hpp"
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kGravity = 9.806;
+
+// The beach: 1:50 from 8 m at x = 0 to 0.2 m at x = 390 m, the shore to the east (world x).
+double beach_depth(double x) { return 8.0 - 7.8 * x / 390.0; }
+
+// A flow grid of 5 m cells over the beach, and a coarser wave grid that covers it with room.
+struct BeachCase {
+  int ni = 78, nj = 6;                                  // flow cells across and along the shore
+  float cell = 5.0f;                                    // m
+  int wave_ni = 40, wave_nj = 7;                        // wave cells of 10 m
+  double wave_y0 = -25.0;                               // m, the wave grid's south edge
+  double height = 1.5, period = 8.0, direction = 20.0;  // waves offshore: m, s, degrees
+  double hours = 0.5;                                   // run length
+  std::string extra_cards;
+  std::string structures;  // the wave model's structures file, when not empty
+
+  bool turned = false;  // the flow grid's first axis along the shore (world y)
+  double step = 5.0;    // s
+
+  // The flow cell at i cells from the offshore edge and j along the shore, in either layout.
+  int cell_id(int i, int j) const { return turned ? (ni - i) * nj + j : (j - 1) * ni + i; }
+
+  void write(const ScratchFolder& folder) const {
+    auto grid = turned ? quenlo::testing::uniform_grid(nj, ni, cell)
+                       : quenlo::testing::uniform_grid(ni, nj, cell);
+    grid.depth.resize(static_cast<std::size_t>(ni * nj));
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i)
+        grid.depth[static_cast<std::size_t>(cell_id(i, j) - 1)] =
+            static_cast<float>(beach_depth(cell * (i - 0.5)));
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    write_strings(folder);
+    folder.write("bay.qlcards",
+                 quenlo::testing::grid_file_cards() +
+                     (turned ? fmt::format("GRID_ANGLE 270\nGRID_ORIGIN_X {}\n", cell * ni)
+                             : std::string()) +
+                     fmt::format("HYDRO_TIMESTEP {}\nDURATION_RUN {}\nDURATION_RAMP 0.005\n"
+                                 "MANNINGS_N_CONSTANT 0.02\n"
+                                 "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                                 "CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
+                                 "CROSS-SHORE_CELLSTRING bay_mp.h5 \"North\"\n"
+                                 "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
+                                 "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
+                                 "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\n",
+                                 step, hours, hours, hours) +
+                     extra_cards);
+    write_waves(folder);
+  }
+
+  void write_strings(const ScratchFolder& folder) const {
+    VxScopedFile file;
+    ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
+    auto group = [&](const char* path, const std::vector<int>& cells, bool level) {
+      VxScopedGroup g;
+      ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), path, g.reset()), 0) << path;
+      ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
+                0);
+      if (!level) return;
+      const std::vector<float> times{0.0f, 100.0f}, levels{0.0f, 0.0f};
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
+    };
+    std::vector<int> offshore, south, north;
+    for (int j = 1; j <= nj; ++j) offshore.push_back(cell_id(1, j));
+    for (int i = 1; i <= ni; ++i) {
+      south.push_back(cell_id(i, 1));
+      north.push_back(cell_id(i, nj));
+    }
+    group("Offshore", offshore, true);
+    group("South", south, false);
+    group("North", north, false);
+    ASSERT_GE(file.close(), 0);
+  }
+
+  // All the energy in one frequency and the direction bin at `direction`.
+  void write_waves(const ScratchFolder& folder) const {
+    const int nd = 35, nf = 3, bin = static_cast<int>(std::lround((direction + 90.0) / 5.0));
+    const double df = 0.01, dtheta = 5.0 * kDegree;
+    const double density = height * height / 16.0 / (df * dtheta);
+    std::ostringstream spc;
+    spc << nf << " " << nd << "\n";
+    for (int k = -1; k <= 1; ++k) spc << " " << 1.0 / period + k * df;
+    spc << "\n";
+    for (int condition = 1; condition <= 4; ++condition) {
+      spc << condition << " 0 0 " << 1.0 / period << " 0\n";
+      for (int k = 1; k <= nf; ++k) {
+        for (int d = 1; d <= nd; ++d) spc << " " << (k == 2 && d == bin ? density : 0.0);
+        spc << "\n";
+      }
+    }
+    folder.write("beach.spc", spc.str());
+    std::ostringstream dep;
+    dep << wave_ni << " " << wave_nj << " 10\n";
+    for (int j = wave_nj; j >= 1; --j) {
+      for (int i = 1; i <= wave_ni; ++i) dep << " " << beach_depth(10.0 * (i - 0.5));
+      dep << "\n";
+    }
+    folder.write("beach.dep", dep.str());
+    folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
+    if (!structures.empty()) folder.write("beach.struc", structures);
+    folder.write("beach.sim",
+                 fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}"
+                             "SPEC  beach.spc\n",
+                             wave_y0, structures.empty() ? "" : "STRUC beach.struc\n"));
+  }
+};
+
+int run(const ScratchFolder& folder, std::string* output) {
+  return quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards", folder.path(),
+                                      output);
+}
+
+std::string tail(const std::string& text) {
+  return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+}
+
+// The last record of a dataset, `components` values per cell.
+std::vector<float> last_record(const ScratchFolder& folder, const std::string& file_name,
+                               const std::string& path, int cells, int components = 1) {
+  std::vector<float> values(static_cast<std::size_t>(cells * components));
+  VxScopedFile file;
+  EXPECT_GT(VX_OPEN_FILE((folder.path() / file_name).string(), true, file.reset()), 0);
+  VxScopedGroup d;
+  EXPECT_GE(VX_OPEN_GROUP(file.id(), path, d.reset()), 0) << path;
+  int n = 0;
+  EXPECT_GE(VX_GET_DATASET_NUM_TIMES(d.id(), n), 0);
+  if (components == 1)
+    EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), n, cells, values), 0) << path;
+  else
+    EXPECT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), n, cells, 2, values), 0) << path;
+  return values;
+}
+
+// The flow across the middle of the beach and the wave fields along the wave grid's middle row.
+struct Profile {
+  std::vector<float> eta, along, tau, edge_along;  // flow cells 1..ni from offshore (index i-1)
+  std::vector<float> height, fx, fy;               // wave cells 1..wave_ni, forcing m^2/s^2
+};
+
+Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
+  Profile p;
+  beach.write(folder);
+  std::string output;
+  EXPECT_EQ(run(folder, &output), 0) << tail(output);
+  const int n = beach.ni * beach.nj, nw = beach.wave_ni * beach.wave_nj;
+  const std::vector<float> eta = last_record(folder, "bay_sol.h5", "Simulation/Water_Elevation", n);
+  const std::vector<float> uv =
+      last_record(folder, "bay_sol.h5", "Simulation/Current_Velocity", n, 2);
+  const std::vector<float> tau =
+      last_record(folder, "bay_sol.h5", "Simulation/Bed_Shear_Stress", n);
+  const std::vector<float> H = last_record(folder, "beach_out.h5", "Dataset/Height", nw);
+  const std::vector<float> F = last_record(folder, "beach_out.h5", "Dataset/RadStress", nw, 2);
+  // World y is the flow's first axis in the turned layout, its second otherwise.
+  auto along = [&](int i, int j) {
+    const auto f = static_cast<std::size_t>(beach.cell_id(i, j) - 1);
+    return beach.turned ? uv[2 * f] : uv[2 * f + 1];
+  };
+  for (int i = 1; i <= beach.ni; ++i) {
+    const auto f = static_cast<std::size_t>(beach.cell_id(i, beach.nj / 2) - 1);
+    p.eta.push_back(eta[f]);
+    p.tau.push_back(tau[f]);
+    p.along.push_back(along(i, beach.nj / 2));
+    p.edge_along.push_back(along(i, 1));
+  }
+  const int jw = beach.wave_nj / 2 + 1;
+  for (int i = 1; i <= beach.wave_ni; ++i) {
+    const auto k = static_cast<std::size_t>((jw - 1) * beach.wave_ni + i - 1);
+    p.height.push_back(H[k]);
+    p.fx.push_back(F[2 * k]);
+    p.fy.push_back(F[2 * k + 1]);
+  }
+  return p;
+}
+
+// Linear-wave radiation stress Sxy / rho (m^3/s^2) offshore, where the depth is 8 m.
+double offshore_sxy(const BeachCase& beach, double height) {
+  const double omega = 2.0 * std::numbers::pi / beach.period, h = beach_depth(0.0);
+  double k = omega * omega / kGravity;
+  for (int it = 0; it < 100; ++it) k = omega * omega / (kGravity * std::tanh(k * h));
+  const double n = 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h));
+  const double theta = beach.direction * kDegree;
+  return kGravity * height * height / 8.0 * n * std::sin(theta) * std::cos(theta);
+}
+
+// Breaking waves raise the level shoreward so that g D dη/dx balances the cross-shore forcing,
+// and drive a longshore current whose bed stress, summed across the beach, balances the
+// longshore forcing, itself the offshore Sxy. The cross-shore strings keep the current uniform
+// along the shore. Run on a flow grid along the world axes and then, in the same folder, on one
+// turned by 90° with the same cell centres: a reused interpolation recipe would show.
+TEST(PlaneBeach, SetUpAndLongshoreCurrentBalanceTheWaveForcing) {
+  ScratchFolder folder;
+  BeachCase beach;
+  const Profile a = run_beach(folder, beach);
+  ASSERT_EQ(a.eta.size(), 78u);
+  ASSERT_EQ(a.fx.size(), 40u);
+
+  // Set-up: the wave cell centre iw lies on the face between flow cells 2iw-1 and 2iw.
+  float fx_peak = 0.0f;
+  for (float f : a.fx) fx_peak = std::max(fx_peak, f);
+  int compared = 0;
+  for (int iw = 1; iw <= 38; ++iw) {
+    const auto w = static_cast<std::size_t>(iw - 1), c = static_cast<std::size_t>(2 * iw - 2);
+    if (a.fx[w] < 0.3f * fx_peak) continue;
+    const double depth = beach_depth(10.0 * iw - 5.0) + 0.5 * (a.eta[c] + a.eta[c + 1]);
+    const double slope = (a.eta[c + 1] - a.eta[c]) / 5.0;
+    EXPECT_NEAR(slope, a.fx[w] / (kGravity * depth), 0.1 * a.fx[w] / (kGravity * depth))
+        << "wave cell " << iw;
+    ++compared;
+  }
+  EXPECT_GE(compared, 8);
+  EXPECT_GT(a.eta[76], 0.1f);  // a set-up of decimetres at the shore
+
+  // Longshore: forcing against the offshore Sxy of the height that the wave model starts with,
+  // and the bed stress against the forcing.
+  double sum_fy = 0.0, sum_tau = 0.0;
+  for (float f : a.fy) sum_fy += 10.0 * f;
+  for (float t : a.tau) sum_tau += 5.0 * t / 1000.0;
+  EXPECT_NEAR(sum_fy, offshore_sxy(beach, a.height[0]), 0.1 * sum_fy);
+  EXPECT_NEAR(sum_tau, sum_fy, 0.05 * sum_fy);
+  const auto peak = std::max_element(a.along.begin(), a.along.end()) - a.along.begin();
+  EXPECT_GT(a.along[static_cast<std::size_t>(peak)], 0.5f);
+  EXPECT_NEAR(a.edge_along[static_cast<std::size_t>(peak)], a.along[static_cast<std::size_t>(peak)],
+              0.02f * a.along[static_cast<std::size_t>(peak)]);
+
+  beach.turned = true;
+  const Profile b = run_beach(folder, beach);
+  ASSERT_EQ(b.eta.size(), 78u);
+  for (std::size_t i = 0; i < 78; ++i) {
+    EXPECT_NEAR(b.eta[i], a.eta[i], 0.01f * std::abs(a.eta[76]) + 1e-4f) << "flow cell " << i + 1;
+    EXPECT_NEAR(b.along[i], a.along[i], 0.01f * a.along[static_cast<std::size_t>(peak)])
+        << "flow cell " << i + 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Wave fields from datasets of the grid file: a record of 1 m at 0 s and one of 2 m at 7200 s
+// over a flat 10 m deep with one cell 0.5 m deep. The flow cells see the records interpolated in
+// time, the last one held after its time, and the height limited to 1.5 times the depth.
+TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
+  ScratchFolder folder;
+  auto grid = quenlo::testing::uniform_grid(6, 3, 100.0f);
+  grid.depth.assign(18, 10.0f);
+  grid.depth[7] = 0.5f;  // file cell 8
+  const std::string file = (folder.path() / "bay_grid.h5").string();
+  quenlo::testing::write_grid_file(file, grid);
+  {
+    VxScopedFile f;
+    ASSERT_GT(VX_OPEN_FILE(file, false, f.reset()), 0);
+    auto scalar = [&](const char* path, float first, float second) {
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), path, "none", "Seconds", -1, d.reset()), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 18, std::vector<float>(18, first)), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 7200.0, 18, std::vector<float>(18, second)), 0);
+    };
+    scalar("Bay/WaveHeight", 1.0f, 2.0f);
+    scalar("Bay/WavePeriod", 8.0f, 8.0f);
+    scalar("Bay/WaveDirection", 30.0f, 30.0f);
+    scalar("Bay/WaveDissipation", 0.0f, 0.0f);
+    VxScopedGroup d;
+    ASSERT_GT(VX_CREATE_VECTOR_DATASET(f.id(), "Bay/WaveStress", "none", "Seconds", -1, d.reset()),
+              0);
+    for (double t : {0.0, 7200.0})
+      ASSERT_GE(VX_WRITE_VECTOR_TIMESTEP(d.id(), t, 18, 2, std::vector<float>(36, 0.0f)), 0);
+    ASSERT_GE(f.close(), 0);
+  }
+  folder.write("bay.qlcards",
+               quenlo::testing::grid_file_cards() +
+                   "HYDRO_TIMESTEP 600\nDURATION_RUN 3\nDURATION_RAMP 0\nWATER_PONDING ON\n"
+                   "WAVE_HEIGHT_DATASET bay_grid.h5 \"Bay/WaveHeight\"\n"
+                   "WAVE_PERIOD_DATASET bay_grid.h5 \"Bay/WavePeriod\"\n"
+                   "WAVE_DIRECTION_DATASET bay_grid.h5 \"Bay/WaveDirection\"\n"
+                   "WAVE_DISS_DATASET bay_grid.h5 \"Bay/WaveDissipation\"\n"
+                   "WAVE_RSTRESS_DATASET bay_grid.h5 \"Bay/WaveStress\"\n"
+                   "TIME_SERIES_1 2 1 3\nWAVE_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  VxScopedFile f;
+  ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_sol.h5").string(), true, f.reset()), 0);
+  VxScopedGroup d;
+  ASSERT_GE(VX_OPEN_GROUP(f.id(), "Simulation/Wave_Height", d.reset()), 0);
+  int records = 0;
+  VX_GET_DATASET_NUM_TIMES(d.id(), records);
+  ASSERT_EQ(records, 2);
+  std::vector<float> hour1(18), hour3(18), vec(36);
+  ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 18, hour1), 0);
+  ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 2, 18, hour3), 0);
+  for (int c = 0; c < 18; ++c) {
+    if (c == 7) continue;
+    EXPECT_NEAR(hour1[static_cast<std::size_t>(c)], 1.5f, 1e-5f) << "file cell " << c + 1;
+    EXPECT_NEAR(hour3[static_cast<std::size_t>(c)], 2.0f, 1e-5f) << "file cell " << c + 1;
+  }
+  EXPECT_NEAR(hour1[7], 0.75f, 1e-5f);
+  EXPECT_NEAR(hour3[7], 0.75f, 1e-5f);
+  // The direction stays the dataset's, as a vector along the world axes.
+  VxScopedGroup v;
+  ASSERT_GE(VX_OPEN_GROUP(f.id(), "Simulation/Wave_Height_Vec", v.reset()), 0);
+  ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(v.id(), 2, 18, 2, vec), 0);
+  EXPECT_NEAR(std::atan2(vec[1], vec[0]) / kDegree, 30.0, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// The surface roller stores the energy of breaking and releases it further on: the longshore
+// current's peak moves shoreward, and the roller's loss g·β·R/c balances the share α of the
+// breaking dissipation fed to it, summed over the beach.
+TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
+  ScratchFolder folder;
+  BeachCase beach;
+  const Profile plain = run_beach(folder, beach);
+  beach.extra_cards = "CALC_ROLLER ON\n";
+  const Profile roller = run_beach(folder, beach);
+  const auto peak_of = [](const Profile& p) {
+    return std::max_element(p.along.begin(), p.along.end()) - p.along.begin();
+  };
+  EXPECT_GT(peak_of(roller), peak_of(plain));
+  EXPECT_NEAR(plain.height[19], roller.height[19], 0.01f);
+  const int nw = beach.wave_ni * beach.wave_nj;
+  const std::vector<float> energy =
+      last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
+  const std::vector<float> dissipation =
+      last_record(folder, "beach_out.h5", "Dataset/Dissipation", nw);
+  const double omega = 2.0 * std::numbers::pi / beach.period;
+  double loss = 0.0, fed = 0.0;
+  for (int i = 1; i <= beach.wave_ni; ++i)
+    for (int j = 1; j <= beach.wave_nj; ++j) {
+      const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
+      const double h = beach_depth(10.0 * i - 5.0);
+      double wk = omega * omega / kGravity;
+      for (int it = 0; it < 100; ++it) wk = omega * omega / (kGravity * std::tanh(wk * h));
+      loss += kGravity * 0.1 * 2.0 * energy[k] / (omega / wk);
+      fed += dissipation[k];
+    }
+  EXPECT_NEAR(loss, fed, 0.05 * fed);
+}
+
+}  // namespace
+
+namespace {
+
+// A land cell of the structures file stays land for every wave run of a coupled run, although
+// each run rebuilds its depth from the still depth and the flow's level.
+TEST(PlaneBeach, StructureDepthsHoldInEveryWaveRun) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.structures = "1\n20 4 1 -10\n";
+  const Profile p = run_beach(folder, beach);
+  ASSERT_EQ(p.height.size(), 40u);
+  EXPECT_EQ(p.height[19], 0.0f);
+  EXPECT_GT(p.height[17], 1.0f);
+}
+
+}  // namespace

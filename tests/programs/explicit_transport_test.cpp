@@ -1,0 +1,191 @@
+// Runs of QUENLO-Flow-HS with the total-load model and salinity: a restart continues the bed as
+// one run does, and the bits do not depend on the thread count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "explicit_files.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+using quenlo::testing::ScratchFolder;
+
+int run(const ScratchFolder& folder, std::string* output) {
+  return quenlo::testing::run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards",
+                                      folder.path(), output);
+}
+
+// A tidal inlet: nx × ny cells of `size` metres, shoaling from 4 m at the mouth (west column,
+// a tidal string) to 1.5 m at the head, with an uneven bed.
+void write_inlet(const ScratchFolder& folder, int nx, int ny, double size) {
+  quenlo::testing::ExplicitGrid g{.nx = nx, .ny = ny, .size = size};
+  const int n = nx * ny;
+  g.types.assign(static_cast<std::size_t>(n), 1);
+  g.manning.assign(static_cast<std::size_t>(n), 0.022f);
+  for (int p = 0; p < n; ++p) {
+    const int i = p % nx;
+    g.depth.push_back(4.0f - 2.5f * static_cast<float>(i) / static_cast<float>(nx - 1) +
+                      0.3f * static_cast<float>((p * 7919 + 13) % 100) / 99.0f);
+  }
+  quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
+  std::vector<int> mouth;
+  for (int j = 1; j <= ny; ++j) mouth.push_back((j - 1) * nx + 1);
+  quenlo::testing::write_parameter_file(
+      folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = mouth, .properties = {}}});
+}
+
+const char* inlet_cards = R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+USE_MIXING_TERMS ON
+PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 1.2 0.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 5
+DURATION_RAMP 0.05
+CALC_SEDIMENT_TRANSPORT ON
+SED_TRAN_FORMULATION NET
+BED_LOAD_SCALE_FACTOR 1.0
+SUSP_LOAD_SCALE_FACTOR 1.0
+SEDIMENT_GRAIN_SIZE 0.15
+SED_TRAN_CALC_INTERVAL 60
+MORPH_UPDATE_INTERVAL 1440
+MORPH_ACCEL_FACTOR 1.0
+CALC_SALINITY ON
+SALINITY_IC 30.0
+AUTO_HOT_START_INTERVAL 1
+)";
+
+std::vector<float> last_depth(const ScratchFolder& folder, double& time) {
+  std::vector<double> times;
+  const auto records = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                            "HotstartInfo/DEPTH", times);
+  time = times.empty() ? -1.0 : times.back();
+  return records.empty() ? std::vector<float>{} : records.back();
+}
+
+std::vector<float> first_depth(const ScratchFolder& folder) {
+  std::vector<double> times;
+  return quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5", "HotstartInfo/DEPTH",
+                                              times)
+      .front();
+}
+
+// Restarted after an hour, at the end of a transport interval and half-way through a bed
+// interval, the bed after two hours is that of one unbroken run.
+TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
+  ScratchFolder once, legs;
+  write_inlet(once, 20, 3, 400.0);
+  write_inlet(legs, 20, 3, 400.0);
+  std::string output;
+  once.write("case.qlcards", std::string(inlet_cards) + "DURATION_RUN 2\n");
+  ASSERT_EQ(run(once, &output), 0) << output;
+  legs.write("case.qlcards", std::string(inlet_cards) + "DURATION_RUN 1\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  legs.write("case.qlcards", std::string(inlet_cards) +
+                                 "DURATION_RUN 1\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  double t_once = 0.0, t_legs = 0.0;
+  const std::vector<float> a = last_depth(once, t_once), b = last_depth(legs, t_legs);
+  ASSERT_EQ(t_once, 7200.0);
+  ASSERT_EQ(t_legs, 7200.0);
+  ASSERT_EQ(a.size(), b.size());
+  double worst = 0.0, moved = 0.0;
+  const std::vector<float> start = first_depth(once);
+  for (std::size_t p = 0; p < a.size(); ++p) {
+    worst = std::max(worst, std::abs(static_cast<double>(a[p]) - b[p]));
+    moved = std::max(moved, std::abs(static_cast<double>(a[p]) - start[p]));
+  }
+  EXPECT_LT(worst, 1e-5);
+  EXPECT_GT(moved, 1e-3);  // the bed did change
+}
+
+// One and four threads give the same bed and levels, bit for bit.
+TEST(ExplicitTransport, SameBitsOnOneAndFourThreads) {
+  const auto run_with = [](int threads) {
+    ScratchFolder folder;
+    write_inlet(folder, 80, 60, 100.0);
+    std::string output;
+    folder.write("case.qlcards",
+                 std::string(inlet_cards) +
+                     "DURATION_RUN 0.5\nAUTO_HOT_START_INTERVAL 0.5\nOPENMP_THREADS " +
+                     std::to_string(threads) + "\n");
+    EXPECT_EQ(run(folder, &output), 0) << output;
+    double t = 0.0;
+    return last_depth(folder, t);
+  };
+  const std::vector<float> one = run_with(1), four = run_with(4);
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(one, four);
+}
+
+// The solution file holds the salinity with the levels, the bed depth and the NET concentration
+// and transport rate at their list times.
+TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
+  ScratchFolder folder;
+  write_inlet(folder, 20, 3, 400.0);
+  folder.write("case.qlcards",
+               std::string(inlet_cards) +
+                   "DURATION_RUN 1\nTIME_SERIES_1 2 0.0 1.0\n"
+                   "GLOBAL_WATER_LEVEL_OUTPUT \"case_sol.h5\" \"Datasets/elev\"\n"
+                   "GLBL_SALT_CONC_OUTPUT \"Datasets/salinity\"\n"
+                   "GLOBAL_MORPHOLOGY_OUTPUT \"case_sol.h5\" \"Datasets/bed\"\n"
+                   "GLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Datasets/rate\"\n"
+                   "WSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\n"
+                   "GLOBAL_STATISTICS 0.0 1.0 0.25\n"
+                   "ELEV_OBS_CELLS_BEGIN\n5\n12\nELEV_OBS_CELLS_END\n"
+                   "ETA_TIME_SERIES_OUTPUT \"inlet.txt\" \"eta\"\n"
+                   "U_TIME_SERIES_OUTPUT \"inlet.txt\" \"u\"\n"
+                   "V_TIME_SERIES_OUTPUT \"inlet.txt\" \"v\"\nTIME_SERIES_INCREMENT 600\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto salt =
+      quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times);
+  ASSERT_EQ(times, (std::vector<double>{0.0, 1.0}));
+  // The sea brings in 30 ppt; the bed changes move the salinity only slightly, since a bed
+  // change alters the water volume under the same salt.
+  for (float s : salt.back()) EXPECT_NEAR(s, 30.0f, 0.01f);
+  const auto bed =
+      quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/bed", times);
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_NE(bed.front(), bed.back());
+  const auto conc = quenlo::testing::read_scalar_records(
+      folder / "case_sol.h5", "Datasets/Simulation/concentration", times);
+  ASSERT_EQ(times.size(), 2u);
+  float most = 0.0f;
+  for (float c : conc.back()) most = std::max(most, c);
+  EXPECT_GT(most, 0.0f);
+  const auto rate = quenlo::testing::read_vector_records(folder / "case_sol.h5", "Datasets/rate");
+  ASSERT_EQ(rate.size(), 2u);
+  // The statistics window adds the transport sums; the net sum over five samples is five times
+  // the mean.
+  const auto net = quenlo::testing::read_vector_records(folder / "case_sol.h5",
+                                                        "Datasets/Solution/Stats/Sed_Transp-Net");
+  const auto mean = quenlo::testing::read_vector_records(folder / "case_sol.h5",
+                                                         "Datasets/Solution/Stats/Sed_Transp-Avg");
+  ASSERT_EQ(net.size(), 1u);
+  ASSERT_EQ(mean.size(), 1u);
+  float largest = 0.0f;
+  for (std::size_t k = 0; k < net[0].size(); ++k) {
+    if (net[0][k] == -999.0f) continue;
+    EXPECT_NEAR(net[0][k], 5.0f * mean[0][k], 1e-5f * std::abs(net[0][k]) + 1e-12f);
+    largest = std::max(largest, std::abs(net[0][k]));
+  }
+  EXPECT_GT(largest, 0.0f);
+  // The observation cells also record the transport rate and the salinity, every 10 minutes.
+  for (const char* name : {"inlet_qsx.txt", "inlet_qsy.txt", "salinity_conc.txt"}) {
+    const std::string text = folder.read(name);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8) << name;  // header and 7 times
+  }
+}
+
+}  // namespace
