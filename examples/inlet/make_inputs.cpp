@@ -1,11 +1,13 @@
 // Writes the inputs of the inlet example: the grid file (cell edges, cell types and bed depth),
-// the parameter file (the ocean's tidal string, the river and the ocean's lateral sides) and
-// the wave model's files (simulation, options, depth grid over the ocean side, spectra).
+// the parameter file (the ocean's tidal string and the river, each with the salinity of its
+// water, and the ocean's lateral sides) and the wave model's files (simulation, options, depth
+// grid over the ocean side, spectra).
 //   inlet_inputs OUT_DIR
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,13 +67,23 @@ bool write_grid(const std::string& name) {
   return dataset.close() >= 0 && file.close() >= 0;
 }
 
+// A string's cells, its flow series (none for the tidal and lateral strings) and the constant
+// salinity of the water that enters through it, ppt (none for the lateral strings, which carry
+// no salinity).
 bool write_string(int file, const char* path, const std::vector<int>& cells, const char* values,
-                  const std::vector<float>& times, const std::vector<float>& data) {
+                  const std::vector<float>& times, const std::vector<float>& data,
+                  std::optional<float> salinity) {
   VxScopedGroup group;
   const int n = static_cast<int>(cells.size()), nt = static_cast<int>(times.size());
   if (!ok(VX_CREATE_GENERIC_GROUP(file, path, group.reset()), path) ||
       !ok(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, cells, -1), path))
     return false;
+  if (salinity) {
+    const std::vector<float> sal_times{0.0f}, sal{*salinity};
+    if (!ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Sal_Times", 1, sal_times, -1), path) ||
+        !ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Salinity", 1, sal, -1), path))
+      return false;
+  }
   if (values == nullptr) return true;
   return ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, times, -1), path) &&
          ok(VX_WRITE_PROPERTY_FLOAT(group.id(), values, nt, data, -1), path);
@@ -88,11 +100,12 @@ bool write_params(const std::string& name) {
     south.push_back(id(i, 1));
     north.push_back(id(i, nj));
   }
-  // 60 m^3/s in all, given per cell of the string.
-  return write_string(file.id(), "Ocean", ocean, nullptr, {}, {}) &&
-         write_string(file.id(), "River", river, "Flow", {0.0f, 48.0f}, {20.0f, 20.0f}) &&
-         write_string(file.id(), "South", south, nullptr, {}, {}) &&
-         write_string(file.id(), "North", north, nullptr, {}, {}) && file.close() >= 0;
+  // Sea water of 30 ppt; a fresh river of 60 m^3/s in all, given per cell of the string.
+  return write_string(file.id(), "Ocean", ocean, nullptr, {}, {}, 30.0f) &&
+         write_string(file.id(), "River", river, "Flow", {0.0f, 48.0f}, {20.0f, 20.0f}, 0.0f) &&
+         write_string(file.id(), "South", south, nullptr, {}, {}, std::nullopt) &&
+         write_string(file.id(), "North", north, nullptr, {}, {}, std::nullopt) &&
+         file.close() >= 0;
 }
 
 // The wave model's grid: 50 m cells over the ocean side and the barrier island, its first axis

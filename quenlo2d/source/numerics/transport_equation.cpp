@@ -195,8 +195,15 @@ SolveOutcome TRANSPORT_SOLVE(const Stencil& s, const Array<int>& idry, Transport
   SolveOutcome out;
   out.residual_norm = static_cast<float>(std::sqrt(sum / std::max(1, n)));
   switch (c.method) {
-    case LinearSolver::gauss_seidel:
-    case LinearSolver::gauss_seidel_sor: GSITER2D(s, eq, diagonal, c.max_iterations, phi); break;
+    case LinearSolver::gauss_seidel: GSITER2D(s, eq, diagonal, c.max_iterations, phi); break;
+    case LinearSolver::gauss_seidel_sor:
+      // Over-relaxed sweeps only for an equation that asks for them (salinity).
+      if (c.over_relax) {
+        GSITER2D_SOR(s, eq, diagonal, c.max_iterations, phi);
+      } else {
+        GSITER2D(s, eq, diagonal, c.max_iterations, phi);
+      }
+      break;
     case LinearSolver::bicgstab:
       BICGSTAB_SOLVE(s, eq, diagonal, idry, c.max_iterations, *work, phi, false);
       break;

@@ -22,6 +22,7 @@ constexpr float kMillimetresPerMetre = 1000.0f;
 bool always(const OutputFields&) { return true; }
 bool debugging(const OutputFields& f) { return f.debug_mode && static_cast<bool>(f.residual); }
 bool with_waves(const OutputFields& f) { return f.waves != nullptr && f.waves->allocated(); }
+bool salinity_on(const OutputFields& f) { return f.salinity != nullptr; }
 bool wind_field(const OutputFields& f) { return f.switches.wind_field_on; }
 // Only a pressure field fills the pressure array on the cells.
 bool pressure_field(const OutputFields& f) { return f.switches.pressure_field_on; }
@@ -160,6 +161,8 @@ constexpr GlobalDataset kGlobalDatasets[] = {
     {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
     {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2, wave_height_vector},
+    {G::salt, "Salinity", "ppt", true, false, salinity_on, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = f.salinity; }},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,
      [](const OutputFields& f, OutputBuffers&, double, Out o) {
        o[0] = &f.forcing.wind_cell_u;

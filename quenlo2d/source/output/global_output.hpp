@@ -28,7 +28,8 @@ struct OutputFields {
   std::function<void(int equation, quenlo::Array<float>& residual)> residual;
   // The wind curve's wind (m/s, grid frame) at a time (h); empty without a wind curve.
   std::function<Wind(double time_hours)> wind_curve;
-  const CellWaves* waves = nullptr;  // the waves on the cells, in runs with waves
+  const CellWaves* waves = nullptr;                // the waves on the cells, in runs with waves
+  const quenlo::Array<float>* salinity = nullptr;  // ppt; null while salinity is off
   // The sand of the run: both null without sediment.
   const SedimentSettings* sediment = nullptr;
   const SedimentState* sed = nullptr;

@@ -8,6 +8,7 @@
 #include "restart/hotstart_settings.hpp"
 #include "run/ascii_route.hpp"
 #include "run/hydro_cards.hpp"
+#include "salinity/salinity_cards.hpp"
 #include "sediment/sediment_cards.hpp"
 #include "weather/wind_cards.hpp"
 
@@ -32,6 +33,10 @@ bool sediment_cards(Card& card, Model& m) {
   SedCardTarget target{m.sediment, m.files.grid_file};
   return SED_CARDS(card, target);
 }
+
+void salinity_defaults(Model& m) { SAL_DEFAULTS(m.salinity); }
+
+bool salinity_cards(Card& card, Model& m) { return SAL_CARDS(card, m.salinity); }
 
 void vegetation_defaults(Model& m) { VEG_DEFAULTS(m.vegetation); }
 
@@ -92,7 +97,7 @@ const std::array<CardModule, kCardModuleCount>& card_modules() {
       {"boundary conditions", boundary_defaults, boundary_cards},
       {"hot start", hotstart_defaults, hotstart_cards},
       {"sediment", sediment_defaults, sediment_cards},
-      {"salinity"},
+      {"salinity", salinity_defaults, salinity_cards},
       {"wind and atmospheric pressure", wind_defaults, wind_cards},
       {"vegetation", vegetation_defaults, vegetation_cards},
       {"surface roller", roller_defaults, roller_cards},

@@ -37,6 +37,9 @@
 #include "run/hydro_cards.hpp"
 #include "run/run_outputs.hpp"
 #include "run/weather_step.hpp"
+#include "salinity/salinity_cards.hpp"
+#include "salinity/salinity_init.hpp"
+#include "salinity/salinity_step.hpp"
 #include "sediment/sed_init.hpp"
 #include "sediment/sed_print.hpp"
 #include "sediment/step/sediment_step.hpp"
@@ -82,7 +85,8 @@ SteeringContext steering_context(const Model& m, float ramp_factor) {
           m.sediment.sediment_on,
           m.coldstart,
           m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
-                                                                                : nullptr};
+                                                                                : nullptr,
+          m.clock.start_time};
 }
 
 void bed_shear(Model& m) {
@@ -98,6 +102,17 @@ void sediment_step(Model& m) {
   SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
 }
 
+SalinityContext salinity_context(Model& m) {
+  KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
+  return {m.grid, m.flow, m.boundaries, m.hydro, m.salinity, work};
+}
+
+// The salt that the step's flow carries.
+void salinity_step(Model& m) {
+  SAL_SOLVE(salinity_context(m), m.clock.time_hours, m.clock.dt, m.equation, m.sal);
+  m.flow.residual_norms[static_cast<int>(EquationIndex::salinity)] = m.sal.residual_norm;
+}
+
 void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, wave_mixing(m), m.flow);
 }
@@ -111,6 +126,7 @@ OutputFields output_fields(Model& m) {
       return wind_curve_at(m.weather.wind_curve, time_hours);
     };
   }
+  if (m.salinity.salinity_on) f.salinity = &m.sal.sal;
   f.residual = [&m](int equation, Array<float>& values) {
     const WavesOnCells waves = waves_on_cells(m);
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
@@ -295,6 +311,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     const OutputConditions conditions{
         .sediment_on = model.sediment.sediment_on,
         .single_size_bed = model.sediment.single_size_bed,
+        .salinity_on = model.salinity.salinity_on,
         .wave_active = model.steering.wave_active,
         .wind_on = w.wind_field_on || w.wind_curve_on || w.wind_ascii_on,
         .wave_details_on = model.output_settings.wave_details_on};
@@ -307,6 +324,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     schedule.group(OutputGroupId::bed).list_number = sed.bed_out_list;
     schedule.group(OutputGroupId::sedmix).list_number = sed.sedmix_out_list;
     schedule.group(OutputGroupId::wind).list_number = model.wind.wind_out_times_list;
+    schedule.group(OutputGroupId::salt).list_number = model.salinity.salt_out_list;
     OUTPUT_TIMES_INIT(conditions, model.clock.time_hours, schedule);
   }
   OBSERVATION_SETUP(model);
@@ -332,6 +350,14 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     }
   }
   SED_PRINT(model.sediment, model.sed, model.grid, model.hydro, model.clock.dt);
+  if (model.salinity.salinity_on && model.files.card_file_input) {
+    const std::string scatter = relative_to_case(model.files, model.salinity.salinity_ic_file);
+    const SalinityInputs inputs{model.files.grid_file, model.files.params_file, scatter,
+                                model.boundary_cards, model.boundary_series};
+    SAL_INIT(salinity_context(model), inputs, model.clock.start_time / 3600.0, model.equation,
+             model.sal);
+  }
+  SAL_PRINT(model.salinity);
   if (model.vegetation.vegetation_on) {
     VEG_INIT(model.grid, relative_to_case(model.files, model.vegetation.veg_density_file),
              model.vegetation);
@@ -354,6 +380,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   if (!model.coldstart) {
     SEDIMENT_AFTER_RESTART(model);
     STORE_PREVIOUS_LEVEL(model.flow);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
   start_waves(model);
@@ -428,6 +455,7 @@ bool TIME_STEP_REDUCE(Model& m) {
   log::console("Time Step Reduced. Recalculating ...");
   if (!REDUCE_CLOCK(m.clock)) return false;
   RESTORE_PREVIOUS_LEVEL(m.flow);
+  if (m.salinity.salinity_on) SAL_RESTORE_PREVIOUS(m.sal);
   wet_dry(m);
   FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.flow);
   bed_shear(m);
@@ -476,9 +504,11 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
+    if (model.salinity.salinity_on) salinity_step(model);
     HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
     STORE_PREVIOUS_LEVEL(model.flow);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
     if (after_step) after_step(model);
   }
   FINISH_OUTPUTS(model);

@@ -16,6 +16,8 @@
 #include "output/statistics.hpp"
 #include "output/tecplot.hpp"
 #include "restart/hotstart_settings.hpp"
+#include "salinity/salinity_settings.hpp"
+#include "salinity/salinity_state.hpp"
 #include "sediment/profile_tables.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "sediment/sediment_state.hpp"
@@ -56,6 +58,8 @@ struct Model {
   SedimentSettings sediment;
   SedimentState sed;          // sized by the sediment set-up when sediment is on
   ProfileTable sed_profiles;  // the total-load correction's profile table
+  SalinitySettings salinity;
+  SalinityState sal;  // sized by the salinity set-up when salinity is on
   // The water-level file of the ASCII route, open while it has snapshots to give.
   std::optional<quenlo::TextReader> wse_feed;
   BoundaryCards boundary_cards;    // the boundary cards as read

@@ -24,19 +24,25 @@ DatasetTarget stats_target(const Model& m) {
                        m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
 }
 
+const quenlo::Array<float>* salinity_of(const Model& m) {
+  return m.salinity.salinity_on ? &m.sal.sal : nullptr;
+}
+
 RestartState restart_state(Model& m) {
   RestartState state{m.flow};
   if (m.sediment.sediment_on) {
     state.sediment = &m.sed;
     state.sediment_settings = &m.sediment;
   }
+  if (m.salinity.salinity_on) state.salinity = &m.sal.sal;
   return state;
 }
 
-// The sediment fields that the time series show.
+// The sediment and salinity fields that the time series show.
 TransportFields transport_fields(const Model& m) {
-  if (!m.sediment.sediment_on) return {};
   TransportFields f;
+  f.salinity = salinity_of(m);
+  if (!m.sediment.sediment_on) return f;
   f.total_concentration = &m.sed.total_concentration;
   f.mean_suspended_fraction = &m.sed.total_suspended_fraction;
   f.total_transport_x = &m.sed.total_transport_x;
@@ -48,6 +54,7 @@ TransportFields transport_fields(const Model& m) {
 
 TecplotFields tecplot_fields(const Model& m) {
   TecplotFields f{m.grid, m.flow};
+  f.salinity = salinity_of(m);
   const ForcingSwitches& w = m.forcing_switches;
   if (w.wind_field_on || w.wind_curve_on) {
     f.wind_stress_x = &m.forcing.tauwindx;
@@ -66,12 +73,13 @@ bool due_without_moving(const Model& m, OutputGroupId id) {
 
 void OBSERVATION_SETUP(Model& m) {
   if (!m.obs_cells_on || !m.files.card_file_input) return;
-  m.observation_series =
-      TIMESERIES_OUTPUT_INIT(m.grid, m.output_settings, m.files.case_name, m.coldstart, false);
+  m.observation_series = TIMESERIES_OUTPUT_INIT(m.grid, m.output_settings, m.files.case_name,
+                                                m.coldstart, m.salinity.salinity_on);
 }
 
 void STATS_AND_HOTSTART_SETUP(Model& m) {
-  STATS_INIT(m.grid, m.flow, m.clock.dt_base, m.sediment.sediment_on, false, m.statistics);
+  STATS_INIT(m.grid, m.flow, m.clock.dt_base, m.sediment.sediment_on, m.salinity.salinity_on,
+             m.statistics);
   STATS_PRINT(m.statistics.settings);
   HOTSTART_PRINT(m.hotstart, m.coldstart);
 }
@@ -116,13 +124,19 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk1 = sed.Ctk;
   }
   SEDTOTAL(m.grid, m.sediment, m.flow, m.waves, sed);
+  // The load correction of the restored flow is the one the step before the restart ended with,
+  // so the first step starts from it, as an unbroken run would.
+  TOTAL_LOAD_CORRECTION(context, m.flow, sed);
+  sed.total_load_corr1 = sed.total_load_corr;
+  sed.first_step = false;
 }
 
 void OUTPUT_FILES_SETUP(Model& m) {
   m.hotstart_schedule = HOTSTART_SCHEDULE(m.hotstart, m.clock.start_time, m.clock.dt_base);
   if (m.output.super_files_on) {
     SUP_INIT_ALL(m.grid, m.files.case_name, m.start_date.ref_julian_date,
-                 SuperFileConditions{m.sediment.sediment_on, false, m.steering.wave_active});
+                 SuperFileConditions{m.sediment.sediment_on, m.salinity.salinity_on,
+                                     m.steering.wave_active});
   }
 }
 
@@ -144,6 +158,7 @@ DueSuperSets due_super_sets(const Model& m) {
     due.sed = due_without_moving(m, OutputGroupId::sed);
     due.morph = due_without_moving(m, OutputGroupId::morph);
   }
+  if (m.salinity.salinity_on) due.sal = due_without_moving(m, OutputGroupId::salt);
   if (m.steering.wave_active) due.wave = due_without_moving(m, OutputGroupId::wave);
   return due;
 }
@@ -169,6 +184,7 @@ void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
       m.output_scratch(c) = m.flow.zb(c) - m.sed.zb_initial(c);
     SUP_WRITE_SCALAR(m.grid, name, m.output_scratch, "morph", t);
   }
+  if (due.sal) SUP_WRITE_SCALAR(m.grid, name, m.sal.sal, "sal", t);
   if (due.wave) {
     const WaveFields& w = m.waves.now;
     SUP_WRITE_SCALAR(m.grid, name, w.Whgt, "height", t);

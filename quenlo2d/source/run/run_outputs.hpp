@@ -27,7 +27,8 @@ void OUTPUT_FILES_SETUP(Model& model);
 // the super-files of the older route after it.
 void OUTPUTS_BEFORE_GLOBAL(Model& model, bool first);
 struct DueSuperSets {
-  bool elev = false, vel = false, eddy = false, sed = false, morph = false, wave = false;
+  bool elev = false, vel = false, eddy = false, sed = false, morph = false, sal = false,
+       wave = false;
 };
 DueSuperSets due_super_sets(const Model& model);
 void OUTPUTS_AFTER_GLOBAL(Model& model, const DueSuperSets& due);

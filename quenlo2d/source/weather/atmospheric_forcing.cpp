@@ -49,9 +49,22 @@ void time_interpolate(double t, double older_time, double newer_time, float ramp
   }
 }
 
-// Cell wind and stress of the gridded wind; the bilinear mapping and the drag law in one pass.
-void wind_to_cells_with_stress(const CellGrid& grid, const WindSettings& s, const WeatherState& w,
-                               AtmosphericForcing& f) {
+// The wind grid's fields at the model time, ramped.
+void WIND_FIELD_TIME_INTERP(const Clock& clock, WeatherState& w) {
+  time_interpolate(clock.time_hours, w.wind_time_old, w.wind_time_new, clock.ramp_factor, w,
+                   {&w.wind_u, &w.wind_v});
+}
+
+// The pressure grid's field at the model time.
+void PRESSURE_TIME_INTERP(const Clock& clock, WeatherState& w) {
+  time_interpolate(clock.time_hours, w.pressure_time_old, w.pressure_time_new, 1.0f, w,
+                   {&w.pressure});
+}
+
+// Cell wind of the gridded wind, with its stress (WIND_STRESS_FIELD): the bilinear mapping and
+// the drag law run in one pass over the cells.
+void WIND_TO_CELLS(const CellGrid& grid, const WindSettings& s, const WeatherState& w,
+                   AtmosphericForcing& f) {
   const int n = grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int c = 1; c <= n; ++c) {
@@ -67,7 +80,7 @@ void wind_to_cells_with_stress(const CellGrid& grid, const WindSettings& s, cons
   }
 }
 
-void pressure_to_cells(const CellGrid& grid, const WeatherState& w, AtmosphericForcing& f) {
+void PRESSURE_TO_CELLS(const CellGrid& grid, const WeatherState& w, AtmosphericForcing& f) {
   const int n = grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int c = 1; c <= n; ++c) {
@@ -134,9 +147,8 @@ void WIND_FIELD_UPDATE(const WeatherContext& x, const Clock& clock, WeatherState
     // After the end of the file the cell fields keep the values of the last update.
     if (read_wind(x, w) != SnapshotStatus::read) return;
   }
-  time_interpolate(clock.time_hours, w.wind_time_old, w.wind_time_new, clock.ramp_factor, w,
-                   {&w.wind_u, &w.wind_v});
-  wind_to_cells_with_stress(x.grid, x.settings, w, f);
+  WIND_FIELD_TIME_INTERP(clock, w);
+  WIND_TO_CELLS(x.grid, x.settings, w, f);
 }
 
 void PRESSURE_FIELD_UPDATE(const WeatherContext& x, const Clock& clock, WeatherState& w,
@@ -148,9 +160,8 @@ void PRESSURE_FIELD_UPDATE(const WeatherContext& x, const Clock& clock, WeatherS
       if (READ_OW_PRESSURE(x.start, w) != SnapshotStatus::read) return;
     }
   }
-  time_interpolate(clock.time_hours, w.pressure_time_old, w.pressure_time_new, 1.0f, w,
-                   {&w.pressure});
-  pressure_to_cells(x.grid, w, f);
+  PRESSURE_TIME_INTERP(clock, w);
+  PRESSURE_TO_CELLS(x.grid, w, f);
 }
 
 void PRESSURE_CURVE_UPDATE(const Clock& clock, WeatherState& w, std::vector<float>& wse_value) {
@@ -245,14 +256,12 @@ void WIND_INIT(const WeatherContext& x, const Clock& clock, WeatherState& w,
   }
   w.wind_time_old = w.pressure_time_old = 0.0;
   if (wind) {
-    time_interpolate(clock.time_hours, w.wind_time_old, w.wind_time_new, clock.ramp_factor, w,
-                     {&w.wind_u, &w.wind_v});
-    wind_to_cells_with_stress(x.grid, s, w, f);
+    WIND_FIELD_TIME_INTERP(clock, w);
+    WIND_TO_CELLS(x.grid, s, w, f);
   }
   if (pressure) {
-    time_interpolate(clock.time_hours, w.pressure_time_old, w.pressure_time_new, 1.0f, w,
-                     {&w.pressure});
-    pressure_to_cells(x.grid, w, f);
+    PRESSURE_TIME_INTERP(clock, w);
+    PRESSURE_TO_CELLS(x.grid, w, f);
   }
 }
 

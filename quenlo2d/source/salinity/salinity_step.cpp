@@ -1,0 +1,143 @@
+#include "salinity/salinity_step.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/error.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
+#include "common/parallel.hpp"
+#include "numerics/coefficients.hpp"
+#include "numerics/solver.hpp"
+#include "numerics/transport_equation.hpp"
+#include "salinity/salinity_boundary.hpp"
+
+namespace quenlo2d {
+
+namespace {
+
+namespace log = quenlo::log;
+
+// Storage of the previous level: the water of the step's start, h1·area/dt, in wet cells that
+// are no gate.
+void unsteady_term(const SalinityContext& c, float dt, const SalinityState& s, Equation& eq) {
+  const int n = c.grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    const float t = static_cast<float>(c.flow.idry(i) * c.grid.gate_mask(i)) * c.flow.h1(i) *
+                    c.grid.cell_area(i) / dt;
+    eq.su(i) += s.salinity_previous(i) * t;
+    eq.sp(i) -= t;
+  }
+}
+
+constexpr int kSalinityEquation = static_cast<int>(EquationIndex::salinity);
+
+// The salinity step's own relaxation (ap/α with (1 − α)·ap/α·S in su) of the hybrid and
+// exponential schemes, with over-relaxed point iteration when the matrix solver asks for it;
+// unrelaxed, the equation as the solver driver takes it (the HLPA scheme).
+TransportSolve salinity_solve(const HydroSettings& h, int n, bool relaxed) {
+  TransportSolve solve = transport_solve_for(h, kSalinityEquation, n);
+  solve.control.relaxed = relaxed;
+  solve.control.over_relax = relaxed;
+  return solve;
+}
+
+void check(const SolveOutcome& out, const CellGrid& grid, const SalinityState& s) {
+  int bad = out.failed_cell;
+  for (int i = 1; bad == 0 && i <= grid.num_cells; ++i) {
+    if (!std::isfinite(s.sal(i))) bad = i;
+  }
+  if (out.ok && bad == 0) return;
+  if (bad > 0) {
+    quenlo::fatal_error("ERROR: the salinity solve gave a value that is not a number in cell " +
+                        std::to_string(bad));
+  }
+  quenlo::fatal_error("ERROR: the salinity solve failed: its residual is not a number");
+}
+
+}  // namespace
+
+std::string salinity_norm_line(int iteration, float norm, int gap) {
+  return "     " + quenlo::field_integer(iteration, 10) +
+         std::string(static_cast<std::size_t>(gap), ' ') + quenlo::field_exponent(norm, 13, 4);
+}
+
+void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
+  TRANSPORT_DRY_CELLS(c.grid, c.flow, false, s.sal, eq);
+  // Water entering through a string brings the string's salinity; the faces of a string
+  // without a series of its own are closed (zero gradient).
+  Array<float>& inflow = s.inflow;
+  if (inflow.size() != c.grid.num_cells) inflow.resize(c.grid.num_cells);
+  for (int g = c.grid.num_active_cells + 1; g <= c.grid.num_cells; ++g) {
+    const int parent = c.grid.parent.size() >= g ? c.grid.parent(g) : 0;
+    inflow(g) = parent > 0 ? s.sal(parent) : s.sal(g);
+  }
+  for (std::size_t k = 0; k < s.boundaries.size(); ++k) {
+    const bool known = s.boundaries[k].has_series();
+    for (const BoundaryEntry& e : s.boundaries[k].faces) {
+      if (known) {
+        inflow(c.grid.face_neighbor(e.cell, e.face)) = s.boundary_values[k];
+      } else {
+        eq.acoef(e.cell, e.face) = 0.0f;  // zero gradient, in or out
+      }
+    }
+  }
+  TRANSPORT_BOUNDARY_VALUES(c.grid, c.flow, c.boundaries, inflow, s.sal, eq);
+}
+
+void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
+               SalinityState& s) {
+  SAL_BOUNDARY_VALUES(time_hours, s);
+  log::console("Salinity: itersal  ResidueSal");
+  const auto scheme = static_cast<AdvectionScheme>(c.hydro.advection_scheme);
+  const Stencil stencil = stencil_of(c.grid);
+  const int n = c.grid.num_active_cells;
+  const TransportSolve unrelaxed = salinity_solve(c.hydro, 0, false);
+
+  // Hybrid and exponential coefficients stay through the step; only the relaxation source
+  // changes between iterations, so the matrix is factorised once.
+  TransportSolve solve = salinity_solve(c.hydro, n, true);
+  Array<float> su_saved;
+  const bool fixed_matrix =
+      scheme == AdvectionScheme::hybrid || scheme == AdvectionScheme::exponential;
+  if (fixed_matrix) {
+    TRANSPORT_COEFFICIENTS(scheme, c.grid, c.flow, c.flow.face_viscosity, s.sal, eq);
+    unsteady_term(c, dt, s, eq);
+    SAL_WET_DRY(c, eq, s);
+    TRANSPORT_FACTORISE(stencil, eq, solve, c.work);
+    su_saved = eq.su;
+  }
+
+  s.residual_norm = 100.0f;
+  int last = 0;
+  if (c.settings.salinity_tolerance < 100.0f) {
+    for (int it = 1; it <= c.settings.salinity_max_iter; ++it) {
+      last = it;
+      if (fixed_matrix) {
+        // The relaxed solve adds (1 − α)·(ap/α)·S to the sources of the assembly.
+        eq.su = su_saved;
+        const SolveOutcome out = TRANSPORT_SOLVE(stencil, c.flow.idry, solve, eq, s.sal, c.work);
+        check(out, c.grid, s);
+        s.residual_norm = out.residual_norm;
+      } else if (scheme == AdvectionScheme::hlpa) {
+        // The deferred correction follows the field, so the coefficients are rebuilt.
+        TRANSPORT_COEFFICIENTS(scheme, c.grid, c.flow, c.flow.face_viscosity, s.sal, eq);
+        unsteady_term(c, dt, s, eq);
+        SAL_WET_DRY(c, eq, s);
+        const SolveOutcome out = SOLVER(stencil, c.flow.idry, unrelaxed.control, eq, s.sal, c.work);
+        check(out, c.grid, s);
+        s.residual_norm = out.residual_norm;
+      }
+      // Without advection nothing is solved and the norm stays at 100.
+      if (it == 1 || it % 10 == 0) log::console(salinity_norm_line(it, s.residual_norm, 2));
+      if (s.residual_norm <= c.settings.salinity_tolerance) break;
+    }
+  }
+  if (last > 0 && last % 10 != 0) log::console(salinity_norm_line(last, s.residual_norm, 2));
+  for (const BoundaryEntry& w : c.boundaries.walls)
+    s.sal(c.grid.face_neighbor(w.cell, w.face)) = s.sal(w.cell);
+}
+
+}  // namespace quenlo2d
