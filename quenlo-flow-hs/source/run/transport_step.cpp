@@ -48,20 +48,23 @@ void add_transport_observations(Model& model) {
     g.interval_hours = elevation.interval_hours;
     g.next_hours = 0.0f;
   };
+  // The mud and salt files take their names from fixed base names, cut like the others.
+  const std::string cohesive_base = observation_base("cohesive.dat");
+  const std::string salinity_base = observation_base("salinity.dat");
   if (t.sediment_on && t.formulation == 5) {
     follow(model.observations.cohesive);
     const double to_mg_per_l = 1000.0 * model.settings.transport.sediment_density;
     add_observation_file(
-        model.observations.cohesive, "cohesive_conc.txt", cold, [m, to_mg_per_l](int c) {
+        model.observations.cohesive, cohesive_base + "_conc.txt", cold, [m, to_mg_per_l](int c) {
           return static_cast<float>(static_cast<double>(m->transport.suspended.conc(c)) *
                                     to_mg_per_l);
         });
-    add_observation_file(model.observations.cohesive, "cohesive_tau.txt", cold,
+    add_observation_file(model.observations.cohesive, cohesive_base + "_tau.txt", cold,
                          [m](int c) { return m->transport.suspended.tau_b(c); });
   }
   if (t.salinity_on) {
     follow(model.observations.salinity);
-    add_observation_file(model.observations.salinity, "salinity_conc.txt", cold,
+    add_observation_file(model.observations.salinity, salinity_base + "_conc.txt", cold,
                          [m](int c) { return m->salinity(c); });
   }
 }
