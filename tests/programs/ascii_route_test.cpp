@@ -54,7 +54,10 @@ TEST(AsciiRoute, ExportedModelRunsFromItsFlpFile) {
   const std::string geo = folder.read("bay.geo");
   EXPECT_NE(geo.find("0.0025"), std::string::npos);
   EXPECT_NE(geo.find("330.0000"), std::string::npos);
-  EXPECT_NE(folder.read("bay.flp").find("0.75,0.75,0.6"), std::string::npos);
+  const std::string flp = folder.read("bay.flp");
+  EXPECT_NE(flp.find("0.75,0.75,0.6"), std::string::npos);
+  // No iteration card: the solver's default count, not 0.
+  EXPECT_NE(flp.find("  15          !maxit"), std::string::npos) << flp;
   EXPECT_EQ(folder.read("bay.riv"), " 0\n 0\n");
 
   std::string ascii_run;

@@ -212,9 +212,9 @@ std::string sandy_cards(const std::string& extra) {
 }  // namespace
 
 // A sandy tide restarted at 1 h into an empty folder: its first record holds the currents and
-// the bed of the unbroken run bit for bit. One step later the concentration differs by up to 5%
-// of the largest, and 6% is allowed: the total-load correction of the step before the restart is
-// not in the file, and the first step after it takes its own in its place.
+// the bed of the unbroken run bit for bit. One step later the concentration agrees within 1% of
+// the largest (0.1% is seen): the total-load correction that the first step starts from is
+// formed from the restored flow, as the step before the restart formed it.
 TEST(Restart, SedimentIntoAnEmptyFolder) {
   ScratchFolder unbroken, first, second;
   sandy_basin(unbroken);
@@ -250,7 +250,7 @@ TEST(Restart, SedimentIntoAnEmptyFolder) {
   for (float c : ca.values[0]) largest = std::max(largest, c);
   EXPECT_GT(largest, 1e-3f);
   for (std::size_t c = 0; c < ca.values[0].size(); ++c)
-    EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.06f * largest) << "cell " << c + 1;
+    EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.01f * largest) << "cell " << c + 1;
 }
 
 namespace {

@@ -257,6 +257,8 @@ void SEDIMENT_UPDATE(Model& model) {
   if (!t.sediment_on) return;
   SedimentSchedule& when = t.schedule;
   const bool suspended = t.formulation == 3 || t.formulation == 5;
+  const StructureSettings& rm = model.settings.structures;
+  const bool rubble = rm.structures_on && rm.rubble_mound_on && !rm.rm_cells.empty();
   if (suspended) add_discharges(model.flow, model.clock.hydro_dt, t.suspended.transport);
   if (++when.sed_count >= when.sed_steps) {
     when.sed_count = 0;
@@ -275,6 +277,7 @@ void SEDIMENT_UPDATE(Model& model) {
       ST_avalanche(model.cells, s.repose_tan, elapsed, t.equilibrium);
       if (t.hard_bottom_on)
         ST_hardbottom(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed, t.equilibrium);
+      if (rubble) ST_rubble_mound_loads(model.cells, rm.rm_cells, t.equilibrium);
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
     } else if (suspended) {
       const EquilibriumSettings& s = t.equilibrium_settings;
@@ -293,7 +296,8 @@ void SEDIMENT_UPDATE(Model& model) {
                             t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
                             model.clock.model_time_hours);
       if (t.formulation == 3)
-        ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
+        if (rubble) ST_rubble_mound_loads(model.cells, rm.rm_cells, t.equilibrium);
+      ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
       add_suspended_exchange(model.cells.ncells, elapsed, t.suspended, t.equilibrium.bed_change);
     }
   }
@@ -308,6 +312,7 @@ void SEDIMENT_UPDATE(Model& model) {
         floor_water_level(model.cells, t.bed.drying_depth, model.flow.etan);
       }
     } else if (t.formulation >= 1 && t.formulation <= 5) {
+      if (rubble) ST_rubble_mound_bed(rm.rm_cells, rm.rm_porosity, t.equilibrium);
       ST_morphology(t.morph_factor, model.settings.hydro.drying_depth, model.cells, model.flow.etan,
                     t.equilibrium);
       if (suspended) refresh_volumes(model.cells, model.flow.etan, t.suspended.transport);

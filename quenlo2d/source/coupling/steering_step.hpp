@@ -42,6 +42,7 @@ struct SteeringContext {
   bool coldstart = true;
   // The bed at the start (sediment runs), m: the waves' depth follows the bed's change from it.
   const quenlo::Array<float>* zb_initial = nullptr;
+  double start_time = 0.0;  // s, the run's start (a hot start's restored time)
 };
 
 // The mean water level over the water-level boundary slots at time t (s), ramped, m.

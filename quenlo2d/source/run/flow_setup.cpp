@@ -19,6 +19,7 @@
 #include "grid/structured.hpp"
 #include "grid/telescoping.hpp"
 #include "run/hydro_cards.hpp"
+#include "state/iteration_defaults.hpp"
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -132,18 +133,12 @@ void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowSt
   if (hydro.bed_slope_friction) flow.bed_slope_factor.resize(n, 1.0f);
   hydro.subgrid_scale_squared = std::pow(grid.mean_cell_area * hydro.cvishor * hydro.cvishor, 2.0f);
   if (hydro.turbulence_model >= 3 && hydro.cvishor < 1.0e-6f) hydro.turbulence_model = 2;
-  struct Counts {
-    int eq[5];
-    int base;
-  };
-  static constexpr Counts counts[5] = {
-      {{0, 0, 0, 0, 0}, 0},   {{80, 5, 5, 5, 5}, 20}, {{60, 5, 5, 15, 5}, 20},
-      {{60, 5, 5, 5, 5}, 15}, {{10, 5, 5, 3, 2}, 15},
-  };
   if (hydro.matrix_solver >= 1 && hydro.matrix_solver <= 4) {
-    const Counts& c = counts[hydro.matrix_solver];
-    for (int e = 1; e <= 5; ++e) hydro.solver_max_iter[e] = c.eq[e - 1];
-    if (hydro.max_iterations == 0) hydro.max_iterations = grid.num_active_cells / 15000 + c.base;
+    const IterationDefaults c = iteration_defaults(hydro.matrix_solver);
+    for (int e = 1; e <= 5; ++e)
+      hydro.solver_max_iter[e] = c.equation[static_cast<std::size_t>(e - 1)];
+    hydro.max_iterations =
+        outer_iterations(hydro.max_iterations, hydro.matrix_solver, grid.num_active_cells);
   }
   hydro.min_iterations = hydro.max_iterations;
 #ifdef _OPENMP
