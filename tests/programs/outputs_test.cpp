@@ -184,6 +184,32 @@ TEST(Restart, IntervalLimitsAndCutFiles) {
   EXPECT_NE(output.find("ERROR"), std::string::npos);
 }
 
+// Still water restarted from a file that holds 35 ppt, with 0 ppt on the card: the stored
+// salinity is the start, from the first step on, and stays at 35.
+TEST(Restart, StillWaterKeepsTheStoredSalinity) {
+  ScratchFolder folder;
+  sloshing_lake(folder);
+  // A closed lake needs ponding to stay wet.
+  const std::string salt =
+      "WATER_PONDING ON\nCALC_SALINITY ON\nTIME_LIST_1 1 0 2 0.1\nSALT_OUT_TIMES_LIST 1\n";
+  folder.write("bay.qlcards", slosh_cards(salt + "SALINITY_IC 35\nDURATION_RUN 0.2\n"
+                                                 "HOT_START_TIME 0.1\n"));
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  std::filesystem::remove(folder.path() / "bay_sol.h5");
+  folder.write("bay.qlcards", slosh_cards(salt + "SALINITY_IC 0\nDURATION_RUN 2\n"
+                                                 "INITIAL_STARTUP_FILE Hot_Start.h5\n"));
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("Read salinity concentrations"), std::string::npos) << tail(output);
+  const Records sal = read_records(folder.path() / "bay_sol.h5", "Simulation/Salinity");
+  // The restored state at 0.1 h is the first record of the new file.
+  ASSERT_EQ(sal.times.size(), 20u);
+  EXPECT_NEAR(sal.times.front(), 0.1, 1e-6);
+  for (std::size_t k = 0; k < sal.values.size(); ++k)
+    for (std::size_t c = 0; c < sal.values[k].size(); ++c)
+      ASSERT_NEAR(sal.values[k][c], 35.0f, 0.01f) << "record " << k + 1 << " cell " << c + 1;
+}
+
 }  // namespace
 
 namespace {
