@@ -461,11 +461,7 @@ TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
   const std::vector<std::string> open = {
       "ASCII route / bay.flp: number replaced  (number 15) 0:",
       "coupled / beach.spc: cut short",
-      "explicit / case.qlcards: cut short",
-      "telescoping / basin.tel: number replaced  (number 4) 0:",
-      "telescoping / basin.tel: number replaced  (number 4) 999999999:",
-      "telescoping / basin.tel: number replaced  (number 8) 0:",
-      "telescoping / basin.tel: number replaced  (number 65) 0:"};
+      "explicit / case.qlcards: cut short"};
   std::erase_if(faults, [&](const std::string& fault) {
     const bool known = std::any_of(open.begin(), open.end(), [&](const std::string& o) {
       return fault.starts_with(o) && fault.find("stopped without naming") != std::string::npos;
