@@ -459,7 +459,6 @@ TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
   // Rows still open: their runs stop with status 1 but name neither the file nor the value.
   // They are listed on every run until mended, and any other fault fails the test.
   const std::vector<std::string> open = {
-      "ASCII route / bay.flp: number replaced  (number 15) 0:",
       "coupled / beach.spc: cut short",
       "explicit / case.qlcards: cut short"};
   std::erase_if(faults, [&](const std::string& fault) {
