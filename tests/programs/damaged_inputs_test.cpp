@@ -456,18 +456,6 @@ TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
   for (std::thread& t : pool) t.join();
   std::sort(faults.begin(), faults.end());
-  // Rows still open: their runs stop with status 1 but name neither the file nor the value.
-  // They are listed on every run until mended, and any other fault fails the test.
-  const std::vector<std::string> open = {
-      "coupled / beach.spc: cut short",
-      "explicit / case.qlcards: cut short"};
-  std::erase_if(faults, [&](const std::string& fault) {
-    const bool known = std::any_of(open.begin(), open.end(), [&](const std::string& o) {
-      return fault.starts_with(o) && fault.find("stopped without naming") != std::string::npos;
-    });
-    if (known) std::cout << "open: " << fault.substr(0, fault.find('\n')) << "\n";
-    return known;
-  });
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " of " << rows.size() << " damaged runs failed";
 }
