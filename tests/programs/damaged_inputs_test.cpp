@@ -377,6 +377,9 @@ std::string judge(const Case& c, const Row& row, const fs::path& model) {
     if (!fs::exists(folder / name) || read_bytes(folder / name) != bytes)
       fault += "the input " + name + " was changed. ";
   if (status == 0) {
+    // A run of negative length is no run at all: it must be refused, not passed over.
+    if (row.damage == Damage::number && row.value == "-1" && keyword == "DURATION_RUN")
+      fault += "completed with a negative DURATION_RUN. ";
     for (const std::string& result : c.results) {
       std::string where;
       // A run may write no results (no output times, no steps); what it writes is finite.
