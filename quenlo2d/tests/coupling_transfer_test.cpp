@@ -131,6 +131,8 @@ TEST(CouplingTime, InterpolatesRenormalisesLimitsAndRamps) {
   w.newer.Whgt.fill(3.0f);
   w.older.wavestrx.fill(1.0f);
   w.newer.wavestrx.fill(1.0f);
+  w.older.Wper.fill(8.0f);
+  w.newer.Wper.fill(8.0f);
   SteeringClock clock;
   clock.steer_time_next = 10800.0;
   waves_at_time(two.grid, flow, 2700.0, 0.25f, clock, false, w);
@@ -141,6 +143,14 @@ TEST(CouplingTime, InterpolatesRenormalisesLimitsAndRamps) {
   EXPECT_NEAR(w.now.wavestrx(1), 0.25f, 1e-6f);
   EXPECT_FLOAT_EQ(w.now.wavestrx(2), 0.0f);  // dry
   EXPECT_NEAR(w.now.Whgt(2), 0.75f, 1e-6f);
+  // The wave length meets the linear dispersion relation in the flow's depth of 1 m.
+  const double omega = 2.0 * 3.141592653589793 / 8.0;
+  double k = omega / std::sqrt(9.806);
+  for (int it = 0; it < 50; ++it) {
+    const double t = std::tanh(k);
+    k -= (9.806 * k * t - omega * omega) / (9.806 * (t + k * (1.0 - t * t)));
+  }
+  EXPECT_NEAR(w.Wlen(1), 2.0 * 3.141592653589793 / k, 0.002 * 2.0 * 3.141592653589793 / k);
 }
 
 TEST(CouplingBoundary, MeanLevelOfASeriesStringHoldsItsEnds) {

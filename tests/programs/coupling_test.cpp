@@ -22,6 +22,16 @@ using quenlo::testing::ScratchFolder;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kGravity = 9.806;
 
+// The linear-wave number (rad/m) for angular frequency omega in depth h, by Newton's method.
+double wave_number(double omega, double h) {
+  double k = omega / std::sqrt(kGravity * h);
+  for (int it = 0; it < 50; ++it) {
+    const double t = std::tanh(k * h);
+    k -= (kGravity * k * t - omega * omega) / (kGravity * (t + k * h * (1.0 - t * t)));
+  }
+  return k;
+}
+
 // The beach: 1:50 from 8 m at x = 0 to 0.2 m at x = 390 m, the shore to the east (world x).
 double beach_depth(double x) { return 8.0 - 7.8 * x / 390.0; }
 
@@ -35,6 +45,7 @@ struct BeachCase {
   double hours = 0.5;                                   // run length
   std::string extra_cards;
   std::string structures;  // the wave model's structures file, when not empty
+  std::string options;     // further lines of the wave model's options file
 
   bool turned = false;  // the flow grid's first axis along the shore (world y)
   double step = 5.0;    // s
@@ -52,20 +63,21 @@ struct BeachCase {
             static_cast<float>(beach_depth(cell * (i - 0.5)));
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     write_strings(folder);
-    folder.write("bay.qlcards",
-                 quenlo::testing::grid_file_cards() +
-                     (turned ? fmt::format("GRID_ANGLE 270\nGRID_ORIGIN_X {}\n", cell * ni)
-                             : std::string()) +
-                     fmt::format("HYDRO_TIMESTEP {}\nDURATION_RUN {}\nDURATION_RAMP 0.005\n"
-                                 "MANNINGS_N_CONSTANT 0.02\n"
-                                 "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                                 "CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
-                                 "CROSS-SHORE_CELLSTRING bay_mp.h5 \"North\"\n"
-                                 "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
-                                 "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
-                                 "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\n",
-                                 step, hours, hours, hours) +
-                     extra_cards);
+    folder.write(
+        "bay.qlcards",
+        quenlo::testing::grid_file_cards() +
+            (turned ? fmt::format("GRID_ANGLE 270\nGRID_ORIGIN_X {}\n", cell * ni)
+                    : std::string()) +
+            fmt::format("HYDRO_TIMESTEP {}\nDURATION_RUN {}\nDURATION_RAMP 0.005\n"
+                        "MANNINGS_N_CONSTANT 0.02\n"
+                        "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                        "CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
+                        "CROSS-SHORE_CELLSTRING bay_mp.h5 \"North\"\n"
+                        "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
+                        "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
+                        "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\nWAVE_OUT_TIMES_LIST 1\n",
+                        step, hours, hours, hours) +
+            extra_cards);
     write_waves(folder);
   }
 
@@ -118,7 +130,7 @@ struct BeachCase {
       dep << "\n";
     }
     folder.write("beach.dep", dep.str());
-    folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
+    folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n" + options);
     if (!structures.empty()) folder.write("beach.struc", structures);
     folder.write("beach.sim",
                  fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}"
@@ -156,7 +168,8 @@ std::vector<float> last_record(const ScratchFolder& folder, const std::string& f
 // The flow across the middle of the beach and the wave fields along the wave grid's middle row.
 struct Profile {
   std::vector<float> eta, along, tau, edge_along;  // flow cells 1..ni from offshore (index i-1)
-  std::vector<float> height, fx, fy;               // wave cells 1..wave_ni, forcing m^2/s^2
+  std::vector<float> hx, hy;          // the height vector on the same flow cells, world axes, m
+  std::vector<float> height, fx, fy;  // wave cells 1..wave_ni, forcing m^2/s^2
 };
 
 Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
@@ -170,6 +183,8 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
       last_record(folder, "bay_sol.h5", "Simulation/Current_Velocity", n, 2);
   const std::vector<float> tau =
       last_record(folder, "bay_sol.h5", "Simulation/Bed_Shear_Stress", n);
+  const std::vector<float> hv =
+      last_record(folder, "bay_sol.h5", "Simulation/Wave_Height_Vec", n, 2);
   const std::vector<float> H = last_record(folder, "beach_out.h5", "Dataset/Height", nw);
   const std::vector<float> F = last_record(folder, "beach_out.h5", "Dataset/RadStress", nw, 2);
   // World y is the flow's first axis in the turned layout, its second otherwise.
@@ -183,6 +198,9 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
     p.tau.push_back(tau[f]);
     p.along.push_back(along(i, beach.nj / 2));
     p.edge_along.push_back(along(i, 1));
+    // Vectors in the solution file are along the flow grid's axes; turn them to the world's.
+    p.hx.push_back(beach.turned ? -hv[2 * f + 1] : hv[2 * f]);
+    p.hy.push_back(beach.turned ? hv[2 * f] : hv[2 * f + 1]);
   }
   const int jw = beach.wave_nj / 2 + 1;
   for (int i = 1; i <= beach.wave_ni; ++i) {
@@ -197,8 +215,7 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
 // Linear-wave radiation stress Sxy / rho (m^3/s^2) offshore, where the depth is 8 m.
 double offshore_sxy(const BeachCase& beach, double height) {
   const double omega = 2.0 * std::numbers::pi / beach.period, h = beach_depth(0.0);
-  double k = omega * omega / kGravity;
-  for (int it = 0; it < 100; ++it) k = omega * omega / (kGravity * std::tanh(k * h));
+  const double k = wave_number(omega, h);
   const double n = 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h));
   const double theta = beach.direction * kDegree;
   return kGravity * height * height / 8.0 * n * std::sin(theta) * std::cos(theta);
@@ -247,7 +264,13 @@ TEST(PlaneBeach, SetUpAndLongshoreCurrentBalanceTheWaveForcing) {
   beach.turned = true;
   const Profile b = run_beach(folder, beach);
   ASSERT_EQ(b.eta.size(), 78u);
+  // The wave vectors on the flow cells, and through the flow's answer the forcing, agree in the
+  // world frame.
+  const float h0 = std::hypot(a.hx[0], a.hy[0]);
+  EXPECT_NEAR(std::atan2(a.hy[0], a.hx[0]) / kDegree, beach.direction, 2.5);
   for (std::size_t i = 0; i < 78; ++i) {
+    EXPECT_NEAR(b.hx[i], a.hx[i], 0.01f * h0) << "flow cell " << i + 1;
+    EXPECT_NEAR(b.hy[i], a.hy[i], 0.01f * h0) << "flow cell " << i + 1;
     EXPECT_NEAR(b.eta[i], a.eta[i], 0.01f * std::abs(a.eta[76]) + 1e-4f) << "flow cell " << i + 1;
     EXPECT_NEAR(b.along[i], a.along[i], 0.01f * a.along[static_cast<std::size_t>(peak)])
         << "flow cell " << i + 1;
@@ -327,20 +350,8 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
 
 namespace {
 
-// The surface roller stores the energy of breaking and releases it further on: the longshore
-// current's peak moves shoreward, and the roller's loss g·β·R/c balances the share α of the
-// breaking dissipation fed to it, summed over the beach.
-TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
-  ScratchFolder folder;
-  BeachCase beach;
-  const Profile plain = run_beach(folder, beach);
-  beach.extra_cards = "CALC_ROLLER ON\n";
-  const Profile roller = run_beach(folder, beach);
-  const auto peak_of = [](const Profile& p) {
-    return std::max_element(p.along.begin(), p.along.end()) - p.along.begin();
-  };
-  EXPECT_GT(peak_of(roller), peak_of(plain));
-  EXPECT_NEAR(plain.height[19], roller.height[19], 0.01f);
+// The roller's loss g·β·R/c against the breaking dissipation fed to it, over the wave grid.
+void expect_roller_balance(const ScratchFolder& folder, const BeachCase& beach) {
   const int nw = beach.wave_ni * beach.wave_nj;
   const std::vector<float> energy =
       last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
@@ -352,17 +363,57 @@ TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
     for (int j = 1; j <= beach.wave_nj; ++j) {
       const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
       const double h = beach_depth(10.0 * i - 5.0);
-      double wk = omega * omega / kGravity;
-      for (int it = 0; it < 100; ++it) wk = omega * omega / (kGravity * std::tanh(wk * h));
+      const double wk = wave_number(omega, h);
       loss += kGravity * 0.1 * 2.0 * energy[k] / (omega / wk);
       fed += dissipation[k];
     }
-  EXPECT_NEAR(loss, fed, 0.05 * fed);
+  EXPECT_GT(fed, 0.0);
+  EXPECT_NEAR(loss, fed, 0.05 * fed) << "waves at " << beach.direction << " degrees";
+}
+
+// The surface roller stores the energy of breaking and releases it further on: the longshore
+// current's peak moves shoreward, and the roller's loss g·β·R/c balances the share α of the
+// breaking dissipation fed to it, summed over the beach, for oblique and for shore-normal waves.
+TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
+  ScratchFolder folder;
+  BeachCase beach;
+  const Profile plain = run_beach(folder, beach);
+  beach.extra_cards = "CALC_ROLLER ON\n";
+  const Profile roller = run_beach(folder, beach);
+  const auto peak_of = [](const Profile& p) {
+    return std::max_element(p.along.begin(), p.along.end()) - p.along.begin();
+  };
+  EXPECT_GT(peak_of(roller), peak_of(plain));
+  EXPECT_NEAR(plain.height[19], roller.height[19], 0.01f);
+  expect_roller_balance(folder, beach);
+  beach.direction = 0.0;
+  beach.hours = 0.1;
+  run_beach(folder, beach);
+  expect_roller_balance(folder, beach);
 }
 
 }  // namespace
 
 namespace {
+
+// With the wave model viewing both half-planes, its grid's frame is turned for the second pass;
+// the cells still get the waves' own direction, within a bin, and forcing of the right sign.
+TEST(PlaneBeach, DISABLED_WavesViewedFromBothSidesKeepTheirDirection) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.options = "1 !iview\n0 !iprp\n";
+  const Profile p = run_beach(folder, beach);
+  ASSERT_EQ(p.hx.size(), 78u);
+  for (std::size_t i = 0; i < 60; i += 10)
+    EXPECT_NEAR(std::atan2(p.hy[i], p.hx[i]) / kDegree, beach.direction, 5.0)
+        << "flow cell " << i + 1;
+  double sum_fy = 0.0;
+  for (float f : p.fy) sum_fy += 10.0 * f;
+  EXPECT_GT(sum_fy, 0.0);
+  EXPECT_GT(p.eta[76], 0.05f);
+  EXPECT_GT(*std::max_element(p.along.begin(), p.along.end()), 0.1f);
+}
 
 // A land cell of the structures file stays land for every wave run of a coupled run, although
 // each run rebuilds its depth from the still depth and the flow's level.
