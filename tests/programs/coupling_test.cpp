@@ -398,21 +398,26 @@ namespace {
 
 // With the wave model viewing both half-planes, its grid's frame is turned for the second pass;
 // the cells still get the waves' own direction, within a bin, and forcing of the right sign.
-TEST(PlaneBeach, DISABLED_WavesViewedFromBothSidesKeepTheirDirection) {
+TEST(PlaneBeach, WavesViewedFromBothSidesKeepTheirDirection) {
   ScratchFolder folder;
   BeachCase beach;
   beach.hours = 0.1;
+  const Profile one = run_beach(folder, beach);
   beach.options = "1 !iview\n0 !iprp\n";
-  const Profile p = run_beach(folder, beach);
-  ASSERT_EQ(p.hx.size(), 78u);
-  for (std::size_t i = 0; i < 60; i += 10)
-    EXPECT_NEAR(std::atan2(p.hy[i], p.hx[i]) / kDegree, beach.direction, 5.0)
+  const Profile both = run_beach(folder, beach);
+  ASSERT_EQ(both.hx.size(), 78u);
+  for (std::size_t i = 0; i < 70; i += 5)
+    EXPECT_NEAR(std::atan2(both.hy[i], both.hx[i]), std::atan2(one.hy[i], one.hx[i]), 5.0 * kDegree)
         << "flow cell " << i + 1;
-  double sum_fy = 0.0;
-  for (float f : p.fy) sum_fy += 10.0 * f;
-  EXPECT_GT(sum_fy, 0.0);
-  EXPECT_GT(p.eta[76], 0.05f);
-  EXPECT_GT(*std::max_element(p.along.begin(), p.along.end()), 0.1f);
+  double sum_one = 0.0, sum_both = 0.0;
+  for (std::size_t i = 0; i < one.fy.size(); ++i) {
+    sum_one += 10.0 * one.fy[i];
+    sum_both += 10.0 * both.fy[i];
+  }
+  EXPECT_GT(sum_both, 0.5 * sum_one);
+  EXPECT_GT(both.eta[76], 0.5f * one.eta[76]);
+  EXPECT_GT(*std::max_element(both.along.begin(), both.along.end()),
+            0.5f * *std::max_element(one.along.begin(), one.along.end()));
 }
 
 // A land cell of the structures file stays land for every wave run of a coupled run, although
