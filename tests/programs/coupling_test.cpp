@@ -46,6 +46,12 @@ struct BeachCase {
   std::string extra_cards;
   std::string structures;  // the wave model's structures file, when not empty
   std::string options;     // further lines of the wave model's options file
+  float level = 0.0f;      // m, the offshore water level
+  double flat_from = 0.0;  // m offshore, where a flat 0.5 m below the datum begins (0: none)
+
+  double depth_at(double x) const {
+    return flat_from > 0.0 && x >= flat_from ? 0.5 : beach_depth(x);
+  }
 
   bool turned = false;  // the flow grid's first axis along the shore (world y)
   double step = 5.0;    // s
@@ -60,7 +66,7 @@ struct BeachCase {
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i)
         grid.depth[static_cast<std::size_t>(cell_id(i, j) - 1)] =
-            static_cast<float>(beach_depth(cell * (i - 0.5)));
+            static_cast<float>(depth_at(cell * (i - 0.5)));
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     write_strings(folder);
     folder.write(
@@ -84,13 +90,13 @@ struct BeachCase {
   void write_strings(const ScratchFolder& folder) const {
     VxScopedFile file;
     ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
-    auto group = [&](const char* path, const std::vector<int>& cells, bool level) {
+    auto group = [&](const char* path, const std::vector<int>& cells, bool with_level) {
       VxScopedGroup g;
       ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), path, g.reset()), 0) << path;
       ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
                 0);
-      if (!level) return;
-      const std::vector<float> times{0.0f, 100.0f}, levels{0.0f, 0.0f};
+      if (!with_level) return;
+      const std::vector<float> times{0.0f, 100.0f}, levels{level, level};
       ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
       ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
     };
@@ -126,7 +132,7 @@ struct BeachCase {
     std::ostringstream dep;
     dep << wave_ni << " " << wave_nj << " 10\n";
     for (int j = wave_nj; j >= 1; --j) {
-      for (int i = 1; i <= wave_ni; ++i) dep << " " << beach_depth(10.0 * (i - 0.5));
+      for (int i = 1; i <= wave_ni; ++i) dep << " " << depth_at(10.0 * (i - 0.5));
       dep << "\n";
     }
     folder.write("beach.dep", dep.str());
@@ -418,6 +424,33 @@ TEST(PlaneBeach, WavesViewedFromBothSidesKeepTheirDirection) {
   EXPECT_GT(both.eta[76], 0.5f * one.eta[76]);
   EXPECT_GT(*std::max_element(both.along.begin(), both.along.end()),
             0.5f * *std::max_element(one.along.begin(), one.along.end()));
+}
+
+// An ebb of 0.6 m below the datum has laid dry a flat 0.5 m below it: once the wave model sees
+// the flow's level, the waves no longer reach the flat.
+TEST(PlaneBeach, AnExposedFlatBelowTheDatumStaysDryForTheWaves) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.level = -0.6f;
+  beach.flat_from = 200.0;
+  beach.extra_cards = "WAVE_WATER_LEVEL 3\nINITIAL_STARTUP_FILE start.h5\n";
+  {
+    // The flow starts from the ebb level.
+    VxScopedFile f;
+    ASSERT_GT(VX_CREATE_FILE((folder.path() / "start.h5").string(), true, f.reset()), 0);
+    VxScopedGroup d;
+    ASSERT_GT(
+        VX_CREATE_SCALAR_DATASET(f.id(), "Datasets/Water_Elevation", "m", "Hours", -1, d.reset()),
+        0);
+    const int n = beach.ni * beach.nj;
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, n, std::vector<float>(n, -0.6f)), 0);
+    ASSERT_GE(f.close(), 0);
+  }
+  const Profile p = run_beach(folder, beach);
+  ASSERT_EQ(p.height.size(), 40u);
+  EXPECT_GT(p.height[10], 1.0f);
+  for (std::size_t i = 20; i < 40; ++i) EXPECT_EQ(p.height[i], 0.0f) << "wave cell " << i + 1;
 }
 
 // A land cell of the structures file stays land for every wave run of a coupled run, although
