@@ -32,15 +32,15 @@ double wave_number(double omega, double h) {
   return k;
 }
 
-// The beach: 1:50 from 8 m at x = 0 to 0.2 m at x = 390 m, the shore to the east (world x).
-double beach_depth(double x) { return 8.0 - 7.8 * x / 390.0; }
-
-// A flow grid of 5 m cells over the beach, and a coarser wave grid that covers it with room.
+// The beach: 1:50 from 8 m at x = 0 to 0.2 m at x = 390 m, the shore to the east (world x). A
+// flow grid of 5 m cells over it, and a coarser wave grid that covers it with room.
 struct BeachCase {
-  int ni = 78, nj = 6;                                  // flow cells across and along the shore
-  float cell = 5.0f;                                    // m
-  int wave_ni = 40, wave_nj = 7;                        // wave cells of 10 m
-  double wave_y0 = -25.0;                               // m, the wave grid's south edge
+  int ni = 78, nj = 6;                // flow cells across and along the shore
+  float cell = 5.0f;                  // m
+  int wave_ni = 40, wave_nj = 7;      // wave cells of 10 m
+  double wave_y0 = -25.0;             // m, the wave grid's south edge
+  double wave_cell = 10.0;            // m
+  double deep = 8.0, length = 390.0;  // the offshore depth (m), and where 0.2 m is reached (m)
   double height = 1.5, period = 8.0, direction = 20.0;  // waves offshore: m, s, degrees
   double hours = 0.5;                                   // run length
   std::string extra_cards;
@@ -50,7 +50,8 @@ struct BeachCase {
   double flat_from = 0.0;  // m offshore, where a flat 0.5 m below the datum begins (0: none)
 
   double depth_at(double x) const {
-    return flat_from > 0.0 && x >= flat_from ? 0.5 : beach_depth(x);
+    if (flat_from > 0.0 && x >= flat_from) return 0.5;
+    return deep - (deep - 0.2) * x / length;
   }
 
   bool turned = false;  // the flow grid's first axis along the shore (world y)
@@ -130,9 +131,9 @@ struct BeachCase {
     }
     folder.write("beach.spc", spc.str());
     std::ostringstream dep;
-    dep << wave_ni << " " << wave_nj << " 10\n";
+    dep << wave_ni << " " << wave_nj << " " << wave_cell << "\n";
     for (int j = wave_nj; j >= 1; --j) {
-      for (int i = 1; i <= wave_ni; ++i) dep << " " << depth_at(10.0 * (i - 0.5));
+      for (int i = 1; i <= wave_ni; ++i) dep << " " << depth_at(wave_cell * (i - 0.5));
       dep << "\n";
     }
     folder.write("beach.dep", dep.str());
@@ -220,7 +221,7 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
 
 // Linear-wave radiation stress Sxy / rho (m^3/s^2) offshore, where the depth is 8 m.
 double offshore_sxy(const BeachCase& beach, double height) {
-  const double omega = 2.0 * std::numbers::pi / beach.period, h = beach_depth(0.0);
+  const double omega = 2.0 * std::numbers::pi / beach.period, h = beach.depth_at(0.0);
   const double k = wave_number(omega, h);
   const double n = 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h));
   const double theta = beach.direction * kDegree;
@@ -246,7 +247,7 @@ TEST(PlaneBeach, SetUpAndLongshoreCurrentBalanceTheWaveForcing) {
   for (int iw = 1; iw <= 38; ++iw) {
     const auto w = static_cast<std::size_t>(iw - 1), c = static_cast<std::size_t>(2 * iw - 2);
     if (a.fx[w] < 0.3f * fx_peak) continue;
-    const double depth = beach_depth(10.0 * iw - 5.0) + 0.5 * (a.eta[c] + a.eta[c + 1]);
+    const double depth = beach.depth_at(10.0 * iw - 5.0) + 0.5 * (a.eta[c] + a.eta[c + 1]);
     const double slope = (a.eta[c + 1] - a.eta[c]) / 5.0;
     EXPECT_NEAR(slope, a.fx[w] / (kGravity * depth), 0.1 * a.fx[w] / (kGravity * depth))
         << "wave cell " << iw;
@@ -357,7 +358,8 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
 namespace {
 
 // The roller's loss g·β·R/c against the breaking dissipation fed to it, over the wave grid.
-void expect_roller_balance(const ScratchFolder& folder, const BeachCase& beach) {
+void expect_roller_balance(const ScratchFolder& folder, const BeachCase& beach,
+                           double tolerance = 0.05) {
   const int nw = beach.wave_ni * beach.wave_nj;
   const std::vector<float> energy =
       last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
@@ -368,13 +370,14 @@ void expect_roller_balance(const ScratchFolder& folder, const BeachCase& beach) 
   for (int i = 1; i <= beach.wave_ni; ++i)
     for (int j = 1; j <= beach.wave_nj; ++j) {
       const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
-      const double h = beach_depth(10.0 * i - 5.0);
+      const double h = beach.depth_at(beach.wave_cell * (i - 0.5));
       const double wk = wave_number(omega, h);
       loss += kGravity * 0.1 * 2.0 * energy[k] / (omega / wk);
       fed += dissipation[k];
     }
   EXPECT_GT(fed, 0.0);
-  EXPECT_NEAR(loss, fed, 0.05 * fed) << "waves at " << beach.direction << " degrees";
+  EXPECT_NEAR(loss, fed, tolerance * fed)
+      << "waves at " << beach.direction << " degrees, wave cells of " << beach.wave_cell << " m";
 }
 
 // The surface roller stores the energy of breaking and releases it further on: the longshore
@@ -396,6 +399,23 @@ TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
   beach.hours = 0.1;
   run_beach(folder, beach);
   expect_roller_balance(folder, beach);
+}
+
+// The roller's balance also holds on a fine wave grid reaching deep water, where the solve must
+// not stop early for want of change between consecutive sweeps.
+TEST(PlaneBeach, RollerBalancesBreakingOnAFineGridFromDeepWater) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.deep = 30.0;
+  beach.length = 1490.0;
+  beach.ni = 298;
+  beach.wave_ni = 1490;
+  beach.wave_cell = 1.0;
+  beach.wave_y0 = 11.5;
+  beach.hours = 0.025;
+  beach.extra_cards = "CALC_ROLLER ON\n";
+  run_beach(folder, beach);
+  expect_roller_balance(folder, beach, 0.10);
 }
 
 }  // namespace
