@@ -228,8 +228,8 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
       bool calm_second_pass = false;
       if (model.loop.view_pass <= 1) {
         SET_CONDITION_DEPTH(run, model);
-        const bool found =
-            model.options.ibnd != 0 ? READ_NEST_RECORD(model) : READ_CONDITION_RECORD(run, model);
+        const bool found = model.options.ibnd != 0 ? READ_NEST_RECORD(model, run.run_mode == 3)
+                                                   : READ_CONDITION_RECORD(run, model);
         if (!found) {
           if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
           return;
