@@ -165,6 +165,19 @@ TEST(CouplingBoundary, MeanLevelOfASeriesStringHoldsItsEnds) {
   EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, s, tides, -10.0, 1.0f), 1.0f, 1e-5f);
   EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, s, tides, 7200.0, 1.0f), 2.0f, 1e-5f);
   EXPECT_EQ(s.hdriver[0].series.interval, 1);
+  // The ASCII route keeps its series flat, slot by slot, in seconds; a tidal slot beside it.
+  b.wse_string_type = {1, 2};
+  BoundarySeries none;
+  FlatSeries flat;
+  flat.end = quenlo::Array<int>(0, 1, 0);
+  flat.end(1) = 2;
+  flat.times = quenlo::Array<double>(2);
+  flat.values = quenlo::Array<float>(2);
+  flat.times(2) = 3600.0;
+  flat.values(1) = 1.0f;
+  flat.values(2) = 3.0f;
+  EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, none, tides, 1800.0, 1.0f, &flat), 1.0f, 1e-5f);
+  EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, none, tides, 9000.0, 0.5f, &flat), 0.75f, 1e-5f);
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ SteeringContext steering_context(const Model& m, float ramp_factor) {
           m.sediment.sediment_on,
           m.coldstart,
           m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
-                                                                                : nullptr};
+                                                                                : nullptr,
+          m.boundary_series.hdriver.empty() ? &m.boundary_forcing.wse_series : nullptr};
 }
 
 void bed_shear(Model& m) {
