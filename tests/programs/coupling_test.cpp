@@ -44,10 +44,12 @@ struct BeachCase {
   double height = 1.5, period = 8.0, direction = 20.0;  // waves offshore: m, s, degrees
   double hours = 0.5;                                   // run length
   std::string extra_cards;
-  std::string structures;  // the wave model's structures file, when not empty
-  std::string options;     // further lines of the wave model's options file
-  float level = 0.0f;      // m, the offshore water level
-  double flat_from = 0.0;  // m offshore, where a flat 0.5 m below the datum begins (0: none)
+  std::string structures;       // the wave model's structures file, when not empty
+  std::string options;          // further lines of the wave model's options file
+  bool nested = false;          // the spectra as blocks of nested spectra at one point, two blocks
+  double steering_hours = 0.0;  // the steering interval, when not the run's length
+  float level = 0.0f;           // m, the offshore water level
+  double flat_from = 0.0;       // m offshore, where a flat 0.5 m below the datum begins (0: none)
 
   double depth_at(double x) const {
     if (flat_from > 0.0 && x >= flat_from) return 0.5;
@@ -83,7 +85,7 @@ struct BeachCase {
                         "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
                         "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
                         "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\nWAVE_OUT_TIMES_LIST 1\n",
-                        step, hours, hours, hours) +
+                        step, hours, steering_hours > 0.0 ? steering_hours : hours, hours) +
             extra_cards);
     write_waves(folder);
   }
@@ -119,11 +121,11 @@ struct BeachCase {
     const double df = 0.01, dtheta = 5.0 * kDegree;
     const double density = height * height / 16.0 / (df * dtheta);
     std::ostringstream spc;
-    spc << nf << " " << nd << "\n";
+    spc << nf << " " << nd << (nested ? " 1 0" : "") << "\n";
     for (int k = -1; k <= 1; ++k) spc << " " << 1.0 / period + k * df;
     spc << "\n";
-    for (int condition = 1; condition <= 4; ++condition) {
-      spc << condition << " 0 0 " << 1.0 / period << " 0\n";
+    for (int condition = 1; condition <= (nested ? 2 : 4); ++condition) {
+      spc << condition << " 0 0 " << 1.0 / period << " 0" << (nested ? " 0 10 0" : "") << "\n";
       for (int k = 1; k <= nf; ++k) {
         for (int d = 1; d <= nd; ++d) spc << " " << (k == 2 && d == bin ? density : 0.0);
         spc << "\n";
@@ -471,6 +473,23 @@ TEST(PlaneBeach, AnExposedFlatBelowTheDatumStaysDryForTheWaves) {
   ASSERT_EQ(p.height.size(), 40u);
   EXPECT_GT(p.height[10], 1.0f);
   for (std::size_t i = 20; i < 40; ++i) EXPECT_EQ(p.height[i], 0.0f) << "wave cell " << i + 1;
+}
+
+// Nested spectra given as the spectrum file: each wave run of a coupled run takes the next
+// block, and after the last block the file starts again.
+TEST(PlaneBeach, NestedSpectraStartAgainAfterTheLastBlock) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.steering_hours = 0.025;
+  beach.nested = true;
+  beach.options = "1 !ibnd\n";
+  beach.write(folder);
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("*** Reset Input Spectrum ***"), std::string::npos) << tail(output);
+  const std::vector<float> H = last_record(folder, "beach_out.h5", "Dataset/Height", 280);
+  EXPECT_NEAR(H[3 * 40], 1.5f, 0.1f);
 }
 
 // A land cell of the structures file stays land for every wave run of a coupled run, although
