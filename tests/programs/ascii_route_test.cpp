@@ -54,7 +54,10 @@ TEST(AsciiRoute, ExportedModelRunsFromItsFlpFile) {
   const std::string geo = folder.read("bay.geo");
   EXPECT_NE(geo.find("0.0025"), std::string::npos);
   EXPECT_NE(geo.find("330.0000"), std::string::npos);
-  EXPECT_NE(folder.read("bay.flp").find("0.75,0.75,0.6"), std::string::npos);
+  const std::string flp = folder.read("bay.flp");
+  EXPECT_NE(flp.find("0.75,0.75,0.6"), std::string::npos);
+  // No iteration card: the solver's default count, not 0.
+  EXPECT_NE(flp.find("  15          !maxit"), std::string::npos) << flp;
   EXPECT_EQ(folder.read("bay.riv"), " 0\n 0\n");
 
   std::string ascii_run;
@@ -172,4 +175,48 @@ TEST(AsciiRoute, ExportedTidalBasinKeepsItsLevels) {
   }
   EXPECT_EQ(compared, 18u);
   EXPECT_GT(largest, 0.2f);  // the tide reaches the basin
+}
+
+// An exported basin whose west string is given per-cell snapshots instead: level 0 m at 0 h,
+// 0.4 m at 1 h, with a bound of 1 h. The basin follows the boundary between the snapshots and holds
+// the last one after it: each later snapshot is read from the open file as the run reaches it.
+TEST(AsciiRoute, SnapshotsOfANestedStringDriveTheLevels) {
+  ScratchFolder cards, ascii;
+  constexpr int ni = 6, nj = 2;
+  auto grid = quenlo::testing::uniform_grid(ni, nj, 100.0f);
+  quenlo::testing::write_grid_file(cards.path() / "bay_grid.h5", grid);
+  write_tide_string(cards, {1, ni + 1});
+  cards.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                 "HYDRO_TIMESTEP 60\nDURATION_RUN 1.5\nDURATION_RAMP 0.001\n"
+                                 "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\n"
+                                 "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 0\n"
+                                 "TIDAL_CONSTITUENTS_END\nWRITE_ASCII_INPUT_FILES ON\n"
+                                 "END_PARAMETERS\n");
+  std::string card_run;
+  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
+  for (const char* f : {"bay.flp", "bay.geo", "bay.bnd", "bay.riv"}) ascii.write(f, cards.read(f));
+  ascii.write("bay.wse",
+              " 1\n 0\nstring 1\n 1\n 0 3\n 3600  bound, s\n 0  first snapshot, h\n"
+              " 0 0 0\n 0 0 0\n 1  second snapshot, h\n 0.4 0 0\n 0.4 0 0\n");
+  std::string ascii_run;
+  ASSERT_EQ(run(ascii, "bay.flp", &ascii_run), 0) << tail(ascii_run);
+  const auto levels = super_blocks(ascii.read("bay_elev.dat"));
+  ASSERT_EQ(levels.size(), 91u);  // every step of 60 s and the start
+  std::vector<double> before(levels.front().second.size(), 0.0);
+  for (const auto& [time, values] : levels) {
+    ASSERT_EQ(values.size(), before.size());
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      // Rising with the boundary up to 1 h, with no fall back when a snapshot is reached.
+      if (time <= 1.0 + 1e-4) {
+        EXPECT_GE(values[c], before[c] - 1e-4) << time << " cell " << c + 1;
+      }
+      if (std::abs(time - 0.5) < 1e-4) {
+        EXPECT_NEAR(values[c], 0.2, 0.03) << "cell " << c + 1;
+      }
+      if (time > 1.35) {
+        EXPECT_NEAR(values[c], 0.4, 1e-3) << time << " cell " << c + 1;
+      }
+      before[c] = values[c];
+    }
+  }
 }

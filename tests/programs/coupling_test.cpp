@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "model_files.hpp"
 #include "scratch.hpp"
+#include "solution_records.hpp"
 #include "vexa/vexa.hpp"
 
 namespace {
@@ -45,8 +47,10 @@ struct BeachCase {
   double hours = 0.5;                                   // run length
   std::string extra_cards;
   std::string structures;       // the wave model's structures file, when not empty
+  int conditions = 4;           // in the spectrum file
+  double height_step = 0.0;     // m added to the height of each further condition
   std::string options;          // further lines of the wave model's options file
-  bool nested = false;          // the spectra as blocks of nested spectra at one point, two blocks
+  bool nested = false;          // the spectra as blocks of nested spectra at one point
   double steering_hours = 0.0;  // the steering interval, when not the run's length
   float level = 0.0f;           // m, the offshore water level
   double flat_from = 0.0;       // m offshore, where a flat 0.5 m below the datum begins (0: none)
@@ -119,12 +123,13 @@ struct BeachCase {
   void write_waves(const ScratchFolder& folder) const {
     const int nd = 35, nf = 3, bin = static_cast<int>(std::lround((direction + 90.0) / 5.0));
     const double df = 0.01, dtheta = 5.0 * kDegree;
-    const double density = height * height / 16.0 / (df * dtheta);
     std::ostringstream spc;
     spc << nf << " " << nd << (nested ? " 1 0" : "") << "\n";
     for (int k = -1; k <= 1; ++k) spc << " " << 1.0 / period + k * df;
     spc << "\n";
-    for (int condition = 1; condition <= (nested ? 2 : 4); ++condition) {
+    for (int condition = 1; condition <= conditions; ++condition) {
+      const double h = height + height_step * (condition - 1);
+      const double density = h * h / 16.0 / (df * dtheta);
       spc << condition << " 0 0 " << 1.0 / period << " 0" << (nested ? " 0 10 0" : "") << "\n";
       for (int k = 1; k <= nf; ++k) {
         for (int d = 1; d <= nd; ++d) spc << " " << (k == 2 && d == bin ? density : 0.0);
@@ -483,6 +488,7 @@ TEST(PlaneBeach, NestedSpectraStartAgainAfterTheLastBlock) {
   beach.hours = 0.1;
   beach.steering_hours = 0.025;
   beach.nested = true;
+  beach.conditions = 2;
   beach.options = "1 !ibnd\n";
   beach.write(folder);
   std::string output;
@@ -503,6 +509,113 @@ TEST(PlaneBeach, StructureDepthsHoldInEveryWaveRun) {
   ASSERT_EQ(p.height.size(), 40u);
   EXPECT_EQ(p.height[19], 0.0f);
   EXPECT_GT(p.height[17], 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using quenlo::testing::read_records;
+using quenlo::testing::Records;
+
+// A coupled run stopped at a steering time and restarted in place goes on with the wave and
+// roller records of the unbroken run: the same times, none twice, and the offshore height of the
+// same condition of the spectrum file (each condition 0.2 m higher than the one before).
+TEST(PlaneBeach, RestartAtASteeringTimeContinuesTheWaveFile) {
+  BeachCase beach;
+  beach.conditions = 6;
+  beach.height = 1.0;
+  beach.height_step = 0.2;
+  beach.hours = 0.1;  // the steering interval
+  const std::string more = "CALC_ROLLER ON\n";
+  const auto cards = [&](const std::string& extra) {
+    return more + "HOT_START_TIME 0.2\n" + extra;
+  };
+  ScratchFolder unbroken, restarted;
+  std::string output;
+  beach.extra_cards = cards("DURATION_RUN 0.3\n");
+  beach.write(unbroken);
+  ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
+  beach.extra_cards = cards("DURATION_RUN 0.2\n");
+  beach.write(restarted);
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+  beach.extra_cards = cards("DURATION_RUN 0.3\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
+  beach.write(restarted);
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+
+  const int jw = beach.wave_nj / 2 + 1;
+  const auto offshore = static_cast<std::size_t>((jw - 1) * beach.wave_ni);
+  for (const char* path : {"Dataset/Height", "Dataset/Roller_Energy", "Dataset/Surge"}) {
+    const Records a = read_records(unbroken.path() / "beach_out.h5", path);
+    const Records b = read_records(restarted.path() / "beach_out.h5", path);
+    ASSERT_EQ(a.times.size(), 4u) << path;
+    ASSERT_EQ(b.times.size(), 4u) << path;
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(a.times[k], 0.1 * static_cast<double>(k), 1e-6) << path;
+      EXPECT_NEAR(b.times[k], a.times[k], 1e-6) << path;
+    }
+  }
+  const Records a = read_records(unbroken.path() / "beach_out.h5", "Dataset/Height");
+  const Records b = read_records(restarted.path() / "beach_out.h5", "Dataset/Height");
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_NEAR(a.values[k][offshore], 1.0 + 0.2 * static_cast<double>(k), 0.05) << k;
+    EXPECT_NEAR(b.values[k][offshore], a.values[k][offshore], 0.001) << k;
+  }
+}
+
+// Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty
+// folder: the first height is the one interpolated between the records around 2.5 h, not the
+// first record's, and the run goes on to the last record.
+TEST(WaveDatasets, HotStartTakesUpTheRecordsAroundItsTime) {
+  ScratchFolder first, second;
+  auto grid = quenlo::testing::uniform_grid(6, 3, 100.0f);
+  grid.depth.assign(18, 10.0f);
+  const std::string file = (first.path() / "bay_grid.h5").string();
+  quenlo::testing::write_grid_file(file, grid);
+  {
+    VxScopedFile f;
+    ASSERT_GT(VX_OPEN_FILE(file, false, f.reset()), 0);
+    const std::vector<double> times{0.0, 7200.0, 10800.0};
+    auto scalar = [&](const char* path, const std::vector<float>& values) {
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), path, "none", "Seconds", -1, d.reset()), 0);
+      for (std::size_t k = 0; k < times.size(); ++k)
+        ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), times[k], 18, std::vector<float>(18, values[k])),
+                  0);
+    };
+    scalar("Bay/WaveHeight", {1.0f, 2.0f, 4.0f});
+    scalar("Bay/WavePeriod", {8.0f, 8.0f, 8.0f});
+    scalar("Bay/WaveDirection", {30.0f, 30.0f, 30.0f});
+    scalar("Bay/WaveDissipation", {0.0f, 0.0f, 0.0f});
+    VxScopedGroup d;
+    ASSERT_GT(VX_CREATE_VECTOR_DATASET(f.id(), "Bay/WaveStress", "none", "Seconds", -1, d.reset()),
+              0);
+    for (double t : times)
+      ASSERT_GE(VX_WRITE_VECTOR_TIMESTEP(d.id(), t, 18, 2, std::vector<float>(36, 0.0f)), 0);
+    ASSERT_GE(f.close(), 0);
+  }
+  const std::string cards = quenlo::testing::grid_file_cards() +
+                            "HYDRO_TIMESTEP 600\nDURATION_RAMP 0\nWATER_PONDING ON\n"
+                            "WAVE_HEIGHT_DATASET bay_grid.h5 \"Bay/WaveHeight\"\n"
+                            "WAVE_PERIOD_DATASET bay_grid.h5 \"Bay/WavePeriod\"\n"
+                            "WAVE_DIRECTION_DATASET bay_grid.h5 \"Bay/WaveDirection\"\n"
+                            "WAVE_DISS_DATASET bay_grid.h5 \"Bay/WaveDissipation\"\n"
+                            "WAVE_RSTRESS_DATASET bay_grid.h5 \"Bay/WaveStress\"\n"
+                            "TIME_SERIES_1 2 2.5 3\nWAVE_OUT_TIMES_LIST 1\nHOT_START_TIME 2.5\n";
+  first.write("bay.qlcards", cards + "DURATION_RUN 2.5\n");
+  std::string output;
+  ASSERT_EQ(run(first, &output), 0) << tail(output);
+  std::filesystem::copy_file(first.path() / "bay_grid.h5", second.path() / "bay_grid.h5");
+  std::filesystem::copy_file(first.path() / "Hot_Start.h5", second.path() / "Start.h5");
+  second.write("bay.qlcards", cards + "DURATION_RUN 3\nINITIAL_STARTUP_FILE Start.h5\n");
+  ASSERT_EQ(run(second, &output), 0) << tail(output);
+  const Records h = read_records(second.path() / "bay_sol.h5", "Simulation/Wave_Height");
+  ASSERT_EQ(h.times.size(), 2u);
+  EXPECT_NEAR(h.times[0], 2.5, 1e-6);
+  for (std::size_t c = 0; c < 18; ++c) {
+    EXPECT_NEAR(h.values[0][c], 3.0f, 1e-5f) << "file cell " << c + 1;
+    EXPECT_NEAR(h.values[1][c], 4.0f, 1e-5f) << "file cell " << c + 1;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void write_inlet(const ScratchFolder& folder, int nx, int ny, double size) {
       folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = mouth, .properties = {}}});
 }
 
-const char* inlet_cards = R"(QUENLO_PARAMETERS 3.5
+const char* flow_cards = R"(QUENLO_PARAMETERS 3.5
 GRID_FILE "case_grid.h5"
 BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
 MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
@@ -51,7 +51,10 @@ M2 1.2 0.0
 TIDAL_CONSTITUENTS_END
 HYDRO_TIMESTEP 5
 DURATION_RAMP 0.05
-CALC_SEDIMENT_TRANSPORT ON
+AUTO_HOT_START_INTERVAL 1
+)";
+
+const char* sediment_cards = R"(CALC_SEDIMENT_TRANSPORT ON
 SED_TRAN_FORMULATION NET
 BED_LOAD_SCALE_FACTOR 1.0
 SUSP_LOAD_SCALE_FACTOR 1.0
@@ -59,10 +62,11 @@ SEDIMENT_GRAIN_SIZE 0.15
 SED_TRAN_CALC_INTERVAL 60
 MORPH_UPDATE_INTERVAL 1440
 MORPH_ACCEL_FACTOR 1.0
-CALC_SALINITY ON
-SALINITY_IC 30.0
-AUTO_HOT_START_INTERVAL 1
 )";
+
+const char* salinity_cards = "CALC_SALINITY ON\nSALINITY_IC 30.0\n";
+
+const std::string inlet_cards = std::string(flow_cards) + sediment_cards + salinity_cards;
 
 std::vector<float> last_depth(const ScratchFolder& folder, double& time) {
   std::vector<double> times;
@@ -106,6 +110,46 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
   }
   EXPECT_LT(worst, 1e-5);
   EXPECT_GT(moved, 1e-3);  // the bed did change
+}
+
+// A run restarts from a file saved with other transports: salinity alone from a record with
+// the total load and salinity, and the total load with salinity from a record of salinity alone,
+// whose missing sediment state starts from set-up with a WARNING.
+TEST(ExplicitTransport, RestartsFromARecordOfOtherTransports) {
+  const std::string salt_only = std::string(flow_cards) + salinity_cards;
+  const struct {
+    std::string saved, restarted;
+    bool warns;
+  } cases[] = {{inlet_cards, salt_only, false}, {salt_only, inlet_cards, true}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_inlet(folder, 20, 3, 400.0);
+    std::string output;
+    folder.write("case.qlcards", c.saved + "DURATION_RUN 1\n");
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    folder.write("case.qlcards",
+                 c.restarted + "DURATION_RUN 1\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    EXPECT_EQ(output.find("WARNING: the hot-start file holds no NET.CONC") != std::string::npos,
+              c.warns)
+        << output;
+    double t = 0.0;
+    ASSERT_FALSE(last_depth(folder, t).empty());
+    EXPECT_EQ(t, 7200.0);
+    std::vector<double> times;
+    const auto salt = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                           "HotstartInfo/SALT.CONC", times);
+    ASSERT_EQ(times.back(), 7200.0);
+    for (float s : salt.back()) EXPECT_NEAR(s, 30.0f, 0.01f);
+    // The restarted run's PARMS holds its own transports: 4 + 2 for salinity, 4 more for NET.
+    const auto parms = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                            "HotstartInfo/PARMS", times);
+    EXPECT_EQ(parms.back().size(), c.warns ? 10u : 6u);
+    // The saved run's records could not take the new layout; they are kept whole beside it.
+    quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART_earlier.H5", "HotstartInfo/DEPTH",
+                                         times);
+    EXPECT_EQ(times, (std::vector<double>{3600.0}));
+  }
 }
 
 // One and four threads give the same bed and levels, bit for bit.

@@ -184,6 +184,32 @@ TEST(Restart, IntervalLimitsAndCutFiles) {
   EXPECT_NE(output.find("ERROR"), std::string::npos);
 }
 
+// Still water restarted from a file that holds 35 ppt, with 0 ppt on the card: the stored
+// salinity is the start, from the first step on, and stays at 35.
+TEST(Restart, StillWaterKeepsTheStoredSalinity) {
+  ScratchFolder folder;
+  sloshing_lake(folder);
+  // A closed lake needs ponding to stay wet.
+  const std::string salt =
+      "WATER_PONDING ON\nCALC_SALINITY ON\nTIME_LIST_1 1 0 2 0.1\nSALT_OUT_TIMES_LIST 1\n";
+  folder.write("bay.qlcards", slosh_cards(salt + "SALINITY_IC 35\nDURATION_RUN 0.2\n"
+                                                 "HOT_START_TIME 0.1\n"));
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  std::filesystem::remove(folder.path() / "bay_sol.h5");
+  folder.write("bay.qlcards", slosh_cards(salt + "SALINITY_IC 0\nDURATION_RUN 2\n"
+                                                 "INITIAL_STARTUP_FILE Hot_Start.h5\n"));
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("Read salinity concentrations"), std::string::npos) << tail(output);
+  const Records sal = read_records(folder.path() / "bay_sol.h5", "Simulation/Salinity");
+  // The restored state at 0.1 h is the first record of the new file.
+  ASSERT_EQ(sal.times.size(), 20u);
+  EXPECT_NEAR(sal.times.front(), 0.1, 1e-6);
+  for (std::size_t k = 0; k < sal.values.size(); ++k)
+    for (std::size_t c = 0; c < sal.values[k].size(); ++c)
+      ASSERT_NEAR(sal.values[k][c], 35.0f, 0.01f) << "record " << k + 1 << " cell " << c + 1;
+}
+
 }  // namespace
 
 namespace {
@@ -212,9 +238,9 @@ std::string sandy_cards(const std::string& extra) {
 }  // namespace
 
 // A sandy tide restarted at 1 h into an empty folder: its first record holds the currents and
-// the bed of the unbroken run bit for bit. One step later the concentration differs by up to 5%
-// of the largest, and 6% is allowed: the total-load correction of the step before the restart is
-// not in the file, and the first step after it takes its own in its place.
+// the bed of the unbroken run bit for bit. One step later the concentration agrees within 1% of
+// the largest (0.1% is seen): the total-load correction that the first step starts from is
+// formed from the restored flow, as the step before the restart formed it.
 TEST(Restart, SedimentIntoAnEmptyFolder) {
   ScratchFolder unbroken, first, second;
   sandy_basin(unbroken);
@@ -250,7 +276,7 @@ TEST(Restart, SedimentIntoAnEmptyFolder) {
   for (float c : ca.values[0]) largest = std::max(largest, c);
   EXPECT_GT(largest, 1e-3f);
   for (std::size_t c = 0; c < ca.values[0].size(); ++c)
-    EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.06f * largest) << "cell " << c + 1;
+    EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.01f * largest) << "cell " << c + 1;
 }
 
 namespace {

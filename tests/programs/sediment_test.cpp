@@ -1,12 +1,16 @@
 // Sand in whole QUENLO2D runs: a river channel with a water-level outlet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model_files.hpp"
+#include "refined_basin.hpp"
 #include "scratch.hpp"
 #include "solution_records.hpp"
 #include "vexa/vexa.hpp"
@@ -63,6 +67,14 @@ void write_channel(const ScratchFolder& folder, const std::string& cards, float 
                                   cards);
 }
 
+// Runs QUENLO2D on the card file `cards` in `folder`; a failure shows the end of the console.
+void run_cards(const ScratchFolder& folder, const std::string& cards, std::string& output) {
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " " + cards, folder.path(),
+                                         &output),
+            0)
+      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+}
+
 // The last value printed after `label`.
 double last_value(const std::string& output, const std::string& label) {
   const auto at = output.rfind(label);
@@ -78,10 +90,7 @@ TEST(SedimentRun, RiverChannelReportsAndClosesItsBalance) {
                 "TRANSPORT_FORMULA VAN_RIJN\nGLOBAL_SEDIMENT_BALANCE ON\n"
                 "USE_AVALANCHING ON\n");
   std::string output;
-  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                         folder.path(), &output),
-            0)
-      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   for (const char* text : {"Sediment Transport:     ON", "  Transport Capacity Formula: VAN_RIJN",
                            "  Single Sediment Size:    0.200   mm", "  Avalanching:         ON",
                            "  Sediment Balance:      ON", " Sediment Balance Volumes, cu m"}) {
@@ -97,10 +106,7 @@ TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
   ScratchFolder folder;
   write_channel(folder, "TRANSPORT_FORMULA VAN_RIJN\n", 12.0f);
   std::string output;
-  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                         folder.path(), &output),
-            0)
-      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   EXPECT_NEAR(last_value(output, "Specified Total Inflow Sediment Transport Rate: "), 12.0, 1e-4);
   EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
 }
@@ -116,10 +122,7 @@ TEST(SedimentRun, GradedBedInClearWaterClosesItsBalance) {
                 "BED_COMPOSITION_INPUT HISTOGRAM\n"
                 "SEDIMENT_SIZE_CLASS_FRACTIONS 4 1 1 1 0\n");
   std::string output;
-  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                         folder.path(), &output),
-            0)
-      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   EXPECT_NE(output.find("  Multiple-sized Sediment Transport"), std::string::npos);
   EXPECT_LT(std::fabs(last_value(output, " Cumulative Sediment Percent Mass Error: ")), 1.0);
 }
@@ -137,10 +140,7 @@ TEST(SedimentRun, GradedBedWritesItsClassesAndLayers) {
                 "TIME_LIST_1 1 0 1 0.5\nSED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n"
                 "BED_OUT_TIMES_LIST 1\nSEDMIX_OUT_TIMES_LIST 1\n");
   std::string output;
-  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                         folder.path(), &output),
-            0)
-      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   const auto solution = folder.path() / "bay_sol.h5";
   const auto sed = folder.path() / "bay_sed.h5";
   const auto bed = folder.path() / "bay_bed.h5";
@@ -197,10 +197,7 @@ TEST(SedimentRun, WavesAcrossTheChannelCarryTheReportedTransport) {
                 "WAVE_INDUCED_SED_TRANS ON\nMORPH_ACCEL_FACTOR 0\n"
                 "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
   std::string output;
-  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
-                                         folder.path(), &output),
-            0)
-      << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   const auto solution = folder.path() / "bay_sol.h5";
   const auto total = read_records(solution, "Simulation/Total_Sediment_Transport", 2);
   const auto wave = read_records(solution, "Simulation/Wave_Sed_Trans", 2);
@@ -215,6 +212,51 @@ TEST(SedimentRun, WavesAcrossTheChannelCarryTheReportedTransport) {
     EXPECT_NEAR(wave.values[0][2 * cell], 0.0f, 1e-4f * std::fabs(q)) << cell;
     EXPECT_NEAR(total.values[0][2 * cell + 1], q, 0.01f * std::fabs(q)) << cell;
   }
+}
+
+// A still pond of 12 x 4 cells of 10 m whose four middle cells are split into cells of 5 m,
+// with a step from 1 m to 9 m deep at x = 60 m, steeper than the angle of repose on every
+// spacing: avalanching flattens every pair of neighbours to the angle of repose, and the sand
+// that slides down is the sand that left the top of the step.
+TEST(SedimentRun, AvalanchingFlattensAStepOnARefinedGrid) {
+  const std::vector<std::pair<int, int>> patch = {{6, 2}, {7, 2}, {6, 3}, {7, 3}};
+  auto cells = quenlo::testing::basin_cells(12, 4, 10.0f, patch);
+  for (auto& c : cells) c.depth = c.x < 60.0f ? 1.0f : 9.0f;
+  ScratchFolder folder;
+  folder.write("pond.tel", quenlo::testing::telescoping_cells_text(cells));
+  folder.write("pond.qlcards",
+               "WATER_PONDING ON\nHYDRO_TIMESTEP 60\nDURATION_RUN 1\nMANNINGS_N_CONSTANT 0.025\n"
+               "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nTRANSPORT_FORMULA VAN_RIJN\n"
+               "USE_AVALANCHING ON\nREPOSE_ANGLE 32\n"
+               "TIME_LIST_1 1 0 1 1\nMORPH_OUT_TIMES_LIST 1\n");
+  std::string output;
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "pond.qlcards", output));
+  const auto depth = read_records(folder.path() / "pond_sol.h5", "Simulation/Depth");
+  ASSERT_EQ(depth.times, (std::vector<double>{0.0, 1.0}));
+  ASSERT_EQ(depth.values[1].size(), cells.size());
+  const double repose = std::tan(32.0 * std::numbers::pi / 180.0);
+  double steepest = 0.0, net = 0.0, moved = 0.0;
+  for (std::size_t a = 0; a < cells.size(); ++a) {
+    const double area = double{cells[a].size} * cells[a].size;
+    const double change = double{depth.values[0][a]} - depth.values[1][a];
+    net += area * change;
+    moved += 0.5 * area * std::fabs(change);
+    for (std::size_t b = a + 1; b < cells.size(); ++b) {
+      // Neighbours share a stretch of edge: their centres are half their sides apart across
+      // it and less than that along it.
+      const float reach = 0.5f * (cells[a].size + cells[b].size) + 1e-3f;
+      const float dx = std::fabs(cells[a].x - cells[b].x), dy = std::fabs(cells[a].y - cells[b].y);
+      const bool across_x = std::fabs(dx - (reach - 1e-3f)) < 1e-3f && dy < reach - 1e-3f;
+      const bool across_y = std::fabs(dy - (reach - 1e-3f)) < 1e-3f && dx < reach - 1e-3f;
+      if (!across_x && !across_y) continue;
+      const double slope =
+          std::fabs(double{depth.values[1][a]} - depth.values[1][b]) / std::hypot(dx, dy);
+      steepest = std::max(steepest, slope);
+    }
+  }
+  EXPECT_GT(moved, 100.0);  // the step did slide
+  EXPECT_LT(steepest, repose + 1e-3);
+  EXPECT_LT(std::fabs(net), 1e-4 * moved);
 }
 
 }  // namespace

@@ -47,16 +47,27 @@ const std::filesystem::path& diagnostic_file() { return state().file; }
 
 void console(std::string_view line) { std::cout << line << '\n'; }
 
+// A diagnostic file that can no longer be written ends the run: a full disk must not leave a
+// log that silently stops.
+[[noreturn]] void diagnostic_failed(Diagnostic& d) {
+  d.active = false;
+  console("ERROR: cannot write the diagnostic file " + d.file.string());
+  throw FatalError("cannot write " + d.file.string());
+}
+
 void diagnostic(std::string_view line) {
   Diagnostic& d = state();
   if (!d.active) return;
   if (d.mode == DiagnosticMode::keep_open) {
     d.kept << line << '\n';
     d.kept.flush();
+    if (!d.kept) diagnostic_failed(d);
     return;
   }
   std::ofstream out(d.file, std::ios::app);
   out << line << '\n';
+  out.close();
+  if (!out) diagnostic_failed(d);
 }
 
 void message(std::string_view line) {

@@ -3,10 +3,11 @@
 // Lund-CIRP formulas (Camenen and Larson 2005, 2007, 2008), with bedform and sheet-flow roughness,
 // Soulsby's (1997) fall velocity and the Soulsby–Whitehouse threshold of motion.
 //
-// Every routine is a pure function of its arguments, templated on the precision. Units are SI:
+// Every routine is a pure function of its arguments, templated on the precision, so that both
+// programs evaluate the same formulas: the implicit program in single precision with its own
+// gravity, the explicit one in double precision with the formulas' own 9.81 m/s². Units are SI:
 // lengths m, velocities m/s, densities kg/m³, stresses N/m², angles rad, periods s. Rates are
-// sediment volumes per unit width and time (m²/s); concentrations are volume fractions. The
-// formulas carry their own gravity, 9.81 m/s², whatever the host program uses.
+// sediment volumes per unit width and time (m²/s); concentrations are volume fractions.
 
 #include <algorithm>
 #include <cmath>
@@ -76,15 +77,16 @@ Dispersion<Real> DISPD(Real period, Real depth) {
 // Flow and sediment of one cell, as the Lund routines read them.
 template <typename Real>
 struct LundCell {
-  Real depth = 0;            // h, total water depth
-  Real current = 0;          // Uc, depth-averaged current speed
-  Real orbital = 0;          // Uw, amplitude of the near-bed orbital velocity
-  Real period = 0;           // T
-  Real angle = 0;            // φ, between waves and current
-  Real rho_s = 2650;         // sediment density
-  Real rho_w = 1025;         // water density
-  Real d50 = 0;              // median grain size
-  bool with_ripples = true;  // add bedform roughness
+  Real depth = 0;                     // h, total water depth
+  Real current = 0;                   // Uc, depth-averaged current speed
+  Real orbital = 0;                   // Uw, amplitude of the near-bed orbital velocity
+  Real period = 0;                    // T
+  Real angle = 0;                     // φ, between waves and current
+  Real rho_s = 2650;                  // sediment density
+  Real rho_w = 1025;                  // water density
+  Real d50 = 0;                       // median grain size
+  bool with_ripples = true;           // add bedform roughness
+  Real gravity = lund_gravity<Real>;  // m/s²
 };
 
 // Friction factors and bed shear stresses; the primed ones come from skin friction alone.
@@ -104,7 +106,7 @@ struct LundRoughness {
 
 template <typename Real>
 LundRoughness<Real> lund_roughness(const LundCell<Real>& c) {
-  constexpr Real g = lund_gravity<Real>;
+  const Real g = c.gravity;
   constexpr Real two_pi = Real(6.283185307179586);
   LundRoughness<Real> k;
   k.excursion = c.orbital > 0 ? c.period * c.orbital / two_pi : Real(0);
@@ -187,9 +189,10 @@ Real combined_max_stress(Real tau_c, Real tau_wx, Real cos_angle) {
   return std::sqrt(tau_c * tau_c + tau_wx * (Real(2) * tau_c * cos_angle + tau_wx));
 }
 
-// Bed shear stresses of the Lund formulas, with friction factors capped at 0.3.
+// Bed shear stresses of the Lund formulas, with friction factors capped at 0.3, for the given
+// |cosine| of the angle between waves and current.
 template <typename Real>
-LundShear<Real> SHEARLUND(const LundCell<Real>& c) {
+LundShear<Real> lund_shear(const LundCell<Real>& c, Real cosine) {
   constexpr Real cap = Real(0.3);
   const LundRoughness<Real> k = lund_roughness(c);
   Real fc = 0, fc_skin = 0, fw = 0, fw_skin = 0;
@@ -209,7 +212,6 @@ LundShear<Real> SHEARLUND(const LundCell<Real>& c) {
   s.fc = fc;
   s.fw = fw;
   s.fcw = combined_friction_factor(c.current, c.orbital, fc, fw);
-  const Real cosine = std::abs(std::cos(c.angle));
   const Real uc2 = c.current * c.current, uw2 = c.orbital * c.orbital;
   s.tau_c = Real(0.5) * c.rho_w * fc * uc2;
   s.tau_wm = Real(0.25) * c.rho_w * fw * uw2;
@@ -226,6 +228,11 @@ LundShear<Real> SHEARLUND(const LundCell<Real>& c) {
   return s;
 }
 
+template <typename Real>
+LundShear<Real> SHEARLUND(const LundCell<Real>& c) {
+  return lund_shear(c, std::abs(std::cos(c.angle)));
+}
+
 // What the suspended-load formula needs beyond the cell.
 template <typename Real>
 struct LundSuspensionInput {
@@ -233,6 +240,7 @@ struct LundSuspensionInput {
   Real dstar = 0;          // D*
   Real dissipation = 0;    // Db, wave-energy dissipation per unit bed area, W/m²
   Real tau_critical = 0;   // τcr
+  Real diameter = 0;       // grain size of the Shields numbers, m; 0 takes the cell's d50
 };
 
 template <typename Real>
@@ -262,8 +270,8 @@ Real mixing_factor(Real ws, Real ustar, Real low, Real low_gain, Real high_gain,
 // Reference concentration at the bed (Camenen and Larson 2008).
 template <typename Real>
 Real lund_reference_concentration(const LundCell<Real>& c, Real dstar, Real tau_cr, Real tau_cwm,
-                                  Real tau_cwx) {
-  const Real delta = (c.rho_s - c.rho_w) * lund_gravity<Real> * c.d50;
+                                  Real tau_cwx, Real diameter) {
+  const Real delta = (c.rho_s - c.rho_w) * c.gravity * diameter;
   const Real theta_cr = tau_cr / delta, theta_cwm = tau_cwm / delta, theta_cwx = tau_cwx / delta;
   if (theta_cwx <= Real(0.2) * theta_cr) return Real(0);
   return Real(0.0035) * std::exp(Real(-0.3) * dstar) * theta_cwm *
@@ -301,8 +309,8 @@ LundSuspension<Real> SUSPLUND(const LundCell<Real>& c, const LundShear<Real>& s,
   out.diffusivity =
       lund_diffusivity(c.depth, c.rho_w, kc * kc * kc * s.tau_c * out.ustar_current,
                        kb3 * in.dissipation, kw * kw * kw * s.tau_wx * out.ustar_wave);
-  out.reference_concentration =
-      lund_reference_concentration(c, in.dstar, in.tau_critical, s.tau_cwm, s.tau_cwx);
+  out.reference_concentration = lund_reference_concentration(
+      c, in.dstar, in.tau_critical, s.tau_cwm, s.tau_cwx, in.diameter > 0 ? in.diameter : c.d50);
   const Real eps = out.diffusivity;
   if (c.depth > 0 && eps > 0 && ws > 0) {
     out.depth_factor = (eps / ws) * (Real(1) - std::exp(-ws * c.depth / eps));
@@ -314,10 +322,11 @@ LundSuspension<Real> SUSPLUND(const LundCell<Real>& c, const LundShear<Real>& s,
 // Bed load qb = 12·sqrt(τ/ρw)·τm·exp(−4.5·τcr/τx)/((ρs − ρw)·g), zero below a fifth of the
 // threshold. The caller chooses the current, mean and maximum stresses.
 template <typename Real>
-Real BEDLUND(Real rho_s, Real rho_w, Real tau_current, Real tau_mean, Real tau_max, Real tau_cr) {
+Real BEDLUND(Real rho_s, Real rho_w, Real tau_current, Real tau_mean, Real tau_max, Real tau_cr,
+             Real gravity = lund_gravity<Real>) {
   if (tau_max <= Real(0.2) * tau_cr) return Real(0);
   return Real(12) * std::sqrt(tau_current / rho_w) * tau_mean *
-         std::exp(Real(-4.5) * tau_cr / tau_max) / ((rho_s - rho_w) * lund_gravity<Real>);
+         std::exp(Real(-4.5) * tau_cr / tau_max) / ((rho_s - rho_w) * gravity);
 }
 
 // The whole Lund capacity of one cell from its wave height and period.

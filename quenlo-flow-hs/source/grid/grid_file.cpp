@@ -1,5 +1,8 @@
 #include "grid/grid_file.hpp"
 
+#include <cmath>
+#include <string>
+
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "vexa/vexa.hpp"
@@ -45,6 +48,11 @@ std::vector<T> read_property(int group, const std::string& name, const std::stri
   else
     status = VX_READ_PROPERTY_FLOAT(location, name, n, values);
   if (status < 0) grid_error(file, "the property \"" + name + "\" cannot be read");
+  if constexpr (!std::is_same_v<T, int>)
+    for (std::size_t k = 0; k < values.size(); ++k)
+      if (!std::isfinite(values[k]))
+        grid_error(file, "the property \"" + name + "\" holds a value that is not a number at " +
+                             std::to_string(k + 1));
   return values;
 }
 
@@ -59,6 +67,10 @@ std::vector<float> read_first_timestep(int file_id, const std::string& path, int
       VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, npos, values) < 0)
     grid_error(file, "the " + what + " dataset (" + path + ") does not hold " +
                          std::to_string(npos) + " values in its first time step");
+  for (int p = 1; p <= npos; ++p)
+    if (!std::isfinite(values[static_cast<std::size_t>(p - 1)]))
+      grid_error(file, "the " + what + " dataset (" + path +
+                           ") holds a value that is not a number at position " + std::to_string(p));
   return values;
 }
 
@@ -114,7 +126,9 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
   }
   if (static_cast<int>(grid.cell_types.size()) != npos) {
     quenlo::log::diagnostic("MAPPING ERROR: Grid structure is not understood by this code");
-    fatal_error("ERROR: See QUENLO_DIAG.txt");
+    fatal_error("ERROR: " + file + ": " + std::to_string(grid.cell_types.size()) +
+                " cell types for " + std::to_string(npos) +
+                " positions\nERROR: See QUENLO_DIAG.txt");
   }
   grid.bathymetry = read_first_timestep(f.id(), run.bathymetry_path, npos, file, "bathymetry");
   if (!run.manning_path.empty())

@@ -21,6 +21,30 @@ constexpr const char* group_name = "HotstartInfo";
   quenlo::fatal_error("ERROR: OPENING HOT START DATASET, CHECK QUENLO-DIAG.TXT");
 }
 
+// True when `file` holds records that a record of `fields` can follow: every field's dataset has
+// that field's size and as many records as DEPTH. A file saved by a run with other transports
+// fails this, since its PARMS has another length.
+bool can_append(const std::filesystem::path& file, const std::vector<HotStartField>& fields) {
+  VxScopedFile f;
+  VxScopedGroup group, depth;
+  int records = 0;
+  if (VX_OPEN_FILE(file.string(), true, f.reset()) < 0 ||
+      VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0)
+    return true;  // not a hot-start file yet: the write itself reports what fails
+  if (VX_OPEN_GROUP(group.id(), "DEPTH", depth.reset()) < 0 ||
+      VX_GET_DATASET_NUM_TIMES(depth.id(), records) < 0 || records <= 0)
+    return true;
+  for (const HotStartField& field : fields) {
+    VxScopedGroup dataset;
+    int nt = 0, nv = 0;
+    if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0 ||
+        VX_GET_DATASET_NUM_TIMES(dataset.id(), nt) < 0 || nt != records ||
+        VX_GET_DATASET_NUMVALS(dataset.id(), nv) < 0 || nv != static_cast<int>(field.save().size()))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
@@ -29,6 +53,17 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
   const std::filesystem::path temporary = quenlo::temporary_name(target);
   std::error_code ec;
   std::filesystem::remove(temporary, ec);
+  if (std::filesystem::exists(target) && !can_append(target, fields)) {
+    // Records of other transports cannot share the datasets of this run's records; they are
+    // kept whole beside the new file.
+    std::filesystem::path earlier = target;
+    earlier.replace_filename(target.stem().string() + "_earlier" + target.extension().string());
+    std::filesystem::rename(target, earlier, ec);
+    if (ec)
+      quenlo::fatal_error("ERROR: cannot rename the hot-start file " + file + ": " + ec.message());
+    quenlo::log::message("WARNING: " + file + " holds records saved with other transports; they " +
+                         "are kept in " + earlier.string() + " and " + file + " starts anew");
+  }
   if (std::filesystem::exists(target)) {
     std::filesystem::copy_file(target, temporary, ec);
     if (ec)
@@ -88,14 +123,20 @@ void READ_HOTSTART_RECORD(const std::string& file, int record,
   if (VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0) hot_start_dataset_error(group_name);
   for (const HotStartField& field : fields) {
     VxScopedGroup dataset;
-    if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0)
-      hot_start_dataset_error(field.name);
+    if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0) {
+      if (!field.optional) hot_start_dataset_error(field.name);
+      quenlo::log::message("WARNING: the hot-start file holds no " + field.name +
+                           "; it starts from its initial values");
+      continue;
+    }
     const std::size_t count = field.save().size();
     int nt = 0, nv = 0;
-    std::vector<float> values(count);
     if (VX_GET_DATASET_NUM_TIMES(dataset.id(), nt) < 0 || nt < record ||
-        VX_GET_DATASET_NUMVALS(dataset.id(), nv) < 0 || nv != static_cast<int>(count) ||
-        VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), record, nv, values) < 0)
+        VX_GET_DATASET_NUMVALS(dataset.id(), nv) < 0 || nv < 0 ||
+        (!field.any_length && nv != static_cast<int>(count)))
+      hot_start_dataset_error(field.name);
+    std::vector<float> values(static_cast<std::size_t>(nv));
+    if (VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), record, nv, values) < 0)
       hot_start_dataset_error(field.name);
     field.restore(values);
   }

@@ -12,22 +12,29 @@
 
 namespace flowhs {
 
-// One saved field: its dataset name, its values now, and where read values go.
+// One saved field: its dataset name, its values now, and where read values go. An optional
+// field (the state of a transport that the saving run may not have had) that the file lacks keeps
+// its start-up values, with a WARNING. A field of any length gets however many values the record
+// holds, and its `restore` interprets them.
 struct HotStartField {
   std::string name;
   std::function<std::vector<float>()> save;
   std::function<void(std::span<const float>)> restore;
+  bool optional = false;
+  bool any_length = false;
 };
 
-// Appends one record at `time_seconds`. `reference_julian` is stamped on new datasets.
+// Appends one record at `time_seconds`. `reference_julian` is stamped on new datasets. A file
+// whose records have other datasets or sizes (saved with other transports) is renamed with
+// "_earlier" after its stem, with a WARNING, and a new file is begun.
 void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
                            const std::vector<HotStartField>& fields);
 
 // The stored record times of DEPTH, seconds. Fatal when the file or the dataset cannot be read.
 std::vector<double> hot_start_times(const std::string& file);
 
-// Reads record `record` (from 1) of every field. Fatal when a dataset is missing or does not
-// hold that record with the field's size.
+// Reads record `record` (from 1) of every field. Fatal when a required dataset is missing, or a
+// present one does not hold that record with the field's size.
 void READ_HOTSTART_RECORD(const std::string& file, int record,
                           const std::vector<HotStartField>& fields);
 

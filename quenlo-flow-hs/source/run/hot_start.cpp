@@ -76,10 +76,12 @@ std::vector<HotStartField> hot_start_fields(Model& model) {
                       return v;
                     },
                     [&model](std::span<const float> v) {
+                      restore_transport_parms(v, 4, model);
                       model.observations.flow.next_hours = v[2];
                       model.observations.elevation.next_hours = v[3];
-                      restore_transport_parms(v, 4, model);
                     }});
+  // A run with other transports than the saving one wrote a PARMS of another length.
+  fields.back().any_length = true;
   return fields;
 }
 

@@ -48,20 +48,23 @@ void add_transport_observations(Model& model) {
     g.interval_hours = elevation.interval_hours;
     g.next_hours = 0.0f;
   };
+  // The mud and salt files take their names from fixed base names, cut like the others.
+  const std::string cohesive_base = observation_base("cohesive.dat");
+  const std::string salinity_base = observation_base("salinity.dat");
   if (t.sediment_on && t.formulation == 5) {
     follow(model.observations.cohesive);
     const double to_mg_per_l = 1000.0 * model.settings.transport.sediment_density;
     add_observation_file(
-        model.observations.cohesive, "cohesive_conc.txt", cold, [m, to_mg_per_l](int c) {
+        model.observations.cohesive, cohesive_base + "_conc.txt", cold, [m, to_mg_per_l](int c) {
           return static_cast<float>(static_cast<double>(m->transport.suspended.conc(c)) *
                                     to_mg_per_l);
         });
-    add_observation_file(model.observations.cohesive, "cohesive_tau.txt", cold,
+    add_observation_file(model.observations.cohesive, cohesive_base + "_tau.txt", cold,
                          [m](int c) { return m->transport.suspended.tau_b(c); });
   }
   if (t.salinity_on) {
     follow(model.observations.salinity);
-    add_observation_file(model.observations.salinity, "salinity_conc.txt", cold,
+    add_observation_file(model.observations.salinity, salinity_base + "_conc.txt", cold,
                          [m](int c) { return m->salinity(c); });
   }
 }
@@ -122,6 +125,7 @@ int steps_of(float seconds, double hydro_dt) {
 void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fields) {
   TransportState& t = model.transport;
   Model* m = &model;
+  const std::size_t first = fields.size();
   if (t.sediment_on && t.net_on) {
     // NET keeps its pending bed change as summed rates; the file holds it as metres of bed.
     fields.push_back({"BED",
@@ -179,6 +183,8 @@ void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fi
                         from_floats(v, m->salinity);
                         refresh_volumes(m->cells, m->flow.eta, m->transport.salinity.transport);
                       }});
+  // A run may restart from a file saved without this transport; it then starts from set-up.
+  for (std::size_t k = first; k < fields.size(); ++k) fields[k].optional = true;
 }
 
 std::vector<float> transport_parms(const Model& model) {
@@ -200,15 +206,23 @@ std::vector<float> transport_parms(const Model& model) {
 }
 
 void restore_transport_parms(std::span<const float> values, std::size_t first, Model& model) {
+  // The saving run's transports are read from the count of values after the first `first`: 4 with
+  // sediment, 1 more with the cohesive formulation, 2 with salinity, each group present or not.
+  const std::size_t extra = values.size() < first ? 99 : values.size() - first;
+  if (extra == 1 || extra == 3 || extra > 7)
+    quenlo::fatal_error(fmt::format(
+        "ERROR: the hot-start PARMS record holds {} values, which no run writes", values.size()));
+  const bool saved_sediment = extra >= 4, saved_cohesive = extra == 5 || extra == 7;
+  const bool saved_salinity = extra == 2 || extra >= 6;
   TransportState& t = model.transport;
   const double dt = model.clock.hydro_dt;
-  if (t.sediment_on && values.size() >= first + 4) {
+  if (t.sediment_on && saved_sediment) {
     t.schedule.morph_count = steps_of(values[first], dt);
     t.schedule.sed_count = steps_of(values[first + 1], dt);
+    if (t.formulation == 5 && saved_cohesive)
+      model.observations.cohesive.next_hours = values[first + 4];
   }
-  if (t.sediment_on && t.formulation == 5 && values.size() >= first + 5)
-    model.observations.cohesive.next_hours = values[first + 4];
-  if (t.salinity_on && values.size() >= first + 2) {
+  if (t.salinity_on && saved_salinity) {
     model.observations.salinity.next_hours = values[values.size() - 2];
     t.salinity.elapsed = values.back();
   }
@@ -257,6 +271,8 @@ void SEDIMENT_UPDATE(Model& model) {
   if (!t.sediment_on) return;
   SedimentSchedule& when = t.schedule;
   const bool suspended = t.formulation == 3 || t.formulation == 5;
+  const StructureSettings& rm = model.settings.structures;
+  const bool rubble = rm.structures_on && rm.rubble_mound_on && !rm.rm_cells.empty();
   if (suspended) add_discharges(model.flow, model.clock.hydro_dt, t.suspended.transport);
   if (++when.sed_count >= when.sed_steps) {
     when.sed_count = 0;
@@ -275,6 +291,7 @@ void SEDIMENT_UPDATE(Model& model) {
       ST_avalanche(model.cells, s.repose_tan, elapsed, t.equilibrium);
       if (t.hard_bottom_on)
         ST_hardbottom(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed, t.equilibrium);
+      if (rubble) ST_rubble_mound_loads(model.cells, rm.rm_cells, t.equilibrium);
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
     } else if (suspended) {
       const EquilibriumSettings& s = t.equilibrium_settings;
@@ -293,7 +310,8 @@ void SEDIMENT_UPDATE(Model& model) {
                             t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
                             model.clock.model_time_hours);
       if (t.formulation == 3)
-        ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
+        if (rubble) ST_rubble_mound_loads(model.cells, rm.rm_cells, t.equilibrium);
+      ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
       add_suspended_exchange(model.cells.ncells, elapsed, t.suspended, t.equilibrium.bed_change);
     }
   }
@@ -308,6 +326,7 @@ void SEDIMENT_UPDATE(Model& model) {
         floor_water_level(model.cells, t.bed.drying_depth, model.flow.etan);
       }
     } else if (t.formulation >= 1 && t.formulation <= 5) {
+      if (rubble) ST_rubble_mound_bed(rm.rm_cells, rm.rm_porosity, t.equilibrium);
       ST_morphology(t.morph_factor, model.settings.hydro.drying_depth, model.cells, model.flow.etan,
                     t.equilibrium);
       if (suspended) refresh_volumes(model.cells, model.flow.etan, t.suspended.transport);

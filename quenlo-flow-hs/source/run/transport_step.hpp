@@ -19,7 +19,8 @@ void SEDIMENT_UPDATE(Model& model);
 void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fields);
 
 // The transport entries of PARMS, in seconds for the timers, and their restore from `values`
-// starting at `first` (0-based). The salinity pair is read from the end of the record.
+// starting at `first` (0-based). The record may come from a run with other transports: what it
+// holds is told by its length, and only the timers that both runs have are taken.
 std::vector<float> transport_parms(const Model& model);
 void restore_transport_parms(std::span<const float> values, std::size_t first, Model& model);
 

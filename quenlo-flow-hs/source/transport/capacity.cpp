@@ -155,7 +155,7 @@ LundSuspension suspension_from(const LundCell& c, const LundShear& s, const Lund
       qp::lund_diffusivity(c.depth, c.rho_w, kc * kc * kc * s.tau_c * out.ustar_current,
                            kb3 * in.dissipation, kw * kw * kw * s.tau_wx * out.ustar_wave);
   out.reference_concentration =
-      qp::lund_reference_concentration(c, in.dstar, in.tau_critical, s.tau_cwm, s.tau_cwx);
+      qp::lund_reference_concentration(c, in.dstar, in.tau_critical, s.tau_cwm, s.tau_cwx, c.d50);
   const double eps = out.diffusivity, ws = in.fall_velocity;
   if (c.depth > 0.0 && eps > 0.0 && ws > 0.0) {
     out.depth_factor = (eps / ws) * (1.0 - std::exp(-ws * c.depth / eps));

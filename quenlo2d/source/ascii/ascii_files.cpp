@@ -1,5 +1,8 @@
 #include "ascii/ascii_files.hpp"
 
+#include <filesystem>
+#include <string>
+
 #include "common/log.hpp"
 
 namespace quenlo2d {
@@ -45,6 +48,12 @@ void READ_CELL_COUNTS(quenlo::TextReader& geo, CellGrid& grid) {
   const int all = counts.integer_at(2);
   if (active < 1) counts.fail("the number of active cells must be at least 1");
   if (all < active) counts.fail("the number of cells must not be below the active cells");
+  // Each cell takes at least a number and a separator in the file: a larger count is refused
+  // before the grid's arrays are sized from it (a file merely cut short fails at its end).
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(geo.path(), ec);
+  if (!ec && static_cast<double>(all) > static_cast<double>(bytes) / 2.0)
+    counts.fail("the number of cells " + std::to_string(all) + " is more than the file holds");
   grid.num_active_cells = active;
   grid.num_cells = all;
 }

@@ -11,6 +11,7 @@
 #include "common/records.hpp"
 #include "grid/friction_input.hpp"
 #include "state/constants.hpp"
+#include "state/iteration_defaults.hpp"
 
 namespace quenlo2d {
 
@@ -224,7 +225,9 @@ void write_flp(const ExportSource& m, const std::filesystem::path& file) {
            "!turbul, toggle, 1-Falconer, 2-Parabolic Model, 3-Subgrid Model");
   out.line(exact_fixed(h.cvisbot, 4, 2) + " " + exact_fixed(h.cvishor, 4, 2) + " " + x(4) +
            "!cvisbot,cvishor, Turbulence model coefficients");
-  out.line(integer(h.max_iterations, 4) + x(10) + "!maxit, Maximum number of iterations, integer");
+  // The export comes before the set-up fills in the default count, so it writes that default.
+  const int maxit = outer_iterations(h.max_iterations, h.matrix_solver, m.grid.num_active_cells);
+  out.line(integer(maxit, 4) + x(10) + "!maxit, Maximum number of iterations, integer");
   out.line(exact_fixed(static_cast<float>(m.clock.dt_base), 8, 1) + x(6) +
            "!dtime, Hydro time step, seconds");
   out.line(exact_fixed(static_cast<float>(m.clock.start_time), 8, 1) + x(6) +

@@ -144,8 +144,9 @@ void snapshot_update(const Clock& clock, int s, WseSnapshots& w,
       if (!more) break;
       read_snapshot(*feed, b, s, w);
     }
-    if (w.new_time > w.old_time && time < w.new_time)
-      phi = (time - w.old_time) / (w.new_time - w.old_time);
+    // A step that lands on the newer snapshot's time takes it whole.
+    if (w.new_time > w.old_time)
+      phi = std::min(1.0, (time - w.old_time) / (w.new_time - w.old_time));
   }
   const float ramp = clock.ramp_factor;
   auto blend = [&](float a, float z) {

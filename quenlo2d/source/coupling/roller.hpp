@@ -39,6 +39,8 @@ struct RollerOutput {
   int steering_cycle = 0;
   double steering_interval = 0.0;  // s
   double reference_time = 0.0;     // Julian days
+  double start_hours = 0.0;        // h, the run's start (a hot start's restored time)
+  bool only_later = false;         // a hot start continues the file of the run before
 };
 
 struct RollerPhysics {

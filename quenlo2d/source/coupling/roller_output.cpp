@@ -27,7 +27,8 @@ void WRITE_ROLLER_OUTPUT(const RollerOutput& output, const WaveGridCoupling& c,
       stress[2 * k] = sx;
       stress[2 * k + 1] = sy;
     }
-  const double time = static_cast<double>(static_cast<float>(output.steering_cycle - 1) *
+  const double time = output.start_hours +
+                      static_cast<double>(static_cast<float>(output.steering_cycle - 1) *
                                           static_cast<float>(output.steering_interval) / 3600.0f);
   VxScopedFile file;
   if (VX_OPEN_FILE(output.wave_out_file, false, file.reset()) < 0) {
@@ -45,6 +46,7 @@ void WRITE_ROLLER_OUTPUT(const RollerOutput& output, const WaveGridCoupling& c,
   attributes.location_j = 4;
   attributes.reference_time = output.reference_time;
   attributes.reference_time_on_creation = true;
+  attributes.only_later = output.only_later;
   quenlo::wave::append_wave_dataset(group.id(), "Roller_Energy", false, time, half_energy, n,
                                     attributes);
   quenlo::wave::append_wave_dataset(group.id(), "Roller_Stress_Mag", false, time, magnitude, n,

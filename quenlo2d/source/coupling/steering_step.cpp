@@ -61,6 +61,7 @@ quenlo::wave::WaveRunContext wave_run_context(const SteeringContext& ctx,
   run.steering_interval = static_cast<float>(steering.steering_interval);
   run.coldstart = ctx.coldstart;
   run.time = ctx.time;
+  run.start_hours = ctx.start_time / 3600.0;
   run.sediment_on = ctx.sediment_on;
   run.reference_julian_time = ctx.reference_time;
   run.wave_sim_path = steering.wave_sim_path;
@@ -85,20 +86,20 @@ RollerOutcome wave_to_flow(const SteeringContext& ctx, const SteeringSettings& s
                            const FlowState& flow, CellWaves& waves, Coupling& coupling) {
   std::string out_file = coupling.wave.files[quenlo::wave::slot_vexa];
   if (out_file.empty()) out_file = steering.wave_sim_path + steering.wave_sim_name + "_out.h5";
-  const WaveToFlowInput in{
-      ctx.grid,
-      flow.idry,
-      angle_difference(steering, coupling),
-      coupling.roller,
-      {ctx.hydro.water_density, ctx.hydro.drying_depth},
-      {out_file, steering.steering_cycle, steering.steering_interval, ctx.reference_time}};
+  const WaveToFlowInput in{ctx.grid,
+                           flow.idry,
+                           angle_difference(steering, coupling),
+                           coupling.roller,
+                           {ctx.hydro.water_density, ctx.hydro.drying_depth},
+                           {out_file, steering.steering_cycle, steering.steering_interval,
+                            ctx.reference_time, ctx.start_time / 3600.0, !ctx.coldstart}};
   return INTERP_WAVE_TO_FLOW(in, coupling.wave, coupling.wave_grid, coupling.roller_grid,
                              waves.newer);
 }
 
-// The current fields straight from the older state with the start-up ramp.
-void ramped_from_older(float ramp, CellWaves& w) {
-  w.now = w.older;
+// The current fields straight from a wave state with the start-up ramp.
+void ramped_from(const WaveFields& from, float ramp, CellWaves& w) {
+  w.now = from;
   const float root = std::sqrt(ramp);
   for (int c = 1; c <= w.now.Whgt.size(); ++c) {
     w.now.Whgt(c) *= root;
@@ -106,6 +107,35 @@ void ramped_from_older(float ramp, CellWaves& w) {
     w.now.wavestry(c) *= ramp;
     w.now.wavediss(c) *= ramp;
   }
+}
+
+// The wave state at `time` between the older and the newer state, the direction renormalised.
+WaveFields interpolated_fields(const SteeringClock& clock, double time, const WaveFields& a,
+                               const WaveFields& b) {
+  const double prev = clock.steer_time_prev, next = clock.steer_time_next;
+  if (time <= prev) return a;
+  if (time >= next) return b;
+  const float den = (1.0e-15f - static_cast<float>(prev)) + static_cast<float>(next);
+  const float weight = static_cast<float>(time - prev) / den;
+  const auto mix = [weight](const Array<float>& x, const Array<float>& y, Array<float>& to) {
+    for (int c = 1; c <= to.size(); ++c) to(c) = x(c) + (y(c) - x(c)) * weight;
+  };
+  WaveFields now = a;
+  mix(a.Whgt, b.Whgt, now.Whgt);
+  mix(a.Wper, b.Wper, now.Wper);
+  mix(a.Wbrk, b.Wbrk, now.Wbrk);
+  mix(a.wavediss, b.wavediss, now.wavediss);
+  mix(a.wavestrx, b.wavestrx, now.wavestrx);
+  mix(a.wavestry, b.wavestry, now.wavestry);
+  mix(a.Wunitx, b.Wunitx, now.Wunitx);
+  mix(a.Wunity, b.Wunity, now.Wunity);
+  for (int c = 1; c <= now.Wunitx.size(); ++c) {
+    const float x = now.Wunitx(c), y = now.Wunity(c);
+    const float r = std::max(std::sqrt(x * x + y * y), 1.0e-5f);
+    now.Wunitx(c) = x / r;
+    now.Wunity(c) = y / r;
+  }
+  return now;
 }
 
 void run_mode_3_cycle(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,
@@ -312,14 +342,14 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
                                     ctx.ramp_factor, ctx.ascii_levels);
     clock.tide1 = clock.tide2;
     copy_fields(waves.newer, waves.older);
-    ramped_from_older(ctx.ramp_factor, waves);
+    ramped_from(waves.older, ctx.ramp_factor, waves);
     return;
   }
   ++steering.steering_cycle;
   ALLOC_STEERING_ARRAYS(ctx.grid, flow.zb, ctx.hydro.drying_depth, waves);
   float t1 = 0.0f;
   load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.older, t1);
-  ramped_from_older(ctx.ramp_factor, waves);
+  ramped_from(waves.older, ctx.ramp_factor, waves);
   clock.steer_time_prev = std::min(static_cast<double>(t1), ctx.time);
   clock.steer_time_next = std::max(static_cast<double>(t1), ctx.time);
   ++steering.steering_cycle;
@@ -331,6 +361,14 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
     copy_fields(waves.older, waves.newer);
     clock.records_exhausted = true;
   }
+  if (ctx.coldstart) return;
+  // A hot start takes up the records where the unbroken run would stand: the pair around the
+  // restored time, or the last record held, and starts from their interpolation.
+  constexpr double tolerance = 0.001;  // s
+  while (!clock.records_exhausted && clock.steer_time_next < ctx.time - tolerance)
+    run_mode_4_cycle(ctx, steering, waves, coupling);
+  ramped_from(interpolated_fields(clock, ctx.time, waves.older, waves.newer), ctx.ramp_factor,
+              waves);
 }
 
 void STEERING_STEP(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,

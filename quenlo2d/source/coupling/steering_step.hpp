@@ -45,6 +45,7 @@ struct SteeringContext {
   const quenlo::Array<float>* zb_initial = nullptr;
   // The level series of the ASCII route, slot by slot (null on the cards route), m.
   const FlatSeries* ascii_levels = nullptr;
+  double start_time = 0.0;  // s, the run's start (a hot start's restored time)
 };
 
 // The mean water level over the water-level boundary slots at time t (s), ramped, m. The series

@@ -11,19 +11,14 @@
 
 namespace quenlo2d {
 
-namespace {
-
-constexpr double kSameTime = 1e-4;  // h
-
-bool is_later_than_last(int dataset, double time) {
+bool later_than_last_record(int dataset, double time) {
+  constexpr double kSameTime = 1e-4;  // h
   int n = 0;
   if (VX_GET_DATASET_NUM_TIMES(dataset, n) < 0 || n < 1) return true;
   std::vector<double> times(static_cast<std::size_t>(n));
   if (VX_GET_DATASET_TIMES(dataset, n, times) < 0) return true;
   return time > times.back() + kSameTime;
 }
-
-}  // namespace
 
 bool OPEN_CREATE_DATASET(int file, const std::string& path, int components,
                          const DatasetAttributes& a, int& dataset) {
@@ -74,7 +69,7 @@ void write_cell_dataset(const CellGrid& grid, const quenlo::Array<int>& idry,
     quenlo::stop_run("the dataset " + path + " cannot be created in " + target.file);
   }
   if (target.only_later && !name.ends_with("_Norm_Res") &&
-      !is_later_than_last(dataset.id(), output_time))
+      !later_than_last_record(dataset.id(), output_time))
     return;
   const int n = grid.grid_file_cells;
   std::vector<float> buffer(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc), kNullValue);

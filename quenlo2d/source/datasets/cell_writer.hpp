@@ -26,6 +26,12 @@ struct DatasetAttributes {
   bool local_coords = true;  // vectors along the grid's axes
 };
 
+// Whether a record at `time` (h) is later than the last one of the open dataset, within 1e-4 h;
+// true for a dataset without records. A restarted run appends only such records, to the
+// solution file as to the wave and roller files, so that no record is stored twice or out of
+// order.
+bool later_than_last_record(int dataset, double time);
+
 // Opens the dataset group at `path` inside the open file, or creates it as a scalar
 // (components 1) or vector (2) dataset with the attributes; false when neither works.
 bool OPEN_CREATE_DATASET(int file, const std::string& path, int components,

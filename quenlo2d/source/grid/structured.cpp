@@ -1,5 +1,7 @@
 #include "grid/structured.hpp"
 
+#include <fmt/format.h>
+
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "grid/friction_input.hpp"
@@ -74,7 +76,8 @@ void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, Ce
       static_cast<long long>(file_cells) !=
           static_cast<long long>(f.grid_ni) * static_cast<long long>(f.grid_nj)) {
     quenlo::log::console(" MAPPING ERROR: Grid structure is not understood by this code");
-    quenlo::stop_run("grid structure");
+    quenlo::fatal_error(fmt::format("ERROR: {}: {} cell types for {} x {} cells", grid_file,
+                                    file_cells, f.grid_ni, f.grid_nj));
   }
   g.grid_file_cells = file_cells;
   g.ni = f.grid_ni;

@@ -105,10 +105,9 @@ double first_instant_from(double time, double interval) {
 
 float magnitude(Gradient g) { return std::sqrt(g.x * g.x + g.y * g.y); }
 
-void ending_line(const char* kind, double time_hours) {
+void ending_line(const char* text, double time_hours) {
   log::console("");
-  log::console(std::string("Writing ") + kind +
-               " Statistics at: " + quenlo::field_fixed(time_hours, 7, 2));
+  log::console(std::string(text) + quenlo::field_fixed(time_hours, 7, 2));
   log::console("");
 }
 
@@ -234,7 +233,7 @@ void STATS_FLOW(const CellGrid& grid, const FlowState& flow, double time, double
     no_samples_warning("flow");
     return;
   }
-  ending_line("Flow", time_hours);
+  ending_line("Writing Flow Statistics at: ", time_hours);
   const float count = static_cast<float>(w.samples);
   for (int i = 1; i <= grid.num_active_cells; ++i) {
     f.u_sum(i) /= count;
@@ -279,7 +278,7 @@ void STATS_SEDIMENT(const CellGrid& grid, const FlowState& flow, const quenlo::A
     no_samples_warning("sediment");
     return;
   }
-  ending_line("Sediment", time_hours);
+  ending_line("Writing Sediment Statistics at: ", time_hours);
   const float count = static_cast<float>(w.samples);
   // The sums become totals over the window per unit of the interval; a window of no length
   // keeps its plain sums.

@@ -32,6 +32,7 @@
 #include "run/adaptive_step.hpp"
 #include "run/ascii_route.hpp"
 #include "run/card_file.hpp"
+#include "run/equation_check.hpp"
 #include "run/flow_setup.hpp"
 #include "run/hydro_cards.hpp"
 #include "run/run_outputs.hpp"
@@ -85,7 +86,8 @@ SteeringContext steering_context(const Model& m, float ramp_factor) {
           m.coldstart,
           m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
                                                                                 : nullptr,
-          m.boundary_series.hdriver.empty() ? &m.boundary_forcing.wse_series : nullptr};
+          m.boundary_series.hdriver.empty() ? &m.boundary_forcing.wse_series : nullptr,
+          m.clock.start_time};
 }
 
 void bed_shear(Model& m) {
@@ -182,8 +184,19 @@ void update_boundaries(Model& m) {
   }
 }
 
+// A cell report shows the column and row only on a structured grid of the card route.
+bool report_indices(const Model& m) {
+  return !m.hydro.telescoping && m.files.card_file_input &&
+         m.grid.cell_i.size() >= m.grid.num_active_cells;
+}
+
 // Solves equation `index` for φ and records its norm; on failure reports the first bad cell.
+// In debug mode the assembled equation is first checked for values that are not numbers.
 bool solve(Model& m, int index, Array<float>& phi) {
+  if (m.debug_mode) {
+    CHECK_EQUATION(m.grid, m.flow, m.equation, index, report_indices(m),
+                   [&m] { write_debug_datasets(m); });
+  }
   const HydroSettings& h = m.hydro;
   SolveControl control;
   control.method = static_cast<LinearSolver>(h.matrix_solver);
@@ -205,9 +218,7 @@ bool solve(Model& m, int index, Array<float>& phi) {
   log::console(line);
   log::diagnostic(line);
   if (out.failed_cell > 0) {
-    EQUATION_ERROR_REPORT(m.grid, m.flow, m.equation, out.failed_cell, index,
-                          !m.hydro.telescoping && m.files.card_file_input &&
-                              m.grid.cell_i.size() >= m.grid.num_active_cells);
+    EQUATION_ERROR_REPORT(m.grid, m.flow, m.equation, out.failed_cell, index, report_indices(m));
   }
   write_debug_datasets(m);
   return false;
@@ -261,11 +272,6 @@ void start_waves(Model& m) {
   if (mode != static_cast<int>(RunMode::flow_with_waves) &&
       mode != static_cast<int>(RunMode::flow_with_wave_data))
     return;
-  if (m.files.card_file_input) {
-    m.steering.flow_x0 = m.grid.grid_origin_x;
-    m.steering.flow_y0 = m.grid.grid_origin_y;
-    m.steering.flow_angle = m.grid.grid_angle;
-  }
   const Clock& c = m.clock;
   const float ramp = c.ramp_duration > 0.0
                          ? static_cast<float>(std::min(c.time_hours / c.ramp_duration, 1.0))

@@ -18,7 +18,9 @@
 #include "grid/friction_input.hpp"
 #include "grid/structured.hpp"
 #include "grid/telescoping.hpp"
+#include "numerics/gradients.hpp"
 #include "run/hydro_cards.hpp"
+#include "state/iteration_defaults.hpp"
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -46,6 +48,12 @@ void collect_walls(const CellGrid& grid, Boundaries& b) {
       b.walls.push_back({c, k, grid.face_direction(c, k)});
     }
   }
+}
+
+// The bed's true area per unit of plan area, √(1 + (∂zb/∂x)² + (∂zb/∂y)²): friction acts on the
+// sloping bed, so a steep bed drags more than its plan area alone would.
+float bed_slope_length_ratio(Gradient slope) {
+  return std::sqrt(slope.x * slope.x + 1.0f + slope.y * slope.y);
 }
 
 }  // namespace
@@ -90,6 +98,10 @@ void BUILD_GRID(Model& m) {
     ALLOC_CELL_ARRAYS(m.grid.num_cells, m.grid, m.flow, m.equation);
     GRID_CELLS_CARTESIAN(m.hydro, file, m.grid, m.flow);
   }
+  // The wave coupling keeps its own copy of the grid's place and turn.
+  m.steering.flow_x0 = m.grid.grid_origin_x;
+  m.steering.flow_y0 = m.grid.grid_origin_y;
+  m.steering.flow_angle = m.grid.grid_angle;
   collect_walls(m.grid, m.boundaries);
   // The boundary strings come from the parameter file, once the grid's cell map exists.
   BC_INIT(m.grid, m.files.params_file, m.boundary_cards, m.boundary_series);
@@ -129,21 +141,20 @@ void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowSt
         break;
     }
   }
-  if (hydro.bed_slope_friction) flow.bed_slope_factor.resize(n, 1.0f);
+  if (hydro.bed_slope_friction) {
+    flow.bed_slope_factor.resize(n, 1.0f);
+    for (int i = 1; i <= grid.num_active_cells; ++i) {
+      flow.bed_slope_factor(i) = bed_slope_length_ratio(CELL_GRADIENT(grid, i, flow.zb));
+    }
+  }
   hydro.subgrid_scale_squared = std::pow(grid.mean_cell_area * hydro.cvishor * hydro.cvishor, 2.0f);
   if (hydro.turbulence_model >= 3 && hydro.cvishor < 1.0e-6f) hydro.turbulence_model = 2;
-  struct Counts {
-    int eq[5];
-    int base;
-  };
-  static constexpr Counts counts[5] = {
-      {{0, 0, 0, 0, 0}, 0},   {{80, 5, 5, 5, 5}, 20}, {{60, 5, 5, 15, 5}, 20},
-      {{60, 5, 5, 5, 5}, 15}, {{10, 5, 5, 3, 2}, 15},
-  };
   if (hydro.matrix_solver >= 1 && hydro.matrix_solver <= 4) {
-    const Counts& c = counts[hydro.matrix_solver];
-    for (int e = 1; e <= 5; ++e) hydro.solver_max_iter[e] = c.eq[e - 1];
-    if (hydro.max_iterations == 0) hydro.max_iterations = grid.num_active_cells / 15000 + c.base;
+    const IterationDefaults c = iteration_defaults(hydro.matrix_solver);
+    for (int e = 1; e <= 5; ++e)
+      hydro.solver_max_iter[e] = c.equation[static_cast<std::size_t>(e - 1)];
+    hydro.max_iterations =
+        outer_iterations(hydro.max_iterations, hydro.matrix_solver, grid.num_active_cells);
   }
   hydro.min_iterations = hydro.max_iterations;
 #ifdef _OPENMP

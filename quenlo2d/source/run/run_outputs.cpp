@@ -124,6 +124,11 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk1 = sed.Ctk;
   }
   SEDTOTAL(m.grid, m.sediment, m.flow, m.waves, sed);
+  // The load correction of the restored flow is the one the step before the restart ended with,
+  // so the first step starts from it, as an unbroken run would.
+  TOTAL_LOAD_CORRECTION(context, m.flow, sed);
+  sed.total_load_corr1 = sed.total_load_corr;
+  sed.first_step = false;
 }
 
 void OUTPUT_FILES_SETUP(Model& m) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/lund_capacity.hpp"
+#include "physics/lund_transport.hpp"
 
 namespace quenlo2d {
 
@@ -59,16 +59,57 @@ inline float suspended_share(const LoadRates& q) {
 }
 
 // Formula 1: the non-equilibrium total-load capacity of Camenen and Larson under waves and
-// current (see physics/lund_capacity.hpp). Returns the scaled rates.
-inline quenlo::physics::LundRates<float> lund_varnok_capacity(const CapacityCell& c,
-                                                              const CapacityClass& k,
-                                                              const CapacityConstants& s) {
-  const quenlo::physics::LundCell<float> cell{
-      c.speed, c.depth, c.d50, c.orbital_velocity, c.period, c.dissipation, std::abs(c.cos_angle)};
-  const quenlo::physics::LundConstants<float> constants{s.water_density, s.sed_density, s.grav};
-  const auto friction = quenlo::physics::lund_friction(cell, constants);
-  return quenlo::physics::lund_rates(
-      cell, friction, {k.diameter, k.dstar, k.fall_velocity, k.hiding * k.tau_cr}, constants);
+// current (see physics/lund_transport.hpp), in single precision with the program's gravity and
+// bedform roughness always on. The friction belongs to the cell; the rates to each class.
+using LundShear = quenlo::physics::lund::LundShear<float>;
+
+struct LundRates {
+  float bed_load = 0.0f;        // qb, m^2/s
+  float suspended_load = 0.0f;  // qs, m^2/s
+  float reference_conc = 0.0f;  // cR, volume fraction
+  float diffusivity = 0.0f;     // sediment diffusivity, m^2/s
+};
+
+inline quenlo::physics::lund::LundCell<float> lund_cell(const CapacityCell& c,
+                                                        const CapacityConstants& s) {
+  return {.depth = c.depth,
+          .current = c.speed,
+          .orbital = c.orbital_velocity,
+          .period = c.period,
+          .angle = 0.0f,
+          .rho_s = s.sed_density,
+          .rho_w = s.water_density,
+          .d50 = c.d50,
+          .with_ripples = true,
+          .gravity = s.grav};
+}
+
+inline LundShear lund_shear(const CapacityCell& c, const CapacityConstants& s) {
+  return quenlo::physics::lund::lund_shear(lund_cell(c, s), std::abs(c.cos_angle));
+}
+
+// The unscaled rates of one class; its critical stress carries the hiding factor.
+inline LundRates lund_class_rates(const CapacityCell& c, const LundShear& f, const CapacityClass& k,
+                                  const CapacityConstants& s) {
+  namespace lund = quenlo::physics::lund;
+  const lund::LundCell<float> cell = lund_cell(c, s);
+  const float tau_cr = k.hiding * k.tau_cr;
+  const lund::LundSuspension<float> susp = lund::SUSPLUND(cell, f,
+                                                          {.fall_velocity = k.fall_velocity,
+                                                           .dstar = k.dstar,
+                                                           .dissipation = c.dissipation,
+                                                           .tau_critical = tau_cr,
+                                                           .diameter = k.diameter});
+  return {.bed_load = lund::BEDLUND(s.sed_density, s.water_density, f.tau_c_skin, f.tau_cwm_skin,
+                                    f.tau_cwx_skin, tau_cr, s.grav),
+          .suspended_load = susp.rate,
+          .reference_conc = susp.reference_concentration,
+          .diffusivity = susp.diffusivity};
+}
+
+inline LundRates lund_varnok_capacity(const CapacityCell& c, const CapacityClass& k,
+                                      const CapacityConstants& s) {
+  return lund_class_rates(c, lund_shear(c, s), k, s);
 }
 
 // Formula 2: van Rijn (1984, 1993, simplified 2007): the excess of the effective velocity over

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "physics/lund_capacity.hpp"
+#include "sediment/physics/capacity.hpp"
 
 namespace quenlo2d {
 
@@ -62,8 +62,7 @@ inline float wave_asymmetry(float ursell) {
 
 // The potential wave-induced rate of one class from the friction and rates of formula 1.
 inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b,
-                               const quenlo::physics::LundFriction<float>& f,
-                               const quenlo::physics::LundRates<float>& r, float diameter,
+                               const LundShear& f, const LundRates& r, float diameter,
                                float fall_velocity, float tau_cr, float water_density,
                                float sed_density, float gravity, const WaveTransportFactors& F) {
   const float h = w.depth, hrms = b.hrms, ws = fall_velocity, eps = r.diffusivity;
@@ -73,7 +72,7 @@ inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b
              0.0896f * celerity * (0.78f * h) / hm * b.breaking_fraction;
   float Qsm = 0.0f, Qsr = 0.0f, Qbm = 0.0f;
   // Still water over the bed moves no bed load.
-  const float mobility = f.tau_cw_skin > 0.0f ? std::exp(-4.5f * tau_cr / f.tau_cw_skin) : 0.0f;
+  const float mobility = f.tau_cwx_skin > 0.0f ? std::exp(-4.5f * tau_cr / f.tau_cwx_skin) : 0.0f;
   if (um >= 1.0e-4f) {
     const float ur = um * hm / hrms;
     const float E = std::exp(-ws * hm / eps);
@@ -81,7 +80,7 @@ inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b
     Qsr = eps * r.reference_conc * ur / ws * 2.0f * E *
           std::sinh(std::min(ws * hrms / (2.0f * eps), 10.0f));
     Qbm = 12.0f * std::sqrt(f.fc / 2.0f) * um * diameter *
-          (f.tau_cw_skin_mean / ((sed_density - water_density) * 9.81f * diameter)) * mobility;
+          (f.tau_cwm_skin / ((sed_density - water_density) * 9.81f * diameter)) * mobility;
   } else {
     um = 0.0f;
   }
@@ -89,7 +88,7 @@ inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b
   const float R = wave_asymmetry(ursell);
   const float Qba = 6.0f * std::sqrt(f.fw / 2.0f) * 2.0f * (1.0f - 0.4f * hrms / h) *
                     (w.orbital_velocity / std::sqrt(2.0f)) * diameter * R *
-                    (f.tau_cw_skin_mean / ((sed_density - water_density) * gravity * diameter)) *
+                    (f.tau_cwm_skin / ((sed_density - water_density) * gravity * diameter)) *
                     mobility;
   return F.roller_suspended * Qsr - F.undertow_bed * Qbm - F.undertow_suspended * Qsm +
          F.asymmetry_bed * Qba;

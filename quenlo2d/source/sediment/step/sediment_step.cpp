@@ -75,15 +75,8 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
   float conc = 0.0f, share = 0.0f;
   switch (s.sed_formula) {
     case SedFormula::lund_varnok: {
-      namespace ph = quenlo::physics;
-      const ph::LundCell<float> lc{
-          cell.speed,  cell.depth,       cell.d50,      cell.orbital_velocity,
-          cell.period, cell.dissipation, cell.cos_angle};
-      const ph::LundConstants<float> lk{cs.water_density, cs.sed_density, cs.grav};
-      const auto friction = ph::lund_friction(lc, lk);
-      const auto r = ph::lund_rates(
-          lc, friction,
-          {grain.diameter, grain.dstar, grain.fall_velocity, grain.hiding * grain.tau_cr}, lk);
+      const LundShear friction = lund_shear(cell, cs);
+      const LundRates r = lund_class_rates(cell, friction, grain, cs);
       const float qb = s.bed_load_scale * r.bed_load, qs = s.susp_load_scale * r.suspended_load;
       conc = s.sed_density * (qb + qs) / carried;
       share = std::max(qs, eps0) / std::max(qb + qs, eps0);

@@ -77,6 +77,12 @@ void READ_SPECTRUM_HEAD(WaveModel& model) {
   for (int k = 1; k <= *nf; ++k) {
     const auto f = file.next("frequency");
     if (!f) fatal_error("ERROR: " + file.path().string() + ": the frequency list is cut short");
+    // Band widths and the energy per band need positive frequencies in rising order.
+    if (!(*f > 0.0) || (k > 1 && !(*f > static_cast<double>(c.input_frequencies(k - 1)))))
+      fatal_error(
+          fmt::format("ERROR: {}: frequency {} is {} Hz; the frequencies must be "
+                      "positive and rising",
+                      file.path().string(), k, *f));
     c.input_frequencies(k) = static_cast<float>(*f);
   }
   file.end_record();

@@ -7,6 +7,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "datasets/cell_writer.hpp"
 #include "vexa/vexa.hpp"
 #include "wave/run/working_grid.hpp"
 
@@ -27,7 +28,9 @@ void append_wave_dataset(int group, const char* name, bool vector, double time,
                          const std::vector<float>& values, int n,
                          const WaveDatasetAttributes& attributes) {
   VxScopedGroup dataset;
-  if (VX_OPEN_GROUP(group, name, dataset.reset()) < 0) {
+  if (VX_OPEN_GROUP(group, name, dataset.reset()) >= 0) {
+    if (attributes.only_later && !quenlo2d::later_than_last_record(dataset.id(), time)) return;
+  } else {
     const int status =
         vector ? VX_CREATE_VECTOR_DATASET(group, name, "none", "Hours", 0, dataset.reset())
                : VX_CREATE_SCALAR_DATASET(group, name, "none", "Hours", 0, dataset.reset());
@@ -112,14 +115,18 @@ void WRITE_WAVE_VEXA(const WaveRunContext& run, WaveModel& model) {
   g.wave_cos_angle = std::cos(g.wave_angle * degrees_to_radians);
   g.wave_sin_angle = std::sin(g.wave_angle * degrees_to_radians);
   const int n = static_cast<int>(v.height.size());
-  const double time = run.run_mode == 3
-                          ? static_cast<double>(static_cast<float>(run.steering_cycle - 1) *
-                                                run.steering_interval / 3600.0f)
-                          : model.condition.wave_condition_id;
+  // Steering cycles count from the start of this run, which a hot start moves to its restored
+  // time.
+  const double time =
+      run.run_mode == 3
+          ? run.start_hours + static_cast<double>(static_cast<float>(run.steering_cycle - 1) *
+                                                  run.steering_interval / 3600.0f)
+          : model.condition.wave_condition_id;
+  const bool continued = run.run_mode == 3 && !run.coldstart;
   const std::string& name = model.files[slot_vexa];
   const std::filesystem::path path = to_path(name);
   VX_INITIALIZE();
-  if (model.loop.wave_itms == 1) {
+  if (model.loop.wave_itms == 1 && !continued) {
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error || std::filesystem::exists(path))
@@ -139,6 +146,7 @@ void WRITE_WAVE_VEXA(const WaveRunContext& run, WaveModel& model) {
   const int id = group.id();
   WaveDatasetAttributes attributes;
   if (run.run_mode == 3) attributes.reference_time = run.reference_julian_time;
+  attributes.only_later = continued;
   const auto write_dataset = [&](int at, const char* label, bool vector, double t,
                                  const std::vector<float>& values, const WaveRunContext&,
                                  int count) {

@@ -27,10 +27,14 @@ struct WaveDatasetAttributes {
   int location_i = 0, location_j = 4;  // data locations of a vector dataset
   std::optional<double> reference_time;
   bool reference_time_on_creation = false;
+  // A hot-started coupled run keeps the file of the run it continues and adds a time step only
+  // when it is later than the dataset's last one.
+  bool only_later = false;
 };
 
 // Appends one time step of n values (vectors: n pairs) to the dataset `name` of the open group,
-// creating the dataset first when it is not there. Any failure is a fatal error.
+// creating the dataset first when it is not there (with `only_later`, an existing dataset whose
+// last time step is not earlier is left as it is). Any failure is a fatal error.
 void append_wave_dataset(int group, const char* name, bool vector, double time,
                          const std::vector<float>& values, int n,
                          const WaveDatasetAttributes& attributes);
@@ -38,7 +42,8 @@ void append_wave_dataset(int group, const char* name, bool vector, double time,
 // Fills the values of the condition just computed.
 WaveDatasetValues wave_dataset_values(const WaveRunContext& run, const WaveModel& model);
 
-// Appends the condition to the model-data file; the first condition of a run replaces the file.
+// Appends the condition to the model-data file; the first condition of a run replaces the file,
+// except in a hot-started coupled run, which continues it with times from the restored start.
 void WRITE_WAVE_VEXA(const WaveRunContext& run, WaveModel& model);
 
 }  // namespace quenlo::wave

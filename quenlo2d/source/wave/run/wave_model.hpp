@@ -21,6 +21,7 @@ struct WaveRunContext {
   float steering_interval = 10800;     // coupled runs: s between calls
   bool coldstart = true;               // coupled runs: false when hot-started
   double time = 0.0;                   // coupled runs: s since the start
+  double start_hours = 0.0;            // coupled runs: h, the start (a hot start's restored time)
   bool sediment_on = false;            // coupled runs: write "Depth" too
   double reference_julian_time = 0;    // coupled runs: dataset reference time
   std::string wave_sim_path;           // coupled runs: directory of the simulation file

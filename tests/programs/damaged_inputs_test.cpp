@@ -1,0 +1,480 @@
+// Every input of a small case of each kind, damaged in turn: each run either completes with
+// finite results or stops with status 1 and a message that names the file or the value at
+// fault, and never dies by a signal, hangs or changes an input file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "explicit_files.hpp"
+#include "hdf5_damage.hpp"
+#include "model_files.hpp"
+#include "refined_basin.hpp"
+#include "scratch.hpp"
+#include "vexa/vexa.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quenlo::testing::ScratchFolder;
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_bytes(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// One string of cells with a steady water level, in a parameter file of the implicit program.
+void write_level_string(const fs::path& file, const std::vector<int>& cells) {
+  VxScopedFile f;
+  ASSERT_GT(VX_CREATE_FILE(file.string(), true, f.reset()), 0);
+  VxScopedGroup g;
+  ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), "Offshore", g.reset()), 0);
+  const std::vector<float> times{0.0f, 100.0f}, levels{0.0f, 0.1f};
+  ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
+  ASSERT_GE(f.close(), 0);
+}
+
+// A wave model's simulation, options, depth and spectrum files: a flat or sloping bed of
+// ni × nj cells of 10 m and one condition with its energy in one frequency and direction.
+void write_wave_files(const ScratchFolder& folder, const std::string& stem, int ni, int nj,
+                      double y0, const std::function<double(int)>& depth) {
+  std::ostringstream dep;
+  dep << ni << " " << nj << " 10\n";
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) dep << " " << depth(i);
+    dep << "\n";
+  }
+  folder.write(stem + ".dep", dep.str());
+  std::ostringstream spc;
+  spc << "3 35\n 0.115 0.125 0.135\n1 0 0 0.125 0\n";
+  for (int k = 1; k <= 3; ++k) {
+    for (int d = 1; d <= 35; ++d) spc << " " << (k == 2 && d == 20 ? 2.0 : 0.0);
+    spc << "\n";
+  }
+  folder.write(stem + ".spc", spc.str());
+  folder.write(stem + ".opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
+  folder.write(stem + ".sim", fmt::format("QUENLO    0.0 {} 0.0\nOPTS  {}.opt\nDEP   {}.dep\n"
+                                          "SPEC  {}.spc\n",
+                                          y0, stem, stem, stem));
+}
+
+// Whether every number of a file of results is finite (every real of an HDF5 file, every
+// field of a text file); else `where` says what is not.
+bool finite_results(const fs::path& file, std::string& where) {
+  if (file.extension() == ".h5") return quenlo::testing::all_finite(file, where);
+  std::istringstream text(read_bytes(file));
+  for (std::string field; text >> field;) {
+    std::string lower = field;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos ||
+        lower.find("***") != std::string::npos) {
+      where = field;
+      return false;
+    }
+  }
+  return true;
+}
+
+// A small case: its inputs, its command line and the files of results it must leave finite.
+struct Case {
+  std::string name;
+  std::function<void(const ScratchFolder&)> write;
+  std::string command;
+  std::vector<std::string> results;
+};
+
+const std::string kImplicit = std::string("timeout 30 ") + QUENLO2D_PROGRAM + " ";
+const std::string kExplicit = std::string("timeout 30 ") + QUENLO_FLOW_HS_PROGRAM + " ";
+
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  all.push_back({"card route",
+                 [](const ScratchFolder& folder) {
+                   quenlo::testing::write_grid_file(folder / "bay_grid.h5",
+                                                    quenlo::testing::uniform_grid(6, 4, 100.0f));
+                   write_level_string(folder / "bay_mp.h5", {1, 7, 13, 19});
+                   folder.write("bay.qlcards",
+                                quenlo::testing::grid_file_cards() +
+                                    "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
+                                    "MANNINGS_N_CONSTANT 0.025\n"
+                                    "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                                    "TIME_SERIES_1 1 0.05\nWSE_OUT_TIMES_LIST 1\n"
+                                    "VEL_OUT_TIMES_LIST 1\n");
+                 },
+                 kImplicit + "bay.qlcards",
+                 {"bay_sol.h5"}});
+  all.push_back({"telescoping",
+                 [](const ScratchFolder& folder) {
+                   folder.write("basin.tel",
+                                quenlo::testing::telescoping_cells_text(
+                                    quenlo::testing::basin_cells(5, 3, 100.0f, {{3, 2}})));
+                   folder.write("basin.qlcards",
+                                "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nWATER_PONDING ON\n"
+                                "TIME_SERIES_1 1 0.05\nWSE_OUT_TIMES_LIST 1\n");
+                 },
+                 kImplicit + "basin.qlcards",
+                 {"basin_sol.h5"}});
+  all.push_back(
+      {"ASCII route",
+       [](const ScratchFolder& folder) {
+         // The ASCII files of a card-route model, as the program exports them.
+         folder.write("bay.tel", quenlo::testing::telescoping_cells_text(
+                                     quenlo::testing::basin_cells(4, 2, 10.0f)));
+         folder.write("bay.qlcards",
+                      "HYDRO_TIMESTEP 30\nDURATION_RUN 0.025\nDURATION_RAMP 0.000694444\n"
+                      "BOTTOM_FRICTION_COEF_CONSTANT C 0.0025\n"
+                      "RELAX_COEF 0.75 0.75 0.6\nWRITE_ASCII_INPUT_FILES ON\n"
+                      "END_PARAMETERS\n");
+         std::string output;
+         ASSERT_EQ(quenlo::testing::run_command(kImplicit + "bay.qlcards", folder.path(), &output),
+                   0)
+             << output;
+         for (const auto& entry : fs::directory_iterator(folder.path())) {
+           const std::string ext = entry.path().extension().string();
+           if (ext == ".qlcards" || ext == ".tel" || ext == ".h5" || ext == ".txt" ||
+               ext == ".dia" || ext == ".log")
+             fs::remove(entry.path());
+         }
+       },
+       kImplicit + "bay.flp",
+       {"bay_elev.dat", "bay_vel.dat"}});
+  all.push_back({"waves",
+                 [](const ScratchFolder& folder) {
+                   write_wave_files(folder, "case", 12, 6, 0.0, [](int) { return 10.0; });
+                 },
+                 kImplicit + "case.sim",
+                 {"case_out.h5"}});
+  all.push_back({"coupled",
+                 [](const ScratchFolder& folder) {
+                   const int ni = 16, nj = 4;
+                   auto depth = [](double x) { return 4.0 - 3.6 * x / 160.0; };
+                   auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
+                   grid.depth.clear();
+                   for (int j = 1; j <= nj; ++j)
+                     for (int i = 1; i <= ni; ++i)
+                       grid.depth.push_back(static_cast<float>(depth(10.0 * (i - 0.5))));
+                   quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
+                   write_level_string(folder / "bay_mp.h5", {1, 17, 33, 49});
+                   folder.write(
+                       "bay.qlcards",
+                       quenlo::testing::grid_file_cards() +
+                           "HYDRO_TIMESTEP 6\nDURATION_RUN 0.01\nDURATION_RAMP 0.005\n"
+                           "MANNINGS_N_CONSTANT 0.02\n"
+                           "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                           "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.01\n"
+                           "TIME_SERIES_1 1 0.01\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
+                   write_wave_files(folder, "beach", 18, 6, -10.0,
+                                    [&](int i) { return depth(10.0 * (i - 0.5)); });
+                 },
+                 kImplicit + "bay.qlcards",
+                 {"bay_sol.h5", "beach_out.h5"}});
+  all.push_back({"explicit",
+                 [](const ScratchFolder& folder) {
+                   quenlo::testing::ExplicitGrid g{.nx = 8, .ny = 4};
+                   g.types.assign(32, 1);
+                   g.manning.assign(32, 0.025f);
+                   for (int p = 0; p < 32; ++p) g.depth.push_back(2.0f + static_cast<float>(p % 8));
+                   quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
+                   quenlo::testing::write_parameter_file(
+                       folder / "case_mp.h5",
+                       {{.group = "Strings/Mouth",
+                         .ids = {1, 9, 17, 25},
+                         .properties = {{"Times", {0.0f, 1.0f}}, {"WaterLevel", {0.0f, 0.1f}}}}});
+                   folder.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+PARAMS_FILE "case_mp.h5"
+WSE_CELLSTRING "case_mp.h5" "Strings/Mouth"
+GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Grid/Datasets/WSE"
+GLOBAL_VELOCITY_OUTPUT "case_sol.h5" "Grid/Datasets/Velocity"
+TIME_SERIES_1 2 0.0 0.01
+WSE_OUT_TIMES_LIST 1
+VEL_OUT_TIMES_LIST 1
+HYDRO_TIMESTEP 5
+DURATION_RUN 0.01
+DURATION_RAMP 0.005
+)");
+                 },
+                 kExplicit + "case.qlcards",
+                 {"case_sol.h5"}});
+  return all;
+}
+
+// What is done to one input file.
+enum class Damage { remove, empty, cut, number, drop_dataset, shrink_dataset, fill_dataset };
+
+struct Row {
+  std::size_t case_index = 0;
+  std::string file;
+  Damage damage = Damage::remove;
+  std::size_t field = 0;  // the n-th number of a text file (from 0)
+  std::string dataset;    // the dataset of an HDF5 file
+  std::string value;      // the word or number put in, or the fill value
+  std::string describe() const {
+    static const char* names[] = {"deleted",         "emptied",         "cut short",
+                                  "number replaced", "dataset removed", "dataset shrunk",
+                                  "dataset filled"};
+    return fmt::format("{}: {} {} {} {}", file, names[static_cast<int>(damage)], dataset,
+                       damage == Damage::number ? fmt::format("(number {})", field + 1) : "",
+                       value);
+  }
+};
+
+// A field of a text file: where it starts and how long it is.
+struct Field {
+  std::size_t start, length;
+};
+
+bool is_number(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+std::vector<Field> number_fields(const std::string& text) {
+  std::vector<Field> fields;
+  std::size_t i = 0;
+  auto separator = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+  };
+  while (i < text.size()) {
+    while (i < text.size() && separator(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !separator(text[i])) ++i;
+    if (i > start && is_number(text.substr(start, i - start))) fields.push_back({start, i - start});
+  }
+  return fields;
+}
+
+// The numbers of a text file that get damaged: all of a short file, else the first ones, the
+// last ones and a few in between.
+std::vector<std::size_t> chosen_fields(std::size_t count) {
+  std::vector<std::size_t> chosen;
+  for (std::size_t n = 0; n < count; ++n)
+    if (count <= 14 || n < 8 || n + 2 >= count || n % (count / 4) == 0) chosen.push_back(n);
+  return chosen;
+}
+
+bool is_hdf5(const std::string& file) { return fs::path(file).extension() == ".h5"; }
+
+std::vector<Row> rows_of(std::size_t case_index, const fs::path& folder) {
+  std::vector<Row> rows;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    for (Damage d : {Damage::remove, Damage::empty, Damage::cut})
+      rows.push_back({.case_index = case_index, .file = file, .damage = d});
+    if (is_hdf5(file)) {
+      for (const std::string& path : quenlo::testing::dataset_paths(folder / file)) {
+        rows.push_back({case_index, file, Damage::drop_dataset, 0, path, ""});
+        rows.push_back({case_index, file, Damage::shrink_dataset, 0, path, ""});
+        if (quenlo::testing::integer_dataset(folder / file, path)) {
+          rows.push_back({case_index, file, Damage::fill_dataset, 0, path, "-1"});
+          rows.push_back({case_index, file, Damage::fill_dataset, 0, path, "1000000000"});
+        } else {
+          rows.push_back({case_index, file, Damage::fill_dataset, 0, path, "nan"});
+        }
+      }
+      continue;
+    }
+    const std::string text = read_bytes(folder / file);
+    const std::vector<Field> fields = number_fields(text);
+    for (std::size_t n : chosen_fields(fields.size()))
+      for (const char* value : {"abc", "nan", "0", "-1", "999999999"}) {
+        // A huge value stands for a huge count: whole numbers only (a huge duration is a
+        // long run, not a fault).
+        const std::string old = text.substr(fields[n].start, fields[n].length);
+        if (value[0] == '9' && old.find_first_of(".eE") != std::string::npos) continue;
+        rows.push_back({case_index, file, Damage::number, n, "", value});
+      }
+  }
+  return rows;
+}
+
+// Applies the damage of a row to its file; false when it cannot be applied.
+bool apply(const Row& row, const fs::path& folder) {
+  const fs::path file = folder / row.file;
+  switch (row.damage) {
+    case Damage::remove: return fs::remove(file);
+    case Damage::empty: write_bytes(file, ""); return true;
+    case Damage::cut: {
+      const std::string bytes = read_bytes(file);
+      write_bytes(file, bytes.substr(0, bytes.size() / 2));
+      return true;
+    }
+    case Damage::number: {
+      std::string bytes = read_bytes(file);
+      const Field f = number_fields(bytes).at(row.field);
+      bytes.replace(f.start, f.length, row.value);
+      write_bytes(file, bytes);
+      return true;
+    }
+    case Damage::drop_dataset: return quenlo::testing::remove_dataset(file, row.dataset);
+    case Damage::shrink_dataset: return quenlo::testing::shrink_dataset(file, row.dataset);
+    case Damage::fill_dataset:
+      return quenlo::testing::fill_dataset(file, row.dataset,
+                                           std::strtod(row.value.c_str(), nullptr));
+  }
+  return false;
+}
+
+// The first field of the line that holds a damaged number (a card's keyword, say).
+std::string line_keyword(const std::string& text, std::size_t at) {
+  const std::size_t begin =
+      text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+  std::istringstream line(text.substr(begin, text.find('\n', at) - begin));
+  std::string first;
+  line >> first;
+  return first;
+}
+
+// Runs one damaged case; empty when the run behaved, else what went wrong.
+std::string judge(const Case& c, const Row& row, const fs::path& model) {
+  ScratchFolder folder;
+  for (const auto& entry : fs::directory_iterator(model))
+    fs::copy_file(entry.path(), folder / entry.path().filename().string());
+  std::string keyword;
+  if (row.damage == Damage::number) {
+    const std::string text = read_bytes(folder / row.file);
+    keyword = line_keyword(text, number_fields(text).at(row.field).start);
+  }
+  if (!apply(row, folder.path())) return {};  // nothing to damage: no row
+  std::map<std::string, std::string> inputs;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    inputs[entry.path().filename().string()] = read_bytes(entry.path());
+
+  std::string output;
+  const int status = quenlo::testing::run_command(c.command, folder.path(), &output);
+  std::string fault;
+  for (const auto& [name, bytes] : inputs)
+    if (!fs::exists(folder / name) || read_bytes(folder / name) != bytes)
+      fault += "the input " + name + " was changed. ";
+  if (status == 0) {
+    for (const std::string& result : c.results) {
+      std::string where;
+      // A run may write no results (no output times, no steps); what it writes is finite.
+      if (fs::exists(folder / result) && !finite_results(folder / result, where))
+        fault += "completed with a value not finite in " + result + " " + where + ". ";
+    }
+  } else if (status == 1) {
+    const std::string stem = fs::path(row.file).stem().string();
+    const std::string leaf = row.dataset.substr(row.dataset.rfind('/') + 1);
+    // A file deleted may be named as the other form the program looks for (a grid as a
+    // telescoping or an HDF5 file).
+    const bool named =
+        output.find(row.file) != std::string::npos ||
+        (row.damage == Damage::remove && output.find(stem) != std::string::npos) ||
+        output.find(fs::path(row.file).extension().string()) != std::string::npos ||
+        (!leaf.empty() && output.find(leaf) != std::string::npos) ||
+        (row.damage == Damage::number &&
+         ((row.value != "0" && row.value != "-1" && output.find(row.value) != std::string::npos) ||
+          (!keyword.empty() && !is_number(keyword) && output.find(keyword) != std::string::npos)));
+    if (!named) fault += "stopped without naming the file or value. ";
+  } else {
+    fault += fmt::format("ended with status {}{}. ", status,
+                         status == 124  ? " (time limit)"
+                         : status > 128 ? " (signal)"
+                                        : "");
+  }
+  if (fault.empty()) return {};
+  std::string said;  // the program's messages of fault, else its last lines
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("ERROR") != std::string::npos) said += line + "\n";
+  if (said.empty()) said = output.substr(output.size() > 400 ? output.size() - 400 : 0);
+  return fmt::format("{} / {}: {}\n{}", c.name, row.describe(), fault, said);
+}
+
+TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
+  const std::vector<Case> all = cases();
+  std::vector<std::unique_ptr<ScratchFolder>> models;
+  std::vector<Row> rows;
+  const char* only = std::getenv("QUENLO_DAMAGE_CASE");  // one case by name, for a closer look
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    models.push_back(std::make_unique<ScratchFolder>());
+    if (only && all[k].name != only) continue;
+    all[k].write(*models.back());
+    if (::testing::Test::HasFatalFailure()) return;
+    {  // the case itself runs
+      ScratchFolder run;
+      for (const auto& entry : fs::directory_iterator(models.back()->path()))
+        fs::copy_file(entry.path(), run / entry.path().filename().string());
+      std::string output;
+      ASSERT_EQ(quenlo::testing::run_command(all[k].command, run.path(), &output), 0)
+          << all[k].name << "\n"
+          << output;
+      for (const std::string& result : all[k].results) {
+        std::string where;
+        ASSERT_TRUE(finite_results(run / result, where)) << result << " " << where;
+      }
+    }
+    const std::vector<Row> more = rows_of(k, models.back()->path());
+    rows.insert(rows.end(), more.begin(), more.end());
+  }
+  ASSERT_FALSE(rows.empty());
+  std::atomic<std::size_t> next{0};
+  std::mutex lock;
+  std::vector<std::string> faults;
+  auto work = [&] {
+    for (std::size_t r = next++; r < rows.size(); r = next++) {
+      const Row& row = rows[r];
+      std::string fault = judge(all[row.case_index], row, models[row.case_index]->path());
+      if (fault.empty()) continue;
+      const std::lock_guard<std::mutex> guard(lock);
+      faults.push_back(std::move(fault));
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  std::sort(faults.begin(), faults.end());
+  // Rows still open: their runs stop with status 1 but name neither the file nor the value.
+  // They are listed on every run until mended, and any other fault fails the test.
+  const std::vector<std::string> open = {
+      "ASCII route / bay.flp: number replaced  (number 15) 0:",
+      "coupled / beach.spc: cut short",
+      "explicit / case.qlcards: cut short",
+      "telescoping / basin.tel: number replaced  (number 4) 0:",
+      "telescoping / basin.tel: number replaced  (number 4) 999999999:",
+      "telescoping / basin.tel: number replaced  (number 8) 0:",
+      "telescoping / basin.tel: number replaced  (number 65) 0:"};
+  std::erase_if(faults, [&](const std::string& fault) {
+    const bool known = std::any_of(open.begin(), open.end(), [&](const std::string& o) {
+      return fault.starts_with(o) && fault.find("stopped without naming") != std::string::npos;
+    });
+    if (known) std::cout << "open: " << fault.substr(0, fault.find('\n')) << "\n";
+    return known;
+  });
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << rows.size() << " damaged runs failed";
+}
+
+}  // namespace
