@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/error.hpp"
 #include "flow_case.hpp"
 #include "scratch.hpp"
 
@@ -267,6 +268,30 @@ TEST(CohesiveChannel, InflowFillsTheChannel) {
   for (int k = 1; k < 50; ++k)
     EXPECT_NEAR(m.transport.suspended.conc(m.cells.grid_to_cell(k)), expected, 1e-3f * expected)
         << "cell " << k;
+}
+
+}  // namespace
+}  // namespace flowhs
+
+namespace flowhs {
+namespace {
+
+// A run hot-started at 12.5 h for 1 h ends at 13.5 h: a mud series must reach that end, and one
+// that covers only the first hour of the day is refused once the run passes its last record.
+TEST(CohesiveChannel, InflowSeriesMustReachTheEndOfAHotStartedRun) {
+  quenlo::testing::ScratchFolder folder;
+  Model m = sediment_channel(1.0, 1.0e6, false, 5);
+  const double run_end = 12.5 + 1.0;
+  const auto series = [&](const char* text) {
+    return OPEN_COHESIVE_INFLOW(folder.write("inflow.txt", text).string(), m.boundaries.q_strings,
+                                m.cells, 2650.0, run_end);
+  };
+  CohesiveInflow reaching = series("time conc\n0.0 100\n13.5 100\n");
+  for (double t : {12.5, 13.0, 13.5}) UPDATE_COHES_FLOW_BC(t, reaching, m.transport.suspended.conc);
+  EXPECT_TRUE(reaching.ended);
+  CohesiveInflow short_series = series("time conc\n0.0 100\n1.0 100\n");
+  EXPECT_THROW(UPDATE_COHES_FLOW_BC(12.5, short_series, m.transport.suspended.conc),
+               quenlo::FatalError);
 }
 
 }  // namespace

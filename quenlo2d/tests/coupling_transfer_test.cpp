@@ -131,6 +131,8 @@ TEST(CouplingTime, InterpolatesRenormalisesLimitsAndRamps) {
   w.newer.Whgt.fill(3.0f);
   w.older.wavestrx.fill(1.0f);
   w.newer.wavestrx.fill(1.0f);
+  w.older.Wper.fill(8.0f);
+  w.newer.Wper.fill(8.0f);
   SteeringClock clock;
   clock.steer_time_next = 10800.0;
   waves_at_time(two.grid, flow, 2700.0, 0.25f, clock, false, w);
@@ -141,6 +143,14 @@ TEST(CouplingTime, InterpolatesRenormalisesLimitsAndRamps) {
   EXPECT_NEAR(w.now.wavestrx(1), 0.25f, 1e-6f);
   EXPECT_FLOAT_EQ(w.now.wavestrx(2), 0.0f);  // dry
   EXPECT_NEAR(w.now.Whgt(2), 0.75f, 1e-6f);
+  // The wave length meets the linear dispersion relation in the flow's depth of 1 m.
+  const double omega = 2.0 * 3.141592653589793 / 8.0;
+  double k = omega / std::sqrt(9.806);
+  for (int it = 0; it < 50; ++it) {
+    const double t = std::tanh(k);
+    k -= (9.806 * k * t - omega * omega) / (9.806 * (t + k * (1.0 - t * t)));
+  }
+  EXPECT_NEAR(w.Wlen(1), 2.0 * 3.141592653589793 / k, 0.002 * 2.0 * 3.141592653589793 / k);
 }
 
 TEST(CouplingBoundary, MeanLevelOfASeriesStringHoldsItsEnds) {
@@ -155,6 +165,19 @@ TEST(CouplingBoundary, MeanLevelOfASeriesStringHoldsItsEnds) {
   EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, s, tides, -10.0, 1.0f), 1.0f, 1e-5f);
   EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, s, tides, 7200.0, 1.0f), 2.0f, 1e-5f);
   EXPECT_EQ(s.hdriver[0].series.interval, 1);
+  // The ASCII route keeps its series flat, slot by slot, in seconds; a tidal slot beside it.
+  b.wse_string_type = {1, 2};
+  BoundarySeries none;
+  FlatSeries flat;
+  flat.end = quenlo::Array<int>(0, 1, 0);
+  flat.end(1) = 2;
+  flat.times = quenlo::Array<double>(2);
+  flat.values = quenlo::Array<float>(2);
+  flat.times(2) = 3600.0;
+  flat.values(1) = 1.0f;
+  flat.values(2) = 3.0f;
+  EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, none, tides, 1800.0, 1.0f, &flat), 1.0f, 1e-5f);
+  EXPECT_NEAR(MEAN_BOUNDARY_WSE(b, none, tides, 9000.0, 0.5f, &flat), 0.75f, 1e-5f);
 }
 
 }  // namespace

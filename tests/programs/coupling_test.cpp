@@ -24,21 +24,41 @@ using quenlo::testing::ScratchFolder;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kGravity = 9.806;
 
-// The beach: 1:50 from 8 m at x = 0 to 0.2 m at x = 390 m, the shore to the east (world x).
-double beach_depth(double x) { return 8.0 - 7.8 * x / 390.0; }
+// The linear-wave number (rad/m) for angular frequency omega in depth h, by Newton's method.
+double wave_number(double omega, double h) {
+  double k = omega / std::sqrt(kGravity * h);
+  for (int it = 0; it < 50; ++it) {
+    const double t = std::tanh(k * h);
+    k -= (kGravity * k * t - omega * omega) / (kGravity * (t + k * h * (1.0 - t * t)));
+  }
+  return k;
+}
 
-// A flow grid of 5 m cells over the beach, and a coarser wave grid that covers it with room.
+// The beach: 1:50 from 8 m at x = 0 to 0.2 m at x = 390 m, the shore to the east (world x). A
+// flow grid of 5 m cells over it, and a coarser wave grid that covers it with room.
 struct BeachCase {
-  int ni = 78, nj = 6;                                  // flow cells across and along the shore
-  float cell = 5.0f;                                    // m
-  int wave_ni = 40, wave_nj = 7;                        // wave cells of 10 m
-  double wave_y0 = -25.0;                               // m, the wave grid's south edge
+  int ni = 78, nj = 6;                // flow cells across and along the shore
+  float cell = 5.0f;                  // m
+  int wave_ni = 40, wave_nj = 7;      // wave cells of 10 m
+  double wave_y0 = -25.0;             // m, the wave grid's south edge
+  double wave_cell = 10.0;            // m
+  double deep = 8.0, length = 390.0;  // the offshore depth (m), and where 0.2 m is reached (m)
   double height = 1.5, period = 8.0, direction = 20.0;  // waves offshore: m, s, degrees
   double hours = 0.5;                                   // run length
   std::string extra_cards;
-  std::string structures;    // the wave model's structures file, when not empty
-  int conditions = 4;        // in the spectrum file
-  double height_step = 0.0;  // m added to the height of each further condition
+  std::string structures;       // the wave model's structures file, when not empty
+  int conditions = 4;           // in the spectrum file
+  double height_step = 0.0;     // m added to the height of each further condition
+  std::string options;          // further lines of the wave model's options file
+  bool nested = false;          // the spectra as blocks of nested spectra at one point
+  double steering_hours = 0.0;  // the steering interval, when not the run's length
+  float level = 0.0f;           // m, the offshore water level
+  double flat_from = 0.0;       // m offshore, where a flat 0.5 m below the datum begins (0: none)
+
+  double depth_at(double x) const {
+    if (flat_from > 0.0 && x >= flat_from) return 0.5;
+    return deep - (deep - 0.2) * x / length;
+  }
 
   bool turned = false;  // the flow grid's first axis along the shore (world y)
   double step = 5.0;    // s
@@ -53,36 +73,37 @@ struct BeachCase {
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i)
         grid.depth[static_cast<std::size_t>(cell_id(i, j) - 1)] =
-            static_cast<float>(beach_depth(cell * (i - 0.5)));
+            static_cast<float>(depth_at(cell * (i - 0.5)));
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     write_strings(folder);
-    folder.write("bay.qlcards",
-                 quenlo::testing::grid_file_cards() +
-                     (turned ? fmt::format("GRID_ANGLE 270\nGRID_ORIGIN_X {}\n", cell * ni)
-                             : std::string()) +
-                     fmt::format("HYDRO_TIMESTEP {}\nDURATION_RUN {}\nDURATION_RAMP 0.005\n"
-                                 "MANNINGS_N_CONSTANT 0.02\n"
-                                 "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                                 "CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
-                                 "CROSS-SHORE_CELLSTRING bay_mp.h5 \"North\"\n"
-                                 "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
-                                 "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
-                                 "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\n",
-                                 step, hours, hours, hours) +
-                     extra_cards);
+    folder.write(
+        "bay.qlcards",
+        quenlo::testing::grid_file_cards() +
+            (turned ? fmt::format("GRID_ANGLE 270\nGRID_ORIGIN_X {}\n", cell * ni)
+                    : std::string()) +
+            fmt::format("HYDRO_TIMESTEP {}\nDURATION_RUN {}\nDURATION_RAMP 0.005\n"
+                        "MANNINGS_N_CONSTANT 0.02\n"
+                        "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                        "CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
+                        "CROSS-SHORE_CELLSTRING bay_mp.h5 \"North\"\n"
+                        "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
+                        "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
+                        "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\nWAVE_OUT_TIMES_LIST 1\n",
+                        step, hours, steering_hours > 0.0 ? steering_hours : hours, hours) +
+            extra_cards);
     write_waves(folder);
   }
 
   void write_strings(const ScratchFolder& folder) const {
     VxScopedFile file;
     ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
-    auto group = [&](const char* path, const std::vector<int>& cells, bool level) {
+    auto group = [&](const char* path, const std::vector<int>& cells, bool with_level) {
       VxScopedGroup g;
       ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), path, g.reset()), 0) << path;
       ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
                 0);
-      if (!level) return;
-      const std::vector<float> times{0.0f, 100.0f}, levels{0.0f, 0.0f};
+      if (!with_level) return;
+      const std::vector<float> times{0.0f, 100.0f}, levels{level, level};
       ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
       ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
     };
@@ -103,13 +124,13 @@ struct BeachCase {
     const int nd = 35, nf = 3, bin = static_cast<int>(std::lround((direction + 90.0) / 5.0));
     const double df = 0.01, dtheta = 5.0 * kDegree;
     std::ostringstream spc;
-    spc << nf << " " << nd << "\n";
+    spc << nf << " " << nd << (nested ? " 1 0" : "") << "\n";
     for (int k = -1; k <= 1; ++k) spc << " " << 1.0 / period + k * df;
     spc << "\n";
     for (int condition = 1; condition <= conditions; ++condition) {
       const double h = height + height_step * (condition - 1);
       const double density = h * h / 16.0 / (df * dtheta);
-      spc << condition << " 0 0 " << 1.0 / period << " 0\n";
+      spc << condition << " 0 0 " << 1.0 / period << " 0" << (nested ? " 0 10 0" : "") << "\n";
       for (int k = 1; k <= nf; ++k) {
         for (int d = 1; d <= nd; ++d) spc << " " << (k == 2 && d == bin ? density : 0.0);
         spc << "\n";
@@ -117,13 +138,13 @@ struct BeachCase {
     }
     folder.write("beach.spc", spc.str());
     std::ostringstream dep;
-    dep << wave_ni << " " << wave_nj << " 10\n";
+    dep << wave_ni << " " << wave_nj << " " << wave_cell << "\n";
     for (int j = wave_nj; j >= 1; --j) {
-      for (int i = 1; i <= wave_ni; ++i) dep << " " << beach_depth(10.0 * (i - 0.5));
+      for (int i = 1; i <= wave_ni; ++i) dep << " " << depth_at(wave_cell * (i - 0.5));
       dep << "\n";
     }
     folder.write("beach.dep", dep.str());
-    folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
+    folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n" + options);
     if (!structures.empty()) folder.write("beach.struc", structures);
     folder.write("beach.sim",
                  fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}"
@@ -161,7 +182,8 @@ std::vector<float> last_record(const ScratchFolder& folder, const std::string& f
 // The flow across the middle of the beach and the wave fields along the wave grid's middle row.
 struct Profile {
   std::vector<float> eta, along, tau, edge_along;  // flow cells 1..ni from offshore (index i-1)
-  std::vector<float> height, fx, fy;               // wave cells 1..wave_ni, forcing m^2/s^2
+  std::vector<float> hx, hy;          // the height vector on the same flow cells, world axes, m
+  std::vector<float> height, fx, fy;  // wave cells 1..wave_ni, forcing m^2/s^2
 };
 
 Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
@@ -175,6 +197,8 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
       last_record(folder, "bay_sol.h5", "Simulation/Current_Velocity", n, 2);
   const std::vector<float> tau =
       last_record(folder, "bay_sol.h5", "Simulation/Bed_Shear_Stress", n);
+  const std::vector<float> hv =
+      last_record(folder, "bay_sol.h5", "Simulation/Wave_Height_Vec", n, 2);
   const std::vector<float> H = last_record(folder, "beach_out.h5", "Dataset/Height", nw);
   const std::vector<float> F = last_record(folder, "beach_out.h5", "Dataset/RadStress", nw, 2);
   // World y is the flow's first axis in the turned layout, its second otherwise.
@@ -188,6 +212,9 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
     p.tau.push_back(tau[f]);
     p.along.push_back(along(i, beach.nj / 2));
     p.edge_along.push_back(along(i, 1));
+    // Vectors in the solution file are along the flow grid's axes; turn them to the world's.
+    p.hx.push_back(beach.turned ? -hv[2 * f + 1] : hv[2 * f]);
+    p.hy.push_back(beach.turned ? hv[2 * f] : hv[2 * f + 1]);
   }
   const int jw = beach.wave_nj / 2 + 1;
   for (int i = 1; i <= beach.wave_ni; ++i) {
@@ -201,9 +228,8 @@ Profile run_beach(const ScratchFolder& folder, const BeachCase& beach) {
 
 // Linear-wave radiation stress Sxy / rho (m^3/s^2) offshore, where the depth is 8 m.
 double offshore_sxy(const BeachCase& beach, double height) {
-  const double omega = 2.0 * std::numbers::pi / beach.period, h = beach_depth(0.0);
-  double k = omega * omega / kGravity;
-  for (int it = 0; it < 100; ++it) k = omega * omega / (kGravity * std::tanh(k * h));
+  const double omega = 2.0 * std::numbers::pi / beach.period, h = beach.depth_at(0.0);
+  const double k = wave_number(omega, h);
   const double n = 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h));
   const double theta = beach.direction * kDegree;
   return kGravity * height * height / 8.0 * n * std::sin(theta) * std::cos(theta);
@@ -228,7 +254,7 @@ TEST(PlaneBeach, SetUpAndLongshoreCurrentBalanceTheWaveForcing) {
   for (int iw = 1; iw <= 38; ++iw) {
     const auto w = static_cast<std::size_t>(iw - 1), c = static_cast<std::size_t>(2 * iw - 2);
     if (a.fx[w] < 0.3f * fx_peak) continue;
-    const double depth = beach_depth(10.0 * iw - 5.0) + 0.5 * (a.eta[c] + a.eta[c + 1]);
+    const double depth = beach.depth_at(10.0 * iw - 5.0) + 0.5 * (a.eta[c] + a.eta[c + 1]);
     const double slope = (a.eta[c + 1] - a.eta[c]) / 5.0;
     EXPECT_NEAR(slope, a.fx[w] / (kGravity * depth), 0.1 * a.fx[w] / (kGravity * depth))
         << "wave cell " << iw;
@@ -252,7 +278,13 @@ TEST(PlaneBeach, SetUpAndLongshoreCurrentBalanceTheWaveForcing) {
   beach.turned = true;
   const Profile b = run_beach(folder, beach);
   ASSERT_EQ(b.eta.size(), 78u);
+  // The wave vectors on the flow cells, and through the flow's answer the forcing, agree in the
+  // world frame.
+  const float h0 = std::hypot(a.hx[0], a.hy[0]);
+  EXPECT_NEAR(std::atan2(a.hy[0], a.hx[0]) / kDegree, beach.direction, 2.5);
   for (std::size_t i = 0; i < 78; ++i) {
+    EXPECT_NEAR(b.hx[i], a.hx[i], 0.01f * h0) << "flow cell " << i + 1;
+    EXPECT_NEAR(b.hy[i], a.hy[i], 0.01f * h0) << "flow cell " << i + 1;
     EXPECT_NEAR(b.eta[i], a.eta[i], 0.01f * std::abs(a.eta[76]) + 1e-4f) << "flow cell " << i + 1;
     EXPECT_NEAR(b.along[i], a.along[i], 0.01f * a.along[static_cast<std::size_t>(peak)])
         << "flow cell " << i + 1;
@@ -332,9 +364,32 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
 
 namespace {
 
+// The roller's loss g·β·R/c against the breaking dissipation fed to it, over the wave grid.
+void expect_roller_balance(const ScratchFolder& folder, const BeachCase& beach,
+                           double tolerance = 0.05) {
+  const int nw = beach.wave_ni * beach.wave_nj;
+  const std::vector<float> energy =
+      last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
+  const std::vector<float> dissipation =
+      last_record(folder, "beach_out.h5", "Dataset/Dissipation", nw);
+  const double omega = 2.0 * std::numbers::pi / beach.period;
+  double loss = 0.0, fed = 0.0;
+  for (int i = 1; i <= beach.wave_ni; ++i)
+    for (int j = 1; j <= beach.wave_nj; ++j) {
+      const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
+      const double h = beach.depth_at(beach.wave_cell * (i - 0.5));
+      const double wk = wave_number(omega, h);
+      loss += kGravity * 0.1 * 2.0 * energy[k] / (omega / wk);
+      fed += dissipation[k];
+    }
+  EXPECT_GT(fed, 0.0);
+  EXPECT_NEAR(loss, fed, tolerance * fed)
+      << "waves at " << beach.direction << " degrees, wave cells of " << beach.wave_cell << " m";
+}
+
 // The surface roller stores the energy of breaking and releases it further on: the longshore
 // current's peak moves shoreward, and the roller's loss g·β·R/c balances the share α of the
-// breaking dissipation fed to it, summed over the beach.
+// breaking dissipation fed to it, summed over the beach, for oblique and for shore-normal waves.
 TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
   ScratchFolder folder;
   BeachCase beach;
@@ -346,28 +401,102 @@ TEST(PlaneBeach, RollerMovesTheLongshoreCurrentShoreward) {
   };
   EXPECT_GT(peak_of(roller), peak_of(plain));
   EXPECT_NEAR(plain.height[19], roller.height[19], 0.01f);
-  const int nw = beach.wave_ni * beach.wave_nj;
-  const std::vector<float> energy =
-      last_record(folder, "beach_out.h5", "Dataset/Roller_Energy", nw);
-  const std::vector<float> dissipation =
-      last_record(folder, "beach_out.h5", "Dataset/Dissipation", nw);
-  const double omega = 2.0 * std::numbers::pi / beach.period;
-  double loss = 0.0, fed = 0.0;
-  for (int i = 1; i <= beach.wave_ni; ++i)
-    for (int j = 1; j <= beach.wave_nj; ++j) {
-      const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
-      const double h = beach_depth(10.0 * i - 5.0);
-      double wk = omega * omega / kGravity;
-      for (int it = 0; it < 100; ++it) wk = omega * omega / (kGravity * std::tanh(wk * h));
-      loss += kGravity * 0.1 * 2.0 * energy[k] / (omega / wk);
-      fed += dissipation[k];
-    }
-  EXPECT_NEAR(loss, fed, 0.05 * fed);
+  expect_roller_balance(folder, beach);
+  beach.direction = 0.0;
+  beach.hours = 0.1;
+  run_beach(folder, beach);
+  expect_roller_balance(folder, beach);
+}
+
+// The roller's balance also holds on a fine wave grid reaching deep water, where the solve must
+// not stop early for want of change between consecutive sweeps.
+TEST(PlaneBeach, RollerBalancesBreakingOnAFineGridFromDeepWater) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.deep = 30.0;
+  beach.length = 1490.0;
+  beach.ni = 298;
+  beach.wave_ni = 1490;
+  beach.wave_cell = 1.0;
+  beach.wave_y0 = 11.5;
+  beach.hours = 0.025;
+  beach.extra_cards = "CALC_ROLLER ON\n";
+  run_beach(folder, beach);
+  expect_roller_balance(folder, beach, 0.10);
 }
 
 }  // namespace
 
 namespace {
+
+// With the wave model viewing both half-planes, its grid's frame is turned for the second pass;
+// the cells still get the waves' own direction, within a bin, and forcing of the right sign.
+TEST(PlaneBeach, WavesViewedFromBothSidesKeepTheirDirection) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  const Profile one = run_beach(folder, beach);
+  beach.options = "1 !iview\n0 !iprp\n";
+  const Profile both = run_beach(folder, beach);
+  ASSERT_EQ(both.hx.size(), 78u);
+  for (std::size_t i = 0; i < 70; i += 5)
+    EXPECT_NEAR(std::atan2(both.hy[i], both.hx[i]), std::atan2(one.hy[i], one.hx[i]), 5.0 * kDegree)
+        << "flow cell " << i + 1;
+  double sum_one = 0.0, sum_both = 0.0;
+  for (std::size_t i = 0; i < one.fy.size(); ++i) {
+    sum_one += 10.0 * one.fy[i];
+    sum_both += 10.0 * both.fy[i];
+  }
+  EXPECT_GT(sum_both, 0.5 * sum_one);
+  EXPECT_GT(both.eta[76], 0.5f * one.eta[76]);
+  EXPECT_GT(*std::max_element(both.along.begin(), both.along.end()),
+            0.5f * *std::max_element(one.along.begin(), one.along.end()));
+}
+
+// An ebb of 0.6 m below the datum has laid dry a flat 0.5 m below it: once the wave model sees
+// the flow's level, the waves no longer reach the flat.
+TEST(PlaneBeach, AnExposedFlatBelowTheDatumStaysDryForTheWaves) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.level = -0.6f;
+  beach.flat_from = 200.0;
+  beach.extra_cards = "WAVE_WATER_LEVEL 3\nINITIAL_STARTUP_FILE start.h5\n";
+  {
+    // The flow starts from the ebb level.
+    VxScopedFile f;
+    ASSERT_GT(VX_CREATE_FILE((folder.path() / "start.h5").string(), true, f.reset()), 0);
+    VxScopedGroup d;
+    ASSERT_GT(
+        VX_CREATE_SCALAR_DATASET(f.id(), "Datasets/Water_Elevation", "m", "Hours", -1, d.reset()),
+        0);
+    const int n = beach.ni * beach.nj;
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, n, std::vector<float>(n, -0.6f)), 0);
+    ASSERT_GE(f.close(), 0);
+  }
+  const Profile p = run_beach(folder, beach);
+  ASSERT_EQ(p.height.size(), 40u);
+  EXPECT_GT(p.height[10], 1.0f);
+  for (std::size_t i = 20; i < 40; ++i) EXPECT_EQ(p.height[i], 0.0f) << "wave cell " << i + 1;
+}
+
+// Nested spectra given as the spectrum file: each wave run of a coupled run takes the next
+// block, and after the last block the file starts again.
+TEST(PlaneBeach, NestedSpectraStartAgainAfterTheLastBlock) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.steering_hours = 0.025;
+  beach.nested = true;
+  beach.conditions = 2;
+  beach.options = "1 !ibnd\n";
+  beach.write(folder);
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("*** Reset Input Spectrum ***"), std::string::npos) << tail(output);
+  const std::vector<float> H = last_record(folder, "beach_out.h5", "Dataset/Height", 280);
+  EXPECT_NEAR(H[3 * 40], 1.5f, 0.1f);
+}
 
 // A land cell of the structures file stays land for every wave run of a coupled run, although
 // each run rebuilds its depth from the still depth and the flow's level.

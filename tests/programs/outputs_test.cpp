@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "hdf5_copy.hpp"
+#include "hdf5_damage.hpp"
 #include "model_files.hpp"
 #include "scratch.hpp"
 #include "solution_records.hpp"
@@ -277,6 +279,84 @@ TEST(Restart, SedimentIntoAnEmptyFolder) {
   EXPECT_GT(largest, 1e-3f);
   for (std::size_t c = 0; c < ca.values[0].size(); ++c)
     EXPECT_NEAR(cb.values[0][c], ca.values[0][c], 0.01f * largest) << "cell " << c + 1;
+}
+
+namespace {
+
+// The sandy tide over a graded bed of three fine sizes, with every output at 1 h.
+std::string graded_cards(const std::string& extra) {
+  return quenlo::testing::grid_file_cards() +
+         "HYDRO_TIMESTEP 120\nDURATION_RAMP 0.1\nHDRIVER_CELLSTRING bay_mp.h5 \"Sea\"\n"
+         "CALC_SEDIMENT_TRANSPORT ON\nMULTIPLE_GRAIN_SIZES 3 0.08 0.16 0.32\n"
+         "BED_COMPOSITION_INPUT HISTOGRAM\nSEDIMENT_SIZE_CLASS_FRACTIONS 3 1 2 1\n"
+         "ADAPTATION_LENGTH_TOTAL 100\nTIME_LIST_1 1 1 1 1\nVEL_OUT_TIMES_LIST 1\n"
+         "MORPH_OUT_TIMES_LIST 1\nSED_OUT_TIMES_LIST 1\nDURATION_RUN 1\n" +
+         extra;
+}
+
+}  // namespace
+
+// A graded bed restarted at 1 h from start-up files that hold other forms of its state. With one
+// total concentration in place of the classes', the total is shared among the classes as the
+// mixing layer holds them, so the restart's first total is the stored one and its medians those
+// of the stored fractions. With the fractions replaced by a D50 field (mm), the bed is rebuilt
+// from it with the set-up's spread, and its medians come back near the stored ones, in mm.
+TEST(Restart, GradedBedFromTotalConcentrationOrMedians) {
+  ScratchFolder first, total, medians;
+  sandy_basin(first);
+  std::string output;
+  first.write("bay.qlcards", graded_cards("HOT_START_TIME 1\n"));
+  ASSERT_EQ(run(first, &output), 0) << tail(output);
+  const auto solution = first.path() / "bay_sol.h5";
+  const Records c0 = read_records(solution, "Simulation/Concentration");
+  const Records d0 = read_records(solution, "Simulation/D50");
+  ASSERT_FALSE(c0.times.empty());
+  ASSERT_FALSE(d0.times.empty());
+  ASSERT_NEAR(c0.times.back(), 1.0, 1e-6);
+
+  const std::string from = "Datasets/";
+  const auto start_up = [&](const ScratchFolder& into) {
+    for (const char* f : {"bay_grid.h5", "bay_mp.h5"})
+      std::filesystem::copy_file(first.path() / f, into.path() / f);
+    std::filesystem::copy_file(first.path() / "Hot_Start.h5", into.path() / "Start.h5");
+    return into.path() / "Start.h5";
+  };
+  const auto file_a = start_up(total);
+  for (const char* c : {"Concentration_1", "Concentration_2", "Concentration_3"})
+    ASSERT_TRUE(quenlo::testing::remove_dataset(file_a, from + c));
+  ASSERT_TRUE(quenlo::testing::copy_object(solution, "Simulation/Concentration", file_a,
+                                           from + "Concentration"));
+  const auto file_b = start_up(medians);
+  ASSERT_TRUE(quenlo::testing::remove_dataset(file_b, from + "Fraction_2 (1)"));
+  ASSERT_TRUE(quenlo::testing::copy_object(solution, "Simulation/D50", file_b, from + "D50"));
+
+  const std::string restart = "INITIAL_STARTUP_FILE Start.h5\n";
+  total.write("bay.qlcards", graded_cards(restart));
+  ASSERT_EQ(run(total, &output), 0) << tail(output);
+  EXPECT_NE(output.find("  Read sediment concentration: "), std::string::npos) << tail(output);
+  const Records c1 = read_records(total.path() / "bay_sol.h5", "Simulation/Concentration");
+  const Records d1 = read_records(total.path() / "bay_sol.h5", "Simulation/D50");
+  ASSERT_FALSE(c1.times.empty());
+  EXPECT_NEAR(c1.times.front(), 1.0, 1e-6);
+  EXPECT_EQ(d1.values.front(), d0.values.back());
+  float largest = 0.0f;
+  for (float c : c0.values.back()) largest = std::max(largest, c);
+  EXPECT_GT(largest, 1e-4f);
+  for (std::size_t c = 0; c < c0.values.back().size(); ++c)
+    EXPECT_NEAR(c1.values.front()[c], c0.values.back()[c], 1e-3f * largest) << "cell " << c + 1;
+
+  medians.write("bay.qlcards", graded_cards(restart));
+  ASSERT_EQ(run(medians, &output), 0) << tail(output);
+  for (const char* line :
+       {"WARNING: Unable to find initial bed layer fractions",
+        "WARNING: Unable to find initial D35 dataset", "  Read initial D50 dataset ",
+        "  Calculating bed composition based on D50 dataset and standard deviation"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << tail(output);
+  const Records d2 = read_records(medians.path() / "bay_sol.h5", "Simulation/D50");
+  ASSERT_FALSE(d2.times.empty());
+  for (std::size_t c = 0; c < d0.values.back().size(); ++c)
+    EXPECT_NEAR(d2.values.front()[c], d0.values.back()[c], 0.05f * d0.values.back()[c])
+        << "cell " << c + 1;
 }
 
 namespace {

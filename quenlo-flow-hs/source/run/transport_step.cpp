@@ -14,6 +14,24 @@ namespace flowhs {
 
 namespace {
 
+// The unit number the salinity observation file is known by in the diagnostic file. Text files
+// kept open for the run are numbered on from 10 in the order they are opened: the gridded wind
+// file, the gridded pressure file, the cohesive inflow series, then the observation files group
+// by group (flow, elevation with the sediment files, mud), the salinity file last.
+int salinity_file_unit(const Model& model) {
+  const ForcingSettings& forcing = model.settings.forcing;
+  const Observations& o = model.observations;
+  int unit = 10;
+  if (forcing.spatial_wind_on) {
+    ++unit;
+    if (forcing.spatial_pressure_on) ++unit;
+  }
+  if (model.transport.cohesive_inflow_on) ++unit;
+  for (const ObservationGroup* g : {&o.flow, &o.elevation, &o.cohesive})
+    unit += static_cast<int>(g->files.size());
+  return unit + 1;
+}
+
 // Observation files of the transport beside those of the elevation cells. Their values are read
 // from the model when written, so the model must stay where it is for the run.
 void add_transport_observations(Model& model) {
@@ -64,7 +82,12 @@ void add_transport_observations(Model& model) {
   }
   if (t.salinity_on) {
     follow(model.observations.salinity);
-    add_observation_file(model.observations.salinity, salinity_base + "_conc.txt", cold,
+    const std::string salinity_name = salinity_base + "_conc.txt";
+    if (!cold) {
+      quenlo::log::diagnostic(fmt::format("salt output file unit = {}", salinity_file_unit(model)));
+      quenlo::log::diagnostic("salt output fielname = " + salinity_name);
+    }
+    add_observation_file(model.observations.salinity, salinity_name, cold,
                          [m](int c) { return m->salinity(c); });
   }
 }

@@ -67,6 +67,19 @@ void ST_watanabe(const Cells& cells, const FlowState& flow, const CellWaves& wav
   }
 }
 
+quenlo::physics::lund::LundWaves<double> lund_waves_at(const CellWaves& waves, int i, double u,
+                                                       double v, bool waves_on) {
+  quenlo::physics::lund::LundWaves<double> w;
+  if (!waves_on) return w;
+  w.height = waves.wave_height(i);
+  w.period = waves.wave_period(i);
+  // The wave model stores dissipation as a negative number; mixing grows with its size.
+  w.dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
+  w.angle = std::abs(static_cast<double>(waves.wave_direction(i)) * std::numbers::pi / 180.0 -
+                     std::atan2(v, u));
+  return w;
+}
+
 void ST_lundvarnok(const Cells& cells, const FlowState& flow, const CellWaves& waves,
                    const EquilibriumSettings& s, EquilibriumState& st) {
 #pragma omp parallel for schedule(static) if (worth_threading(cells.ncells))
@@ -78,15 +91,7 @@ void ST_lundvarnok(const Cells& cells, const FlowState& flow, const CellWaves& w
     const double u = (0.5 * static_cast<double>(flow.qxn(i) + flow.qxn(e)) + 1e-10) / h;
     const double v = 0.5 * static_cast<double>(flow.qyn(i) + flow.qyn(n)) / h;
     const double speed = std::sqrt(u * u + v * v);
-    quenlo::physics::lund::LundWaves<double> w;
-    if (s.waves_on) {
-      w.height = waves.wave_height(i);
-      w.period = waves.wave_period(i);
-      // The wave model stores dissipation as a negative number; mixing grows with its size.
-      w.dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
-      w.angle = std::abs(static_cast<double>(waves.wave_direction(i)) * std::numbers::pi / 180.0 -
-                         std::atan2(v, u));
-    }
+    const auto w = lund_waves_at(waves, i, u, v, s.waves_on);
     const auto cap = quenlo::physics::lund::LUNDVARNOK(
         w, speed, h, cells.d50_cell(i), s.viscosity, s.water_density, s.sediment_density,
         s.with_ripples, s.bed_load_scale, s.susp_load_scale);

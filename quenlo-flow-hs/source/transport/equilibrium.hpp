@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "physics/lund_transport.hpp"
 #include "state/cells.hpp"
 #include "state/flow.hpp"
 
@@ -33,6 +34,12 @@ struct EquilibriumState {
 void ST_watanabe(const Cells& cells, const FlowState& flow, const CellWaves& waves,
                  const EquilibriumSettings& s, EquilibriumState& st);
 // The Lund total load of every wet cell, along the current.
+// The waves the Lund capacity sees in cell i, for the current velocity (u, v) in m/s: none when
+// the run has no waves, else height, period, the size of the dissipation and the angle between
+// waves and current (rad).
+quenlo::physics::lund::LundWaves<double> lund_waves_at(const CellWaves& waves, int i, double u,
+                                                       double v, bool waves_on);
+
 void ST_lundvarnok(const Cells& cells, const FlowState& flow, const CellWaves& waves,
                    const EquilibriumSettings& s, EquilibriumState& st);
 // No transport toward a dry neighbour.

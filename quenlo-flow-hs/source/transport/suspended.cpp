@@ -70,14 +70,8 @@ void ST_adeq(const Cells& cells, const FlowState& flow, const CellWaves& waves,
         static_cast<float>((0.5 * static_cast<double>(flow.qxn(i) + flow.qxn(e)) + 1e-10) / h);
     const float v = static_cast<float>(0.5 * static_cast<double>(flow.qyn(i) + flow.qyn(n)) / h);
     const float speed = std::sqrt(u * u + v * v);
-    quenlo::physics::lund::LundWaves<double> w;
-    if (s.waves_on) {
-      w.height = waves.wave_height(i);
-      w.period = waves.wave_period(i);
-      w.dissipation = std::abs(static_cast<double>(waves.wave_dissipation(i)));
-      w.angle = std::abs(static_cast<double>(waves.wave_direction(i)) * std::numbers::pi / 180.0 -
-                         std::atan2(static_cast<double>(v), static_cast<double>(u)));
-    }
+    const auto w =
+        lund_waves_at(waves, i, static_cast<double>(u), static_cast<double>(v), s.waves_on);
     const auto cap = quenlo::physics::lund::LUNDVARNOK(
         w, static_cast<double>(speed), h, cells.d50_cell(i), s.viscosity, s.water_density,
         s.sediment_density, s.with_ripples, s.bed_load_scale, s.susp_load_scale);

@@ -37,6 +37,21 @@ double held_series_value(const std::vector<double>& times, const std::vector<dou
   return values[k - 1] + f * (values[k] - values[k - 1]);
 }
 
+// String s of a flat series at time t, its end values held.
+double held_flat_value(const FlatSeries& f, int s, double t) {
+  const int first = f.end(s - 1) + 1, last = f.end(s);
+  if (last < first) return 0.0;
+  if (t <= f.times(first)) return static_cast<double>(f.values(first));
+  for (int e = first; e < last; ++e)
+    if (t <= f.times(e + 1)) {
+      const double span = f.times(e + 1) - f.times(e);
+      const double w = span > 0.0 ? (t - f.times(e)) / span : 1.0;
+      return static_cast<double>(f.values(e)) +
+             w * static_cast<double>(f.values(e + 1) - f.values(e));
+    }
+  return static_cast<double>(f.values(last));
+}
+
 void copy_fields(const WaveFields& from, WaveFields& to) { to = from; }
 
 quenlo::wave::WaveRunContext wave_run_context(const SteeringContext& ctx,
@@ -134,11 +149,12 @@ void run_mode_3_cycle(const SteeringContext& ctx, SteeringSettings& steering, co
   log::message("*** QUENLO-Flow run succesful ***");
   ++steering.steering_cycle;
   clock.steer_time_prev = clock.steer_time_next;
-  clock.tide1 = MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, ctx.time, ctx.ramp_factor);
+  clock.tide1 = MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, ctx.time, ctx.ramp_factor,
+                                  ctx.ascii_levels);
   copy_fields(waves.newer, waves.older);
   clock.steer_time_next += steering.steering_interval;
   clock.tide2 = MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, clock.steer_time_next,
-                                  ctx.ramp_factor);
+                                  ctx.ramp_factor, ctx.ascii_levels);
   const FlowToWaveInput to_wave{flow,
                                 waves,
                                 ctx.sediment_on ? ctx.zb_initial : nullptr,
@@ -185,7 +201,8 @@ void run_mode_4_cycle(const SteeringContext& ctx, SteeringSettings& steering, Ce
 }  // namespace
 
 float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& series,
-                        const TidalConstituents& tides, double t, float ramp_factor) {
+                        const TidalConstituents& tides, double t, float ramp_factor,
+                        const FlatSeries* ascii_levels) {
   const std::size_t slots = boundaries.wse_string_type.size();
   if (slots == 0) return 0.0f;
   double sum = 0.0;
@@ -193,7 +210,10 @@ float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& seri
   for (std::size_t s = 0; s < slots; ++s) {
     switch (static_cast<WseSlotType>(boundaries.wse_string_type[s])) {
       case WseSlotType::series:
-        if (series_k < series.hdriver.size()) {
+        if (series.hdriver.empty() && ascii_levels != nullptr &&
+            static_cast<int>(s) < ascii_levels->string_count()) {
+          sum += held_flat_value(*ascii_levels, static_cast<int>(s) + 1, t);
+        } else if (series_k < series.hdriver.size()) {
           const TimeSeries& ts = series.hdriver[series_k++].series;
           std::vector<double> seconds(ts.times);
           for (double& x : seconds) x *= 3600.0;
@@ -322,8 +342,8 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
     log::console("");
     log::console("*** Starting QUENLO-Flow Run ***");
     clock.steer_time_prev = clock.steer_time_next = ctx.time;
-    clock.tide2 =
-        MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, ctx.time, ctx.ramp_factor);
+    clock.tide2 = MEAN_BOUNDARY_WSE(ctx.boundaries, ctx.series, ctx.tides, ctx.time,
+                                    ctx.ramp_factor, ctx.ascii_levels);
     clock.tide1 = clock.tide2;
     copy_fields(waves.newer, waves.older);
     ramped_from(waves.older, ctx.ramp_factor, waves);

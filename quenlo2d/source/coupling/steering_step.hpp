@@ -10,6 +10,7 @@
 #include "coupling/roller.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
+#include "state/boundary_forcing.hpp"
 #include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 #include "state/settings.hpp"
@@ -42,12 +43,16 @@ struct SteeringContext {
   bool coldstart = true;
   // The bed at the start (sediment runs), m: the waves' depth follows the bed's change from it.
   const quenlo::Array<float>* zb_initial = nullptr;
+  // The level series of the ASCII route, slot by slot (null on the cards route), m.
+  const FlatSeries* ascii_levels = nullptr;
   double start_time = 0.0;  // s, the run's start (a hot start's restored time)
 };
 
-// The mean water level over the water-level boundary slots at time t (s), ramped, m.
+// The mean water level over the water-level boundary slots at time t (s), ramped, m. The series
+// slots take their levels from the cards' series, or on the ASCII route from `ascii_levels`.
 float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& series,
-                        const TidalConstituents& tides, double t, float ramp_factor);
+                        const TidalConstituents& tides, double t, float ramp_factor,
+                        const FlatSeries* ascii_levels = nullptr);
 
 // One record of the run-mode-4 wave datasets into one wave state; false when the height
 // dataset has no such record. Directions are read in degrees of the world frame and turned into

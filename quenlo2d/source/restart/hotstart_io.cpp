@@ -17,6 +17,8 @@
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "datasets/cell_writer.hpp"
+#include "sediment/grain_statistics.hpp"
+#include "sediment/step/class_totals.hpp"
 #include "state/constants.hpp"
 #include "vexa/vexa.hpp"
 
@@ -108,6 +110,87 @@ const quenlo::Array<float>& as_array(std::span<const float> field, bool negated,
 
 void line_with_path(const std::string& text, const std::string& path) {
   log::message(" " + text + quenlo::field_text(path, 50));
+}
+
+void scale(quenlo::Array<float>& a, float factor) {
+  for (float& v : a.span()) v *= factor;
+}
+
+// A graded bed whose fractions the file does not hold, rebuilt from the grain-size fields it
+// does: D35, D50 and D90, or D50 alone with the set-up's spread. The stored sizes are in mm,
+// like the size classes while the composition is formed. The set-up's sizes stand in the cells
+// the file leaves out, so they go to mm first and every size comes back to metres after, in
+// each branch.
+void bed_from_grain_sizes(const CellGrid& grid, const std::string& file,
+                          const SedimentSettings& settings, SedimentState& sed) {
+  scale(sed.d35_cell, 1000.0f);
+  scale(sed.d50_cell, 1000.0f);
+  scale(sed.d90_cell, 1000.0f);
+  const auto read_into = [&](const char* name, quenlo::Array<float>& to) {
+    auto f = read_field(grid, file, name, 1);
+    if (f) take(f->x, to.span(), false);
+    return f.has_value();
+  };
+  const auto compose = [&](auto&& with_classes) {
+    scale(sed.grain_diameter, 1000.0f);
+    scale(sed.class_limits, 1000.0f);
+    with_classes(SizeClasses{sed.grain_diameter, sed.class_limits});
+    scale(sed.grain_diameter, 0.001f);
+    scale(sed.class_limits, 0.001f);
+  };
+  if (read_into("D35", sed.d35_cell)) {
+    if (!read_into("D90", sed.d90_cell))
+      log::message("WARNING: Unable to find initial D90 dataset");
+    if (!read_into("D50", sed.d50_cell))
+      log::message("WARNING: Unable to find D50 in the start-up file");
+    log::message("  Read initial D35, D50 and D90 datasets ");
+    log::message("  Calculating bed composition based on D35, D50, and D90 datasets");
+    compose([&](const SizeClasses& classes) {
+      GRAIN_STATS_CELLS(grid, classes, sed.d35_cell, sed.d50_cell, sed.d90_cell, sed.pbk);
+    });
+  } else {
+    log::message("WARNING: Unable to find initial D35 dataset");
+    if (read_into("D50", sed.d50_cell)) {
+      log::message("  Read initial D50 dataset ");
+      log::message("  Calculating bed composition based on D50 dataset and standard deviation");
+      compose([&](const SizeClasses& classes) {
+        GRAIN_STATS_CELLS_ALT(grid, classes, sed.d50_cell, settings.sed_std_dev, sed.pbk);
+      });
+    } else {
+      log::message("WARNING: Unable to find initial D50 dataset");
+    }
+  }
+  scale(sed.d35_cell, 0.001f);
+  scale(sed.d50_cell, 0.001f);
+  scale(sed.d90_cell, 0.001f);
+}
+
+// The concentrations of a graded bed: one total, shared among the classes as the mixing layer
+// holds them, or one dataset per class. Returns false when the file gives neither.
+bool graded_concentrations(const CellGrid& grid, const std::string& file,
+                           const std::vector<RestartField>& fields, SedimentState& sed) {
+  if (auto f = read_field(grid, file, "Concentration", 1)) {
+    line_with_path("  Read sediment concentration: ", kRestartGroup + std::string("Concentration"));
+    for (int k = 1; k <= sed.nsed; ++k) {
+      for (int c = 1; c <= sed.Ctk.size1(); ++c) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        if (i >= f->x.size() || is_null(f->x[i])) continue;
+        sed.Ctkstar(c, k) = f->x[i] * sed.pbk(c, k, 1);
+        sed.Ctk(c, k) = sed.Ctkstar(c, k);
+      }
+    }
+    return true;
+  }
+  for (const RestartField& field : fields) {
+    if (field.kind != RestartKind::concentration) continue;
+    auto f = read_field(grid, file, field.name, 1);
+    if (!f) {
+      if (field.when_missing) field.when_missing();
+      return false;
+    }
+    take(f->x, field.x, false);
+  }
+  return true;
 }
 
 }  // namespace
@@ -225,8 +308,12 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
   const std::vector<RestartField> fields = restart_fields(state);
   std::vector<RestartKind> abandoned;
   bool bed_read = false;
+  // A graded bed reads its concentrations once its make-up stands, as a total may be shared
+  // among the classes by it.
+  const bool graded = state.sediment != nullptr && state.sediment->nsed != 1;
   for (std::size_t k = 2; k < fields.size(); ++k) {
     const RestartField& field = fields[k];
+    if (graded && field.kind == RestartKind::concentration) continue;
     if (field.kind != RestartKind::single &&
         std::find(abandoned.begin(), abandoned.end(), field.kind) != abandoned.end())
       continue;
@@ -248,6 +335,16 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
     // The start of the first step stands where the file left the bed and the concentrations.
     SedimentState& sed = *state.sediment;
     if (bed_read) sed.zb1 = flow.zb;
+    if (graded) {
+      const bool fractions_found =
+          std::find(abandoned.begin(), abandoned.end(), RestartKind::fraction) == abandoned.end();
+      if (!fractions_found && state.sediment_settings != nullptr)
+        bed_from_grain_sizes(grid, name, *state.sediment_settings, sed);
+      if (!graded_concentrations(grid, name, fields, sed)) state.conc_from_equilibrium = true;
+      for (int k = 1; k <= sed.class_limits.size(); ++k)
+        sed.class_limits_ln(k) = std::log(sed.class_limits(k));
+      SEDPERCENT(grid, sed);
+    }
     sed.Ctk1 = sed.Ctk;
     sed.db1 = sed.db;
     for (int c = 1; c <= sed.pbk.size1(); ++c)

@@ -86,6 +86,7 @@ SteeringContext steering_context(const Model& m, float ramp_factor) {
           m.coldstart,
           m.sediment.sediment_on && m.sed.zb_initial.size() == m.flow.zb.size() ? &m.sed.zb_initial
                                                                                 : nullptr,
+          m.boundary_series.hdriver.empty() ? &m.boundary_forcing.wse_series : nullptr,
           m.clock.start_time};
 }
 

@@ -81,27 +81,41 @@ bool skip_nested_conditions(WaveModel& model, int conditions) {
                      model.loop.nest_points, model.condition.wave_nf, model.spectral.wave_nd);
 }
 
-bool READ_NEST_RECORD(WaveModel& model) {
+bool READ_NEST_RECORD(WaveModel& model, bool coupled) {
   ValueStream& file = *model.open.spectra;
   WaveCondition& c = model.condition;
   MarchCondition& m = model.march;
   const int nf = c.wave_nf, nd = model.spectral.wave_nd, points = model.loop.nest_points;
   double v[8] = {};
   if (!skip_blocks(file, model.loop.nest_cycle, points, nf, nd) || !read_point_header(file, v)) {
-    if (!model.loop.nest_file_on) return false;
-    // Fall back on the last complete block of the file.
-    file.rewind();
-    READ_SPECTRUM_HEAD(model);
-    int blocks = 0;
-    while (skip_blocks(file, 1, points, nf, nd)) ++blocks;
-    log::console("");
-    log::console(fmt::format(" *** Reset Input Spectrum to No. {}", blocks));
-    log::console("");
-    if (blocks == 0) return false;
-    file.rewind();
-    READ_SPECTRUM_HEAD(model);
-    skip_blocks(file, blocks - 1, points, nf, nd);
-    if (!read_point_header(file, v)) return false;
+    if (!model.loop.nest_file_on) {
+      // Nested spectra given as the spectrum file: a coupled run takes one block per call and,
+      // like any spectrum file, starts again at the first block after the last.
+      if (!coupled) return false;
+      log::console("");
+      log::console(" *** Reset Input Spectrum ***");
+      log::console("");
+      file.rewind();
+      READ_SPECTRUM_HEAD(model);
+      if (!read_point_header(file, v)) {
+        log::console("end of file encountered reading boundary spectrum");
+        return false;
+      }
+    } else {
+      // Fall back on the last complete block of the file.
+      file.rewind();
+      READ_SPECTRUM_HEAD(model);
+      int blocks = 0;
+      while (skip_blocks(file, 1, points, nf, nd)) ++blocks;
+      log::console("");
+      log::console(fmt::format(" *** Reset Input Spectrum to No. {}", blocks));
+      log::console("");
+      if (blocks == 0) return false;
+      file.rewind();
+      READ_SPECTRUM_HEAD(model);
+      skip_blocks(file, blocks - 1, points, nf, nd);
+      if (!read_point_header(file, v)) return false;
+    }
   }
   c.wave_condition_id = v[0];
   m.wind_speed = static_cast<float>(v[1]);

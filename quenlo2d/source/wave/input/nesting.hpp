@@ -15,7 +15,7 @@ void OPEN_NESTED_INPUT(WaveModel& model);
 bool skip_nested_conditions(WaveModel& model, int conditions);
 
 // The first point of the condition's block (header and densities). False at the end.
-bool READ_NEST_RECORD(WaveModel& model);
+bool READ_NEST_RECORD(WaveModel& model, bool coupled);
 
 // The other points of the block, averaged with the first; the boundary rows; the turn to the
 // child grid. False when the block ends early.

@@ -89,6 +89,8 @@ void KEEP_FIRST_PASS(WaveModel& model) {
   x.first_direction = core.second_direction;
   x.first_breaking_index = core.breaking_index;
   x.first_breaking_dissipation = core.breaking_dissipation;
+  x.first_force_x = core.wave_force_x;
+  x.first_force_y = core.wave_force_y;
   const bool turn = model.options.iwet == -3 || model.options.iwet == -1;
   const std::pair<Array2<float>*, Array2<float>*> parts[] = {
       {&core.swell_height, &x.first_swell_height},
@@ -122,6 +124,9 @@ void RESTORE_FIRST_PASS(WaveModel& model) {
   restore(core.sea_height, x.first_sea_height);
   restore(core.sea_period, x.first_sea_period);
   restore(core.sea_direction, x.first_sea_direction);
+  // The second pass adds its forcing to the first's, and a calm one keeps the first's alone.
+  restore(core.wave_force_x, x.first_force_x);
+  restore(core.wave_force_y, x.first_force_y);
 }
 
 // On steep slopes without friction an alongshore current would trap the waves; it is taken as
@@ -197,13 +202,16 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
           "ERROR: a coupled run cannot read nest.dat; give the nested spectra as the spectrum "
           "file");
   }
+  // The grid's dimensions are in its own orientation between calls; the orientation of the last
+  // condition is kept after a call for the transfer of its fields to the flow.
+  model.grid.wave_imod = 0;
   bool first_call_condition = true;
   while (true) {
-    // Loop head.
+    // Loop head. A coupled call computes one condition and leaves its orientation in place.
+    if (run.run_mode == 3 && !first_call_condition) break;
     if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
     model.grid.wave_imod = 0;
     if (run.run_mode == 3 && model.options.irs == 0) model.options.irs = 1;
-    if (run.run_mode == 3 && !first_call_condition) break;
     first_call_condition = false;
     ++model.loop.wave_itms;
     if (model.loop.nest_file_on && model.loop.wave_itms == 2) {
@@ -220,8 +228,8 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
       bool calm_second_pass = false;
       if (model.loop.view_pass <= 1) {
         SET_CONDITION_DEPTH(run, model);
-        const bool found =
-            model.options.ibnd != 0 ? READ_NEST_RECORD(model) : READ_CONDITION_RECORD(run, model);
+        const bool found = model.options.ibnd != 0 ? READ_NEST_RECORD(model, run.run_mode == 3)
+                                                   : READ_CONDITION_RECORD(run, model);
         if (!found) {
           if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
           return;

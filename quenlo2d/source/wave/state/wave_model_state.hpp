@@ -171,6 +171,8 @@ struct WorkExtras {
   Array2<int> first_breaking_index;
   Array2<float> first_breaking_dissipation;
   Array2<float> first_height, first_period, first_direction;  // the march's first-pass fields
+  // The first pass's forcing, already turned into the second pass's frame, m^2/s^2.
+  Array2<float> first_force_x, first_force_y;
   Array2<float> first_swell_height, first_swell_period, first_swell_direction;
   Array2<float> first_sea_height, first_sea_period, first_sea_direction;
 };
