@@ -1,4 +1,5 @@
 #include "boundary/boundary_series.hpp"
+#include <cmath>
 
 #include <algorithm>
 
@@ -55,6 +56,10 @@ class StringGroup {
     std::vector<float> v(static_cast<std::size_t>(found));
     if (VX_READ_PROPERTY_FLOAT(group_.id(), name, found, v) < 0)
       fail("cannot read \"" + name + "\" as numbers");
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      if (!std::isfinite(v[k]))
+        fail("value " + std::to_string(k + 1) + " of \"" + name + "\" is not a number");
+    }
     return {v.begin(), v.end()};
   }
 
