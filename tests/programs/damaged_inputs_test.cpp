@@ -377,6 +377,9 @@ std::string judge(const Case& c, const Row& row, const fs::path& model) {
     if (!fs::exists(folder / name) || read_bytes(folder / name) != bytes)
       fault += "the input " + name + " was changed. ";
   if (status == 0) {
+    // A run of negative length is no run at all: it must be refused, not passed over.
+    if (row.damage == Damage::number && row.value == "-1" && keyword == "DURATION_RUN")
+      fault += "completed with a negative DURATION_RUN. ";
     for (const std::string& result : c.results) {
       std::string where;
       // A run may write no results (no output times, no steps); what it writes is finite.
@@ -456,23 +459,6 @@ TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
   for (std::thread& t : pool) t.join();
   std::sort(faults.begin(), faults.end());
-  // Rows still open: their runs stop with status 1 but name neither the file nor the value.
-  // They are listed on every run until mended, and any other fault fails the test.
-  const std::vector<std::string> open = {
-      "ASCII route / bay.flp: number replaced  (number 15) 0:",
-      "coupled / beach.spc: cut short",
-      "explicit / case.qlcards: cut short",
-      "telescoping / basin.tel: number replaced  (number 4) 0:",
-      "telescoping / basin.tel: number replaced  (number 4) 999999999:",
-      "telescoping / basin.tel: number replaced  (number 8) 0:",
-      "telescoping / basin.tel: number replaced  (number 65) 0:"};
-  std::erase_if(faults, [&](const std::string& fault) {
-    const bool known = std::any_of(open.begin(), open.end(), [&](const std::string& o) {
-      return fault.starts_with(o) && fault.find("stopped without naming") != std::string::npos;
-    });
-    if (known) std::cout << "open: " << fault.substr(0, fault.find('\n')) << "\n";
-    return known;
-  });
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " of " << rows.size() << " damaged runs failed";
 }

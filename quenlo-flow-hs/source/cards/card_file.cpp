@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "cards/positional_cards.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -197,6 +199,9 @@ constexpr Card cards[] = {
   {"STARTING_JDATE_HOUR", [](CardInput& in, Settings& s) { s.run.start_hour = in.real(); }},
   {"DURATION_RUN", [](CardInput& in, Settings& s) {
      s.run.duration_run = in.real();
+     // The length of the run: a negative one has no steps to make.
+     if (s.run.duration_run < 0.0)
+       in.card.fail(fmt::format("DURATION_RUN must not be negative, found {}", s.run.duration_run));
      s.run.duration_given = true; }},
   {"DURATION_RAMP", [](CardInput& in, Settings& s) { s.run.duration_ramp = in.real() * 24.0; }},
   {"INITIAL_STARTUP_FILE", [](CardInput& in, Settings& s) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <fmt/format.h>
@@ -24,8 +25,9 @@ void PREPARE_TIME_LOOP(Model& model) {
   Clock& clock = model.clock;
   clock.hydro_dt = model.settings.run.hydro_dt;
   if (!(clock.hydro_dt > 0.0))
-    quenlo::fatal_error("ERROR: HYDRO_TIMESTEP must be above 0 s, found " +
-                        fmt::format("{}", clock.hydro_dt));
+    quenlo::fatal_error(fmt::format(
+        "ERROR: {}: HYDRO_TIMESTEP must be above 0 s, found {}",
+        std::filesystem::path(model.settings.run.card_file).filename().string(), clock.hydro_dt));
   clock.start_hours = clock.sim_time_hours;
   clock.run_end_hours = model.settings.run.duration_run;
   // The small addition keeps the last step when the duration is a whole number of steps that

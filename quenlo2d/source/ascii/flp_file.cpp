@@ -41,6 +41,17 @@ void set_start_date(quenlo::Record& r, StartDate& date) {
                             date.ref_julian_date);
 }
 
+// The next relaxation factor of a record: an equation relaxed by 0 or less never moves (or
+// divides by 0), so such a factor is refused where it is read.
+float relaxation_factor(quenlo::Record& r, const char* variable) {
+  const double factor = r.real();
+  if (!(factor > 0.0)) {
+    r.fail(std::string("the relaxation factor of ") + variable + " must be above 0, found " +
+           r.field(r.position() - 1));
+  }
+  return static_cast<float>(factor);
+}
+
 // A physical constant that the flow model holds fixed.
 void check_fixed(const quenlo::Record& r, const char* name, float read, float model) {
   if (std::abs(read - model) <= 1.0e-6f * std::abs(model)) return;
@@ -87,9 +98,11 @@ FlpConstants READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
   t.clock.ramp_factor = cosine_ramp(t.clock.time_hours, t.clock.ramp_duration);
 
   quenlo::Record relax = record(3, "the relaxation factors of u, v and p");
-  t.hydro.relax_factors[static_cast<int>(EquationIndex::u_momentum)] = relax.real_float();
-  t.hydro.relax_factors[static_cast<int>(EquationIndex::v_momentum)] = relax.real_float();
-  t.hydro.relax_factors[8] = relax.real_float();
+  t.hydro.relax_factors[static_cast<int>(EquationIndex::u_momentum)] =
+      relaxation_factor(relax, "u");
+  t.hydro.relax_factors[static_cast<int>(EquationIndex::v_momentum)] =
+      relaxation_factor(relax, "v");
+  t.hydro.relax_factors[8] = relaxation_factor(relax, "p");
   t.hydro.matrix_solver = record(1, "the matrix solver").integer_in(1, 4);
   t.hydro.advection_scheme = record(1, "the advection scheme").integer_in(0, 3);
   quenlo::Record physics =

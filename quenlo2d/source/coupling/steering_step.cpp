@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -74,8 +75,11 @@ void run_wave_model(const SteeringContext& ctx, const SteeringSettings& steering
                     Coupling& coupling) {
   quenlo::wave::QUENLO_WAVE(wave_run_context(ctx, steering), coupling.wave);
   if (!coupling.wave.field_ready)
-    quenlo::fatal_error("ERROR: the wave model has no further wave condition for steering cycle " +
-                        std::to_string(steering.steering_cycle));
+    quenlo::fatal_error(
+        "ERROR: " +
+        std::filesystem::path(coupling.wave.files[quenlo::wave::slot_spectra]).filename().string() +
+        ": the wave model has no further wave condition for steering cycle " +
+        std::to_string(steering.steering_cycle));
 }
 
 float angle_difference(const SteeringSettings& steering, const Coupling& coupling) {

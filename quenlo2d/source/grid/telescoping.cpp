@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
@@ -51,6 +53,12 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
   quenlo::Record counts = reader.read_values(4, "the cell count line");
   const int n = counts.integer_at(4);
   if (n < 0) counts.fail("the cell count must not be negative");
+  // A cell record holds 14 values, each at least a digit and a separator: a larger count is
+  // refused before the records are sized from it (a file merely cut short fails at its end).
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(reader.path(), ec);
+  if (!ec && static_cast<double>(n) > static_cast<double>(bytes) / 28.0)
+    counts.fail("the number of cells " + std::to_string(n) + " is more than the file holds");
   std::vector<TelRecord> records(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
     quenlo::Record r = reader.read_values(14, "cell record " + std::to_string(i));
@@ -68,6 +76,10 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
       }
     }
     t.depth = static_cast<float>(r.real_at(14));
+    // An active cell needs an area: its faces take their lengths from these sizes.
+    if (!inactive(t) && (t.dx <= 0.0f || t.dy <= 0.0f)) {
+      r.fail(fmt::format("the cell sizes must be above 0 m, found {:g} by {:g}", t.dx, t.dy));
+    }
   }
   auto active_id = [&](int id) {
     return id >= 1 && !inactive(records[static_cast<std::size_t>(id)]);
@@ -141,7 +153,8 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
   }
   if (ghost != num_cells) quenlo::fatal_error(" ERROR reading telescoping file");
   if (g.num_active_cells < 1)
-    quenlo::fatal_error("ERROR: the telescoping grid has no active cells");
+    quenlo::fatal_error("ERROR: " + reader.location().file +
+                        ": the telescoping grid has no active cells");
   CHECK_ISOLATED_CELLS(g);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "common/utility.hpp"
@@ -115,6 +117,9 @@ const CardEntry<Target> hydro_cards[] = {
     {"DURATION_RUN",
      [](Card& c, Target& t) {
        t.clock.duration_run = c.real();
+       // The length of the run: a negative one has no steps to make.
+       if (t.clock.duration_run < 0.0)
+         c.fail(fmt::format("DURATION_RUN must not be negative, found {}", t.clock.duration_run));
        t.clock.end_time = t.clock.duration_run * 3600.0;
      }},
     {"DURATION_RAMP", [](Card& c, Target& t) { t.clock.ramp_duration = c.real() * 24.0; }},
