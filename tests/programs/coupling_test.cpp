@@ -54,6 +54,9 @@ struct BeachCase {
   double steering_hours = 0.0;  // the steering interval, when not the run's length
   float level = 0.0f;           // m, the offshore water level
   double flat_from = 0.0;       // m offshore, where a flat 0.5 m below the datum begins (0: none)
+  bool upstream = false;        // a level boundary along the shoreward edge too
+  float upstream_level = 0.0f;  // m, its level
+  bool current_file = false;    // the wave model reads a current field from beach.cur
 
   double depth_at(double x) const {
     if (flat_from > 0.0 && x >= flat_from) return 0.5;
@@ -84,12 +87,13 @@ struct BeachCase {
             fmt::format("HYDRO_TIMESTEP {}\nDURATION_RUN {}\nDURATION_RAMP 0.005\n"
                         "MANNINGS_N_CONSTANT 0.02\n"
                         "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                        "CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
+                        "{}CROSS-SHORE_CELLSTRING bay_mp.h5 \"South\"\n"
                         "CROSS-SHORE_CELLSTRING bay_mp.h5 \"North\"\n"
                         "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL {}\n"
                         "TIME_SERIES_1 1 {}\nWSE_OUT_TIMES_LIST 1\n"
                         "VEL_OUT_TIMES_LIST 1\nSTRESS_OUT_TIMES_LIST 1\nWAVE_OUT_TIMES_LIST 1\n",
-                        step, hours, steering_hours > 0.0 ? steering_hours : hours, hours) +
+                        step, hours, upstream ? "HDRIVER_CELLSTRING bay_mp.h5 \"Upstream\"\n" : "",
+                        steering_hours > 0.0 ? steering_hours : hours, hours) +
             extra_cards);
     write_waves(folder);
   }
@@ -97,23 +101,28 @@ struct BeachCase {
   void write_strings(const ScratchFolder& folder) const {
     VxScopedFile file;
     ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
-    auto group = [&](const char* path, const std::vector<int>& cells, bool with_level) {
+    auto group = [&](const char* path, const std::vector<int>& cells, bool with_level,
+                     float at = 0.0f) {
       VxScopedGroup g;
       ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), path, g.reset()), 0) << path;
       ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
                 0);
       if (!with_level) return;
-      const std::vector<float> times{0.0f, 100.0f}, levels{level, level};
+      const std::vector<float> times{0.0f, 100.0f}, levels{at, at};
       ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
       ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
     };
-    std::vector<int> offshore, south, north;
-    for (int j = 1; j <= nj; ++j) offshore.push_back(cell_id(1, j));
+    std::vector<int> offshore, shoreward, south, north;
+    for (int j = 1; j <= nj; ++j) {
+      offshore.push_back(cell_id(1, j));
+      shoreward.push_back(cell_id(ni, j));
+    }
     for (int i = 1; i <= ni; ++i) {
       south.push_back(cell_id(i, 1));
       north.push_back(cell_id(i, nj));
     }
-    group("Offshore", offshore, true);
+    group("Offshore", offshore, true, level);
+    if (upstream) group("Upstream", shoreward, true, upstream_level);
     group("South", south, false);
     group("North", north, false);
     ASSERT_GE(file.close(), 0);
@@ -147,9 +156,10 @@ struct BeachCase {
     folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n" + options);
     if (!structures.empty()) folder.write("beach.struc", structures);
     folder.write("beach.sim",
-                 fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}"
+                 fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}{}"
                              "SPEC  beach.spc\n",
-                             wave_y0, structures.empty() ? "" : "STRUC beach.struc\n"));
+                             wave_y0, structures.empty() ? "" : "STRUC beach.struc\n",
+                             current_file ? "CURR  beach.cur\n" : ""));
   }
 };
 
@@ -615,6 +625,69 @@ TEST(WaveDatasets, HotStartTakesUpTheRecordsAroundItsTime) {
   for (std::size_t c = 0; c < 18; ++c) {
     EXPECT_NEAR(h.values[0][c], 3.0f, 1e-5f) << "file cell " << c + 1;
     EXPECT_NEAR(h.values[1][c], 4.0f, 1e-5f) << "file cell " << c + 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A steady current against the waves, driven by a level 2 cm higher along the shoreward edge of
+// a flat 4 m deep, over a submerged reef of the structures file. A wave run on its own, given
+// the currents that the coupled run handed to the waves, finds the coupled run's heights.
+TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
+  ScratchFolder coupled, alone;
+  BeachCase beach;
+  beach.deep = 4.0;
+  beach.length = 1.0e7;  // a flat
+  beach.direction = 0.0;
+  beach.upstream = true;
+  beach.upstream_level = 0.02f;
+  beach.steering_hours = 0.25;
+  beach.structures = "7\n";
+  for (int j = 1; j <= beach.wave_nj; ++j) beach.structures += fmt::format("20 {} 1 2.0\n", j);
+  beach.write(coupled);
+  std::string output;
+  ASSERT_EQ(run(coupled, &output), 0) << tail(output);
+  const int nw = beach.wave_ni * beach.wave_nj;
+  const std::vector<float> coupled_height =
+      last_record(coupled, "beach_out.h5", "Dataset/Height", nw);
+  const std::vector<float> surge = last_record(coupled, "beach_out.h5", "Dataset/Surge", nw);
+  const std::vector<float> uv = last_record(coupled, "beach_out.h5", "Dataset/Currents", nw, 2);
+
+  // The current runs against the waves over the whole grid, and the level hardly moves.
+  const int jw = beach.wave_nj / 2 + 1;
+  const auto mid = [&](int i) {
+    return static_cast<std::size_t>((jw - 1) * beach.wave_ni + i - 1);
+  };
+  for (int i = 2; i <= beach.wave_ni - 1; ++i) EXPECT_LT(uv[2 * mid(i)], 0.0f) << "wave cell " << i;
+  EXPECT_LT(uv[2 * mid(2)], -0.2f);
+  for (float s : surge) EXPECT_LT(std::abs(s), 0.025f);
+
+  // The same waves alone, given those currents as the first record of a current file.
+  beach.current_file = true;
+  beach.options = "2 !icur\n";
+  beach.write_waves(alone);
+  std::ostringstream cur;
+  cur << beach.wave_ni << " " << beach.wave_nj << "\n1\n";
+  for (int j = beach.wave_nj; j >= 1; --j) {
+    for (int i = 1; i <= beach.wave_ni; ++i) {
+      const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
+      cur << " " << uv[2 * k] << " " << uv[2 * k + 1];
+    }
+    cur << "\n";
+  }
+  alone.write("beach.cur", cur.str());
+  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " beach.sim", alone.path(),
+                                         &output),
+            0)
+      << tail(output);
+  const std::vector<float> alone_height = last_record(alone, "beach_out.h5", "Dataset/Height", nw);
+  for (int k = 0; k < nw; ++k) {
+    const auto c = static_cast<std::size_t>(k);
+    if (coupled_height[c] < 0.05f) continue;
+    EXPECT_NEAR(alone_height[c], coupled_height[c], 0.02f * coupled_height[c])
+        << "wave cell " << k + 1;
   }
 }
 
