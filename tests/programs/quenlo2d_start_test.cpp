@@ -49,6 +49,8 @@ TEST(Quenlo2dStart, RefusesBadStarts) {
       {"HYDRO_TIMESTEP -3\n", "bay.qlcards", "HYDRO_TIMESTEP must be positive"},
       {"HYDRO_TIMESTEP 6O\n", "bay.qlcards", "HYDRO_TIMESTEP needs a number, found \"6O\""},
       {"HYDRO_TIMESTEP 1\nBED_FRICTION_COEF 7\n", "bay.qlcards", "between 1 and 3"},
+      {"HYDRO_TIMESTEP 1\nRELAX_COEF 0.8 0 0.8\n", "bay.qlcards",
+       "bay.qlcards, line 2: RELAX_COEF must be above 0, found 0"},
       {"HYDRO_TIMESTEP 1\n", "bay.QLCARDS", "File not found: bay.QLCARDS"},
       {"HYDRO_TIMESTEP 1\n", "missing.qlcards", "ERROR: missing.qlcards does not exist"},
       {"HYDRO_TIMESTEP 1\n", "bay.qlcards bay.qlcards", "ERROR: two control files"},

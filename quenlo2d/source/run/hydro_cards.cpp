@@ -202,9 +202,12 @@ const CardEntry<Target> hydro_cards[] = {
      [](Card& c, Target& t) { set_option(c, linear_solver_names, 1, t.hydro.matrix_solver); }},
     {"RELAX_COEF",
      [](Card& c, Target& t) {
-       t.hydro.relax_factors[2] = c.real_float();
-       t.hydro.relax_factors[3] = c.real_float();
-       t.hydro.relax_factors[8] = c.real_float();
+       // A factor of 0 or less would freeze or reverse the update of its equation.
+       for (const int equation : {2, 3, 8}) {
+         const float factor = c.real_float();
+         if (!(factor > 0.0f)) c.fail(fmt::format("RELAX_COEF must be above 0, found {}", factor));
+         t.hydro.relax_factors[equation] = factor;
+       }
      }},
     {"SOLVER_MAX_ITER", [](Card& c, Target& t) { t.hydro.max_iterations = c.integer(); }},
     {"OPENMP_THREADS", set_threads},
