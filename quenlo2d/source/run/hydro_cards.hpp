@@ -17,10 +17,6 @@ struct HydroCardTarget {
 };
 
 // Option names that cards are matched against and that the settings report prints.
-inline constexpr std::string_view linear_solver_names[] = {"GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR",
-                                                           "BICGSTAB", "GMRES"};  // from 1
-inline constexpr std::string_view advection_scheme_names[] = {"NONE", "HYBRID", "EXPONENTIAL",
-                                                              "HLPA"};  // from 0
 inline constexpr std::string_view turbulence_model_names[] = {
     "CONSTANT", "FALCONER", "PARABOLIC", "SUBGRID", "MIXING-LENGTH", "SUBGRID-V2"};  // from 0
 inline constexpr std::string_view wave_current_stress_names[] = {"W09", "DATA2", "DATA13", "HT91",

@@ -7,7 +7,6 @@
 
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "run/hydro_cards.hpp"
 
 namespace quenlo2d {
 

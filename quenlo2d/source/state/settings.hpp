@@ -2,6 +2,7 @@
 // Settings read from the card file that several folders read: the files of the run, the
 // hydrodynamic settings and the wave-flow steering settings.
 #include <string>
+#include <string_view>
 
 namespace quenlo2d {
 
@@ -13,7 +14,13 @@ enum class RunMode : int {
 };
 
 enum class LinearSolver : int { gauss_seidel = 1, gauss_seidel_sor = 2, bicgstab = 3, gmres = 4 };
+// The solvers' names on the cards and in the settings reports, from 1.
+inline constexpr std::string_view linear_solver_names[] = {"GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR",
+                                                           "BICGSTAB", "GMRES"};
 enum class AdvectionScheme : int { none = 0, hybrid = 1, exponential = 2, hlpa = 3 };
+// The schemes' names on the cards and in the settings reports, from 0.
+inline constexpr std::string_view advection_scheme_names[] = {"NONE", "HYBRID", "EXPONENTIAL",
+                                                              "HLPA"};
 enum class TurbulenceModel : int {
   constant = 0,
   falconer = 1,
