@@ -1,6 +1,7 @@
 // Writes the grid and parameter files of the flow-basin benchmark: a square basin of n × n cells
-// of 100 m, 10 m deep, with its tidal string along the west side; with "dry" the eastern third
-// is land 2 m above datum, which the tide never reaches.
+// of 100 m, 10 m deep, with its tidal string along the west side, whose water carries a constant
+// 30 ppt of salinity for the runs that transport it; with "dry" the eastern third is land 2 m
+// above datum, which the tide never reaches. The salinity and sediment benchmarks use it too.
 //   flow_basin_inputs OUT_DIR N [dry]
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +50,12 @@ bool write_params(const std::string& name, int n) {
   if (!ok(VX_CREATE_FILE(name, true, file.reset()), name.c_str())) return false;
   std::vector<int> west;
   for (int j = 1; j <= n; ++j) west.push_back((j - 1) * n + 1);
+  const std::vector<float> times{0.0f, 1000.0f}, salinity{30.0f, 30.0f};
   VxScopedGroup group;
   return ok(VX_CREATE_GENERIC_GROUP(file.id(), "Tide", group.reset()), "Tide") &&
          ok(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, west, -1), "Tide") &&
+         ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Sal_Times", 2, times, -1), "Sal_Times") &&
+         ok(VX_WRITE_PROPERTY_FLOAT(group.id(), "Salinity", 2, salinity, -1), "Salinity") &&
          group.close() >= 0 && file.close() >= 0;
 }
 
