@@ -81,6 +81,18 @@ TEST(OutputCards, ListsAndSwitches) {
   EXPECT_EQ(s.observation[0].cells, (std::vector<int>{101, 202}));
   EXPECT_TRUE(s.obs_cells_on);
   EXPECT_THROW(read_cards("VEL_OUT_TIMES_LIST 5\n", b, &s), quenlo::FatalError);
+
+  // A block keeps at most 1000 cells; the line after the last is a card again.
+  std::string block = "FLOW_OBS_CELLS_BEGIN\n";
+  for (int id = 1; id <= 1000; ++id) block += std::to_string(id) + "\n";
+  block += "DEBUG_MODE OFF\n";
+  OutputSettings big;
+  read_cards(block, b, &big);
+  ASSERT_EQ(big.observation[1].cells.size(), 1000u);
+  EXPECT_EQ(big.observation[1].cells.back(), 1000);
+  big.debug_mode = true;
+  read_cards(block, b, &big);
+  EXPECT_FALSE(big.debug_mode);
 }
 
 // A 4 x 3 grid with a water-level string down its west side from the south-west corner and a

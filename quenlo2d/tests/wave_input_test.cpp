@@ -84,6 +84,20 @@ TEST(WaveDepthGrid, ClampsAndStatistics) {
   EXPECT_FLOAT_EQ(model.grid.boundary_height_cap, 0.78f * 12.0f);
   EXPECT_FLOAT_EQ(model.grid.wave_cell_dy(2), 50.0f);
   EXPECT_FLOAT_EQ(model.grid.calm_height_limit, 0.05f);
+
+  // 2500 cells along an index are allowed; one more stops before any row is read.
+  for (const char* header : {"2500 3 25\n", "3 2501 25\n"}) {
+    WaveModel big;
+    big.files[slot_depth] = folder.write("big.in", header).string();
+    big.files[slot_water_level] = (folder / "none.in").string();
+    try {
+      READ_DEPTH_GRID(WaveRunContext{}, big);
+      ADD_FAILURE() << header;
+    } catch (const FatalError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.find("too large") != std::string::npos, header[0] == '3') << what;
+    }
+  }
 }
 
 TEST(WaveOrientation, MapAndInverseAgreeInEveryState) {

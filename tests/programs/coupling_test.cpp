@@ -343,7 +343,7 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
                    "WAVE_DIRECTION_DATASET bay_grid.h5 \"Bay/WaveDirection\"\n"
                    "WAVE_DISS_DATASET bay_grid.h5 \"Bay/WaveDissipation\"\n"
                    "WAVE_RSTRESS_DATASET bay_grid.h5 \"Bay/WaveStress\"\n"
-                   "TIME_SERIES_1 2 1 3\nWAVE_OUT_TIMES_LIST 1\n");
+                   "TIME_SERIES_1 2 1 3\nWAVE_OUT_TIMES_LIST 1\nOUTPUT_WAVE_DETAILS ON\n");
   std::string output;
   ASSERT_EQ(run(folder, &output), 0) << tail(output);
   VxScopedFile f;
@@ -368,6 +368,19 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
   ASSERT_GE(VX_OPEN_GROUP(f.id(), "Simulation/Wave_Height_Vec", v.reset()), 0);
   ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(v.id(), 2, 18, 2, vec), 0);
   EXPECT_NEAR(std::atan2(vec[1], vec[0]) / kDegree, 30.0, 0.01);
+  // With the wave details asked for, the details follow the wave heights' times.
+  for (const char* name : {"Wave_Dissipation", "Wave_Breaking_Index", "Wave_Bot_Orb_Vel",
+                           "Wave_Length", "Wave_Rad_Str", "Wave_Rad_Str_Mag"}) {
+    VxScopedGroup detail;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), std::string("Simulation/") + name, detail.reset()), 0) << name;
+    int n = 0;
+    VX_GET_DATASET_NUM_TIMES(detail.id(), n);
+    EXPECT_EQ(n, 2) << name;
+  }
+  VxScopedGroup length;
+  ASSERT_GE(VX_OPEN_GROUP(f.id(), "Simulation/Wave_Length", length.reset()), 0);
+  ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(length.id(), 2, 18, hour3), 0);
+  EXPECT_GT(hour3[0], 1.0f);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -109,6 +111,59 @@ TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
   ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   EXPECT_NEAR(last_value(output, "Specified Total Inflow Sediment Transport Rate: "), 12.0, 1e-4);
   EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
+}
+
+// A D50 dataset of `mm` millimetres in every cell of the channel's grid file, at "Bay/D50".
+void write_d50(const ScratchFolder& folder, float mm) {
+  VxScopedFile f;
+  ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, f.reset()), 0);
+  VxScopedGroup d;
+  ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), "Bay/D50", "mm", "Seconds", -1, d.reset()), 0);
+  ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 90, std::vector<float>(90, mm)), 0);
+  ASSERT_GE(d.close(), 0);
+  ASSERT_GE(f.close(), 0);
+}
+
+// A single-size bed takes its median from the D50 dataset: without a grain-size card the grain
+// size itself comes from it, and with TRANSPORT_GRAIN_SIZE the bed's median shelters or exposes
+// the transported grain, so a coarser bed changes the transport of the same sand.
+TEST(SedimentRun, SingleSizeBedTakesItsMedianFromTheD50Dataset) {
+  const std::string d50_card = "D50_DATASET \"Bay/D50\"\n";
+  {
+    ScratchFolder folder;
+    write_channel(folder, "TRANSPORT_FORMULA VAN_RIJN\n" + d50_card);
+    write_d50(folder, 0.3f);
+    std::ifstream in(folder.path() / "bay.qlcards");
+    std::string cards((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string grain = "SEDIMENT_GRAIN_SIZE 0.2\n";
+    cards.erase(cards.find(grain), grain.size());
+    folder.write("bay.qlcards", cards);
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
+    for (const char* text :
+         {"  Single Sediment Size:    0.300   mm", "    Grain size determined from D50 dataset",
+          "    Variable D50:       OFF"}) {
+      EXPECT_NE(output.find(text), std::string::npos) << text;
+    }
+  }
+  std::vector<float> transport[2];
+  for (int run = 0; run < 2; ++run) {
+    ScratchFolder folder;
+    write_channel(folder, "TRANSPORT_FORMULA VAN_RIJN\nTRANSPORT_GRAIN_SIZE 0.2\n" + d50_card +
+                              "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
+    write_d50(folder, run == 0 ? 0.2f : 0.6f);
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
+    EXPECT_NE(output.find("    Variable D50:       ON"), std::string::npos);
+    const auto q =
+        read_records(folder.path() / "bay_sol.h5", "Simulation/Total_Sediment_Transport", 2);
+    ASSERT_EQ(q.times.size(), 1u);
+    transport[run] = q.values[0];
+  }
+  // Cell 45 lies mid-channel; its x component carries the transport downstream.
+  const float fine = transport[0][2 * 44], coarse = transport[1][2 * 44];
+  EXPECT_GT(fine, 0.0f);
+  EXPECT_GT(std::fabs(coarse - fine), 0.01f * fine);
 }
 
 // Clear water over a graded bed of 0.15, 0.3 and 0.6 mm sand with an empty fourth class: the

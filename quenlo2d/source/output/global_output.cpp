@@ -161,6 +161,24 @@ constexpr GlobalDataset kGlobalDatasets[] = {
     {G::wave, "Wave_Period", "s", true, true, with_waves, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wper; }},
     {G::wave, "Wave_Height_Vec", "m", true, true, with_waves, 2, wave_height_vector},
+    {G::wavead, "Wave_Dissipation", "none", true, false, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.wavediss; }},
+    {G::wavead, "Wave_Breaking_Index", "none", true, false, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->now.Wbrk; }},
+    {G::wavead, "Wave_Bot_Orb_Vel", "m/s", true, false, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->Worb; }},
+    {G::wavead, "Wave_Length", "m", true, false, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = &f.waves->Wlen; }},
+    {G::wavead, "Wave_Rad_Str", "none", true, false, with_waves, 2,
+     [](const OutputFields& f, OutputBuffers&, double, Out o) {
+       o[0] = &f.waves->now.wavestrx;
+       o[1] = &f.waves->now.wavestry;
+     }},
+    {G::wavead, "Wave_Rad_Str_Mag", "none", true, false, with_waves, 1,
+     [](const OutputFields& f, OutputBuffers& b, double, Out o) {
+       magnitude(f.waves->now.wavestrx, f.waves->now.wavestry, f.grid.num_cells, b.a);
+       o[0] = &b.a;
+     }},
     {G::salt, "Salinity", "ppt", true, false, salinity_on, 1,
      [](const OutputFields& f, OutputBuffers&, double, Out o) { o[0] = f.salinity; }},
     {G::wind, "Wind_Velocity", "m/s", false, true, wind_field, 2,

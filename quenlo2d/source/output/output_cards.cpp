@@ -9,6 +9,8 @@ namespace quenlo2d {
 namespace {
 
 constexpr int kKeywordField = 34;
+// A block holds at most this many cells; the line after the last goes back to the card reader.
+constexpr std::size_t kMaxObservationCells = 1000;
 
 struct ObservationKind {
   std::string_view name;
@@ -159,7 +161,7 @@ void OBS_CELLS_READ(Card& card, int g, OutputSettings& s) {
   group.variables.assign(kind.variables.begin(), kind.variables.begin() + kind.variable_count);
   group.cells.clear();
   quenlo::TextReader* reader = card.reader();
-  while (reader != nullptr) {
+  while (reader != nullptr && group.cells.size() < kMaxObservationCells) {
     auto record = reader->next_nonblank_record();
     if (!record) break;  // the end of the file ends the block
     const auto id = quenlo::parse_integer(record->fields().front());

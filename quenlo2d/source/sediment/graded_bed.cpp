@@ -27,12 +27,8 @@ constexpr int min_layers = 4;  // mixing layer, the layer it sorts into, and two
   quenlo::fatal_error(message);
 }
 
-// A dataset of the active cells read in millimetres; a missing one stops the run.
 void read_diameters(const CellGrid& grid, const SedDataset& d, bool closing, Array<float>& values) {
-  values = Array<float>(grid.num_cells);
-  if (d.path.empty() || READ_SCAL_DATASET(grid, d.file, d.path, values) < 0) {
-    missing_dataset(d, closing);
-  }
+  READ_DIAMETER_DATASET(grid, d, closing, values);
 }
 
 // The class description: a class card's classes, or automatic classes over the spread of the
@@ -167,6 +163,22 @@ void SED_READ_FRACTIONS(const CellGrid& grid, const SedimentSettings& s, Array3<
     for (int i = 1; i <= n; ++i) pbk(i, k, nl) = pbk(i, k, nl - 1);
 }
 
+void READ_DIAMETER_DATASET(const CellGrid& grid, const SedDataset& d, bool closing,
+                           Array<float>& values) {
+  values = Array<float>(grid.num_cells);
+  if (d.path.empty() || READ_SCAL_DATASET(grid, d.file, d.path, values) < 0) {
+    missing_dataset(d, closing);
+  }
+}
+
+void NO_GRAIN_SIZE_STOP() {
+  log::console("WARNING: No grain size specified");
+  log::console("   Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE or MULTIPLE_GRAIN_SIZES\"");
+  quenlo::fatal_error(
+      "ERROR: No grain size specified\n  Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE "
+      "or MULTIPLE_GRAIN_SIZES\"");
+}
+
 void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, SedimentSettings& s,
                      SedimentState& st) {
   const int n = grid.num_cells;
@@ -256,14 +268,7 @@ void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, Sedimen
     }
     case BedComposition::fraction_dataset: SED_READ_FRACTIONS(grid, s, st.pbk); break;
   }
-  if (diameter.size() < 1) {
-    log::console("WARNING: No grain size specified");
-    log::console(
-        "   Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE or MULTIPLE_GRAIN_SIZES\"");
-    quenlo::fatal_error(
-        "ERROR: No grain size specified\n  Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE "
-        "or MULTIPLE_GRAIN_SIZES\"");
-  }
+  if (diameter.size() < 1) NO_GRAIN_SIZE_STOP();
   check_classes(s, diameter, limits);
   // Millimetres to metres.
   for (int k = 1; k <= nk; ++k) diameter(k) /= 1000.0f;

@@ -27,6 +27,14 @@ void SED_READ_LAYERS(const CellGrid& grid, const SedimentSettings& s, Array2<flo
 // and so does the bottom layer, which no dataset names.
 void SED_READ_FRACTIONS(const CellGrid& grid, const SedimentSettings& s, Array3<float>& pbk);
 
+// A grain-size dataset of the cells, read in millimetres; a missing one stops the run, with the
+// closing advice when `closing`.
+void READ_DIAMETER_DATASET(const CellGrid& grid, const SedDataset& d, bool closing,
+                           Array<float>& values);
+
+// Stops the run: no card and no dataset gives the bed a grain size.
+[[noreturn]] void NO_GRAIN_SIZE_STOP();
+
 // The names of those datasets.
 std::string layer_dataset_name(const std::string& stem, int layer);
 std::string fraction_dataset_name(const std::string& stem, int k, int layer);

@@ -17,22 +17,57 @@ namespace {
 constexpr float gravity = grav;       // m/s^2, as in the flow
 constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
 
-// The single-size bed: one class, one layer, the whole bed of that class.
-void size_single_bed(SedimentSettings& s) {
+// The single-size bed: one class, one layer, the whole bed of that class. Its median size per
+// cell is the grain size of the card, or comes from the D50 dataset (mm) for a tracer, for
+// TRANSPORT_GRAIN_SIZE and when no grain-size card is given; then a dataset that varies over
+// the active cells keeps its field and gives the grain size its mean.
+void size_single_bed(const CellGrid& grid, const std::string& grid_file, SedimentSettings& s,
+                     Array<float>& d50) {
   if (s.nsed > 1) {
     quenlo::log::message("WARNING: a single-size bed carries one grain size; " +
                          std::to_string(s.nsed) + " classes were asked for");
   }
   s.nsed = 1;
-  if (s.grain_diameter.size() < 1) {
-    s.grain_diameter = quenlo::Array<float>(1);
-    s.grain_diameter(1) = 0.0002f;  // m: medium-fine sand when no grain card is given
-  } else if (s.grain_diameter.size() > 1) {
+  if (s.grain_diameter.size() > 1) {
     const float d = s.grain_diameter(1);
     s.grain_diameter = quenlo::Array<float>(1);
     s.grain_diameter(1) = d;
   }
+  const bool card_size = s.grain_diameter.size() == 1;
+  SedDataset d50_dataset = s.d50;
+  if (d50_dataset.file.empty()) d50_dataset.file = grid_file;
+  const auto read_d50 = [&] {
+    READ_DIAMETER_DATASET(grid, d50_dataset, true, d50);
+    for (float& v : d50.span()) v /= 1000.0f;
+  };
+  if (s.tracer_on || s.variable_d50_on) {
+    if (!card_size) NO_GRAIN_SIZE_STOP();
+    read_d50();
+  } else if (card_size) {
+    d50 = Array<float>(grid.num_cells, s.grain_diameter(1));
+  } else {
+    if (d50_dataset.path.empty()) NO_GRAIN_SIZE_STOP();
+    s.d50_from_dataset = true;
+    s.variable_d50_on = false;
+    s.grain_diameter = quenlo::Array<float>(1);
+    read_d50();
+    const int na = grid.num_active_cells;
+    double sum = 0.0;
+    for (int i = 1; i <= na; ++i) {
+      sum += static_cast<double>(d50(i));
+      if (std::abs(d50(i) - d50(1)) > 1.0e-6f) s.variable_d50_on = true;
+    }
+    if (s.variable_d50_on) {
+      s.grain_diameter(1) = static_cast<float>(sum / na);
+    } else {
+      s.grain_diameter(1) = na > 0 ? d50(1) : 0.0f;
+      d50.fill(s.grain_diameter(1));
+    }
+  }
   if (!(s.grain_diameter(1) > 0.0f)) quenlo::fatal_error("ERROR: the grain size must be positive");
+  // Cells the dataset leaves without a size (ghost cells among them) take the grain size.
+  for (float& v : d50.span())
+    if (!(v > 0.0f)) v = s.grain_diameter(1);
 }
 
 }  // namespace
@@ -71,8 +106,9 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
                        const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
                        bool waves_coupled) {
   SedimentState st;
+  Array<float> single_d50;
   if (s.single_size_bed) {
-    size_single_bed(s);
+    size_single_bed(grid, grid_file, s, single_d50);
     st.nsed = 1;
     st.nlayers = 1;
     st.grain_diameter = s.grain_diameter;
@@ -155,7 +191,8 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     *a = Array<float>(n);
   }
   if (!graded) {
-    for (Array<float>* a : {&st.d35_cell, &st.d50_cell, &st.d90_cell}) *a = Array<float>(n);
+    for (Array<float>* a : {&st.d35_cell, &st.d90_cell}) *a = Array<float>(n);
+    st.d50_cell = std::move(single_d50);
   }
   st.face_diffusivity = make_face_array<float>(n);
   const float d = st.grain_diameter(1);
@@ -172,11 +209,20 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
               ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
               : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
     } else {
-      // A single-size bed: its median is the grain size, its coarse tail 2.5 times it.
-      st.d16_cell(i) = st.d35_cell(i) = st.d50_cell(i) = st.d84_cell(i) = d;
-      st.d90_cell(i) = 2.5f * d;
-      st.dstar_cell(i) = st.dstar_class(1);
-      st.fall_velocity_cell(i) = st.fall_velocity(1);
+      // A single-size bed: the sizes of its grain, with the cell's median and a coarse tail of
+      // 2.5 times that median.
+      st.d16_cell(i) = st.d35_cell(i) = st.d84_cell(i) = d;
+      st.d90_cell(i) = 2.5f * st.d50_cell(i);
+      if (st.d50_cell(i) == d) {
+        st.dstar_cell(i) = st.dstar_class(1);
+        st.fall_velocity_cell(i) = st.fall_velocity(1);
+      } else {
+        st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
+        st.fall_velocity_cell(i) =
+            s.fall_vel_form == FallVelocityForm::wu
+                ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
+                : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
+      }
     }
     st.adapt_length_total_cell(i) = s.adapt_length_total;
     st.adapt_length_bed_cell(i) = s.adapt_length_bed;

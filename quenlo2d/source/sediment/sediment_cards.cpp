@@ -21,7 +21,7 @@ namespace log = quenlo::log;
 // then waits for <RETURN> and stops.
 [[noreturn]] void refuse(std::initializer_list<std::string_view> lines, bool prompt) {
   for (std::string_view line : lines) log::message(std::string(line));
-  if (prompt) quenlo::PRESS_RETURN_PROMPT("");
+  if (prompt) log::console("Press <RETURN> to continue");
   quenlo::wait_for_return(std::cin);
   quenlo::stop_run(*lines.begin());
 }

@@ -49,11 +49,13 @@ void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model) {
   }
   const int ni = static_cast<int>(values[0]), nj = static_cast<int>(values[1]);
   const float dx = static_cast<float>(values[2]), dy = static_cast<float>(values[3]);
-  if (ni > max_work_cells || nj > max_work_cells) {
-    for (const char* line : {"****************************************************",
-                             "The wave grid may hold at most 2499 cells along either index;",
-                             "split a larger grid or coarsen it.",
-                             "****************************************************"})
+  if (ni > max_grid_cells || nj > max_grid_cells) {
+    for (const char* line :
+         {"****************************************************",
+          "This version of QUENLO-Wave is statically dimensioned",
+          "and has a limit of NI = 2500, NJ = 2500",
+          "in the near future a dynamically dimensioned version", "will become available. ",
+          "****************************************************"})
       log::console(line);
     fatal_error(fmt::format("ERROR: {}: wave grid of {} x {} cells is too large",
                             model.files[slot_depth], ni, nj));

@@ -406,6 +406,15 @@ void STRUCTURE_COLUMNS(WaveModel& model) {
   log::console(" ");
 }
 
+namespace {
+
+// The march keeps its reflection cells in lists of a fixed length; a longer list stops the run.
+[[noreturn]] void refuse_reflection_list(const std::string& first_line) {
+  fatal_error(first_line + "\nNeed to increase total reflection cells\nallowed -- Stop run");
+}
+
+}  // namespace
+
 void CELL_CLASSES(const WaveRunContext& run, WaveModel& model) {
   MarchGrid& w = model.work;
   const int ni = w.work_ni, nj = w.work_nj;
@@ -496,8 +505,8 @@ void CELL_CLASSES(const WaveRunContext& run, WaveModel& model) {
     const int n = static_cast<int>(model.lists.fwd_refl_cells.size());
     log::console(fmt::format("Total forward reflection cells  = {}", n));
     if (n > max_fwd_refl_cells)
-      fatal_error(fmt::format("ERROR: {} forward reflection cells; at most {} are allowed", n,
-                              max_fwd_refl_cells));
+      refuse_reflection_list(
+          fmt::format("Total forward reflection cells > {}", max_fwd_refl_cells));
     log::console("");
   }
   model.lists.bwd_refl_cells.clear();
@@ -529,8 +538,8 @@ void CELL_CLASSES(const WaveRunContext& run, WaveModel& model) {
     const int n = static_cast<int>(model.lists.bwd_refl_cells.size());
     log::console(fmt::format("Total backward reflection cells = {}", n));
     if (n > max_bwd_refl_cells)
-      fatal_error(fmt::format("ERROR: {} backward reflection cells; at most {} are allowed", n,
-                              max_bwd_refl_cells));
+      refuse_reflection_list(
+          fmt::format("Total backward reflection cells > {}", max_bwd_refl_cells));
     log::console("");
   }
 
