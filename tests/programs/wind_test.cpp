@@ -299,9 +299,9 @@ TEST(WindProgram, CacheFollowsAMovedWindGrid) {
   EXPECT_EQ(bytes_of(cache), moved);
 }
 
-// A snapshot cut short and wind and pressure files of different size end the run with their
-// ERROR and status 1; a file that ends cleanly before the run does gives its WARNING, and the
-// run completes.
+// A snapshot cut short, wind and pressure files of different size and a named file that is not
+// there end the run with their ERROR and status 1; a file that ends cleanly before the run does
+// gives its WARNING, and the run completes.
 TEST(WindProgram, FaultyAndShortFiles) {
   auto calm = [](int) { return std::vector<std::vector<float>>{{1, 1, 1, 1}, {0, 0, 0, 0}}; };
   struct Row {
@@ -311,19 +311,22 @@ TEST(WindProgram, FaultyAndShortFiles) {
   const std::string cut = "fields\n" + ow_header(2, 2, 0) + ow_field({1, 1, 1, 1});
   const std::string wider =
       "fields\n" + ow_header(3, 2, 0) + ow_field({1010, 1010, 1010, 1010, 1010, 1010});
+  const std::string absent = "(named on its card, not written)";
   const Row rows[] = {
       {cut, "", "ERROR: Missing data in Oceanweather Wind File", 1},
       {ow_file({0, 12}, calm), wider,
        "ERROR: The wind and pressure files have grids of different size", 1},
       {ow_file({0, 1}, calm), "", "WARNING: End of Oceanweather Wind File Reached", 0},
+      {absent, "", "ERROR: Could not find wind file:", 1},
+      {ow_file({0, 12}, calm), absent, "ERROR: Could not find pressure file:", 1},
   };
   for (const Row& row : rows) {
     Basin basin;
     basin.folder.write("wind.xy", wind_cell_xy(0.0f));
-    basin.folder.write("wind.win", row.wind);
+    if (row.wind != absent) basin.folder.write("wind.win", row.wind);
     std::string cards = "DURATION_RUN 2\n" + kOceanweather;
     if (!row.pressure.empty()) {
-      basin.folder.write("wind.pre", row.pressure);
+      if (row.pressure != absent) basin.folder.write("wind.pre", row.pressure);
       cards += "OCEANWEATHER_PRES_FILE wind.pre\n";
     }
     EXPECT_EQ(basin.run(cards), row.status) << tail(basin.output);

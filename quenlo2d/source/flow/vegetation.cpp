@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/error.hpp"
 #include "datasets/cell_datasets.hpp"
 
 namespace quenlo2d {
@@ -34,7 +35,11 @@ bool VEG_CARDS(Card& card, VegetationSettings& veg) {
 
 void VEG_INIT(const CellGrid& grid, const std::string& file, VegetationSettings& veg) {
   veg.veg_stem_density = Array<float>(grid.num_cells, 0.0f);
-  READ_SCAL_DATASET(grid, file, veg.veg_density_path, veg.veg_stem_density);
+  // Vegetation asked for without its stems would run as bare bed: that stops the run.
+  if (READ_SCAL_DATASET(grid, file, veg.veg_density_path, veg.veg_stem_density) < 0) {
+    quenlo::fatal_error("ERROR: " + file + ": cannot read the stem density " +
+                        veg.veg_density_path + " of VEGETATION_STEM_DENSITY");
+  }
 }
 
 void VEG_DRAG(const CellGrid& grid, const VegetationSettings& veg, const FlowState& flow,

@@ -500,12 +500,12 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     log::diagnostic(fmt::format(" {} {} {} {}", last_iteration, r[1], r[2], r[3]));
     VELFACE_ETA(model.grid, model.hydro, model.boundaries, model.flow);
     bed_shear(model);
-    if (model.hydro.adaptive_timestep) {
-      TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
-    }
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
     if (model.salinity.salinity_on) salinity_step(model);
+    if (model.hydro.adaptive_timestep) {
+      TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
+    }
     HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
     STORE_PREVIOUS_LEVEL(model.flow);

@@ -82,10 +82,15 @@ void BUILD_GRID(Model& m) {
                                      : type == 2 ? &m.flow.friction_value
                                      : type == 3 ? &m.flow.roughness_length
                                                  : nullptr;
-      if (target != nullptr &&
-          READ_SCAL_DATASET(m.grid, m.files.grid_file, m.hydro.friction_dataset_path, *target) >=
-              0 &&
-          type == 3) {
+      // A bed without its friction would run frictionless: an unreadable dataset stops the run,
+      // as it does on the structured grid.
+      if (target != nullptr && READ_SCAL_DATASET(m.grid, m.files.grid_file,
+                                                 m.hydro.friction_dataset_path, *target) < 0) {
+        quenlo::fatal_error("ERROR: " + m.files.grid_file +
+                            ": cannot read the bed-friction dataset " +
+                            m.hydro.friction_dataset_path);
+      }
+      if (type == 3) {
         for (int i = 1; i <= m.grid.num_active_cells; ++i) {
           m.flow.roughness_length(i) /= kRoughnessHeightPerLength;
         }

@@ -12,6 +12,7 @@
 #include "common/parallel.hpp"
 #include "common/paths.hpp"
 #include "weather/met_files.hpp"
+#include "weather/wind_cards.hpp"
 #include "weather/wind_stress.hpp"
 #include "weather/wind_to_cells.hpp"
 
@@ -192,6 +193,9 @@ void WIND_INIT(const WeatherContext& x, const Clock& clock, WeatherState& w,
   w.wind_coef_file = w.wind_directory + "Intpcoef_wndfl.bin";
   const std::string xy_file = in_folder(w.wind_directory, s.wind_xy_file);
 
+  // A file named on a card that is not there stops the run before anything is read.
+  if (wind) stop_if_met_file_missing(wind_file, MetFileKind::wind);
+  if (pressure && oceanweather) stop_if_met_file_missing(pressure_file, MetFileKind::pressure);
   w.ni = s.wind_grid_ni, w.nj = s.wind_grid_nj;
   if (oceanweather) {
     const GridSize of_wind = OPEN_OCEANWEATHER(wind_file, w.wind_feed);

@@ -97,15 +97,6 @@ std::string named(const std::string& label, const std::string& file) {
   return label + " " + file.substr(0, 60);
 }
 
-// A named file that is missing: the message on the console, a wait, and the end of the run.
-void stop_if_missing(const std::string& file, const std::string& what) {
-  if (std::filesystem::exists(quenlo::to_path(file))) return;
-  log::console("ERROR: Could not find " + what + " file:");
-  log::console(file);
-  quenlo::wait_for_return(std::cin);
-  quenlo::stop_run("missing " + what + " file " + file);
-}
-
 void wind_options(const WindSettings& w) {
   log::message("Wind Options");
   log::message("  Anemometer Height: " + quenlo::field_fixed(w.anemometer_height, 10, 3) + " m");
@@ -113,6 +104,15 @@ void wind_options(const WindSettings& w) {
 }
 
 }  // namespace
+
+void stop_if_met_file_missing(const std::string& file, MetFileKind kind) {
+  if (std::filesystem::exists(quenlo::to_path(file))) return;
+  log::console(kind == MetFileKind::wind ? "ERROR: Could not find wind file:"
+                                         : "ERROR: Could not find pressure file:");
+  log::console(file);
+  quenlo::wait_for_return(std::cin);
+  quenlo::stop_run("missing meteorological file " + file);
+}
 
 void WIND_DEFAULTS(WindSettings& w, ForcingSwitches& s) {
   s.wind_curve_on = s.wind_field_on = s.pressure_curve_on = s.pressure_field_on = false;
@@ -142,7 +142,7 @@ void WIND_PRINT(const WindSettings& w, const ForcingSwitches& s, const WeatherSt
     log::message("Wind Forcing:           ON");
     const std::string& file = weather.wind_file.empty() ? w.wind_file : weather.wind_file;
     log::message(named("Wind Field:           ", file));
-    stop_if_missing(file, "wind");
+    stop_if_met_file_missing(file, MetFileKind::wind);
     wind_options(w);
   } else {
     log::message("Wind Forcing:           OFF");
@@ -150,7 +150,7 @@ void WIND_PRINT(const WindSettings& w, const ForcingSwitches& s, const WeatherSt
   if (s.pressure_field_on && w.met_file_format == static_cast<int>(MetFileFormat::oceanweather)) {
     const std::string& file =
         weather.pressure_file.empty() ? w.pressure_file : weather.pressure_file;
-    stop_if_missing(file, "pressure");
+    stop_if_met_file_missing(file, MetFileKind::pressure);
     log::message("");
     log::message("Atm Pressure Forcing:   ON");
     log::message(named("Pressure Field:       ", file));
