@@ -64,11 +64,15 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   PRINT_HEADER();
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
-  READ_SALINITY_CARD_FILE(salinity_card_file, cards);
+  // The older positional layout has neither side file; the salinity file serves only a run
+  // that neither the main nor the advanced file has given salinity.
+  if (!is_positional(cards.run)) {
+    if (const auto advanced = advanced_file_name(cards.run.card_file);
+        std::filesystem::exists(advanced))
+      READ_ADVANCED(advanced, cards);
+    READ_SALINITY_CARD_FILE(salinity_card_file, cards);
+  }
   READ_COHESIVE_CARD_FILE(cohesive_card_file, cards);
-  if (const auto advanced = advanced_file_name(cards.run.card_file);
-      !is_positional(cards.run) && std::filesystem::exists(advanced))
-    READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
   // One thread until the set-up report settles the count.
