@@ -48,12 +48,9 @@ WaveTransportFactors wave_factors(const SedimentSettings& s) {
           s.undertow_scale * s.bed_load_scale * s.offshore_scale};
 }
 
-// Potential capacity and suspended share of one cell and class, under the cell's waves when
-// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
-void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
-                   const CellWaves& w, SedimentState& sed, int i, int k) {
-  const SedimentSettings& s = in.settings;
-  const bool waves = sed.wave_active;
+// The flow, bed and (when they act) waves of cell i as the capacity formulas take them.
+CapacityCell capacity_cell(const FlowState& flow, const CellWaves& w, const SedimentState& sed,
+                           bool waves, int i) {
   CapacityCell cell{flow.uv(i),
                     flow.h(i),
                     flow.taub(i),
@@ -73,8 +70,22 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
     cell.sin_angle = std::fabs(std::sin(angle));
     cell.dissipation = w.now.wavediss(i);
   }
-  const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
-                            sed.taucr_class(k), sed.hiding_factor(i, k)};
+  return cell;
+}
+
+CapacityClass capacity_class(const SedimentState& sed, int i, int k) {
+  return {sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k), sed.taucr_class(k),
+          sed.hiding_factor(i, k)};
+}
+
+// Potential capacity and suspended share of one cell and class, under the cell's waves when
+// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
+void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
+                   const CellWaves& w, SedimentState& sed, int i, int k) {
+  const SedimentSettings& s = in.settings;
+  const bool waves = sed.wave_active;
+  CapacityCell cell = capacity_cell(flow, w, sed, waves, i);
+  const CapacityClass grain = capacity_class(sed, i, k);
   const float wet = static_cast<float>(flow.idry(i));
   const float carried = cell.speed * cell.depth + eps0;
   float conc = 0.0f, share = 0.0f;
@@ -233,22 +244,8 @@ namespace {
 [[noreturn]] void wave_rate_not_a_number(const SedimentContext& in, const CapacityConstants& cs,
                                          const FlowState& flow, const CellWaves& w,
                                          const SedimentState& sed, int i, int k) {
-  CapacityCell cell{flow.uv(i),
-                    flow.h(i),
-                    flow.taub(i),
-                    flow.friction_value(i),
-                    sed.d50_cell(i),
-                    sed.d90_cell(i),
-                    w.Worb(i),
-                    w.now.Wper(i),
-                    1.0f,
-                    0.0f,
-                    w.now.wavediss(i)};
-  const float angle = w.wavangle(i) - std::atan2(flow.v(i), flow.u(i));
-  cell.cos_angle = std::fabs(std::cos(angle));
-  cell.sin_angle = std::fabs(std::sin(angle));
-  const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
-                            sed.taucr_class(k), sed.hiding_factor(i, k)};
+  const CapacityCell cell = capacity_cell(flow, w, sed, sed.wave_active, i);
+  const CapacityClass grain = capacity_class(sed, i, k);
   const LundShear friction = lund_shear(cell, cs);
   const LundRates r = lund_class_rates(cell, friction, grain, cs);
   const WaveTransportCell wc{w.now.Whgt(i), w.now.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
