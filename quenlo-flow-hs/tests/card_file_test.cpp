@@ -160,9 +160,11 @@ TEST(PositionalCards, ReadsTheRecordsInTheirOrderAndTheLegacyParameters) {
   EXPECT_DOUBLE_EQ(short_file.run.elapsed_time, -1.0);
   EXPECT_DOUBLE_EQ(short_file.run.hydro_dt, 0.0);
 
-  // A word where a number belongs, or a switch of 2, ends the run naming the file and line.
+  // A word where a number belongs, a switch of 2 or a run of negative length ends the run
+  // naming the file and line.
   for (const char* bad :
-       {"OLD 3.0\n8\nBOTH\nfifteen\n", "OLD 3.0\n8\nB\n0\n-\n-\n5\n2\n2\n", "OLD three\n"}) {
+       {"OLD 3.0\n8\nBOTH\nfifteen\n", "OLD 3.0\n8\nB\n0\n-\n-\n5\n2\n2\n", "OLD three\n",
+        "OLD 3.0\n8\nB\n0\n-\n-\n5\n2\n1\n0\n0\n0.1\n0\n09032\n6.5\n-48\n"}) {
     Settings s2;
     try {
       READ_CARD_FILE({folder.write("bad.qlcards", bad).string()}, s2);

@@ -320,6 +320,24 @@ TEST(SedimentChannel, ConstantWavesAcrossTheChannelCarrySand) {
   }
 }
 
+// Under Watanabe's formula the wave stress adds to the current's along its direction: waves
+// that follow the current stir more sand than waves that oppose it, and waves across it add
+// their stress at right angles.
+TEST(SedimentChannel, WatanabeWavesFollowingTheCurrentStirMoreThanOpposingOnes) {
+  float capacity[3] = {};
+  const char* directions[] = {"0", "90", "180"};
+  for (int d = 0; d < 3; ++d) {
+    Channel channel(std::string("TRANSPORT_FORMULA WATANABE\nCONSTANT_WAVE_HEIGHT 0.5\n"
+                                "CONSTANT_WAVE_PERIOD 6\nCONSTANT_WAVE_DIRECTION ") +
+                    directions[d] + "\n");
+    channel.run_steps(1);
+    ASSERT_TRUE(channel.model.sed.wave_active);
+    capacity[d] = channel.model.sed.CtstarP(channel.cell(15, 2), 1);
+  }
+  EXPECT_GT(capacity[0], capacity[1]);
+  EXPECT_GT(capacity[1], capacity[2]);
+}
+
 // A cliff steeper than the angle of repose slides until no slope exceeds it, and the bed keeps
 // its volume.
 TEST(SedimentChannel, AvalanchingFlattensACliffAndKeepsTheVolume) {

@@ -98,6 +98,7 @@ TEST(ExplicitServices, APositionalCardFileIsReadAndStopsAtTheGrid) {
       "0.5\n0\n0\nold_grid.h5\n";
   folder.write("old.qlcards", records);
   folder.write("cntr_scheme.dat", "scheme\n0\niterations\n4\nmorphology\n1\n");
+  folder.write("salinity_transport.qlcards", "SALINITY_IC 20\n");  // not for this layout
   std::string output;
   EXPECT_EQ(quenlo::testing::run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " old.qlcards",
                                          folder.path(), &output),
@@ -107,6 +108,7 @@ TEST(ExplicitServices, APositionalCardFileIsReadAndStopsAtTheGrid) {
       << output;
   EXPECT_EQ(output.find("MORPHODYNAMIC"), std::string::npos) << output;
   EXPECT_NE(output.find("ERROR: old_grid.h5"), std::string::npos) << output;
+  EXPECT_EQ(output.find("SALINITY_IC"), std::string::npos) << output;
 }
 
 }  // namespace

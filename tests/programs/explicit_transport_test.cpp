@@ -232,4 +232,61 @@ TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
   }
 }
 
+// The equilibrium formulations move the bed by the grain size of each cell: the constant size
+// of the cards, or the D50 dataset of the grid file (millimetres).
+TEST(ExplicitTransport, EquilibriumFormulationsMoveTheBedByTheCellGrainSize) {
+  const struct {
+    const char* cards;
+    bool d50_dataset;
+  } cases[] = {
+      {"SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n", false},
+      {"SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n"
+       "D50_DATASET \"case_grid.h5\" \"Grid/Datasets/D50\"\n",
+       true},
+      {"SED_TRAN_FORMULATION LUND_VARNOK\nWATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\n"
+       "SUSP_LOAD_SCALE_FACTOR 1\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_inlet(folder, 20, 3, 400.0);
+    if (c.d50_dataset)
+      quenlo::testing::append_uniform_dataset(folder / "case_grid.h5", "Grid/Datasets/D50", 60, 1,
+                                              {0.15f}, {0.0});
+    folder.write("case.qlcards",
+                 std::string(flow_cards) +
+                     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\n"
+                     "SED_TRAN_CALC_INTERVAL 60\nMORPH_UPDATE_INTERVAL 600\nDURATION_RUN 2\n" +
+                     c.cards);
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    double t = 0.0;
+    const std::vector<float> end = last_depth(folder, t), start = first_depth(folder);
+    ASSERT_EQ(end.size(), start.size());
+    double moved = 0.0;
+    for (std::size_t p = 0; p < end.size(); ++p) {
+      ASSERT_TRUE(std::isfinite(end[p])) << c.cards;
+      moved = std::max(moved, std::abs(static_cast<double>(end[p]) - start[p]));
+    }
+    EXPECT_GT(moved, 1e-6) << c.cards;
+  }
+}
+
+// The non-equilibrium model refuses silt finer than 0.065 mm anywhere on the grid.
+TEST(ExplicitTransport, NetRefusesGrainsFinerThanItsFormulasHold) {
+  ScratchFolder folder;
+  write_inlet(folder, 20, 3, 400.0);
+  quenlo::testing::append_uniform_dataset(folder / "case_grid.h5", "Grid/Datasets/D50", 60, 1,
+                                          {0.05f}, {0.0});
+  folder.write("case.qlcards", inlet_cards +
+                                   "DURATION_RUN 1\n"
+                                   "D50_DATASET \"case_grid.h5\" \"Grid/Datasets/D50\"\n");
+  std::string output;
+  EXPECT_EQ(run(folder, &output), 1) << output;
+  EXPECT_NE(output.find("ERROR: D50 IMPROPERLY SET, CHECK QUENLO-DIAG.TXT"), std::string::npos)
+      << output;
+  EXPECT_NE(folder.read("QUENLO_DIAG.TXT").find("D50 should not be < 0.065, cannot continue"),
+            std::string::npos);
+}
+
 }  // namespace

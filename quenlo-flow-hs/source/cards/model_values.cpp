@@ -1,5 +1,11 @@
 #include "cards/model_values.hpp"
 
+#include <algorithm>
+#include <limits>
+
+#include "cards/global_procedures.hpp"
+#include "common/error.hpp"
+#include "common/log.hpp"
 #include "common/utility.hpp"
 
 namespace flowhs {
@@ -41,6 +47,23 @@ ModelValues MODEL_VALUES(Settings& settings, Clock& clock) {
   v.wse_output_on = settings.output.wse_out_times_list > 0;
   v.sed_on = settings.transport.calc_sediment_transport == 1;
   return v;
+}
+
+void CHECK_NET_GRAIN_SIZES(const std::vector<float>& d50_grid, const TransportSettings& transport) {
+  constexpr float finest = 6.5e-5f;  // m, the finest sand the capacity formulas hold for
+  const char* prompt = "ERROR: D50 IMPROPERLY SET, CHECK QUENLO-DIAG.TXT";
+  float smallest = std::numeric_limits<float>::max();
+  for (float d : d50_grid) smallest = std::min(smallest, d);
+  if (smallest < finest) {
+    quenlo::log::diagnostic("D50 should not be < 0.065, cannot continue");
+    PRESSRETURN(prompt);
+    quenlo::stop_run("D50 should not be < 0.065, cannot continue");
+  }
+  if (transport.net_transport_capacity == 2 && transport.a_coefficient_watanabe <= 0.0) {
+    quenlo::log::diagnostic("Transport rate coefficient must be > 0 cannot continue");
+    PRESSRETURN(prompt);
+    quenlo::stop_run("Transport rate coefficient must be > 0");
+  }
 }
 
 }  // namespace flowhs

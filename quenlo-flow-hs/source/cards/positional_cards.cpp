@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "common/utility.hpp"
@@ -108,7 +110,12 @@ bool read_records(PositionalRecords& in, Settings& s) {
     run.start_day_of_year = static_cast<int>(*day);
   }
   if (!in.real("STARTING_JDATE_HOUR", run.start_hour)) return false;
-  if (!in.real("DURATION_RUN", run.duration_run)) return false;
+  auto duration = in.next("DURATION_RUN");
+  if (!duration) return false;
+  run.duration_run = duration->real();
+  // The length of the run, as on the keyword card: a negative one has no steps to make.
+  if (run.duration_run < 0.0)
+    duration->fail(fmt::format("DURATION_RUN must not be negative, found {}", run.duration_run));
   run.duration_given = true;
   if (!in.real("DURATION_RAMP", run.duration_ramp)) return false;  // hours in this layout
   if (!in.real("ELAPSED_TIME", run.elapsed_time)) return false;

@@ -5,6 +5,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/utility.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -169,6 +170,19 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
                                             hydro.stem_density_file, "stem density");
   }
   return grid;
+}
+
+std::vector<float> READ_GRAIN_SIZES(const RunSettings& run, const TransportSettings& transport,
+                                    int npos) {
+  if (transport.d50_path.empty() || quenlo::UPPER_CASE(transport.d50_path) == "NONE")
+    return std::vector<float>(static_cast<std::size_t>(npos),
+                              static_cast<float>(transport.sediment_grain_size));
+  const std::string& file = run.grid_file;
+  VxScopedFile f;
+  if (VX_OPEN_FILE(file, true, f.reset()) < 0) grid_error(file, "the grid file cannot be opened");
+  std::vector<float> d50 = read_first_timestep(f.id(), transport.d50_path, npos, file, "D50");
+  for (float& d : d50) d /= 1000.0f;  // the dataset holds millimetres
+  return d50;
 }
 
 }  // namespace flowhs

@@ -64,11 +64,15 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
   PRINT_HEADER();
   Settings& cards = model.settings;
   READ_CARD_FILE(arguments, cards);
-  READ_SALINITY_CARD_FILE(salinity_card_file, cards);
+  // The older positional layout has neither side file; the salinity file serves only a run
+  // that neither the main nor the advanced file has given salinity.
+  if (!is_positional(cards.run)) {
+    if (const auto advanced = advanced_file_name(cards.run.card_file);
+        std::filesystem::exists(advanced))
+      READ_ADVANCED(advanced, cards);
+    READ_SALINITY_CARD_FILE(salinity_card_file, cards);
+  }
   READ_COHESIVE_CARD_FILE(cohesive_card_file, cards);
-  if (const auto advanced = advanced_file_name(cards.run.card_file);
-      !is_positional(cards.run) && std::filesystem::exists(advanced))
-    READ_ADVANCED(advanced, cards);
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
   // One thread until the set-up report settles the count.
@@ -80,7 +84,12 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
 
   model.values = MODEL_VALUES(cards, model.clock);
   GridFileInfo info;
-  const GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
+  GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
+  grid.d50 = READ_GRAIN_SIZES(cards.run, cards.transport,
+                              static_cast<int>(grid.coords_i.size() * grid.coords_j.size()));
+  if (model.values.sed_on &&
+      (cards.transport.sed_tran_formulation == 4 || cards.transport.net_flag))
+    CHECK_NET_GRAIN_SIZES(grid.d50, cards.transport);
   SET_UP_CELLS(model, grid);
   model.cells.grid_file = cards.run.grid_file;
   model.cells.grid_datasets_path = info.datasets_path;

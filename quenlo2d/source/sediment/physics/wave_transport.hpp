@@ -60,21 +60,28 @@ inline float wave_asymmetry(float ursell) {
   return 0.21f;
 }
 
+// The undertow velocities and the four unscaled terms, m/s and m^2/s, for a report.
+struct WaveTransportTerms {
+  float um = 0.0f, ur = 0.0f;
+  float Qsr = 0.0f, Qba = 0.0f, Qsm = 0.0f, Qbm = 0.0f;
+};
+
 // The potential wave-induced rate of one class from the friction and rates of formula 1.
 inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b,
                                const LundShear& f, const LundRates& r, float diameter,
                                float fall_velocity, float tau_cr, float water_density,
-                               float sed_density, float gravity, const WaveTransportFactors& F) {
+                               float sed_density, float gravity, const WaveTransportFactors& F,
+                               WaveTransportTerms* terms = nullptr) {
   const float h = w.depth, hrms = b.hrms, ws = fall_velocity, eps = r.diffusivity;
   const float hm = h - hrms / 2.0f;
   const float celerity = w.wavelength / w.period;
   float um = 0.596448f * hrms * hrms / (celerity * hm) +
              0.0896f * celerity * (0.78f * h) / hm * b.breaking_fraction;
-  float Qsm = 0.0f, Qsr = 0.0f, Qbm = 0.0f;
+  float Qsm = 0.0f, Qsr = 0.0f, Qbm = 0.0f, ur = 0.0f;
   // Still water over the bed moves no bed load.
   const float mobility = f.tau_cwx_skin > 0.0f ? std::exp(-4.5f * tau_cr / f.tau_cwx_skin) : 0.0f;
   if (um >= 1.0e-4f) {
-    const float ur = um * hm / hrms;
+    ur = um * hm / hrms;
     const float E = std::exp(-ws * hm / eps);
     Qsm = eps * r.reference_conc * um / ws * (1.0f - E);
     Qsr = eps * r.reference_conc * ur / ws * 2.0f * E *
@@ -90,6 +97,7 @@ inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b
                     (w.orbital_velocity / std::sqrt(2.0f)) * diameter * R *
                     (f.tau_cwm_skin / ((sed_density - water_density) * gravity * diameter)) *
                     mobility;
+  if (terms != nullptr) *terms = {um, ur, Qsr, Qba, Qsm, Qbm};
   return F.roller_suspended * Qsr - F.undertow_bed * Qbm - F.undertow_suspended * Qsm +
          F.asymmetry_bed * Qba;
 }

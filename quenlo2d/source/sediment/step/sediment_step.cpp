@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
+#include <utility>
 
+#include <fmt/format.h>
+
+#include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
@@ -43,12 +48,9 @@ WaveTransportFactors wave_factors(const SedimentSettings& s) {
           s.undertow_scale * s.bed_load_scale * s.offshore_scale};
 }
 
-// Potential capacity and suspended share of one cell and class, under the cell's waves when
-// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
-void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
-                   const CellWaves& w, SedimentState& sed, int i, int k) {
-  const SedimentSettings& s = in.settings;
-  const bool waves = sed.wave_active;
+// The flow, bed and (when they act) waves of cell i as the capacity formulas take them.
+CapacityCell capacity_cell(const FlowState& flow, const CellWaves& w, const SedimentState& sed,
+                           bool waves, int i) {
   CapacityCell cell{flow.uv(i),
                     flow.h(i),
                     flow.taub(i),
@@ -68,8 +70,22 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
     cell.sin_angle = std::fabs(std::sin(angle));
     cell.dissipation = w.now.wavediss(i);
   }
-  const CapacityClass grain{sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k),
-                            sed.taucr_class(k), sed.hiding_factor(i, k)};
+  return cell;
+}
+
+CapacityClass capacity_class(const SedimentState& sed, int i, int k) {
+  return {sed.grain_diameter(k), sed.dstar_class(k), sed.fall_velocity(k), sed.taucr_class(k),
+          sed.hiding_factor(i, k)};
+}
+
+// Potential capacity and suspended share of one cell and class, under the cell's waves when
+// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
+void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
+                   const CellWaves& w, SedimentState& sed, int i, int k) {
+  const SedimentSettings& s = in.settings;
+  const bool waves = sed.wave_active;
+  CapacityCell cell = capacity_cell(flow, w, sed, waves, i);
+  const CapacityClass grain = capacity_class(sed, i, k);
   const float wet = static_cast<float>(flow.idry(i));
   const float carried = cell.speed * cell.depth + eps0;
   float conc = 0.0f, share = 0.0f;
@@ -104,6 +120,8 @@ void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const
       break;
     }
     case SedFormula::watanabe: {
+      // The wave stress adds to the current's along its direction: opposing waves take from it.
+      if (waves) cell.cos_angle = std::cos(w.wavangle(i) - std::atan2(flow.v(i), flow.u(i)));
       conc = watanabe_concentration(cell, grain, cs, waves);
       const LoadRates q = van_rijn_capacity(cell, grain, cs, waves);
       share = q.suspended / (q.bed + eps0 + q.suspended);
@@ -131,6 +149,21 @@ void inflow_values(const SedimentContext& in, const SedimentState& sed, int k,
                               ? in.settings.inflow_loading * sed.pbk(c, k, 1) * sed.CtstarP(c, k)
                               : sed.Ctkstar(g, k);
       inflow(g) = std::min(value, max_concentration);
+    }
+  }
+}
+
+// Where the water leaves, or stands, the ghost cell of a string face takes the mixing-layer
+// fractions of its cell, as its concentration takes the cell's.
+void outflow_ghost_fractions(const SedimentContext& in, const FlowState& flow, int k,
+                             SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  const Boundaries& b = in.boundaries;
+  for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
+    for (const BoundaryEntry& e : list->entries) {
+      const int c = e.cell;
+      if (inflow_face(flow, c, grid.face_direction(c, e.face), tiny_value)) continue;
+      sed.pbk(grid.face_neighbor(c, e.face), k, 1) = sed.pbk(c, k, 1);
     }
   }
 }
@@ -171,6 +204,69 @@ void not_finite(const std::string& what, const CellGrid& grid, int i) {
                       std::to_string(id));
 }
 
+// A bed change of more than half the depth is accepted, and the state of the cell shown.
+void large_bed_change(const CellGrid& grid, const FlowState& flow, const CellWaves& waves,
+                      const SedimentState& sed, const Equation& eq, int i) {
+  log::diagnostic("");
+  log::diagnostic("WARNING: Large bed change");
+  log::console("");
+  log::console("WARNING: Large bed change");
+  log::console("");
+  const int id = grid.mapid.size() >= i ? grid.mapid(i) : i;
+  log::console(fmt::format(" id= {} ks= {}", id, 1));
+  const std::pair<const char*, float> lines[] = {{"Ctk1(i,ks) ", sed.Ctk1(i, 1)},
+                                                 {"Ctk(i,ks) ", sed.Ctk(i, 1)},
+                                                 {"Ctkstar(i,ks) ", sed.Ctkstar(i, 1)},
+                                                 {"CtstarP(i,ks) ", sed.CtstarP(i, 1)},
+                                                 {"pbk(i,ks,1) ", sed.pbk(i, 1, 1)},
+                                                 {"Sb(i,ks) ", sed.Sb(i, 1)},
+                                                 {"alphat(i)", sed.alphat(i)},
+                                                 {"su(i) ", eq.su(i)},
+                                                 {"sp(i) ", eq.sp(i)},
+                                                 {"h(i) ", flow.h(i)},
+                                                 {"eta(i) ", flow.eta(i)},
+                                                 {"zb(i) ", flow.zb(i)},
+                                                 {"dz(i) ", sed.dz(i)},
+                                                 {"uv(i) ", flow.uv(i)}};
+  for (const auto& [label, value] : lines) log::console(fmt::format(" {} {}", label, value));
+  if (sed.wave_active) {
+    log::console(fmt::format(" {} {}", "Whgt(i) ", waves.now.Whgt(i)));
+    log::console(fmt::format(" {} {}", "Worb(i) ", waves.Worb(i)));
+    log::console(fmt::format(" {} {}", "Wper(i) ", waves.now.Wper(i)));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A wave-induced rate that is not a number stops the run, after the terms that formed it.
+[[noreturn]] void wave_rate_not_a_number(const SedimentContext& in, const CapacityConstants& cs,
+                                         const FlowState& flow, const CellWaves& w,
+                                         const SedimentState& sed, int i, int k) {
+  const CapacityCell cell = capacity_cell(flow, w, sed, sed.wave_active, i);
+  const CapacityClass grain = capacity_class(sed, i, k);
+  const LundShear friction = lund_shear(cell, cs);
+  const LundRates r = lund_class_rates(cell, friction, grain, cs);
+  const WaveTransportCell wc{w.now.Whgt(i), w.now.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
+  WaveTransportTerms t;
+  wave_induced_rate(wc, wave_breaking(wc), friction, r, grain.diameter, grain.fall_velocity,
+                    grain.hiding * grain.tau_cr, cs.water_density, cs.sed_density, cs.grav,
+                    wave_factors(in.settings), &t);
+  const int id = in.grid.mapid.size() >= i ? in.grid.mapid(i) : i;
+  log::console("");
+  log::console("ERROR: Qws(i,ks)=NaN");
+  log::console(fmt::format("i,mapid(i),ks {} {} {}", i, id, k));
+  log::console(fmt::format("h(i) {}", flow.h(i)));
+  log::console(fmt::format("um,ur {} {}", t.um, t.ur));
+  log::console(fmt::format("crcw,epscw {} {}", r.reference_conc, r.diffusivity));
+  log::console(
+      fmt::format("Whgt(i),Worb(i),Wper(i) {} {} {}", w.now.Whgt(i), w.Worb(i), w.now.Wper(i)));
+  log::console(fmt::format("Qsr,Qba,Qsm,Qbm {} {} {} {}", t.Qsr, t.Qba, t.Qsm, t.Qbm));
+  quenlo::wait_for_return(std::cin);
+  quenlo::stop_run("ERROR: Qws(i,ks)=NaN");
+}
+
 }  // namespace
 
 void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
@@ -180,6 +276,12 @@ void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWa
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, waves, sed, i, k);
+  }
+  if (in.settings.sed_formula != SedFormula::lund_varnok || !in.settings.wave_sed_on) return;
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= sed.nsed; ++k) {
+      if (std::isnan(sed.Qws(i, k))) wave_rate_not_a_number(in, cs, flow, waves, sed, i, k);
+    }
   }
 }
 
@@ -580,6 +682,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
       inflow_values(in, sed, k, inflow);
       TRANSPORT_BOUNDARY_VALUES(grid, flow, in.boundaries, inflow, column, eq);
+      outflow_ghost_fractions(in, flow, k, sed);
       // Within a step only the sources of a class change, so a class whose matrix is alone in
       // the workspace keeps its factors.
       if (it == 1 || sed.nsed > 1) TRANSPORT_FACTORISE(stencil, eq, solve, work);
@@ -630,12 +733,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
   }
   for (int i = 1; i <= na; ++i) {
     if (!std::isfinite(sed.dz(i))) not_finite("bed change", grid, i);
-    if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) {
-      log::message("");
-      log::message("WARNING: Large bed change");
-      log::console("id=" + std::to_string(grid.mapid.size() >= i ? grid.mapid(i) : i) + " dz(i) " +
-                   std::to_string(sed.dz(i)) + " h(i) " + std::to_string(flow.h(i)));
-    }
+    if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) large_bed_change(grid, flow, waves, sed, eq, i);
     flow.zb(i) = sed.zb1(i) + sed.dz(i);
   }
   if (s.avalanching_on) AVALANCHE_BED(in, sed, flow);
