@@ -80,8 +80,8 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
 
   model.values = MODEL_VALUES(cards, model.clock);
   GridFileInfo info;
-  const GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
-  SET_UP_CELLS(model, grid);
+  // The file's arrays are let go once the cells hold what they need.
+  SET_UP_CELLS(model, READ_GRID_VEXA(cards.run, cards.hydro, info));
   model.cells.grid_file = cards.run.grid_file;
   model.cells.grid_datasets_path = info.datasets_path;
   model.cells.grid_datasets_name = info.datasets_name;
