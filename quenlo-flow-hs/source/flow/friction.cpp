@@ -42,33 +42,6 @@ float strain_rate_squared(const Cells& cells, const FlowState& flow, int i) {
   return static_cast<float>(2.0 * (2.0 * static_cast<double>(sxy * sxy) + ux * ux + vy * vy));
 }
 
-// Friction coefficient of the face between cell i and its neighbour b (west or south), whose
-// width across the flow is `width` and which has `wall_count` walls beside it.
-[[gnu::always_inline]] inline float face_friction(const Cells& cells, const FlowState& flow,
-                                                  const HydroSettings& hydro,
-                                                  const FrictionOptions& options, int i, int b,
-                                                  double width, int wall_count) {
-  float h = std::max(
-      static_cast<float>(0.5 * (cells.depth(i) + cells.depth(b) + flow.eta(i) + flow.eta(b))),
-      1e-20f);
-  // Side walls make the hydraulic radius of the face section smaller than its depth.
-  if (options.use_wall_friction)
-    h = static_cast<float>(static_cast<double>(h) * width /
-                           (static_cast<double>(h) * 0.5 * wall_count + width));
-  const float n = static_cast<float>(0.5 * (cells.manning_n(i) + cells.manning_n(b)));
-  float cf = manning_coefficient(options.gravity, n, h);
-  // Rigid stems: drag 0.5·Cd·a·m·D over the submerged height (Cd 1, the 0.75 for the shading
-  // among stems).
-  if (hydro.include_vegetation) {
-    const double submerged = std::min(hydro.vegetation_height, static_cast<double>(h));
-    cf +=
-        static_cast<float>(submerged * submerged *
-                           (0.75 * 0.5 * 1.0 * cells.stem_density(i) * hydro.vegetation_diameter) /
-                           static_cast<double>(h));
-  }
-  return cf;
-}
-
 }  // namespace
 
 void FRICTION_AND_VISCOSITY(const Cells& cells, const HydroSettings& hydro,
@@ -127,21 +100,16 @@ void FRICTION_AND_VISCOSITY(const Cells& cells, const HydroSettings& hydro,
       flow.eddy_viscosity(j) = flow.eddy_viscosity(cells.ghost_source_cell(j - cells.ncells));
   }
 
-  const bool walls = options.use_wall_friction && !cells.walls.empty();
-  FrictionOptions face_options = options;
-  face_options.use_wall_friction = walls;
+  // With the mixing terms off the viscosity stays 0, which a factor of 1 leaves as it is.
+  const float factor = hydro.eddy_visc_factor;
+  if (options.use_mixing || factor != 1.0f) {
 #pragma omp parallel for schedule(static) if (worth_threading(n_active))
-  for (int i = 1; i <= n_active; ++i) {
-    flow.eddy_viscosity(i) = hydro.eddy_visc_factor * flow.eddy_viscosity(i);
-    const int s = cells.neighbor(i, south), w = cells.neighbor(i, west);
-    flow.cf_x(i) = face_friction(cells, flow, hydro, face_options, i, w, cells.dy(i),
-                                 walls ? cells.walls(i, 1) : 0);
-    flow.cf_y(i) = face_friction(cells, flow, hydro, face_options, i, s, cells.dx(i),
-                                 walls ? cells.walls(i, 2) : 0);
+    for (int i = 1; i <= n_active; ++i) flow.eddy_viscosity(i) = factor * flow.eddy_viscosity(i);
   }
 
   if (options.waves_on) {
     const float half_fw = 0.5f * forcing_cards.wave_bottom_friction_coef;
+#pragma omp parallel for schedule(static) if (worth_threading(n_active))
     for (int i = 1; i <= n_active; ++i) {
       const float ub = waves.wave_orbital_velocity(i);
       flow.wave_friction(i) = half_fw * ub * ub;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "common/parallel.hpp"
+#include "flow/friction.hpp"
+#include "state/cell_span.hpp"
 
 namespace flowhs {
 
@@ -14,105 +16,163 @@ double total_depth(const Cells& cells, const FlowState& flow, int i) {
   return cells.depth(i) + flow.eta(i);
 }
 
-// The two cells of a face: `i` and its west (x) or south (y) neighbour `b`.
-struct FaceTerms {
-  double pressure_gradient;  // (hi + hb)·(ηi − ηb)/Δ with density and air pressure, m
-  float face_depth;          // m
+// What every face reads of the cells on both sides.
+struct CellInputs {
+  CellSpan<const double> depth, eta, manning_n, coriolis, stem_density;
+  CellSpan<const float> rho_rel, pressure_head, wave_friction;
+  bool waves_on;  // else the wave friction is 0 everywhere
 };
+
+// The arrays and neighbours of one direction: x works on west faces, y on south faces.
+struct Axis {
+  CellSpan<const int> back, side;  // the neighbour across the face, and the one across the axis
+  CellSpan<const std::uint8_t> computed;  // the face's flux is computed here
+  CellSpan<const double> width;           // cell width along the axis
+  CellSpan<const double> width_across;    // cell width across it
+  CellSpan<const float> q;                // discharge along the axis
+  CellSpan<const float> q_other;          // discharge across it
+  CellSpan<const float> speed, speed_other, wind, wave_force;
+  // Momentum fluxes through the cell centres along the axis and through the corners across it.
+  CellSpan<const float> flux_along, flux_across;
+  CellSpan<const std::uint8_t> walls;  // wall count beside the face, with wall friction
+  bool has_fluxes;                     // mixing or advection is on
+  double coriolis_sign;                // + for x (f·qy), − for y (−f·qx)
+};
+
+CellInputs cell_inputs(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
+                       bool waves_on) {
+  return {.depth = CellSpan(cells.depth),
+          .eta = CellSpan(flow.eta),
+          .manning_n = CellSpan(cells.manning_n),
+          .coriolis = CellSpan(cells.cell_latitude),
+          .stem_density = CellSpan(cells.stem_density),
+          .rho_rel = CellSpan(flow.rho_rel),
+          .pressure_head = CellSpan(forcing.pressure_head),
+          .wave_friction = CellSpan(flow.wave_friction),
+          .waves_on = waves_on};
+}
+
+Axis make_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing, bool x,
+               bool fluxes, bool walls) {
+  const auto flux = [fluxes](const Array<float>& a) {
+    return fluxes ? CellSpan(a) : CellSpan<const float>();
+  };
+  return {.back = CellSpan(cells.cell_neighbors, x ? west : south),
+          .side = CellSpan(cells.cell_neighbors, x ? north : east),
+          .computed = CellSpan(cells.cell_face_flags, x ? x_face_computed : y_face_computed),
+          .width = CellSpan(x ? cells.dx : cells.dy),
+          .width_across = CellSpan(x ? cells.dy : cells.dx),
+          .q = CellSpan(x ? flow.qx : flow.qy),
+          .q_other = CellSpan(x ? flow.qy : flow.qx),
+          .speed = CellSpan(x ? flow.u : flow.v),
+          .speed_other = CellSpan(x ? flow.v : flow.u),
+          .wind = CellSpan(x ? forcing.wind_stress_x : forcing.wind_stress_y),
+          .wave_force = CellSpan(forcing.wave_force, x ? 1 : 2),
+          .flux_along = flux(x ? flow.flux_xx : flow.flux_yy),
+          .flux_across = flux(x ? flow.flux_yx : flow.flux_xy),
+          .walls = walls ? CellSpan(cells.walls, x ? 1 : 2) : CellSpan<const std::uint8_t>(),
+          .has_fluxes = fluxes,
+          .coriolis_sign = x ? 1.0 : -1.0};
+}
 
 // Depth-integrated pressure gradient across the face between b and i, per unit density, so
 // that −(g/2)·gradient is −g·h·∂η/∂x. Density differences act through ρ·h², the bed step
 // through the mean density, and the air pressure (as metres of water) through the face depth.
-[[gnu::always_inline]] inline FaceTerms face_pressure(const Cells& cells, const FlowState& flow,
-                                                      const CellForcing& forcing, int i, int b,
-                                                      float spacing) {
-  const float hi = static_cast<float>(total_depth(cells, flow, i));
-  const float hb = static_cast<float>(total_depth(cells, flow, b));
-  const float ri = flow.rho_rel(i), rb = flow.rho_rel(b);
+// `hi` and `hb` are the cells' total depths.
+[[gnu::always_inline]] inline double face_pressure_gradient(const CellInputs& c, int i, int b,
+                                                            float hi, float hb, float spacing) {
+  const float ri = c.rho_rel(i), rb = c.rho_rel(b);
   const float a = ri * hi * hi - rb * hb * hb;
   const float bed = (hi + hb) * 0.5f * (ri + rb);
   const double level =
-      (static_cast<double>(a) - static_cast<double>(bed) * (cells.depth(i) - cells.depth(b))) /
+      (static_cast<double>(a) - static_cast<double>(bed) * (c.depth(i) - c.depth(b))) /
       static_cast<double>(spacing);
   const double air = static_cast<double>(hi + hb) *
-                     static_cast<double>(forcing.pressure_head(i) - forcing.pressure_head(b)) /
+                     static_cast<double>(c.pressure_head(i) - c.pressure_head(b)) /
                      static_cast<double>(spacing);
-  return {static_cast<double>(static_cast<float>(level + air)), 0.5f * (hi + hb)};
+  return static_cast<double>(static_cast<float>(level + air));
 }
 
 // One face discharge after a step: explicit forcing, implicit quadratic friction.
 [[gnu::always_inline]] inline float advance_discharge(float q, double dt, double gravity,
                                                       float coriolis, float wind, float wave,
-                                                      float divergence, const FaceTerms& face,
-                                                      float cf, float friction_speed) {
+                                                      float divergence, double pressure_gradient,
+                                                      float face_depth, float cf,
+                                                      float friction_speed) {
   const double numerator =
       static_cast<double>(q) +
       dt * (static_cast<double>(coriolis) + static_cast<double>(wind) +
-            static_cast<double>(wave - divergence) - 0.5 * gravity * face.pressure_gradient);
+            static_cast<double>(wave - divergence) - 0.5 * gravity * pressure_gradient);
   const double denominator = 1.0 + dt * static_cast<double>(cf) *
                                        static_cast<double>(friction_speed) /
-                                       static_cast<double>(face.face_depth);
+                                       static_cast<double>(face_depth);
   return static_cast<float>(numerator / denominator);
-}
-
-// The arrays and neighbours of one direction: x works on west faces, y on south faces.
-struct Axis {
-  int back, side;              // the neighbour across the face, and the one across the other axis
-  int component;               // 1 x, 2 y
-  const Array<double>& width;  // cell width along the axis
-  const Array<double>& width_across;  // cell width across it
-  const Array<float>& q;              // discharge along the axis
-  const Array<float>& q_other;        // discharge across it
-  const Array<float>&speed, &speed_other;
-  const Array<float>& wind;
-  // Momentum fluxes through the cell centres along the axis and through the corners across it.
-  const Array<float>&flux_along, &flux_across;
-  bool has_fluxes;       // mixing or advection is on
-  double coriolis_sign;  // + for x (f·qy), − for y (−f·qx)
-};
-
-Axis x_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing, bool fluxes) {
-  return {west,         north,        1,      cells.dx, cells.dy,
-          flow.qx,      flow.qy,      flow.u, flow.v,   forcing.wind_stress_x,
-          flow.flux_xx, flow.flux_yx, fluxes, 1.0};
-}
-
-Axis y_axis(const Cells& cells, const FlowState& flow, const CellForcing& forcing, bool fluxes) {
-  return {south,        east,         2,      cells.dy, cells.dx,
-          flow.qy,      flow.qx,      flow.v, flow.u,   forcing.wind_stress_y,
-          flow.flux_yy, flow.flux_xy, fluxes, -1.0};
 }
 
 // Divergence of the momentum fluxes on the face between cell i and its neighbour b behind it,
 // whose centres lie `spacing` apart, m²/s²; `side` is the neighbour across the axis.
-inline float flux_divergence(const Axis& a, int i, int b, int side, float spacing) {
+[[gnu::always_inline]] inline float flux_divergence(const Axis& a, int i, int b, int side,
+                                                    float spacing) {
   if (!a.has_fluxes) return 0.0f;
   return static_cast<float>(static_cast<double>((a.flux_along(i) - a.flux_along(b)) / spacing) +
                             static_cast<double>(a.flux_across(side) - a.flux_across(i)) /
                                 a.width_across(i));
 }
 
-// The new discharge on the face between cell i and its neighbour b behind it along the axis.
-// The friction speed takes the cross velocity as the mean of the four faces around.
-[[gnu::always_inline]] inline float face_discharge(const Cells& cells,
+// The new discharge on the face between cell i and its neighbour b behind it along the axis,
+// whose total depths are hi and hb. Without a `given` friction coefficient the bed's own is
+// used. The friction speed takes the cross velocity as the mean of the four faces around.
+[[gnu::always_inline]] inline float face_discharge(const CellInputs& c, const Axis& a,
                                                    const MomentumOptions& options,
-                                                   const CellForcing& forcing,
-                                                   const FlowState& flow, const Axis& a, int i,
-                                                   float cf) {
-  const int b = cells.neighbor(i, a.back), side = cells.neighbor(i, a.side);
-  const int diagonal = cells.neighbor(b, a.side);
+                                                   const FaceFrictionSettings& friction, int i,
+                                                   int b, float hi, float hb, const float* given) {
+  const int side = a.side(i), diagonal = a.side(b);
   const float spacing = static_cast<float>(0.5 * (a.width(i) + a.width(b)));
-  const FaceTerms face = face_pressure(cells, flow, forcing, i, b, spacing);
+  const double gradient = face_pressure_gradient(c, i, b, hi, hb, spacing);
+  const float cf = given != nullptr ? *given
+                                    : face_friction_coefficient(
+                                          friction, c.depth(i), c.depth(b), c.eta(i), c.eta(b),
+                                          c.manning_n(i), c.manning_n(b), a.width_across(i),
+                                          friction.use_wall_friction ? a.walls(i) : 0,
+                                          friction.vegetation ? c.stem_density(i) : 0.0);
   const float wind = 0.5f * (a.wind(i) + a.wind(b));
-  const float coriolis = static_cast<float>(a.coriolis_sign * static_cast<double>(a.q_other(i)) *
-                                            cells.cell_latitude(i));
+  const float coriolis =
+      static_cast<float>(a.coriolis_sign * static_cast<double>(a.q_other(i)) * c.coriolis(i));
   const float cross =
       0.25f * (a.speed_other(i) + a.speed_other(b) + a.speed_other(side) + a.speed_other(diagonal));
-  const float speed = std::sqrt(flow.wave_friction(i) + flow.wave_friction(b) + cross * cross +
-                                a.speed(i) * a.speed(i));
+  const float own = a.speed(i);
+  // Without waves their part is 0, and adding it would change nothing.
+  const float speed =
+      c.waves_on ? std::sqrt(c.wave_friction(i) + c.wave_friction(b) + cross * cross + own * own)
+                 : std::sqrt(cross * cross + own * own);
   return advance_discharge(a.q(i), options.hydro_dt, options.gravity, coriolis, wind,
-                           forcing.wave_force(i, a.component),
-                           flux_divergence(a, i, b, side, spacing), face, cf, speed);
+                           a.wave_force(i), flux_divergence(a, i, b, side, spacing), gradient,
+                           0.5f * (hi + hb), cf, speed);
+}
+
+// The flux limited so that a dry cell gives no water: `upstream` lies on the negative side of
+// the face (west or south), `downstream` on the positive side.
+inline float limit_dry_face(float q, bool upstream_dry, bool downstream_dry) {
+  if (upstream_dry && downstream_dry) return 0.0f;
+  if (upstream_dry) return std::min(0.0f, q);
+  if (downstream_dry) return std::max(0.0f, q);
+  return q;
+}
+
+// The new discharge of the face between i and the neighbour behind it along the axis: computed
+// when the face is computed here, else as the boundary left it; then limited at dry cells.
+[[gnu::always_inline]] inline float new_face_discharge(const CellInputs& c, const Axis& a,
+                                                       const MomentumOptions& options,
+                                                       const FaceFrictionSettings& friction,
+                                                       float dry_depth, int i, float current,
+                                                       const float* given_cf = nullptr) {
+  const int b = a.back(i);
+  const float hi = static_cast<float>(c.depth(i) + c.eta(i));
+  const float hb = static_cast<float>(c.depth(b) + c.eta(b));
+  const float q = a.computed(i) != 0
+                      ? face_discharge(c, a, options, friction, i, b, hi, hb, given_cf)
+                      : current;
+  return limit_dry_face(q, hb <= dry_depth, hi <= dry_depth);
 }
 
 // Eddy-viscous momentum fluxes through the centre (xx, yy) and the south-west corner (yx, xy).
@@ -153,33 +213,38 @@ void viscous_fluxes(const Cells& cells, FlowState& flow) {
   }
 }
 
-// First-order upwind transport of momentum, added to the viscous fluxes.
+// First-order upwind transport of momentum, added to the viscous fluxes (to nothing when there
+// are none; the 0 keeps the sign of a zero as the sum gives it).
 inline float upwind(float q, float upstream, float downstream) {
   return q > 0.0f ? q * upstream : q * downstream;
 }
 
-void advective_fluxes(const Cells& cells, FlowState& flow) {
+void advective_fluxes(const Cells& cells, bool add_to_viscous, FlowState& flow) {
   const int n_active = cells.ncells;
+  const CellSpan north_of(cells.cell_neighbors, north), east_of(cells.cell_neighbors, east);
+  const CellSpan south_of(cells.cell_neighbors, south), west_of(cells.cell_neighbors, west);
+  const CellSpan qx(flow.qx), qy(flow.qy), u(flow.u), v(flow.v);
+  const CellSpan xx(flow.flux_xx), yy(flow.flux_yy), yx(flow.flux_yx), xy(flow.flux_xy);
 #pragma omp parallel for schedule(static) if (worth_threading(n_active))
   for (int i = 1; i <= n_active; ++i) {
-    const int n = cells.neighbor(i, north), e = cells.neighbor(i, east);
-    flow.flux_xx(i) += upwind(0.5f * (flow.qx(i) + flow.qx(e)), flow.u(i), flow.u(e));
-    flow.flux_yy(i) += upwind(0.5f * (flow.qy(i) + flow.qy(n)), flow.v(i), flow.v(n));
-  }
-#pragma omp parallel for schedule(static) if (worth_threading(n_active))
-  for (int i = 1; i <= n_active; ++i) {
-    const int s = cells.neighbor(i, south), w = cells.neighbor(i, west);
-    flow.flux_yx(i) += upwind(0.5f * (flow.qy(i) + flow.qy(w)), flow.u(s), flow.u(i));
-    flow.flux_xy(i) += upwind(0.5f * (flow.qx(i) + flow.qx(s)), flow.v(w), flow.v(i));
+    const int n = north_of(i), e = east_of(i), s = south_of(i), w = west_of(i);
+    const float fxx = upwind(0.5f * (qx(i) + qx(e)), u(i), u(e));
+    const float fyy = upwind(0.5f * (qy(i) + qy(n)), v(i), v(n));
+    const float fyx = upwind(0.5f * (qy(i) + qy(w)), u(s), u(i));
+    const float fxy = upwind(0.5f * (qx(i) + qx(s)), v(w), v(i));
+    const float base_xx = add_to_viscous ? xx(i) : 0.0f, base_yy = add_to_viscous ? yy(i) : 0.0f;
+    const float base_yx = add_to_viscous ? yx(i) : 0.0f, base_xy = add_to_viscous ? xy(i) : 0.0f;
+    xx(i) = base_xx + fxx;
+    yy(i) = base_yy + fyy;
+    yx(i) = base_yx + fyx;
+    xy(i) = base_xy + fxy;
   }
   // At a concave corner the corner fluxes stored in the two ghosts are advective only.
   for (int r = 1; r <= cells.concave_corners.size1(); ++r) {
     const int ghost_n = cells.concave_corners(r, 1), ghost_e = cells.concave_corners(r, 2);
     const int c = cells.concave_corners(r, 3), nw = cells.concave_corners(r, 4);
-    flow.flux_yx(ghost_n) =
-        upwind(0.5f * (flow.qy(ghost_n) + flow.qy(nw)), flow.u(c), flow.u(ghost_n));
-    flow.flux_xy(ghost_e) =
-        upwind(0.5f * (flow.qx(ghost_e) + flow.qx(c)), flow.v(nw), flow.v(ghost_e));
+    yx(ghost_n) = upwind(0.5f * (qy(ghost_n) + qy(nw)), u(c), u(ghost_n));
+    xy(ghost_e) = upwind(0.5f * (qx(ghost_e) + qx(c)), v(nw), v(ghost_e));
   }
 }
 
@@ -190,64 +255,63 @@ inline float relative_density(float salinity) { return 1.0f + 0.000808f * salini
 
 void FACE_VELOCITIES(const Cells& cells, FlowState& flow) {
   const int n_active = cells.ncells;
+  const CellSpan south_of(cells.cell_neighbors, south), west_of(cells.cell_neighbors, west);
+  const CellSpan depth(cells.depth);
+  const CellSpan eta(flow.eta);
+  const CellSpan qx(flow.qx), qy(flow.qy), u(flow.u), v(flow.v);
 #pragma omp parallel for schedule(static) if (worth_threading(n_active))
   for (int i = 1; i <= n_active; ++i) {
-    const int s = cells.neighbor(i, south), w = cells.neighbor(i, west);
-    const double hi = total_depth(cells, flow, i);
-    flow.u(i) = flow.qx(i) / static_cast<float>(0.5 * (hi + total_depth(cells, flow, w)));
-    flow.v(i) = flow.qy(i) / static_cast<float>(0.5 * (hi + total_depth(cells, flow, s)));
+    const int s = south_of(i), w = west_of(i);
+    const double hi = depth(i) + eta(i);
+    u(i) = qx(i) / static_cast<float>(0.5 * (hi + (depth(w) + eta(w))));
+    v(i) = qy(i) / static_cast<float>(0.5 * (hi + (depth(s) + eta(s))));
   }
   for (int j = cells.ncells + 1; j <= cells.ncells_total; ++j) {
-    const int s = cells.neighbor(j, south), w = cells.neighbor(j, west);
-    const double hj = total_depth(cells, flow, j);
-    if (w > 0)
-      flow.u(j) = flow.qx(j) / static_cast<float>(0.5 * (hj + total_depth(cells, flow, w)));
-    if (s > 0)
-      flow.v(j) = flow.qy(j) / static_cast<float>(0.5 * (hj + total_depth(cells, flow, s)));
+    const int s = south_of(j), w = west_of(j);
+    const double hj = depth(j) + eta(j);
+    if (w > 0) u(j) = qx(j) / static_cast<float>(0.5 * (hj + (depth(w) + eta(w))));
+    if (s > 0) v(j) = qy(j) / static_cast<float>(0.5 * (hj + (depth(s) + eta(s))));
   }
 }
 
 void MOMENTUM_STEP(const Cells& cells, const MomentumOptions& options,
                    const StructureFaces& structures, const CellForcing& forcing,
                    const Array<float>& salinity, FlowState& flow) {
-  if (options.use_mixing) {
-    viscous_fluxes(cells, flow);
-  } else if (options.use_advection) {
-    flow.flux_xx.fill(0.0f);
-    flow.flux_yy.fill(0.0f);
-    flow.flux_yx.fill(0.0f);
-    flow.flux_xy.fill(0.0f);
-  }
-  if (options.use_advection) advective_fluxes(cells, flow);
+  if (options.use_mixing) viscous_fluxes(cells, flow);
+  if (options.use_advection) advective_fluxes(cells, options.use_mixing, flow);
 
   const int n_active = cells.ncells;
   if (options.salinity_density) {
+#pragma omp parallel for schedule(static) if (worth_threading(n_active))
     for (int i = 1; i <= n_active; ++i) flow.rho_rel(i) = relative_density(salinity(i));
   }
 
   const bool fluxes = options.use_mixing || options.use_advection;
-  const Axis ax = x_axis(cells, flow, forcing, fluxes), ay = y_axis(cells, flow, forcing, fluxes);
+  const bool walls = options.friction.use_wall_friction && !cells.walls.empty();
+  FaceFrictionSettings friction = options.friction;
+  friction.use_wall_friction = walls;
+  const CellInputs c = cell_inputs(cells, flow, forcing, options.waves_on);
+  const Axis ax = make_axis(cells, flow, forcing, true, fluxes, walls);
+  const Axis ay = make_axis(cells, flow, forcing, false, fluxes, walls);
+  const float dry = static_cast<float>(options.drying_depth);
+  const CellSpan qxn(flow.qxn), qyn(flow.qyn);
 #pragma omp parallel for schedule(static) if (worth_threading(n_active))
   for (int i = 1; i <= n_active; ++i) {
-    if (cells.flag(i, x_face_computed))
-      flow.qxn(i) = face_discharge(cells, options, forcing, flow, ax, i, flow.cf_x(i));
-    if (cells.flag(i, y_face_computed))
-      flow.qyn(i) = face_discharge(cells, options, forcing, flow, ay, i, flow.cf_y(i));
+    qxn(i) = new_face_discharge(c, ax, options, friction, dry, i, qxn(i));
+    qyn(i) = new_face_discharge(c, ay, options, friction, dry, i, qyn(i));
   }
 
   // Faces of rubble-mound structures: flow through the stones, friction g / HC.
   if (!structures.on) return;
   for (int k = 1; k <= structures.u_faces.size(); ++k) {
     const int i = structures.u_faces(k);
-    if (!cells.flag(i, x_face_computed)) continue;
-    flow.cf_x(i) = static_cast<float>(options.gravity / static_cast<double>(structures.u_hc(k)));
-    flow.qxn(i) = face_discharge(cells, options, forcing, flow, ax, i, flow.cf_x(i));
+    const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.u_hc(k)));
+    qxn(i) = new_face_discharge(c, ax, options, friction, dry, i, qxn(i), &cf);
   }
   for (int k = 1; k <= structures.v_faces.size(); ++k) {
     const int i = structures.v_faces(k);
-    if (!cells.flag(i, y_face_computed)) continue;
-    flow.cf_y(i) = static_cast<float>(options.gravity / static_cast<double>(structures.v_hc(k)));
-    flow.qyn(i) = face_discharge(cells, options, forcing, flow, ay, i, flow.cf_y(i));
+    const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.v_hc(k)));
+    qyn(i) = new_face_discharge(c, ay, options, friction, dry, i, qyn(i), &cf);
   }
 }
 

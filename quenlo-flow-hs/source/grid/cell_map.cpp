@@ -188,8 +188,8 @@ Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options) {
       if (cells.cell_row(c) > 1) x_walls += ghost(s) + ghost(cells.neighbor(w, south));
       if (cells.cell_col(c) < ncols) y_walls += ghost(e) + ghost(cells.neighbor(s, east));
       if (cells.cell_col(c) > 1) y_walls += ghost(w) + ghost(cells.neighbor(s, west));
-      cells.walls(c, 1) = x_walls;
-      cells.walls(c, 2) = y_walls;
+      cells.walls(c, 1) = static_cast<std::uint8_t>(x_walls);
+      cells.walls(c, 2) = static_cast<std::uint8_t>(y_walls);
     }
   }
 
@@ -210,7 +210,7 @@ FlowState INITIALIZE_FLOW_STATE(const Cells& cells, const GridOptions& options) 
   FlowState flow;
   for (Array<double>* a : {&flow.eta, &flow.etan}) a->resize(n);
   for (Array<float>* a : {&flow.qx, &flow.qy, &flow.qxn, &flow.qyn, &flow.u, &flow.v,
-                          &flow.eddy_viscosity, &flow.cf_x, &flow.cf_y, &flow.wave_friction})
+                          &flow.eddy_viscosity, &flow.wave_friction})
     a->resize(n);
   flow.wet.resize(n, 1);
   flow.rho_rel.resize(n, 1.0f);

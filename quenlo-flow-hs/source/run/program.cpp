@@ -84,13 +84,15 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
 
   model.values = MODEL_VALUES(cards, model.clock);
   GridFileInfo info;
-  GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
-  grid.d50 = READ_GRAIN_SIZES(cards.run, cards.transport,
-                              static_cast<int>(grid.coords_i.size() * grid.coords_j.size()));
-  if (model.values.sed_on &&
-      (cards.transport.sed_tran_formulation == 4 || cards.transport.net_flag))
-    CHECK_NET_GRAIN_SIZES(grid.d50, cards.transport);
-  SET_UP_CELLS(model, grid);
+  {  // the file's arrays are let go once the cells hold what they need
+    GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
+    grid.d50 = READ_GRAIN_SIZES(cards.run, cards.transport,
+                                static_cast<int>(grid.coords_i.size() * grid.coords_j.size()));
+    if (model.values.sed_on &&
+        (cards.transport.sed_tran_formulation == 4 || cards.transport.net_flag))
+      CHECK_NET_GRAIN_SIZES(grid.d50, cards.transport);
+    SET_UP_CELLS(model, grid);
+  }
   model.cells.grid_file = cards.run.grid_file;
   model.cells.grid_datasets_path = info.datasets_path;
   model.cells.grid_datasets_name = info.datasets_name;

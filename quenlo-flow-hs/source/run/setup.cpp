@@ -33,9 +33,6 @@ void SET_UP_CELLS(Model& model, const GridArrays& grid) {
   model.flow = INITIALIZE_FLOW_STATE(model.cells, options);
   model.forcing = INITIALIZE_CELL_FORCING(model.cells);
   model.waves = INITIALIZE_CELL_WAVES(model.cells);
-  // Before the first step the friction has a neutral value.
-  model.flow.cf_x.fill(0.005f);
-  model.flow.cf_y.fill(0.005f);
 }
 
 void INITIALIZE_STRESSES(Model& model) {

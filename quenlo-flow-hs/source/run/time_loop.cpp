@@ -105,15 +105,21 @@ void TIME_STEP(Model& model, int step_index) {
                                  .gravity = values.gravity};
   FRICTION_AND_VISCOSITY(model.cells, cards.hydro, cards.forcing, friction, model.waves,
                          model.forcing, model.flow);
-  const MomentumOptions momentum{.use_advection = values.use_advection,
-                                 .use_mixing = values.use_mixing,
-                                 .salinity_density = cards.transport.calc_salinity &&
-                                                     cards.transport.salinity_density &&
-                                                     !model.salinity.empty(),
-                                 .gravity = values.gravity,
-                                 .hydro_dt = clock.hydro_dt};
+  const MomentumOptions momentum{
+      .use_advection = values.use_advection,
+      .use_mixing = values.use_mixing,
+      .salinity_density = cards.transport.calc_salinity && cards.transport.salinity_density &&
+                          !model.salinity.empty(),
+      .waves_on = values.waves_on,
+      .gravity = values.gravity,
+      .hydro_dt = clock.hydro_dt,
+      .drying_depth = drying_depth,
+      .friction = {.gravity = values.gravity,
+                   .use_wall_friction = values.use_wall_friction,
+                   .vegetation = cards.hydro.include_vegetation,
+                   .vegetation_height = cards.hydro.vegetation_height,
+                   .vegetation_diameter = cards.hydro.vegetation_diameter}};
   MOMENTUM_STEP(model.cells, momentum, model.structures, model.forcing, model.salinity, model.flow);
-  DRY_FACE_LIMITER(model.cells, drying_depth, model.flow);
   CONTINUITY(model.cells, drying_depth, clock.hydro_dt, model.flow);
   const SetupOptions setup{
       .on = values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,

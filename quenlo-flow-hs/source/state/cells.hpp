@@ -49,7 +49,7 @@ struct Cells {
   // where the advective corner fluxes are replaced.
   Array2<int> concave_corners;   // (count, 4)
   Array<int> wall_corner_cells;  // cells whose south-west corner touches a ghost
-  Array2<int> walls;             // (ncells, 2) ghost cells beside the x and the y face, 0..4
+  Array2<std::uint8_t> walls;    // (ncells, 2) ghost cells beside the x and the y face, 0..4
   double smag_coef = 0.0;  // eddy-viscosity constant, (m² )² from the horizontal coefficient
 
   // Kept for the writers of solution and steering files.

@@ -18,7 +18,6 @@ struct FlowState {
   Array<float> qxn, qyn;    // the same at the new time level
   Array<float> u, v;        // velocity on the west and south faces, m/s
   Array<float> eddy_viscosity;  // horizontal eddy viscosity, m²/s
-  Array<float> cf_x, cf_y;      // bottom-friction coefficient of the west and south faces (-)
   Array<float> wave_friction;   // wave part of the squared friction speed, m²/s²
   Array<std::uint8_t> wet;      // 1 wet, 0 dry
   Array<float> rho_rel;         // density relative to fresh water (-)

@@ -344,20 +344,15 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
     w.code(i) = was_wet ? (is_wet ? wet : dried) : (is_wet ? wetted : dry);
     if (w.code(i) == dried || w.code(i) == wetted) net(i).Ct = 0.0;
     if (w.code(i) == wetted) net(i).Bst = c07;
+    if (w.code(i) < wet) net(i).qx = net(i).qy = 0.0;
   }
   // No discharge around a cell that is not wet at both levels. A gather: each face looks at the
-  // two cells it separates.
+  // active cell behind it too (the face's own cell was seen above).
+  const auto not_wet = [&](int c) { return c >= 1 && c <= na && w.code(c) < wet; };
 #pragma omp parallel for schedule(static) if (worth_threading(nt))
   for (int i = 1; i <= nt; ++i) {
-    if (i <= na && w.code(i) < wet) {
-      net(i).qx = 0.0;
-      net(i).qy = 0.0;
-    }
-  }
-  for (int i = 1; i <= na; ++i) {
-    if (w.code(i) == wet) continue;
-    net(cells.neighbor(i, north)).qy = 0.0;
-    net(cells.neighbor(i, east)).qx = 0.0;
+    if (not_wet(cells.neighbor(i, west))) net(i).qx = 0.0;
+    if (not_wet(cells.neighbor(i, south))) net(i).qy = 0.0;
   }
 
   // Cell phase: speed, capacity, adaptation and diffusivity of every wet cell.
