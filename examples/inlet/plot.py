@@ -99,22 +99,17 @@ def main():
     with h5py.File(sol, "r") as f:
         run = f[a.label]
         level, t = record(run["Water_Elevation"], a.time)
-        current, _ = record(run["Current_Velocity"], t)
+        current = record(run["Current_Velocity"], t)[0] if "Current_Velocity" in run else None
         waves = record(run["Wave_Height"], t)[0] if "Wave_Height" in run else None
 
     panels = 1 if waves is None else 2
     fig, axes = plt.subplots(1, panels, figsize=(5.5 * panels, 4.2), squeeze=False)
     ax = axes[0, 0]
     field(ax, cells, level, "water level (m)", "RdYlBu_r")
-    # One current vector in each box of a coarse lattice, so that the arrows stay readable.
-    xc, yc = cells[:, :2].mean(axis=1), cells[:, 2:].mean(axis=1)
-    box = (cells[:, 1].max() - cells[:, 0].min()) / 30
-    _, pick = np.unique(np.stack([xc // box, yc // box], axis=1), axis=0, return_index=True)
-    wet = pick[np.isfinite(current[pick, 0])]
-    arrows = ax.quiver(xc[wet], yc[wet], current[wet, 0], current[wet, 1], color="black",
-                       scale=8, width=0.003)
-    ax.quiverkey(arrows, 0.78, 1.04, 0.5, "0.5 m/s", labelpos="E")
-    ax.set_title(f"level and current, {t:g} h", loc="left")
+    if current is not None:
+        draw_currents(ax, cells, current)
+    ax.set_title(("level and current" if current is not None else "water level") + f", {t:g} h",
+                 loc="left")
     if waves is not None:
         field(axes[0, 1], cells, waves, "wave height (m)", "YlGnBu")
         axes[0, 1].set_title(f"wave height, {t:g} h", loc="left")
@@ -122,6 +117,17 @@ def main():
     out = pathlib.Path(a.out) if a.out else sol.with_name(case + ".png")
     fig.savefig(out, dpi=90)
     print(out)
+
+
+def draw_currents(ax, cells, current):
+    """One current vector in each box of a coarse lattice, so that the arrows stay readable."""
+    xc, yc = cells[:, :2].mean(axis=1), cells[:, 2:].mean(axis=1)
+    box = (cells[:, 1].max() - cells[:, 0].min()) / 30
+    _, pick = np.unique(np.stack([xc // box, yc // box], axis=1), axis=0, return_index=True)
+    wet = pick[np.isfinite(current[pick, 0])]
+    arrows = ax.quiver(xc[wet], yc[wet], current[wet, 0], current[wet, 1], color="black",
+                       scale=8, width=0.003)
+    ax.quiverkey(arrows, 0.78, 1.04, 0.5, "0.5 m/s", labelpos="E")
 
 
 if __name__ == "__main__":
