@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 
 namespace quenlo {
@@ -21,8 +23,12 @@ namespace quenlo {
 // program cannot start itself again; the run then goes on as the runtime's default has it.
 inline void wait_asleep_by_default(char** argv) {
   if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+  // The image by its own path, so that the process keeps its name in the process lists.
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0 || static_cast<std::size_t>(length) >= path.size() - 1) return;
   if (setenv("OMP_WAIT_POLICY", "passive", 0) != 0) return;
-  execv("/proc/self/exe", argv);
+  execv(path.data(), argv);
 }
 
 }  // namespace quenlo
