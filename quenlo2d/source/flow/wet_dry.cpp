@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace quenlo2d {
 
@@ -58,21 +60,106 @@ bool isolated(const CellGrid& grid, const HydroSettings& hydro, const FlowState&
          (w == 0 && wet_two_across(grid, flow, i, 2) == 0);
 }
 
+// The dry cells in a k-d tree: each node holds a range of `order`, the box of their centres and
+// the largest half of a smaller side among them, so that a whole node is passed over when no
+// cell in it can come closer than the best distance found so far.
+class DryCellTree {
+ public:
+  DryCellTree(const CellGrid& grid, std::vector<int> cells)
+      : grid_(grid), order_(std::move(cells)) {
+    if (!order_.empty()) build(0, static_cast<int>(order_.size()));
+  }
+
+  // Smallest |x_i − x_j| − min(dx_j, dy_j)/2 over the dry cells j other than i; 1e9 without any.
+  float nearest(int i) const {
+    float best = 1.0e9f;
+    if (!nodes_.empty()) search(0, i, best);
+    return best;
+  }
+
+ private:
+  struct Node {
+    int first = 0, last = 0;  // range of order_
+    int low = -1, high = -1;  // children, -1 in a leaf
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    float half = 0.0f;
+  };
+  static constexpr int leaf_size = 8;
+
+  float half_side(int j) const { return 0.5f * std::min(grid_.cell_dx(j), grid_.cell_dy(j)); }
+
+  int build(int first, int last) {
+    const int id = static_cast<int>(nodes_.size());
+    nodes_.push_back({first, last});
+    Node n{first, last};
+    n.x0 = n.y0 = 1e300;
+    n.x1 = n.y1 = -1e300;
+    for (int q = first; q < last; ++q) {
+      const int j = order_[static_cast<std::size_t>(q)];
+      n.x0 = std::min(n.x0, static_cast<double>(grid_.cell_x(j)));
+      n.x1 = std::max(n.x1, static_cast<double>(grid_.cell_x(j)));
+      n.y0 = std::min(n.y0, static_cast<double>(grid_.cell_y(j)));
+      n.y1 = std::max(n.y1, static_cast<double>(grid_.cell_y(j)));
+      n.half = std::max(n.half, half_side(j));
+    }
+    if (last - first > leaf_size) {
+      const bool along_x = n.x1 - n.x0 >= n.y1 - n.y0;
+      const int middle = first + (last - first) / 2;
+      std::nth_element(order_.begin() + first, order_.begin() + middle, order_.begin() + last,
+                       [&](int a, int b) {
+                         return along_x ? grid_.cell_x(a) < grid_.cell_x(b)
+                                        : grid_.cell_y(a) < grid_.cell_y(b);
+                       });
+      n.low = build(first, middle);
+      n.high = build(middle, last);
+    }
+    nodes_[static_cast<std::size_t>(id)] = n;
+    return id;
+  }
+
+  // Distance from cell i to the node's box, less the node's largest half side and a margin for
+  // the rounding of the single-precision distances, so that the box is never passed over wrongly.
+  double lower_bound(const Node& n, int i) const {
+    const double x = grid_.cell_x(i), y = grid_.cell_y(i);
+    const double dx = std::max({n.x0 - x, 0.0, x - n.x1}), dy = std::max({n.y0 - y, 0.0, y - n.y1});
+    const double margin =
+        1e-5 * (std::fabs(x) + std::fabs(y) + std::sqrt(dx * dx + dy * dy)) + 1e-3;
+    return std::sqrt(dx * dx + dy * dy) - static_cast<double>(n.half) - margin;
+  }
+
+  void search(int id, int i, float& best) const {
+    const Node& n = nodes_[static_cast<std::size_t>(id)];
+    if (lower_bound(n, i) > static_cast<double>(best)) return;
+    if (n.low < 0) {
+      for (int q = n.first; q < n.last; ++q) {
+        const int j = order_[static_cast<std::size_t>(q)];
+        if (j == i) continue;
+        const float dx = grid_.cell_x(i) - grid_.cell_x(j), dy = grid_.cell_y(i) - grid_.cell_y(j);
+        best = std::min(best, std::sqrt(dx * dx + dy * dy) - half_side(j));
+      }
+      return;
+    }
+    // The nearer child first, so that the farther one is more often passed over.
+    const Node& a = nodes_[static_cast<std::size_t>(n.low)];
+    const Node& b = nodes_[static_cast<std::size_t>(n.high)];
+    const bool low_first = lower_bound(a, i) <= lower_bound(b, i);
+    search(low_first ? n.low : n.high, i, best);
+    search(low_first ? n.high : n.low, i, best);
+  }
+
+  const CellGrid& grid_;
+  std::vector<int> order_;
+  std::vector<Node> nodes_;
+};
+
+// Distance of each active cell to the nearest dry cell, less half of that cell's smaller side.
 void wall_distance(const CellGrid& grid, FlowState& flow) {
   std::vector<int> dry;
   for (int j = 1; j <= grid.num_cells; ++j) {
     if (flow.idry(j) == 0) dry.push_back(j);
   }
-  for (int i = 1; i <= grid.num_active_cells; ++i) {
-    float best = 1.0e9f;
-    for (int j : dry) {
-      if (j == i) continue;
-      const float dx = grid.cell_x(i) - grid.cell_x(j), dy = grid.cell_y(i) - grid.cell_y(j);
-      best = std::min(
-          best, std::sqrt(dx * dx + dy * dy) - 0.5f * std::min(grid.cell_dx(j), grid.cell_dy(j)));
-    }
-    flow.wall_distance(i) = best;
-  }
+  const DryCellTree tree(grid, std::move(dry));
+  for (int i = 1; i <= grid.num_active_cells; ++i) flow.wall_distance(i) = tree.nearest(i);
 }
 
 }  // namespace

@@ -92,12 +92,9 @@ void apply_positional_options(const std::vector<std::string>& fields, int first,
   }
 }
 
-int COUNT_WAVE_THREADS() {
-  int n = 1;
-#pragma omp parallel
-  { n = omp_get_max_threads(); }
-  return n;
-}
+// The threads a parallel region would get, asked without starting one: a team started only to
+// count itself leaves idle threads behind on every core.
+int COUNT_WAVE_THREADS() { return omp_get_max_threads(); }
 
 void READ_WAVE_OPTIONS(const WaveRunContext& run, WaveModel& model) {
   WaveOptions& o = model.options;

@@ -290,17 +290,18 @@ void ENERGY_FLUX_COLUMN(March& mc, int c) {
   WaveCoreState& core = mc.core;
   const MarchGrid& grid = mc.grid;
   const int nj = grid.work_nj;
+  const int threads = static_cast<int>(core.work.size());
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && nj >= 64)
   for (int j = 2; j <= nj - 1; ++j) {
     const float h = grid.work_depth(c, j);
     float fx = 0.0f, fy = 0.0f;
+    ShoalingFactors shoaling(h);
     if (h >= 0.001f)
       for (int m = mc.sp.first_dir_bin; m <= mc.sp.wave_nd_work; ++m)
         for (int f = 1; f <= mc.sp.wave_nf_work; ++f) {
           const float k = core.wavenumber_col(m, f, j);
           if (!(k > 1e-10f)) continue;
-          const float x = 2.0f * k * h;
-          const float cg =
-              pi * mc.sp.work_frequencies(f) * (1.0f + x / std::sinh(std::fmin(x, 10.0f))) / k;
+          const float cg = pi * mc.sp.work_frequencies(f) * (1.0f + shoaling(f, k)) / k;
           const float e = wave_gravity * mc.energy(m, f, j) * cg;
           fx += e * mc.sp.dir_cos(m);
           fy += e * mc.sp.dir_sin(m);

@@ -16,13 +16,13 @@ void RADSTRESS_COLUMN(const SpectralGrid& spectral, const MarchGrid& grid, int c
     const float h = grid.work_depth(c, j);
     float sxx = 0.0f, sxy = 0.0f, syy = 0.0f;
     if (h >= 0.001f) {
+      ShoalingFactors shoaling(h);
       for (int m = spectral.first_dir_bin; m <= spectral.wave_nd_work; ++m) {
         const float cs = spectral.dir_cos(m), sn = spectral.dir_sin(m);
         for (int f = 1; f <= spectral.wave_nf_work; ++f) {
           const float k = core.wavenumber_col(m, f, j);
           if (!(k > 1e-10f)) continue;
-          const float x = 2.0f * k * h;
-          const float n = 0.5f * (1.0f + x / std::sinh(std::fmin(x, 10.0f)));
+          const float n = 0.5f * (1.0f + shoaling(f, k));
           const float e = core.column_spectrum(m, f, j);
           sxx += ((cs * cs + 1.0f) * n - 0.5f) * e;
           sxy += sn * cs * n * e;
