@@ -233,6 +233,30 @@ TEST(Nesting, ChildTakesItsParentsSea) {
   EXPECT_EQ(folder.read("nest1.dat"), " 1\n");
 }
 
+// A steering sequence of parent runs gathers its nest spectra in nst.dat: the first cycle starts
+// the file with the nest file's header, and each later cycle adds its block.
+TEST(Nesting, SteeringSequenceGathersTheNestSpectra) {
+  ScratchFolder folder;
+  WaveCase parent;
+  parent.ni = 12;
+  parent.nj = 6;
+  parent.options = "0 !kout\n2\n6 2\n6 5\n";
+  for (int k = 0; k < 6; ++k) parent.frequencies.push_back(0.08 + 0.02 * k);
+  parent.conditions = {{.index = 3, .height = 0.8}};
+  std::string output;
+  for (const char* name : {"bay1swsteer", "bay2swsteer"}) {
+    parent.name = name;
+    parent.write(folder);
+    ASSERT_EQ(run_waves(folder, &output, name), 0) << output;
+  }
+  const std::string nest = folder.read("nest.out");
+  std::size_t header_end = 0;  // the counts, then six frequencies over two lines
+  for (int line = 0; line < 3; ++line) header_end = nest.find('\n', header_end) + 1;
+  const std::string header = nest.substr(0, header_end), block = nest.substr(header_end);
+  EXPECT_FALSE(block.empty());
+  EXPECT_EQ(folder.read("nst.dat"), header + block + block);
+}
+
 }  // namespace
 
 namespace {

@@ -170,8 +170,8 @@ RollerOutcome ROLLER_RUN(const RollerSettings& s, const RollerPhysics& physics,
     for (int j = 1; j <= nj; ++j)
       dt = std::min(dt, std::min(r.roller_dx(i), r.roller_dy(j)) / std::max(speed(i, j), 0.1f));
   dt *= 0.5f;
-  log::diagnostic("Iteration  Error");
-  log::console("Iteration  Error");
+  log::diagnostic(" Iteration  Error");
+  log::console(" Iteration  Error");
   Array2<float>& R = r.roller_energy;
   R.fill(0.0f);
   const float alpha = s.roller_eff_coef, beta = s.roller_diss_coef;
@@ -229,8 +229,8 @@ RollerOutcome ROLLER_RUN(const RollerSettings& s, const RollerPhysics& physics,
   outcome.sweeps = sweep;
   outcome.norm = norm;
   if (outcome.diverged) {
-    log::message("WARNING: Roller Model Divergent");
-    log::message("  Roller Stresses Ignored");
+    log::message(" WARNING: Roller Model Divergent");
+    log::message("   Roller Stresses Ignored");
     log::console(" *** Roller Finished ****");
     log::console("");
     log::diagnostic(" *** Roller Finished ****");

@@ -195,6 +195,11 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.d50_cell = std::move(single_d50);
   }
   st.face_diffusivity = make_face_array<float>(n);
+  // Until the first step computes them, the load is taken as all suspended and the adaptation
+  // coefficient as one.
+  st.suspended_fraction.fill(1.0f);
+  st.total_suspended_fraction.fill(1.0f);
+  st.alphat.fill(1.0f);
   const float d = st.grain_diameter(1);
   for (int i = 1; i <= n; ++i) {
     st.zb1(i) = flow.zb(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -97,21 +98,24 @@ void card_strings(const SedStringInputs& in, const std::string& named,
 
 // The flow strings whose groups also carry a sediment series.
 void flow_strings(const SedStringInputs& in, int nsed, std::vector<SedString>& out) {
-  std::vector<std::string> paths;
-  for (const std::string& p : in.cards.hdriver_path) paths.push_back(p);
-  if (in.series.has_tides) paths.push_back(in.cards.tidal_cellstring_path);
-  for (const std::string& p : in.cards.multi_hdriver_path) paths.push_back(p);
-  for (const std::string& p : in.cards.qdriver_path) paths.push_back(p);
+  // Each path with whether a bad series of its string asks for <RETURN> (tidal and river flux
+  // strings do).
+  std::vector<std::pair<std::string, bool>> paths;
+  for (const std::string& p : in.cards.hdriver_path) paths.emplace_back(p, false);
+  if (in.series.has_tides) paths.emplace_back(in.cards.tidal_cellstring_path, true);
+  for (const std::string& p : in.cards.multi_hdriver_path) paths.emplace_back(p, false);
+  for (const std::string& p : in.cards.qdriver_path) paths.emplace_back(p, true);
   if (paths.empty() || !std::filesystem::exists(quenlo::to_path(in.params_file))) return;
   VxScopedFile handle;
   if (VX_OPEN_FILE(quenlo::to_path(in.params_file).string(), true, handle.reset()) < 0) return;
-  for (const std::string& path : paths) {
+  const std::string bad = "ERROR: Invalid input format for sediment boundary condition";
+  for (const auto& [path, prompt] : paths) {
     VxScopedGroup group;
     SedString s;
     if (VX_OPEN_GROUP(handle.id(), path, group.reset()) < 0) continue;
     // A flow string without sediment data is simply not a sediment string.
     if (read_string(in, group.id(), path, true, nsed,
-                    "ERROR: Invalid input format for sediment boundary condition", s)) {
+                    prompt ? bad + "\nPress <RETURN> to continue" : bad, s)) {
       out.push_back(std::move(s));
     }
   }

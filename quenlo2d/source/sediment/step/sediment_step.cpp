@@ -517,15 +517,17 @@ void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentSt
   }
 }
 
-void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+namespace {
+
+// The correction of every active cell, wet or dry, and every class under one profile type.
+void total_load_corr_cells(const SedimentContext& in, const FlowState& flow,
+                           TotalLoadCorrection method, SedimentState& sed) {
   const SedimentSettings& s = in.settings;
-  if (s.tlcf_method == TotalLoadCorrection::constant) return;
   const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
   const float schmidt = s.constant_mix_on ? 1.0e25f : s.schmidt_number;
   const int n = in.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    if (flow.idry(i) != 1) continue;
     for (int k = 1; k <= sed.nsed; ++k) {
       const LoadCorrectionInputs c{flow.h(i),
                                    flow.uv(i),
@@ -539,9 +541,27 @@ void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, Sed
                                    sed.grain_diameter(k),
                                    sed.fall_velocity(k),
                                    sed.taucr_class(k)};
-      sed.total_load_corr(i, k) =
-          total_load_correction(in.profiles, s.tlcf_method, c, schmidt, s1, grav);
+      sed.total_load_corr(i, k) = total_load_correction(in.profiles, method, c, schmidt, s1, grav);
     }
+  }
+}
+
+}  // namespace
+
+void TOTAL_LOAD_CORR_EXPONENTIAL(const SedimentContext& in, const FlowState& flow,
+                                 SedimentState& sed) {
+  total_load_corr_cells(in, flow, TotalLoadCorrection::exponential, sed);
+}
+
+void TOTAL_LOAD_CORR_ROUSE(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  total_load_corr_cells(in, flow, TotalLoadCorrection::rouse, sed);
+}
+
+void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  switch (in.settings.tlcf_method) {
+    case TotalLoadCorrection::exponential: TOTAL_LOAD_CORR_EXPONENTIAL(in, flow, sed); break;
+    case TotalLoadCorrection::rouse: TOTAL_LOAD_CORR_ROUSE(in, flow, sed); break;
+    default: break;  // a constant factor keeps its set-up value
   }
 }
 

@@ -42,8 +42,12 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
 // The total-load adaptation coefficient of every cell.
 void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
 
-// The total-load correction of every wet cell and class from the profile tables.
+// The total-load correction of every active cell and class from the profile tables of the
+// chosen type (exponential or Rouse); a constant factor is left as it is.
 void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+void TOTAL_LOAD_CORR_EXPONENTIAL(const SedimentContext& in, const FlowState& flow,
+                                 SedimentState& sed);
+void TOTAL_LOAD_CORR_ROUSE(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
 
 // The concentration equation of class k: its capacity in the actual bed, face diffusivities,
 // faces by the flow's scheme, storage and exchange with the bed, and the dry-cell rules.

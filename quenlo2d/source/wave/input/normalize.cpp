@@ -1,6 +1,7 @@
 #include "wave/input/normalize.hpp"
 
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -62,11 +63,16 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
       p = k;
     }
   if (emax <= 0.0f) p = n;
+  // The first report gives the condition's own peak frequency beside the bin's; later ones
+  // give only the bin's.
   auto report = [&](const char* count, const char* freqs, const char* peak) {
     say(run, fmt::format("{} {}", count, n));
     say(run, std::string(freqs) + list(f, 1, n));
     say(run, "Normalized 1-D spec =" + list(E1, 1, n, emax > 0.0f ? emax : 1.0f));
-    say(run, fmt::format("{} {} {:.5g} {:.5g}", peak, p, c.peak_frequency, f(p)));
+    if (std::string_view(peak) == "Peak Index=")
+      say(run, fmt::format("{} {} {:.5g} {:.5g}", peak, p, c.peak_frequency, f(p)));
+    else
+      say(run, fmt::format("{} {} {:.5g}", peak, p, f(p)));
   };
   report("Total frequency bin =", "exist frequency bin =", "Peak Index=");
   if (c.peak_frequency == 0.0f) c.peak_frequency = f(p);

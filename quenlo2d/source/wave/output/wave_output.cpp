@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/format.hpp"
+#include "wave/input/sim_file.hpp"
 #include "wave/output/runup_points.hpp"
 #include "wave/run/working_grid.hpp"
 
@@ -105,9 +106,25 @@ void WRITE_OUTPUT_HEADERS(WaveModel& model) {
     write_frequencies(*model.open.obs_spectra, model);
   }
   if (model.open.nest_out && !model.nest_output_points.empty()) {
-    model.open.nest_out->line(fmt::format(" {} {} {} {}", c.wave_nf, model.spectral.wave_nd,
-                                          model.nest_output_points.size(), model.grid.wave_angle));
+    const std::string head = fmt::format(" {} {} {} {}", c.wave_nf, model.spectral.wave_nd,
+                                         model.nest_output_points.size(), model.grid.wave_angle);
+    model.open.nest_out->line(head);
     write_frequencies(*model.open.nest_out, model);
+    // A steering sequence gathers the nest spectra of all its runs in nst.dat: its first cycle
+    // starts the file, and every later start adds to a file that is there.
+    const bool cycle = is_cycle_name(model.sim_name);
+    const bool first_cycle = cycle && cycle_number(model.sim_name) == 1;
+    const bool exists = std::filesystem::exists("nst.dat");
+    model.nest_steer_flag = 0;
+    if (first_cycle || (cycle && !exists)) {
+      model.open.nest_steer = std::make_unique<OutputFile>("nst.dat");
+      model.open.nest_steer->line(head);
+      write_frequencies(*model.open.nest_steer, model);
+      model.nest_steer_flag = 1;
+    } else if (exists) {
+      model.open.nest_steer = std::make_unique<OutputFile>("nst.dat", OutputFile::Mode::append);
+      model.nest_steer_flag = 1;
+    }
   }
 }
 
@@ -236,14 +253,19 @@ void WRITE_WAVE_OUTPUT(WaveModel& model) {
       const double Y =
           static_cast<double>(model.grid.wave_y0) + yc * std::cos(a) + xc * std::sin(a);
       const float T = core.wave_period(iw, jw);
-      OutputFile& nest = *model.open.nest_out;
-      nest.line(field_integer(static_cast<long long>(model.condition.wave_condition_id), 10) +
-                field_fixed(model.march.wind_speed, 8, 2) +
-                field_fixed(model.march.wind_direction / degrees_to_radians, 8, 2) +
-                field_fixed(T > 0.0f ? 1.0f / T : 0.0f, 8, 4) +
-                field_fixed(model.march.condition_surge, 8, 2) + field_fixed(X, 15, 2) +
-                field_fixed(Y, 15, 2) + field_fixed(model.results.wave_height(iw, jw), 8, 3));
-      write_spectrum_rows(nest, model, kout + static_cast<int>(n) + 1);
+      const std::string head =
+          field_integer(static_cast<long long>(model.condition.wave_condition_id), 10) +
+          field_fixed(model.march.wind_speed, 8, 2) +
+          field_fixed(model.march.wind_direction / degrees_to_radians, 8, 2) +
+          field_fixed(T > 0.0f ? 1.0f / T : 0.0f, 8, 4) +
+          field_fixed(model.march.condition_surge, 8, 2) + field_fixed(X, 15, 2) +
+          field_fixed(Y, 15, 2) + field_fixed(model.results.wave_height(iw, jw), 8, 3);
+      for (OutputFile* nest : {model.open.nest_out.get(), model.open.nest_steer.get()}) {
+        if (nest == nullptr || (nest == model.open.nest_steer.get() && model.nest_steer_flag != 1))
+          continue;
+        nest->line(head);
+        write_spectrum_rows(*nest, model, kout + static_cast<int>(n) + 1);
+      }
     }
   }
 }

@@ -336,17 +336,18 @@ void BALANCE_COEFFICIENTS(ColumnContext& ctx, FrequencyWork& work, int i, int j0
           const float phi =
               (((2.0f * n1 - 1.0f) * (2.0f * n1 - 1.0f) * ch + 1.0f) * 0.5f / (n1 * n1) - 1.0f) /
               (n1 * omega);
-          const float nm = m > first ? work.action_copy(m - 1, j) : incoming;
-          const float np = m < nd ? work.action_copy(m + 1, j) : incoming;
+          // The bin's own action as raised by the wind floor; its neighbours' as they came in.
+          const float nm = m > first ? work.action_copy(m - 1, j) : n0;
+          const float np = m < nd ? work.action_copy(m + 1, j) : n0;
           diag -= phi * a_theta * s_nonlinear *
-                  (nm * nm * nm + np * np * np - 2.0f * incoming * incoming * incoming) * kcube *
-                  n1 * n1 * n1 * n1 / (incoming + 1e-10f);
+                  (nm * nm * nm + np * np * np - 2.0f * n0 * n0 * n0) * kcube * n1 * n1 * n1 * n1 /
+                  (n0 + 1e-10f);
         }
         const float e0 = core.column_spectrum(m, ifreq, j);
         const float eu = ifreq < nf ? core.column_spectrum(m, ifreq + 1, j) : 0.0f;
         const float el = ifreq > 1 ? core.column_spectrum(m, ifreq - 1, j) : 0.0f;
         diag -= a_freq * s_nonlinear * (3.0f * eu * eu * eu - 2.0f * e0 * e0 * e0 - el * el * el) *
-                kcube * n1 * n1 * n1 * n1 * n1 / (incoming + 1e-10f);
+                kcube * n1 * n1 * n1 * n1 * n1 / (n0 + 1e-10f);
       }
       // Diffraction: a y-diffusion of C·Cg whose three entries sum to zero.
       if (kappa_d != 0.0f) {

@@ -109,6 +109,7 @@ void ORIENT_CONDITION(const WaveRunContext& run, WaveModel& model) {
   if (model.loop.view_pass == 1) return;
   if (m.wind_speed < 0.1f || (m.input_hs >= 0.01f && model.loop.iprp_copy < 2)) {
     log::console("");
+    if (run.run_mode == 3) log::diagnostic(fmt::format("imod= {}", g.wave_imod));
     return;
   }
   if (m.input_hs < 0.01f) model.loop.iprp_copy = 2;
