@@ -196,7 +196,8 @@ enum class Damage {
   drop_dataset,
   shrink_dataset,
   grow_dataset,
-  fill_dataset
+  fill_dataset,
+  replace  // the whole text replaced, by an input that fuzzing found
 };
 
 struct Row {
@@ -209,7 +210,7 @@ struct Row {
   std::string describe() const {
     static const char* names[] = {"deleted",         "emptied",         "cut short",
                                   "number replaced", "dataset removed", "dataset shrunk",
-                                  "dataset grown",   "dataset filled"};
+                                  "dataset grown",   "dataset filled",  "replaced by"};
     return fmt::format("{}: {} {} {} {}", file, names[static_cast<int>(damage)], dataset,
                        damage == Damage::number ? fmt::format("(number {})", field + 1) : "",
                        value);
@@ -291,6 +292,17 @@ std::vector<Row> rows_of(std::size_t case_index, const fs::path& folder) {
   return rows;
 }
 
+// Inputs that fuzzing the readers found faults with, as the file of a case that they replace.
+struct Found {
+  std::string case_name, file, text;
+};
+const std::vector<Found> kFoundByFuzzing = {
+    // A count far beyond the range of int among the output cells of the options.
+    {"waves", "case.opt",
+     std::string(71, '1') + " 0 0 0.5 p 0.0 00.5 0 0.1\n0" + std::string(57, '1') +
+         " 0 0 0.5 p 0.0 00.  "},
+};
+
 // Applies the damage of a row to its file; false when it cannot be applied.
 bool apply(const Row& row, const fs::path& folder) {
   const fs::path file = folder / row.file;
@@ -312,6 +324,7 @@ bool apply(const Row& row, const fs::path& folder) {
     case Damage::drop_dataset: return quenlo::testing::remove_dataset(file, row.dataset);
     case Damage::shrink_dataset: return quenlo::testing::shrink_dataset(file, row.dataset);
     case Damage::grow_dataset: return quenlo::testing::grow_dataset(file, row.dataset);
+    case Damage::replace: write_bytes(file, row.value); return true;
     case Damage::fill_dataset:
       return quenlo::testing::fill_dataset(file, row.dataset,
                                            std::strtod(row.value.c_str(), nullptr));
@@ -414,6 +427,9 @@ TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
     }
     const std::vector<Row> more = rows_of(k, models.back()->path());
     rows.insert(rows.end(), more.begin(), more.end());
+    for (const Found& found : kFoundByFuzzing)
+      if (found.case_name == all[k].name)
+        rows.push_back({k, found.file, Damage::replace, 0, "", found.text});
   }
   ASSERT_FALSE(rows.empty());
   std::atomic<std::size_t> next{0};
