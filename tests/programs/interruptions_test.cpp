@@ -45,6 +45,7 @@ struct Program {
   std::function<void(const ScratchFolder&, const std::string& more)> write;
   std::string command;
   std::string restart_file;       // the recurring restart file of `frequent_restarts`
+  std::string restart_note;       // a text file beside it naming its last record, or empty
   std::string frequent_restarts;  // cards: outputs and a restart file at short intervals
   std::string hot_start;          // cards that start from the restart file
   std::string longer;             // cards that make the run of `frequent_restarts` longer
@@ -94,11 +95,12 @@ DURATION_RAMP 0.05
 std::vector<Program> programs() {
   return {
       {"QUENLO2D", write_implicit, std::string(QUENLO2D_PROGRAM) + " bay.qlcards", "Hot_Start.h5",
+       "",
        "AUTO_HOT_START_INTERVAL 0.005\nTIME_LIST_1 1 0 0.5 0.02\nWSE_OUT_TIMES_LIST 1\n"
        "VEL_OUT_TIMES_LIST 1\n",
        "INITIAL_STARTUP_FILE Hot_Start.h5\n", ""},
       {"QUENLOFlowHS", write_explicit, std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards",
-       "AUTO_HOTSTART.H5",
+       "AUTO_HOTSTART.H5", "HOTSTART.INFO",
        "DURATION_RUN 0.5\nAUTO_HOT_START_INTERVAL 0.01\n"
        "GLOBAL_WATER_LEVEL_OUTPUT \"case_sol.h5\" \"Datasets/elev\"\n"
        "GLOBAL_VELOCITY_OUTPUT \"case_sol.h5\" \"Datasets/vel\"\n"
@@ -154,7 +156,15 @@ TEST_P(KilledRun, LeavesAWholeRestartFile) {
       }
       run.wait();
     }
-    const std::string fault = whole(restart, datasets);
+    std::string fault = whole(restart, datasets);
+    // The note follows its record: absent before the first, then always whole.
+    if (!p.restart_note.empty() && fs::exists(folder / p.restart_note)) {
+      std::ifstream note(folder / p.restart_note);
+      std::string name;
+      double time = -1.0;
+      if (!(note >> name >> time) || name != p.restart_file || !(time > 0.0))
+        fault += " " + p.restart_note + " does not name the file and a time";
+    }
     ASSERT_TRUE(fault.empty()) << p.restart_file << " after a kill " << delay.count()
                                << " ms after the first one was written: " << fault;
     p.write(folder, p.hot_start);
@@ -177,7 +187,10 @@ TEST_P(KilledRun, LongRunDoesNotGrow) {
     int files;
   };
   std::vector<Sample> samples;
-  RunningProgram run(p.command, folder.path());
+  // Under AddressSanitizer freed memory waits in a quarantine of a few hundred megabytes, which
+  // would look like growth.
+  RunningProgram run("env ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0\" " + p.command,
+                     folder.path());
   const std::string proc = "/proc/" + std::to_string(run.pid());
   while (run.running()) {
     std::this_thread::sleep_for(50ms);
