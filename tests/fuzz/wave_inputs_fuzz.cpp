@@ -1,5 +1,5 @@
-// The wave model's text inputs (.sim, options, depth grid and spectra), read by a whole run of
-// the wave model on a small flat bed: one file from the input, the others valid.
+// The wave model's text inputs (.sim, options, depth grid, spectra and structures), read by a whole
+// run of the wave model on a small flat bed: one file from the input, the others valid.
 #include <sstream>
 #include <string>
 
@@ -11,7 +11,7 @@ namespace {
 const quenlo::fuzz::FileSet& files() {
   static const quenlo::fuzz::FileSet set = [] {
     quenlo::fuzz::FileSet s;
-    s.names = {"case.sim", "case.opt", "case.dep", "case.spc"};
+    s.names = {"case.sim", "case.opt", "case.dep", "case.spc", "case.struct"};
     std::ostringstream dep, spc;
     dep << "6 4 10\n";
     for (int j = 4; j >= 1; --j) dep << " 10 9 8 7 6 5\n";
@@ -20,7 +20,12 @@ const quenlo::fuzz::FileSet& files() {
       for (int d = 1; d <= 35; ++d) spc << " " << (k == 2 && d == 20 ? 2.0 : 0.0);
       spc << "\n";
     }
-    s.valid["case.sim"] = "QUENLO    0.0 0.0 0.0\nOPTS  case.opt\nDEP   case.dep\nSPEC  case.spc\n";
+    s.valid["case.sim"] =
+        "QUENLO    0.0 0.0 0.0\nOPTS  case.opt\nDEP   case.dep\nSPEC  case.spc\n"
+        "STRUC case.struct\n";
+    // Land, a reef, run-up crests, breakwaters and a mound.
+    s.valid["case.struct"] =
+        "8\n1 1\n2 1 1 2.5\n3 1 2 3\n4 1 2 -1\n5 4 3 2\n4 4 3 2\n3 3 6 6\n6 4 4\n";
     s.valid["case.opt"] = "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n";
     s.valid["case.dep"] = dep.str();
     s.valid["case.spc"] = spc.str();
