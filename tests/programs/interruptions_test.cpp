@@ -27,7 +27,7 @@ using quenlo::testing::RunningProgram;
 using quenlo::testing::ScratchFolder;
 using namespace std::chrono_literals;
 
-constexpr int kNi = 60, kNj = 40;
+constexpr int kNi = 30, kNj = 20;
 
 std::vector<int> west_column() {
   std::vector<int> cells;
@@ -98,7 +98,7 @@ std::vector<Program> programs() {
        "",
        "AUTO_HOT_START_INTERVAL 0.005\nTIME_LIST_1 1 0 0.5 0.02\nWSE_OUT_TIMES_LIST 1\n"
        "VEL_OUT_TIMES_LIST 1\n",
-       "INITIAL_STARTUP_FILE Hot_Start.h5\n", ""},
+       "INITIAL_STARTUP_FILE Hot_Start.h5\n", "DURATION_RUN 1\n"},
       {"QUENLOFlowHS", write_explicit, std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards",
        "AUTO_HOTSTART.H5", "HOTSTART.INFO",
        "DURATION_RUN 0.5\nAUTO_HOT_START_INTERVAL 0.01\n"
