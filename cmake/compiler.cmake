@@ -20,6 +20,15 @@ if(QUENLO_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# The fuzz targets need Clang's libFuzzer; everything is built for it, under the sanitizers.
+if(QUENLO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUENLO_FUZZ needs Clang (CXX=clang++)")
+  endif()
+  set(QUENLO_CHECKED ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(QUENLO_CHECKED)
   set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
   add_compile_definitions(QUENLO_CHECKED _GLIBCXX_ASSERTIONS)

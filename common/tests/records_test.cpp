@@ -30,6 +30,11 @@ TEST(Numbers, AcceptsFortranFormsAndRefusesTheRest) {
   for (const Case& c : cases) EXPECT_EQ(parse_real(c.text), c.value) << c.text;
   EXPECT_EQ(parse_integer("-12"), -12);
   EXPECT_EQ(parse_integer("12.0"), std::nullopt);
+  // A real where a whole number is wanted: cut towards zero, and nothing beyond int.
+  EXPECT_EQ(integer_part(-2.7), -2);
+  EXPECT_EQ(integer_part(2147483647.9), 2147483647);
+  EXPECT_EQ(integer_part(2147483648.0), std::nullopt);
+  EXPECT_EQ(integer_part(-1.1e56), std::nullopt);
 }
 
 TEST(Record, CursorAndMessagesNameFileAndLine) {

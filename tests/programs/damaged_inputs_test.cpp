@@ -24,7 +24,6 @@
 #include "model_files.hpp"
 #include "refined_basin.hpp"
 #include "scratch.hpp"
-#include "vexa/vexa.hpp"
 
 namespace {
 
@@ -40,43 +39,6 @@ std::string read_bytes(const fs::path& file) {
 
 void write_bytes(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-// One string of cells with a steady water level, in a parameter file of the implicit program.
-void write_level_string(const fs::path& file, const std::vector<int>& cells) {
-  VxScopedFile f;
-  ASSERT_GT(VX_CREATE_FILE(file.string(), true, f.reset()), 0);
-  VxScopedGroup g;
-  ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), "Offshore", g.reset()), 0);
-  const std::vector<float> times{0.0f, 100.0f}, levels{0.0f, 0.1f};
-  ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1), 0);
-  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
-  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
-  ASSERT_GE(f.close(), 0);
-}
-
-// A wave model's simulation, options, depth and spectrum files: a flat or sloping bed of
-// ni × nj cells of 10 m and one condition with its energy in one frequency and direction.
-void write_wave_files(const ScratchFolder& folder, const std::string& stem, int ni, int nj,
-                      double y0, const std::function<double(int)>& depth) {
-  std::ostringstream dep;
-  dep << ni << " " << nj << " 10\n";
-  for (int j = nj; j >= 1; --j) {
-    for (int i = 1; i <= ni; ++i) dep << " " << depth(i);
-    dep << "\n";
-  }
-  folder.write(stem + ".dep", dep.str());
-  std::ostringstream spc;
-  spc << "3 35\n 0.115 0.125 0.135\n1 0 0 0.125 0\n";
-  for (int k = 1; k <= 3; ++k) {
-    for (int d = 1; d <= 35; ++d) spc << " " << (k == 2 && d == 20 ? 2.0 : 0.0);
-    spc << "\n";
-  }
-  folder.write(stem + ".spc", spc.str());
-  folder.write(stem + ".opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
-  folder.write(stem + ".sim", fmt::format("QUENLO    0.0 {} 0.0\nOPTS  {}.opt\nDEP   {}.dep\n"
-                                          "SPEC  {}.spc\n",
-                                          y0, stem, stem, stem));
 }
 
 // Whether every number of a file of results is finite (every real of an HDF5 file, every
@@ -114,7 +76,7 @@ std::vector<Case> cases() {
                  [](const ScratchFolder& folder) {
                    quenlo::testing::write_grid_file(folder / "bay_grid.h5",
                                                     quenlo::testing::uniform_grid(6, 4, 100.0f));
-                   write_level_string(folder / "bay_mp.h5", {1, 7, 13, 19});
+                   quenlo::testing::write_level_string(folder / "bay_mp.h5", {1, 7, 13, 19});
                    folder.write("bay.qlcards",
                                 quenlo::testing::grid_file_cards() +
                                     "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
@@ -162,34 +124,35 @@ std::vector<Case> cases() {
        {"bay_elev.dat", "bay_vel.dat"}});
   all.push_back({"waves",
                  [](const ScratchFolder& folder) {
-                   write_wave_files(folder, "case", 12, 6, 0.0, [](int) { return 10.0; });
+                   quenlo::testing::write_wave_files(folder.path(), "case", 12, 6, 0.0,
+                                                     [](int) { return 10.0; });
                  },
                  kImplicit + "case.sim",
                  {"case_out.h5"}});
-  all.push_back({"coupled",
-                 [](const ScratchFolder& folder) {
-                   const int ni = 16, nj = 4;
-                   auto depth = [](double x) { return 4.0 - 3.6 * x / 160.0; };
-                   auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
-                   grid.depth.clear();
-                   for (int j = 1; j <= nj; ++j)
-                     for (int i = 1; i <= ni; ++i)
-                       grid.depth.push_back(static_cast<float>(depth(10.0 * (i - 0.5))));
-                   quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
-                   write_level_string(folder / "bay_mp.h5", {1, 17, 33, 49});
-                   folder.write(
-                       "bay.qlcards",
-                       quenlo::testing::grid_file_cards() +
-                           "HYDRO_TIMESTEP 6\nDURATION_RUN 0.01\nDURATION_RAMP 0.005\n"
-                           "MANNINGS_N_CONSTANT 0.02\n"
-                           "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                           "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.01\n"
-                           "TIME_SERIES_1 1 0.01\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
-                   write_wave_files(folder, "beach", 18, 6, -10.0,
-                                    [&](int i) { return depth(10.0 * (i - 0.5)); });
-                 },
-                 kImplicit + "bay.qlcards",
-                 {"bay_sol.h5", "beach_out.h5"}});
+  all.push_back(
+      {"coupled",
+       [](const ScratchFolder& folder) {
+         const int ni = 16, nj = 4;
+         auto depth = [](double x) { return 4.0 - 3.6 * x / 160.0; };
+         auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
+         grid.depth.clear();
+         for (int j = 1; j <= nj; ++j)
+           for (int i = 1; i <= ni; ++i)
+             grid.depth.push_back(static_cast<float>(depth(10.0 * (i - 0.5))));
+         quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
+         quenlo::testing::write_level_string(folder / "bay_mp.h5", {1, 17, 33, 49});
+         folder.write("bay.qlcards",
+                      quenlo::testing::grid_file_cards() +
+                          "HYDRO_TIMESTEP 6\nDURATION_RUN 0.01\nDURATION_RAMP 0.005\n"
+                          "MANNINGS_N_CONSTANT 0.02\n"
+                          "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                          "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.01\n"
+                          "TIME_SERIES_1 1 0.01\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
+         quenlo::testing::write_wave_files(folder.path(), "beach", 18, 6, -10.0,
+                                           [&](int i) { return depth(10.0 * (i - 0.5)); });
+       },
+       kImplicit + "bay.qlcards",
+       {"bay_sol.h5", "beach_out.h5"}});
   all.push_back({"explicit",
                  [](const ScratchFolder& folder) {
                    quenlo::testing::ExplicitGrid g{.nx = 8, .ny = 4};
@@ -225,7 +188,17 @@ DURATION_RAMP 0.005
 }
 
 // What is done to one input file.
-enum class Damage { remove, empty, cut, number, drop_dataset, shrink_dataset, fill_dataset };
+enum class Damage {
+  remove,
+  empty,
+  cut,
+  number,
+  drop_dataset,
+  shrink_dataset,
+  grow_dataset,
+  fill_dataset,
+  replace  // the whole text replaced, by an input that fuzzing found
+};
 
 struct Row {
   std::size_t case_index = 0;
@@ -237,7 +210,7 @@ struct Row {
   std::string describe() const {
     static const char* names[] = {"deleted",         "emptied",         "cut short",
                                   "number replaced", "dataset removed", "dataset shrunk",
-                                  "dataset filled"};
+                                  "dataset grown",   "dataset filled",  "replaced by"};
     return fmt::format("{}: {} {} {} {}", file, names[static_cast<int>(damage)], dataset,
                        damage == Damage::number ? fmt::format("(number {})", field + 1) : "",
                        value);
@@ -295,6 +268,7 @@ std::vector<Row> rows_of(std::size_t case_index, const fs::path& folder) {
       for (const std::string& path : quenlo::testing::dataset_paths(folder / file)) {
         rows.push_back({case_index, file, Damage::drop_dataset, 0, path, ""});
         rows.push_back({case_index, file, Damage::shrink_dataset, 0, path, ""});
+        rows.push_back({case_index, file, Damage::grow_dataset, 0, path, ""});
         if (quenlo::testing::integer_dataset(folder / file, path)) {
           rows.push_back({case_index, file, Damage::fill_dataset, 0, path, "-1"});
           rows.push_back({case_index, file, Damage::fill_dataset, 0, path, "1000000000"});
@@ -318,6 +292,17 @@ std::vector<Row> rows_of(std::size_t case_index, const fs::path& folder) {
   return rows;
 }
 
+// Inputs that fuzzing the readers found faults with, as the file of a case that they replace.
+struct Found {
+  std::string case_name, file, text;
+};
+const std::vector<Found> kFoundByFuzzing = {
+    // A count far beyond the range of int among the output cells of the options.
+    {"waves", "case.opt",
+     std::string(71, '1') + " 0 0 0.5 p 0.0 00.5 0 0.1\n0" + std::string(57, '1') +
+         " 0 0 0.5 p 0.0 00.  "},
+};
+
 // Applies the damage of a row to its file; false when it cannot be applied.
 bool apply(const Row& row, const fs::path& folder) {
   const fs::path file = folder / row.file;
@@ -338,6 +323,8 @@ bool apply(const Row& row, const fs::path& folder) {
     }
     case Damage::drop_dataset: return quenlo::testing::remove_dataset(file, row.dataset);
     case Damage::shrink_dataset: return quenlo::testing::shrink_dataset(file, row.dataset);
+    case Damage::grow_dataset: return quenlo::testing::grow_dataset(file, row.dataset);
+    case Damage::replace: write_bytes(file, row.value); return true;
     case Damage::fill_dataset:
       return quenlo::testing::fill_dataset(file, row.dataset,
                                            std::strtod(row.value.c_str(), nullptr));
@@ -440,6 +427,9 @@ TEST(DamagedInputs, EveryRunCompletesFinitelyOrStopsNamingTheFault) {
     }
     const std::vector<Row> more = rows_of(k, models.back()->path());
     rows.insert(rows.end(), more.begin(), more.end());
+    for (const Found& found : kFoundByFuzzing)
+      if (found.case_name == all[k].name)
+        rows.push_back({k, found.file, Damage::replace, 0, "", found.text});
   }
   ASSERT_FALSE(rows.empty());
   std::atomic<std::size_t> next{0};

@@ -1,5 +1,5 @@
 // Runs of QUENLO-Flow-HS with the total-load model and salinity: a restart continues the bed as
-// one run does, and the bits do not depend on the thread count.
+// one run does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,25 +150,6 @@ TEST(ExplicitTransport, RestartsFromARecordOfOtherTransports) {
                                          times);
     EXPECT_EQ(times, (std::vector<double>{3600.0}));
   }
-}
-
-// One and four threads give the same bed and levels, bit for bit.
-TEST(ExplicitTransport, SameBitsOnOneAndFourThreads) {
-  const auto run_with = [](int threads) {
-    ScratchFolder folder;
-    write_inlet(folder, 80, 60, 100.0);
-    std::string output;
-    folder.write("case.qlcards",
-                 std::string(inlet_cards) +
-                     "DURATION_RUN 0.5\nAUTO_HOT_START_INTERVAL 0.5\nOPENMP_THREADS " +
-                     std::to_string(threads) + "\n");
-    EXPECT_EQ(run(folder, &output), 0) << output;
-    double t = 0.0;
-    return last_depth(folder, t);
-  };
-  const std::vector<float> one = run_with(1), four = run_with(4);
-  ASSERT_FALSE(one.empty());
-  EXPECT_EQ(one, four);
 }
 
 // The solution file holds the salinity with the levels, the bed depth and the NET concentration

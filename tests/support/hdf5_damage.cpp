@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace quenlo::testing {
 
@@ -99,46 +100,62 @@ bool remove_dataset(const std::filesystem::path& file, const std::string& path) 
                    [&](hid_t id) { return H5Ldelete(id, path.c_str(), H5P_DEFAULT) >= 0; });
 }
 
-bool shrink_dataset(const std::filesystem::path& file, const std::string& path) {
+namespace {
+
+// Halves or doubles the dataset's longest dimension: in place where its storage can change
+// size, else by writing it again under the same name (a grown part holds zeros).
+bool resize_longest(const std::filesystem::path& file, const std::string& path, bool grow) {
   return with_file(file, H5F_ACC_RDWR, [&](hid_t id) {
     const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
     if (dataset < 0) return false;
-    std::vector<hsize_t> dims = dims_of(dataset);
-    if (dims.empty()) {
-      H5Dclose(dataset);
-      return false;
-    }
+    const std::vector<hsize_t> old_dims = dims_of(dataset);
+    std::vector<hsize_t> dims = old_dims;
     auto longest = std::max_element(dims.begin(), dims.end());
-    if (*longest < 2) {
+    if (dims.empty() || (!grow && *longest < 2)) {
       H5Dclose(dataset);
       return false;
     }
-    *longest /= 2;
+    *longest = grow ? 2 * *longest : *longest / 2;
     if (H5Dset_extent(dataset, dims.data()) >= 0) return H5Dclose(dataset) >= 0;
-    // Fixed storage: read the leading part, then write it again under the same name.
+    // The part that both shapes share is read and written again.
+    std::vector<hsize_t> kept(dims.size());
+    for (std::size_t d = 0; d < dims.size(); ++d) kept[d] = std::min(dims[d], old_dims[d]);
     const hid_t type = H5Dget_type(dataset);
-    const hid_t file_space = H5Dget_space(dataset);
-    const hid_t memory_space =
-        H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
-    std::vector<hsize_t> start(dims.size(), 0);
-    H5Sselect_hyperslab(file_space, H5S_SELECT_SET, start.data(), nullptr, dims.data(), nullptr);
+    const hid_t kept_space = H5Screate_simple(static_cast<int>(kept.size()), kept.data(), nullptr);
+    const std::vector<hsize_t> start(dims.size(), 0);
     hsize_t count = 1;
-    for (hsize_t d : dims) count *= d;
+    for (hsize_t d : kept) count *= d;
     std::vector<unsigned char> buffer(count * H5Tget_size(type));
-    bool done = H5Dread(dataset, type, memory_space, file_space, H5P_DEFAULT, buffer.data()) >= 0;
-    H5Sclose(file_space);
+    const hid_t old_space = H5Dget_space(dataset);
+    H5Sselect_hyperslab(old_space, H5S_SELECT_SET, start.data(), nullptr, kept.data(), nullptr);
+    bool done = H5Dread(dataset, type, kept_space, old_space, H5P_DEFAULT, buffer.data()) >= 0;
+    H5Sclose(old_space);
     H5Dclose(dataset);
     done = done && H5Ldelete(id, path.c_str(), H5P_DEFAULT) >= 0;
     if (done) {
+      const hid_t new_space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
       const hid_t copy =
-          H5Dcreate2(id, path.c_str(), type, memory_space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-      done = copy >= 0 && H5Dwrite(copy, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.data()) >= 0;
+          H5Dcreate2(id, path.c_str(), type, new_space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+      H5Sselect_hyperslab(new_space, H5S_SELECT_SET, start.data(), nullptr, kept.data(), nullptr);
+      done =
+          copy >= 0 && H5Dwrite(copy, type, kept_space, new_space, H5P_DEFAULT, buffer.data()) >= 0;
       if (copy >= 0) H5Dclose(copy);
+      H5Sclose(new_space);
     }
-    H5Sclose(memory_space);
+    H5Sclose(kept_space);
     H5Tclose(type);
     return done;
   });
+}
+
+}  // namespace
+
+bool shrink_dataset(const std::filesystem::path& file, const std::string& path) {
+  return resize_longest(file, path, false);
+}
+
+bool grow_dataset(const std::filesystem::path& file, const std::string& path) {
+  return resize_longest(file, path, true);
 }
 
 bool fill_dataset(const std::filesystem::path& file, const std::string& path, double value) {
@@ -162,6 +179,34 @@ bool fill_dataset(const std::filesystem::path& file, const std::string& path, do
     H5Dclose(dataset);
     return done;
   });
+}
+
+std::map<std::string, std::string> dataset_contents(const std::filesystem::path& file) {
+  std::map<std::string, std::string> contents;
+  const std::vector<std::string> paths = dataset_paths(file);
+  with_file(file, H5F_ACC_RDONLY, [&](hid_t id) {
+    for (const std::string& path : paths) {
+      const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
+      if (dataset < 0) return false;
+      const hid_t stored = H5Dget_type(dataset);
+      const hid_t native = H5Tget_native_type(stored, H5T_DIR_ASCEND);
+      const hid_t space = H5Dget_space(dataset);
+      const auto points =
+          static_cast<std::size_t>(std::max<hssize_t>(H5Sget_simple_extent_npoints(space), 0));
+      if (!H5Tis_variable_str(native)) {
+        std::string bytes(points * H5Tget_size(native), '\0');
+        if (bytes.empty() ||
+            H5Dread(dataset, native, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) >= 0)
+          contents[path] = std::move(bytes);
+      }
+      H5Sclose(space);
+      H5Tclose(native);
+      H5Tclose(stored);
+      H5Dclose(dataset);
+    }
+    return true;
+  });
+  return contents;
 }
 
 }  // namespace quenlo::testing

@@ -2,6 +2,7 @@
 // Damage to the datasets of an HDF5 input file, for tests that check how the programs meet
 // broken inputs. Each function works on the file in place and returns false when it could not.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,15 @@ bool remove_dataset(const std::filesystem::path& file, const std::string& path);
 // Halves the dataset's longest dimension (rewriting it, without its attributes, where its
 // storage cannot change size).
 bool shrink_dataset(const std::filesystem::path& file, const std::string& path);
+// Doubles the dataset's longest dimension, the new part holding zeros.
+bool grow_dataset(const std::filesystem::path& file, const std::string& path);
 
 // Sets every element to `value`: NaN fills a real dataset, a whole number an integer one; false
 // when the dataset's class does not take it.
 bool fill_dataset(const std::filesystem::path& file, const std::string& path, double value);
+
+// The bytes of every dataset of the file in its native type, by path, to compare two runs bit
+// for bit (variable-length strings are left out). Empty when the file cannot be read.
+std::map<std::string, std::string> dataset_contents(const std::filesystem::path& file);
 
 }  // namespace quenlo::testing

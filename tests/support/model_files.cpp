@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <fmt/format.h>
 
 #include "vexa/vexa.hpp"
@@ -85,6 +88,50 @@ std::string telescoping_text(const StructuredGrid& g) {
     }
   }
   return text;
+}
+
+void write_level_string(const std::filesystem::path& file, const std::vector<int>& cells,
+                        float salinity) {
+  VxScopedFile f;
+  ASSERT_GT(VX_CREATE_FILE(file.string(), true, f.reset()), 0);
+  VxScopedGroup g;
+  ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), "Offshore", g.reset()), 0);
+  const std::vector<float> times{0.0f, 100.0f}, levels{0.0f, 0.1f};
+  ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
+  ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
+  if (salinity >= 0.0f) {
+    const std::vector<float> salt{salinity, salinity};
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Sal_Times", 2, times, -1), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Salinity", 2, salt, -1), 0);
+  }
+  ASSERT_GE(f.close(), 0);
+}
+
+void write_wave_files(const std::filesystem::path& folder, const std::string& stem, int ni, int nj,
+                      double y0, const std::function<double(int)>& depth,
+                      const std::string& options) {
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << text;
+  };
+  std::ostringstream dep;
+  dep << ni << " " << nj << " 10\n";
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) dep << " " << depth(i);
+    dep << "\n";
+  }
+  write(stem + ".dep", dep.str());
+  std::ostringstream spc;
+  spc << "3 35\n 0.115 0.125 0.135\n1 0 0 0.125 0\n";
+  for (int k = 1; k <= 3; ++k) {
+    for (int d = 1; d <= 35; ++d) spc << " " << (k == 2 && d == 20 ? 2.0 : 0.0);
+    spc << "\n";
+  }
+  write(stem + ".spc", spc.str());
+  write(stem + ".opt", options);
+  write(stem + ".sim", fmt::format("QUENLO    0.0 {} 0.0\nOPTS  {}.opt\nDEP   {}.dep\n"
+                                   "SPEC  {}.spc\n",
+                                   y0, stem, stem, stem));
 }
 
 }  // namespace quenlo::testing

@@ -2,6 +2,7 @@
 // Input files of the coupled program for tests: a structured grid file, the same grid as a
 // telescoping file, and card files.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,18 @@ std::string grid_file_cards();
 
 // The same grid as a telescoping file (inactive cells get the depth -999).
 std::string telescoping_text(const StructuredGrid& grid);
+
+// One string of cells with a steady water level (0 m at 0 s, 0.1 m at 100 s, then held) as the
+// group "Offshore" of a new parameter file; with a salinity (ppt) when it is not negative.
+void write_level_string(const std::filesystem::path& file, const std::vector<int>& cells,
+                        float salinity = -1.0f);
+
+// A wave model's simulation, options, depth and spectrum files `stem`.sim/.opt/.dep/.spc in
+// `folder`: ni × nj cells of 10 m with the depth of column i, the grid's y origin at `y0`, and
+// one condition with its energy in one frequency and direction. `options` replaces the options
+// file.
+void write_wave_files(const std::filesystem::path& folder, const std::string& stem, int ni, int nj,
+                      double y0, const std::function<double(int)>& depth,
+                      const std::string& options = "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
 
 }  // namespace quenlo::testing

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,6 +57,44 @@ int run_command(const std::string& command, const std::filesystem::path& folder,
   const int status = ::pclose(pipe);
   if (output) *output = std::move(text);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunningProgram::RunningProgram(const std::string& command, const std::filesystem::path& folder) {
+  const std::string line =
+      "cd '" + folder.string() + "' && exec " + command + " </dev/null >/dev/null 2>&1";
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+}
+
+RunningProgram::~RunningProgram() {
+  if (running()) {
+    kill(SIGKILL);
+    wait();
+  }
+}
+
+bool RunningProgram::running() {
+  if (pid_ <= 0 || status_ >= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return false;
+}
+
+void RunningProgram::kill(int signal) {
+  if (running()) ::kill(pid_, signal);
+}
+
+int RunningProgram::wait() {
+  if (pid_ > 0 && status_ < 0) {
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) == pid_)
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  return status_;
 }
 
 }  // namespace quenlo::testing

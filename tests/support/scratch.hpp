@@ -29,4 +29,25 @@ class ScratchFolder {
 int run_command(const std::string& command, const std::filesystem::path& folder,
                 std::string* output = nullptr);
 
+// A command line started in `folder` in the background, its output thrown away, for tests that
+// watch or stop a run while it goes on. A program still running at the end is killed.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& command, const std::filesystem::path& folder);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  int pid() const { return pid_; }
+  // Whether it still runs (false once it has ended and been waited for).
+  bool running();
+  void kill(int signal);
+  // Waits for the end: the exit status, or 128 + the signal that ended it.
+  int wait();
+
+ private:
+  int pid_ = -1;
+  int status_ = -1;
+};
+
 }  // namespace quenlo::testing

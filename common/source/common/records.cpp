@@ -67,6 +67,14 @@ std::optional<long long> parse_integer(std::string_view text) {
   return value;
 }
 
+std::optional<int> integer_part(double value) {
+  constexpr double lowest = std::numeric_limits<int>::min(),
+                   highest = std::numeric_limits<int>::max();
+  const double whole = std::trunc(value);
+  if (!(whole >= lowest && whole <= highest)) return std::nullopt;
+  return static_cast<int>(whole);
+}
+
 Record::Record(std::vector<std::string> fields, Location where, std::string subject)
     : fields_(std::move(fields)), where_(std::move(where)), subject_(std::move(subject)) {}
 

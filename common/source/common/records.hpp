@@ -28,6 +28,9 @@ std::vector<std::string> split_fields(std::string_view line);
 // Strict number parsing: the whole text must be one finite number.
 std::optional<double> parse_real(std::string_view text);
 std::optional<long long> parse_integer(std::string_view text);
+// A real read where a whole number is wanted: its integer part (towards zero), or nothing when
+// that lies outside the range of int or the value is not finite.
+std::optional<int> integer_part(double value);
 
 // The fields of one record, with a cursor for reading them in order. `subject` names what the
 // record is for (a card keyword, say) in messages.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <filesystem>
 
 #include "cards/global_procedures.hpp"
 #include "common/error.hpp"
@@ -172,10 +173,14 @@ void CHECK_AUTO_HOTSTART(Model& model) {
   quenlo::log::console("should have written auto hotstart file");
   quenlo::log::console("");
   {
-    quenlo::OutputFile info("HOTSTART.INFO");
+    // Replaced whole, like the record it names, so that a kill never leaves it cut.
+    const std::filesystem::path info_file = "HOTSTART.INFO";
+    const std::filesystem::path temporary = quenlo::temporary_name(info_file);
+    quenlo::OutputFile info(temporary);
     info.line(" " + std::string(auto_file));
     info.line(fmt::format(" {:.17g}", stamp));
     info.close();
+    quenlo::replace_by_rename(temporary, info_file);
   }
   // Every due time up to this step is served by this record.
   while (model.next_auto_hot_start * 3600.0 <= t + half) model.next_auto_hot_start += interval;

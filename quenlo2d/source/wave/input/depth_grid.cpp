@@ -47,7 +47,13 @@ void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model) {
     if (!v) break;
     values[n] = *v;
   }
-  const int ni = static_cast<int>(values[0]), nj = static_cast<int>(values[1]);
+  const auto whole_ni = integer_part(values[0]), whole_nj = integer_part(values[1]);
+  if (!whole_ni || !whole_nj)
+    fatal_error(
+        fmt::format("ERROR: {}: the wave grid's cell counts must be whole numbers, found {} "
+                    "and {}",
+                    model.files[slot_depth], values[0], values[1]));
+  const int ni = *whole_ni, nj = *whole_nj;
   const float dx = static_cast<float>(values[2]), dy = static_cast<float>(values[3]);
   if (ni > max_grid_cells || nj > max_grid_cells) {
     for (const char* line :

@@ -48,13 +48,16 @@ const OptionKey option_keys[] = {
 #undef INT_OPTION
 #undef REAL_OPTION
 
-// Positional order: the option table's order.
-void set_positional(WaveOptions& o, int index, double value) {
-  const OptionKey& key = option_keys[index - 1];
-  if (key.field)
-    *key.field(o) = static_cast<int>(value);
-  else
+// Sets the option; false when a whole-number option is given a value beyond the range of int.
+bool set_option(const OptionKey& key, WaveOptions& o, double value) {
+  if (key.field) {
+    const auto whole = integer_part(value);
+    if (!whole) return false;
+    *key.field(o) = *whole;
+  } else {
     *key.real_field(o) = static_cast<float>(value);
+  }
+  return true;
 }
 
 // The keyword found in the line, the first position winning.
@@ -84,11 +87,16 @@ std::string ints(std::initializer_list<int> values) {
 
 }  // namespace
 
-void apply_positional_options(const std::vector<std::string>& fields, int first, WaveOptions& o) {
+void apply_positional_options(const std::vector<std::string>& fields, int first, WaveOptions& o,
+                              std::string_view file) {
+  // Positional order: the option table's order.
   for (int n = first; n <= 24 && n <= static_cast<int>(fields.size()); ++n) {
     const auto value = parse_real(fields[static_cast<std::size_t>(n - 1)]);
     if (!value) return;
-    set_positional(o, n, *value);
+    const OptionKey& key = option_keys[n - 1];
+    if (!set_option(key, o, *value))
+      fatal_error(fmt::format("ERROR: {}: option {} needs a whole number, found {}", file,
+                              key.keyword + 1, *value));
   }
 }
 
@@ -105,7 +113,8 @@ void READ_WAVE_OPTIONS(const WaveRunContext& run, WaveModel& model) {
     fatal_error("ERROR: " + file.path().filename().string() + ": the options file is empty");
   const std::string head = first->substr(0, std::min<std::size_t>(first->size(), 80));
   if (head.find('!') == std::string::npos) {
-    apply_positional_options(split_fields(first->substr(0, 150)), 1, o);
+    apply_positional_options(split_fields(first->substr(0, 150)), 1, o,
+                             file.path().filename().string());
   } else {
     std::optional<std::string> line = first;
     for (int count = 0; line && count < 80; ++count) {
@@ -116,10 +125,9 @@ void READ_WAVE_OPTIONS(const WaveRunContext& run, WaveModel& model) {
         if (!value)
           fatal_error(fmt::format("ERROR: {}: option {} needs its value first, found \"{}\"",
                                   file.path().filename().string(), key->keyword, text));
-        if (key->field)
-          *key->field(o) = static_cast<int>(*value);
-        else
-          *key->real_field(o) = static_cast<float>(*value);
+        if (!set_option(*key, o, *value))
+          fatal_error(fmt::format("ERROR: {}: option {} needs a whole number, found \"{}\"",
+                                  file.path().filename().string(), key->keyword, text));
       } else if (text.find_first_not_of(" \t") != std::string::npos) {
         // The first data line of the output cell lists: hand it back.
         model.open.options->rewind_to_pending(*line);
@@ -134,7 +142,7 @@ void READ_WAVE_OPTIONS(const WaveRunContext& run, WaveModel& model) {
     ValueStream extra("std.dat");
     const auto line = extra.next_line();
     if (!line) fatal_error("ERROR: std.dat is empty");
-    apply_positional_options(split_fields(line->substr(0, 150)), 7, o);
+    apply_positional_options(split_fields(line->substr(0, 150)), 7, o, "std.dat");
   }
 
   if (o.iproc == 0) o.iproc = 1;

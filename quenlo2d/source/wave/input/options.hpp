@@ -2,6 +2,8 @@
 // The wave options: the options file in keyword or positional form, std.dat, the thread count,
 // the limits and the option table.
 
+#include <string_view>
+
 #include "wave/run/wave_model.hpp"
 
 namespace quenlo::wave {
@@ -13,7 +15,9 @@ void READ_WAVE_OPTIONS(const WaveRunContext& run, WaveModel& model);
 int COUNT_WAVE_THREADS();
 
 // Applies the positional values to the options from `first` (1-based) on, stopping at the first
-// value that is not a number.
-void apply_positional_options(const std::vector<std::string>& fields, int first, WaveOptions& o);
+// value that is not a number; a whole-number option beyond the range of int is fatal, naming
+// `file`.
+void apply_positional_options(const std::vector<std::string>& fields, int first, WaveOptions& o,
+                              std::string_view file);
 
 }  // namespace quenlo::wave

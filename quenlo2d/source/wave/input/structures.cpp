@@ -83,8 +83,9 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
         v[n] = parse_real(fields[n]);
         if (!v[n]) break;
       }
-      const int i = v[0] ? static_cast<int>(*v[0]) : 0, j = v[1] ? static_cast<int>(*v[1]) : 0;
-      const int k = v[2] ? static_cast<int>(*v[2]) : 0;
+      // A number too large for a cell index or kind lies outside the grid like any other.
+      auto whole = [&](int n) { return v[n] ? integer_part(*v[n]).value_or(-1) : 0; };
+      const int i = whole(0), j = whole(1), k = whole(2);
       const bool given = v[3] && *v[3] >= -999.0;
       const float value = given ? static_cast<float>(*v[3]) : 0.0f;
       if (j == 0) continue;

@@ -49,7 +49,11 @@ std::optional<double> ValueStream::next(std::string_view subject) {
 std::optional<int> ValueStream::next_integer(std::string_view subject) {
   const auto value = next(subject);
   if (!value) return std::nullopt;
-  return static_cast<int>(*value);
+  const auto whole = integer_part(*value);
+  if (!whole)
+    fatal_error(fmt::format("ERROR: {}, line {}: {} needs a whole number, found {}",
+                            path_.filename().string(), pending_line_, subject, *value));
+  return whole;
 }
 
 std::optional<std::string> ValueStream::next_line() {

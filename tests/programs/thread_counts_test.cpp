@@ -1,0 +1,215 @@
+// One, three and eight threads give the same bits in every output of both programs, for a case
+// of each kind large enough for the cell loops to be shared among threads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "explicit_files.hpp"
+#include "hdf5_damage.hpp"
+#include "model_files.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quenlo::testing::ScratchFolder;
+
+constexpr int kNi = 80, kNj = 60;  // 4,800 cells: above the threading threshold
+
+// The west column of a kNi × kNj grid.
+std::vector<int> west_column() {
+  std::vector<int> cells;
+  for (int j = 1; j <= kNj; ++j) cells.push_back((j - 1) * kNi + 1);
+  return cells;
+}
+
+// A basin of 20 m cells shoaling from 5 m in the west, filled from the west through a string.
+void write_basin(const ScratchFolder& folder, const std::string& more_cards,
+                 float salinity = -1.0f) {
+  auto grid = quenlo::testing::uniform_grid(kNi, kNj, 20.0f);
+  grid.depth.clear();
+  for (int j = 1; j <= kNj; ++j)
+    for (int i = 1; i <= kNi; ++i)
+      grid.depth.push_back(5.0f - 0.04f * static_cast<float>(i) +
+                           0.01f * static_cast<float>(j % 7));
+  quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
+  quenlo::testing::write_level_string(folder / "bay_mp.h5", west_column(), salinity);
+  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                  "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
+                                  "MANNINGS_N_CONSTANT 0.025\nOPENMP_THREADS 8\n"
+                                  "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+                                  "TIME_SERIES_1 2 0.025 0.05\nWSE_OUT_TIMES_LIST 1\n"
+                                  "VEL_OUT_TIMES_LIST 1\n" +
+                                  more_cards);
+}
+
+const std::string kWaveOptions = "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n8 !iproc\n";
+
+struct Kind {
+  std::string name;
+  std::function<void(const ScratchFolder&)> write;
+  std::string command;  // program and control file
+};
+
+std::vector<Kind> kinds() {
+  const std::string implicit = std::string(QUENLO2D_PROGRAM) + " ";
+  return {
+      {"implicit flow", [](const ScratchFolder& f) { write_basin(f, ""); },
+       implicit + "bay.qlcards"},
+      {"waves",
+       [](const ScratchFolder& f) {
+         quenlo::testing::write_wave_files(
+             f.path(), "case", kNi, kNj, 0.0, [](int i) { return 8.0 - 0.08 * i; }, kWaveOptions);
+       },
+       implicit + "case.sim"},
+      {"coupled waves and flow",
+       [](const ScratchFolder& f) {
+         write_basin(f, "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.025\n");
+         quenlo::testing::write_wave_files(
+             f.path(), "beach", kNi + 2, kNj + 2, -20.0, [](int i) { return 5.0 - 0.04 * i; },
+             kWaveOptions);
+       },
+       implicit + "bay.qlcards"},
+      {"sediment and salinity",
+       [](const ScratchFolder& f) {
+         write_basin(f,
+                     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
+                     "CALC_SALINITY ON\nSALINITY_IC 30\nSED_OUT_TIMES_LIST 1\n"
+                     "MORPH_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\n",
+                     32.0f);
+       },
+       implicit + "bay.qlcards"},
+      {"explicit flow with NET transport and salinity",
+       [](const ScratchFolder& f) {
+         quenlo::testing::ExplicitGrid g{.nx = kNi, .ny = kNj, .size = 100.0};
+         const int n = kNi * kNj;
+         g.types.assign(static_cast<std::size_t>(n), 1);
+         g.manning.assign(static_cast<std::size_t>(n), 0.022f);
+         for (int p = 0; p < n; ++p)
+           g.depth.push_back(4.0f - 2.5f * static_cast<float>(p % kNi) / (kNi - 1) +
+                             0.3f * static_cast<float>((p * 7919 + 13) % 100) / 99.0f);
+         quenlo::testing::write_explicit_grid(f / "case_grid.h5", g);
+         quenlo::testing::write_parameter_file(
+             f / "case_mp.h5",
+             {{.group = "Strings/Mouth", .ids = west_column(), .properties = {}}});
+         f.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+USE_MIXING_TERMS ON
+PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 1.2 0.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 5
+DURATION_RUN 0.25
+DURATION_RAMP 0.05
+AVERAGE_LATITUDE 30
+CALC_SEDIMENT_TRANSPORT ON
+SED_TRAN_FORMULATION NET
+BED_LOAD_SCALE_FACTOR 1.0
+SUSP_LOAD_SCALE_FACTOR 1.0
+SEDIMENT_GRAIN_SIZE 0.15
+SED_TRAN_CALC_INTERVAL 60
+MORPH_UPDATE_INTERVAL 300
+CALC_SALINITY ON
+SALINITY_IC 30.0
+GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
+GLOBAL_VELOCITY_OUTPUT "case_sol.h5" "Datasets/vel"
+GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
+GLOBAL_MORPHOLOGY_OUTPUT "case_sol.h5" "Datasets/bed"
+GLOBAL_TRANS_RATE_OUTPUT "case_sol.h5" "Datasets/rate"
+TIME_SERIES_1 2 0.1 0.25
+WSE_OUT_TIMES_LIST 1
+VEL_OUT_TIMES_LIST 1
+MORPH_OUT_TIMES_LIST 1
+TRANS_OUT_TIMES_LIST 1
+AUTO_HOT_START_INTERVAL 0.25
+OPENMP_THREADS 8
+)");
+       },
+       std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards"},
+  };
+}
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a run wrote: each model-data file by dataset, each other result file whole. The
+// diagnostic files and the console carry timings and thread counts and are left out.
+std::map<std::string, std::string> results(const fs::path& folder,
+                                           const std::set<std::string>& inputs) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (inputs.contains(name) || upper.find("DIAG") != std::string::npos) continue;
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".h5" || ext == ".H5") {
+      for (auto& [path, bytes] : quenlo::testing::dataset_contents(entry.path()))
+        found[name + ":" + path] = std::move(bytes);
+    } else {
+      found[name] = bytes_of(entry.path());
+    }
+  }
+  return found;
+}
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
+class ThreadCounts : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(ThreadCounts, GiveTheSameBits) {
+  const Kind& kind = GetParam();
+  std::map<std::string, std::string> first;
+  for (int threads : {1, 3, 8}) {
+    ScratchFolder folder;
+    kind.write(folder);
+    if (HasFatalFailure()) return;
+    std::set<std::string> inputs;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      inputs.insert(entry.path().filename().string());
+    std::string output;
+    ASSERT_EQ(quenlo::testing::run_command(
+                  "OMP_NUM_THREADS=" + std::to_string(threads) + " " + kind.command, folder.path(),
+                  &output),
+              0)
+        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    const auto found = results(folder.path(), inputs);
+    if (threads == 1) {
+      first = found;
+      ASSERT_FALSE(first.empty());
+      continue;
+    }
+    for (const auto& [what, bytes] : first) {
+      const auto other = found.find(what);
+      ASSERT_NE(other, found.end()) << what << " missing on " << threads << " threads";
+      EXPECT_TRUE(other->second == bytes) << what << " differs on " << threads << " threads";
+    }
+    EXPECT_EQ(found.size(), first.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ThreadCounts, ::testing::ValuesIn(kinds()),
+                         [](const ::testing::TestParamInfo<Kind>& row) {
+                           std::string name;
+                           for (char c : row.param.name)
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
+}  // namespace
