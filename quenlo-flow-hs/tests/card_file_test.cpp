@@ -45,6 +45,8 @@ Q_TRANS_OBS_CELLS_END
 TIME_SERIES_2 3 1.0 2.0
   3.0
 GLOBAL_STATISTICS 0 48 0.0005
+U_TIME_SERIES_OUTPUT "C:\runs\bay\u.dat" "none"
+ETA_TIME_SERIES_OUTPUT "runs/bay/eta.dat" "none"
 WIND_INPUT_CURVE none ""
 GLOBAL_VELOCITY_OUTPUT "a_sol.h5" "Datasets/Simulation/Velocity"
 GLOBAL_WATER_LEVEL_OUTPUT "b_sol.h5" "Datasets/Simulation/WSE"
@@ -68,6 +70,8 @@ DRYING_DEPTH 0.1
   EXPECT_EQ(s.output.q_trans_obs_count, 3);
   EXPECT_EQ(s.output.time_series[1], (std::vector<double>{1.0, 2.0, 3.0}));
   EXPECT_FALSE(s.output.statistics_on);
+  EXPECT_EQ(s.output.u_time_series_output, "u.dat");
+  EXPECT_EQ(s.output.eta_time_series_output, "eta.dat");
   EXPECT_EQ(s.forcing.wind_curve_file, "NONE");
   EXPECT_EQ(s.output.solution_file, "b_sol.h5");
   EXPECT_EQ(s.output.velocity_name, "Velocity");

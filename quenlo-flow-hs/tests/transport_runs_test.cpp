@@ -236,7 +236,12 @@ TEST(Salinity, RiverInflowCarriesItsSalt) {
 // Mud eroded above its critical stress from a clear inflow: in the steady state the concentration
 // climbs along the channel by dC/dx = E/q, E = M·(τ − τce) with τ = (ρ/8)·fc·U².
 TEST(CohesiveChannel, SteadySlopeIsErosionOverDischarge) {
-  Model m = sediment_channel(6.0, 1.0e6, false, 5);
+  quenlo::testing::ScratchFolder folder;
+  const auto clear = folder.write("inflow.txt", "time conc\n0.0 0\n6.0 0\n");
+  Model m = sediment_channel(6.0, 1.0e6, false, 5, [&](TransportSettings& t) {
+    t.cohes_bc_file = clear.string();
+    t.cohes_flow_bc_on = true;
+  });
   const Array<double> start = m.cells.depth;
   RUN_TIME_LOOP(m);
   const double fc = 0.24 / std::pow(std::log10(12.0 * 2.0 / 1.0e-4), 2.0);
@@ -250,6 +255,27 @@ TEST(CohesiveChannel, SteadySlopeIsErosionOverDischarge) {
     EXPECT_NEAR(slope, erosion / 1.0, 0.01 * erosion) << "cell " << k;
   }
   for (int i = 1; i <= m.cells.ncells; ++i) EXPECT_EQ(m.cells.depth(i), start(i));
+}
+
+// Without a given inflow concentration the river brings in the mud of the cell it enters: the
+// eroded mud of the first cell is not diluted by clear water, so the whole channel holds more
+// than with a clear inflow.
+TEST(CohesiveChannel, InflowWithoutASeriesCarriesTheBoundaryCellsMud) {
+  quenlo::testing::ScratchFolder folder;
+  const auto clear = folder.write("inflow.txt", "time conc\n0.0 0\n2.0 0\n");
+  Model open = sediment_channel(2.0, 1.0e6, false, 5);
+  Model given = sediment_channel(2.0, 1.0e6, false, 5, [&](TransportSettings& t) {
+    t.cohes_bc_file = clear.string();
+    t.cohes_flow_bc_on = true;
+  });
+  RUN_TIME_LOOP(open);
+  RUN_TIME_LOOP(given);
+  const int first = open.cells.grid_to_cell(1);
+  const int ghost = open.cells.neighbor(first, west);
+  ASSERT_TRUE(open.cells.is_ghost(ghost));
+  EXPECT_EQ(open.transport.suspended.conc(ghost), open.transport.suspended.conc(first));
+  EXPECT_GT(open.transport.suspended.conc(first), 0.0f);
+  EXPECT_GT(open.transport.suspended.conc(first), 1.5f * given.transport.suspended.conc(first));
 }
 
 // Without erosion or deposition, mud entering at 500 mg/l fills the channel at that value.

@@ -270,4 +270,38 @@ TEST(ExplicitTransport, NetRefusesGrainsFinerThanItsFormulasHold) {
             std::string::npos);
 }
 
+// Salt over a rubble mound: still water in a closed basin keeps 30 ppt everywhere, also over
+// the mound whose raised bed holds less water than the depth it replaced.
+TEST(ExplicitTransport, SalinityOverARubbleMoundKeepsItsValue) {
+  ScratchFolder folder;
+  quenlo::testing::ExplicitGrid g{.nx = 6, .ny = 3, .size = 100.0};
+  g.types.assign(18, 1);
+  g.manning.assign(18, 0.025f);
+  g.depth.assign(18, 3.0f);
+  quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
+  folder.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+HYDRO_TIMESTEP 5
+DURATION_RUN 0.25
+STRUCT_RM 1 9
+STRUCT_RM_BASE 1.0
+CALC_SALINITY ON
+SALINITY_IC 30.0
+TIME_SERIES_1 1 0.25
+GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
+GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
+WSE_OUT_TIMES_LIST 1
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto salt =
+      quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times);
+  ASSERT_EQ(salt.size(), 1u);
+  for (float v : salt.back()) EXPECT_NEAR(v, 30.0f, 1e-3f);
+}
+
 }  // namespace

@@ -118,8 +118,10 @@ void global_output(CardInput& in, Settings& s, std::string& path) {
   path = in.text();
 }
 
+// An observation file is written beside the run: only the file's own name is kept, whichever
+// separator its folders were given with.
 void observation_file(CardInput& in, std::string& name) {
-  name = last_component(in.text(), '\\');
+  name = last_component(last_component(in.text(), '\\'), '/');
   in.text();  // the path is not used
 }
 

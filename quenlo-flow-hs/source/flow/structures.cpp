@@ -62,8 +62,9 @@ StructureFaces INITIALIZE_STRUCTURES(const StructureSettings& cards, double dryi
     const int c = faces.rm_cells(k);
     cells.depth(c) = static_cast<double>(cards.rm_base);
     flow.eta(c) = flow.etan(c) = 0.0;
-    if (static_cast<double>(0.9f * static_cast<float>(drying_depth)) >= cells.depth(c)) {
-      flow.eta(c) = 0.9 * drying_depth - cells.depth(c);
+    const double dry_level = static_cast<double>(0.9f) * drying_depth;
+    if (dry_level >= cells.depth(c)) {
+      flow.eta(c) = dry_level - cells.depth(c);
       flow.etan(c) = flow.eta(c);
     }
   }

@@ -68,11 +68,30 @@ std::function<void(double, std::span<const float>)> rad_stress_output(const Mode
   };
 }
 
+namespace {
+
+// The structure bed replaces the depth that the transport volumes were taken from, so the water
+// held over a structure cell is measured again from its new bed.
+void structure_volumes(const Model& model, ScalarTransport& st) {
+  if (st.volume.size() == 0) return;
+  const Cells& cells = model.cells;
+  const StructureFaces& structures = model.structures;
+  for (int k = 1; k <= structures.rm_cells.size(); ++k) {
+    const int c = structures.rm_cells(k);
+    st.volume(c) = ((model.flow.etan(c) + cells.depth(c)) * cells.dx(c)) * cells.dy(c);
+  }
+}
+
+}  // namespace
+
 void SET_UP_AFTER_BOUNDARIES(Model& model) {
   SET_UP_TRANSPORT(model);
   model.extrapolation = INITIALIZE_EXTRAPOLATIONS(model.cells, model.values, model.boundaries);
   model.structures = INITIALIZE_STRUCTURES(
       model.settings.structures, model.settings.hydro.drying_depth, model.cells, model.flow);
+  if (model.transport.salinity_on) structure_volumes(model, model.transport.salinity.transport);
+  if (model.transport.formulation == 3 || model.transport.formulation == 5)
+    structure_volumes(model, model.transport.suspended.transport);
   PREPARE_TIME_LOOP(model);
 }
 

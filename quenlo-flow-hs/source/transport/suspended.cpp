@@ -173,6 +173,13 @@ void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elap
   mean_discharges(elapsed, st.transport);
   if (inflow) UPDATE_COHES_FLOW_BC(t_hours, *inflow, st.conc);
   ADVECT_AND_DIFFUSE(cells, flow, elapsed, st.transport, st.conc);
+  // Open boundaries without a given concentration: what enters from a ghost carries the
+  // concentration of the computed cell beside it.
+  const int na = cells.ncells;
+  for (int g = na + 1; g <= cells.ncells_total; ++g) {
+    const int c = cells.ghost_source_cell(g - na);
+    if (cells.flag(c, cell_active)) st.conc(g) = st.conc(c);
+  }
   fill_uncomputed_cells(cells, st.conc);
 }
 
