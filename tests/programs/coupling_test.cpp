@@ -586,6 +586,42 @@ TEST(PlaneBeach, RestartAtASteeringTimeContinuesTheWaveFile) {
   }
 }
 
+// Sand under breaking waves, restarted at a steering time: the restart forms the capacities of
+// the restored flow once the first wave run has put its waves on the cells, and the bed goes on
+// changing from the restored bed.
+TEST(PlaneBeach, RestartWithSandUnderWavesGoesOnFromTheRestoredBed) {
+  BeachCase beach;
+  beach.hours = 0.1;  // the steering interval
+  const auto cards = [](const std::string& extra) {
+    return "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nHOT_START_TIME 0.2\n"
+           "TIME_LIST_2 1 0 0.3 0.1\nMORPH_OUT_TIMES_LIST 2\n" +
+           extra;
+  };
+  ScratchFolder unbroken, restarted;
+  std::string output;
+  beach.extra_cards = cards("DURATION_RUN 0.3\n");
+  beach.write(unbroken);
+  ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
+  beach.extra_cards = cards("DURATION_RUN 0.2\n");
+  beach.write(restarted);
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+  beach.extra_cards = cards("DURATION_RUN 0.3\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
+  beach.write(restarted);
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+
+  const Records a = read_records(unbroken.path() / "bay_sol.h5", "Simulation/Morphology_Change");
+  const Records b = read_records(restarted.path() / "bay_sol.h5", "Simulation/Morphology_Change");
+  ASSERT_EQ(a.times.size(), 4u);
+  ASSERT_EQ(b.times.size(), 4u);
+  float moved = 0.0f;
+  for (std::size_t c = 0; c < b.values[3].size(); ++c) {
+    EXPECT_EQ(b.values[2][c], a.values[2][c]) << "file cell " << c + 1;
+    EXPECT_TRUE(std::isfinite(b.values[3][c])) << "file cell " << c + 1;
+    moved = std::max(moved, std::fabs(b.values[3][c] - b.values[2][c]));
+  }
+  EXPECT_GT(moved, 1e-4f);  // the waves go on moving sand after the restart
+}
+
 // Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty
 // folder: the first height is the one interpolated between the records around 2.5 h, not the
 // first record's, and the run goes on to the last record.

@@ -379,7 +379,6 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
   if (!model.coldstart) {
-    SEDIMENT_AFTER_RESTART(model);
     STORE_PREVIOUS_LEVEL(model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
   }
@@ -387,6 +386,9 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   start_waves(model);
   bed_shear(model);
   eddy_viscosity(model);
+  // The sand of a restart takes up its capacities under the waves of the restored time, which
+  // the first wave run has just put on the cells.
+  if (!model.coldstart) SEDIMENT_AFTER_RESTART(model);
   model.flow.idry1 = model.flow.idry;
   OUTPUT_FILES_SETUP(model);
   write_outputs(model, true);
