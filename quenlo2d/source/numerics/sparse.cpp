@@ -100,6 +100,13 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
   f.upper_start.assign(static_cast<std::size_t>(n), 0);
   f.columns.clear();
   f.values.clear();
+  // A row keeps at most fill_limit multipliers and fill_limit − 1 upper entries. With the tight
+  // limit reserve that bound once, so that growing the factors never holds two copies of them.
+  if (fill_limit <= gmres_fill_limit) {
+    const auto bound = static_cast<std::size_t>(n) * static_cast<std::size_t>(2 * fill_limit - 1);
+    f.columns.reserve(bound);
+    f.values.reserve(bound);
+  }
   f.built = false;
   f.pivoted = false;
 
