@@ -131,7 +131,6 @@ void EDDYVIS(const CellGrid& grid, const HydroSettings& hydro, int run_mode, con
         flow.face_depth(i, k) = w * flow.h(n) + (1.0f - w) * flow.h(i);
         flow.face_viscosity(i, k) = w * flow.vis(n) + (1.0f - w) * flow.vis(i);
       }
-      flow.face_diffusivity(i, k) = flow.face_viscosity(i, k);
     }
   }
 }

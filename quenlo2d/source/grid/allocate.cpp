@@ -42,9 +42,8 @@ void ALLOC_CELL_ARRAYS(int num_cells, CellGrid& g, FlowState& f, Equation& e) {
                   &f.forcey}) {
     a->resize(n, 0.0f);
   }
-  for (auto* a :
-       {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_center_distance,
-        &g.face_length_over_distance, &f.face_diffusivity, &f.face_viscosity, &f.face_depth}) {
+  for (auto* a : {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_center_distance,
+                  &g.face_length_over_distance, &f.face_viscosity, &f.face_depth}) {
     *a = make_face_array<float>(n);
   }
   for (auto* a : {&g.face_neighbor, &g.face_direction, &g.idjface}) *a = make_face_array<int>(n);

@@ -8,6 +8,8 @@
 // boundary value. The linear solvers here know nothing of flow: they see the coefficients, the
 // connectivity and the (relaxed) diagonal.
 
+#include <cstddef>
+
 #include "common/array.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/flow_state.hpp"
@@ -30,6 +32,37 @@ inline Stencil stencil_of(const CellGrid& grid) {
 // Zeroed coefficients for `num_cells` cells.
 inline Equation make_equation(int num_cells) {
   return {make_face_array<float>(num_cells), Array<float>(num_cells), Array<float>(num_cells)};
+}
+
+// The rows of an equation and its stencil as plain memory, for the solvers' inner loops: face k
+// of cell p sits at [(k − 1)·stride + p − 1] in both the neighbour and the coefficient rows.
+struct EquationRows {
+  const int* faces;
+  const int* neighbor;
+  std::size_t neighbor_stride;
+  const float* acoef;
+  std::size_t acoef_stride;
+  const float* su;
+  // Σk acoef(p,k)·x(N(p,k)) added to `start` in face order; x(c) reads the value of cell c.
+  template <class Value>
+  float face_sum(int p, float start, Value x) const {
+    const auto at = static_cast<std::size_t>(p - 1);
+    float sum = start;
+    for (int k = 0; k < faces[at]; ++k) {
+      const auto slot = static_cast<std::size_t>(k);
+      sum += acoef[slot * acoef_stride + at] * x(neighbor[slot * neighbor_stride + at]);
+    }
+    return sum;
+  }
+};
+
+inline EquationRows rows_of(const Stencil& s, const Equation& eq) {
+  return {s.ncface->data(),
+          s.face_neighbor->data(),
+          static_cast<std::size_t>(s.face_neighbor->size1()),
+          eq.acoef.data(),
+          static_cast<std::size_t>(eq.acoef.size1()),
+          eq.su.data()};
 }
 
 // Residual of cell P: su + Σ acoef·φnb − D·φP, with D the diagonal in use.

@@ -9,13 +9,17 @@
 namespace quenlo2d {
 
 // What a Krylov solve keeps between calls: the pattern (built once) and the factors of the
-// latest matrix, so that several right-hand sides of one matrix share one factorisation.
+// latest matrix, so that several right-hand sides of one matrix share one factorisation. The
+// work vectors of a method are made at its first call and reused.
 struct KrylovWorkspace {
   SparseMatrix matrix;
   IluFactors factors;
-  Array<float> preconditioned;  // over all cells; ghost entries stay zero
-  Array<float> r, r0, p, v, t;  // over the active cells
-  std::vector<Array<float>> basis;
+  int num_cells = 0;
+  // GMRES: the basis q1 … q4 over the active cells and the preconditioned q1 … q3 over all
+  // cells (ghost entries stay zero), which also give the correction Σ y·M⁻¹q.
+  std::vector<Array<float>> basis, preconditioned_basis;
+  // BiCGSTAB: r, r̂0, p, v, t over the active cells, the preconditioned vector over all cells.
+  Array<float> r, r0, p, v, t, preconditioned;
 };
 
 KrylovWorkspace make_krylov_workspace(const Stencil& stencil, int num_cells);

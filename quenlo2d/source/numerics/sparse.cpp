@@ -1,7 +1,13 @@
 #include "numerics/sparse.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <utility>
+
+#include "common/parallel.hpp"
 
 namespace quenlo2d {
 
@@ -68,14 +74,21 @@ SparseMatrix CSR_PATTERN(const Stencil& s) {
   return m;
 }
 
-void CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix& m) {
+bool CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix& m) {
+  const int* row = m.row_start.data();
+  const int* face = m.face.data();
+  float* values = m.values.data();
+  bool changed = false;
+#pragma omp parallel for schedule(static) reduction(|| : changed) if (quenlo::worth_threading(m.n))
   for (int i = 1; i <= m.n; ++i) {
-    for (int e = m.row_start[static_cast<std::size_t>(i - 1)];
-         e < m.row_start[static_cast<std::size_t>(i)]; ++e) {
-      const auto at = static_cast<std::size_t>(e);
-      m.values[at] = m.face[at] == 0 ? diagonal(i) : -eq.acoef(i, m.face[at]);
+    for (int e = row[i - 1]; e < row[i]; ++e) {
+      const float value = face[e] == 0 ? diagonal(i) : -eq.acoef(i, face[e]);
+      changed =
+          changed || std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(values[e]);
+      values[e] = value;
     }
   }
+  return changed;
 }
 
 void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
@@ -87,6 +100,15 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
   f.upper_start.assign(static_cast<std::size_t>(n), 0);
   f.columns.clear();
   f.values.clear();
+  // A row keeps at most fill_limit multipliers and fill_limit − 1 upper entries. With the tight
+  // limit reserve that bound once, so that growing the factors never holds two copies of them.
+  if (fill_limit <= gmres_fill_limit) {
+    const auto bound = static_cast<std::size_t>(n) * static_cast<std::size_t>(2 * fill_limit - 1);
+    f.columns.reserve(bound);
+    f.values.reserve(bound);
+  }
+  f.built = false;
+  f.pivoted = false;
 
   // perm[new position] = original column, inverse[original column] = new position (1-based).
   std::vector<int> perm(static_cast<std::size_t>(n) + 1), inverse(static_cast<std::size_t>(n) + 1);
@@ -95,8 +117,12 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
   // Working row: its lower and upper entries (positions in the new numbering), the diagonal and
   // a map from column to slot (+l for lower slot l, −u for upper slot u, n+1 for the diagonal).
   std::vector<Entry> lower, upper, multipliers;
+  std::vector<int> pending;  // lower columns not yet eliminated, as a min-heap
   std::vector<int> where(static_cast<std::size_t>(n) + 1, 0);
   constexpr int diagonal_mark = -0x7fffffff;
+  // Until the first pivot both maps are the identity.
+  auto position = [&](int c) { return f.pivoted ? inverse[static_cast<std::size_t>(c)] : c; };
+  auto original = [&](int c) { return f.pivoted ? perm[static_cast<std::size_t>(c)] : c; };
 
   for (int ii = 1; ii <= n; ++ii) {
     const int begin = m.row_start[static_cast<std::size_t>(ii - 1)];
@@ -110,7 +136,7 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
     float diag = 0.0f;
     where[static_cast<std::size_t>(ii)] = diagonal_mark;
     for (int e = begin; e < end; ++e) {
-      const int col = inverse[static_cast<std::size_t>(m.columns[static_cast<std::size_t>(e)])];
+      const int col = position(m.columns[static_cast<std::size_t>(e)]);
       const auto value = static_cast<float>(m.values[static_cast<std::size_t>(e)]);
       if (col < ii) {
         lower.push_back({col, value});
@@ -123,25 +149,25 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
       }
     }
 
-    // Eliminate the lower entries in ascending column order; fill may add lower entries.
-    for (std::size_t jj = 0; jj < lower.size(); ++jj) {
-      std::size_t smallest = jj;
-      for (std::size_t k = jj + 1; k < lower.size(); ++k) {
-        if (lower[k].column < lower[smallest].column) smallest = k;
-      }
-      if (smallest != jj) {
-        std::swap(lower[jj], lower[smallest]);
-        where[static_cast<std::size_t>(lower[jj].column)] = static_cast<int>(jj) + 1;
-        where[static_cast<std::size_t>(lower[smallest].column)] = static_cast<int>(smallest) + 1;
-      }
-      const int jrow = lower[jj].column;
+    // Eliminate the lower entries in ascending column order; fill may add lower entries, always
+    // to the right of the one being eliminated, so a min-heap of the pending columns yields them
+    // in the same order as a search for the smallest.
+    pending.clear();
+    for (const Entry& e : lower) pending.push_back(e.column);
+    std::make_heap(pending.begin(), pending.end(), std::greater<>());
+    while (!pending.empty()) {
+      std::pop_heap(pending.begin(), pending.end(), std::greater<>());
+      const int jrow = pending.back();
+      pending.pop_back();
+      const float value =
+          lower[static_cast<std::size_t>(where[static_cast<std::size_t>(jrow)] - 1)].value;
       where[static_cast<std::size_t>(jrow)] = 0;
-      const auto fact = static_cast<float>(static_cast<double>(lower[jj].value) *
+      const auto fact = static_cast<float>(static_cast<double>(value) *
                                            f.inverse_diagonal[static_cast<std::size_t>(jrow - 1)]);
       if (std::fabs(fact) <= drop_tolerance) continue;
       for (int k = f.upper_start[static_cast<std::size_t>(jrow - 1)];
            k < f.lower_start[static_cast<std::size_t>(jrow)]; ++k) {
-        const int col = inverse[static_cast<std::size_t>(f.columns[static_cast<std::size_t>(k)])];
+        const int col = position(f.columns[static_cast<std::size_t>(k)]);
         const float s = fact * static_cast<float>(f.values[static_cast<std::size_t>(k)]);
         int& slot = where[static_cast<std::size_t>(col)];
         if (col == ii) {
@@ -156,6 +182,8 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
         } else if (slot == 0) {
           lower.push_back({col, -s});
           slot = static_cast<int>(lower.size());
+          pending.push_back(col);
+          std::push_heap(pending.begin(), pending.end(), std::greater<>());
         } else {
           lower[static_cast<std::size_t>(slot - 1)].value -= s;
         }
@@ -170,8 +198,7 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
     quick_split(multipliers, static_cast<int>(multipliers.size()), kept_lower);
     f.lower_start[static_cast<std::size_t>(ii - 1)] = static_cast<int>(f.columns.size());
     for (int k = 0; k < kept_lower; ++k) {
-      f.columns.push_back(
-          perm[static_cast<std::size_t>(multipliers[static_cast<std::size_t>(k)].column)]);
+      f.columns.push_back(original(multipliers[static_cast<std::size_t>(k)].column));
       f.values.push_back(multipliers[static_cast<std::size_t>(k)].value);
     }
     f.upper_start[static_cast<std::size_t>(ii - 1)] = static_cast<int>(f.columns.size());
@@ -200,13 +227,13 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
       // Position j now stands for the column that was the diagonal's, and the reverse.
       std::swap(diag, e.value);
       const int j = e.column;
+      f.pivoted = true;
       std::swap(perm[static_cast<std::size_t>(ii)], perm[static_cast<std::size_t>(j)]);
       inverse[static_cast<std::size_t>(perm[static_cast<std::size_t>(ii)])] = ii;
       inverse[static_cast<std::size_t>(perm[static_cast<std::size_t>(j)])] = j;
     }
     for (int k = 0; k < kept_upper; ++k) {
-      f.columns.push_back(
-          perm[static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].column)]);
+      f.columns.push_back(original(upper[static_cast<std::size_t>(k)].column));
       f.values.push_back(upper[static_cast<std::size_t>(k)].value);
     }
     if (diag == 0.0f) diag = (zero_pivot_fraction + drop_tolerance) * norm;
@@ -215,29 +242,35 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
   }
 
   // Columns into the pivoted numbering, in the factors and in the matrix alike.
-  for (int& c : f.columns) c = inverse[static_cast<std::size_t>(c)];
-  for (int& c : m.columns) c = inverse[static_cast<std::size_t>(c)];
+  if (f.pivoted) {
+    for (int& c : f.columns) c = inverse[static_cast<std::size_t>(c)];
+    for (int& c : m.columns) c = inverse[static_cast<std::size_t>(c)];
+  }
+  f.built = true;
 }
 
 void ILU_SOLVE(const IluFactors& f, const Array<float>& y, Array<float>& x) {
   const int n = f.n;
   const int* col = f.columns.data();
   const float* val = f.values.data();
-  for (int i = 1; i <= n; ++i) {
-    double s = static_cast<double>(y(i));
-    for (int k = f.lower_start[static_cast<std::size_t>(i - 1)];
-         k < f.upper_start[static_cast<std::size_t>(i - 1)]; ++k) {
-      s -= static_cast<double>(val[k]) * static_cast<double>(x(col[k]));
+  const int* lower = f.lower_start.data();
+  const int* upper = f.upper_start.data();
+  const double* inverse_diagonal = f.inverse_diagonal.data();
+  const float* in = y.data();
+  float* out = x.data();  // cell i at i − 1
+  for (int i = 0; i < n; ++i) {
+    double s = static_cast<double>(in[i]);
+    for (int k = lower[i]; k < upper[i]; ++k) {
+      s -= static_cast<double>(val[k]) * static_cast<double>(out[col[k] - 1]);
     }
-    x(i) = static_cast<float>(s);
+    out[i] = static_cast<float>(s);
   }
-  for (int i = n; i >= 1; --i) {
-    double s = static_cast<double>(x(i));
-    for (int k = f.upper_start[static_cast<std::size_t>(i - 1)];
-         k < f.lower_start[static_cast<std::size_t>(i)]; ++k) {
-      s -= static_cast<double>(val[k]) * static_cast<double>(x(col[k]));
+  for (int i = n - 1; i >= 0; --i) {
+    double s = static_cast<double>(out[i]);
+    for (int k = upper[i]; k < lower[i + 1]; ++k) {
+      s -= static_cast<double>(val[k]) * static_cast<double>(out[col[k] - 1]);
     }
-    x(i) = static_cast<float>(f.inverse_diagonal[static_cast<std::size_t>(i - 1)] * s);
+    out[i] = static_cast<float>(inverse_diagonal[i] * s);
   }
 }
 

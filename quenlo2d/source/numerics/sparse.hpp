@@ -30,6 +30,8 @@ struct IluFactors {
   std::vector<int> columns;              // column of each stored entry
   std::vector<float> values;             // the factorisation works in single precision
   int fill_limit = 35;                   // entries kept per row in each of L and U
+  bool built = false;                    // the factors of the matrix's present values
+  bool pivoted = false;                  // a pivot renumbered the columns
 };
 
 // Fill limits of the two Krylov methods: GMRES keeps fewer entries than BiCGSTAB.
@@ -39,8 +41,16 @@ inline constexpr int bicgstab_fill_limit = 35;
 // The compressed-row pattern of the active cells' connectivity (once per run).
 SparseMatrix CSR_PATTERN(const Stencil& stencil);
 
-// Values of the current equation: −acoef off the diagonal, D on it.
-void CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix& matrix);
+// Values of the current equation: −acoef off the diagonal, D on it. Returns false when every
+// value is bit for bit the one already there.
+bool CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix& matrix);
+
+// Whether `factors` already factorise `matrix` as it stands with this fill limit: built from its
+// values, and without a pivot that renumbered its columns since.
+inline bool factors_fit(const IluFactors& factors, const SparseMatrix& matrix, int fill_limit) {
+  return factors.built && !factors.pivoted && factors.n == matrix.n &&
+         factors.fill_limit == fill_limit;
+}
 
 // Threshold ILU with pivoting: drop tolerance 0.001, pivot threshold 0.5, at most `fill_limit`
 // entries per row in L and in U. A zero pivot becomes 0.0011 times the row's mean magnitude.

@@ -19,8 +19,8 @@ struct FlowState {
   Array<float> previous_pressure;    // p at the last accepted step
   Array<float> u1, v1, h1;           // u, v and h at the last accepted step
   Array<float> u_pressure_face_sum, v_pressure_face_sum;
-  FaceArray<float> face_flux;  // positive along +x or +y, m^3/s
-  FaceArray<float> face_diffusivity, face_viscosity, face_depth;
+  FaceArray<float> face_flux;                           // positive along +x or +y, m^3/s
+  FaceArray<float> face_viscosity, face_depth;          // interpolated to the faces
   Array<float> u_inverse_diagonal, v_inverse_diagonal;  // inverse momentum diagonals
   Array<float> u_neighbor_ratio, v_neighbor_ratio;
   Array<float> friction_value;    // Manning n input, s/m^(1/3)
