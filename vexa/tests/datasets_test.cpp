@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "vexa/detail/core.hpp"
 #include "vexa/vexa.hpp"
 
 namespace {
@@ -249,6 +250,106 @@ TEST(Setup, LeavesForeignFilesAloneAndChecksTheGuid) {
   EXPECT_EQ(guid, "guid-1");
   EXPECT_GE(VX_CLOSE_FILE(file), 0);
   EXPECT_LT(VX_CLOSE_GROUP(multi), 0) << "closing the file dropped its groups";
+}
+
+// Widening an extendible dataset, changing stored values and the activity flags.
+TEST(Timesteps, WideningChangingAndActivity) {
+  const std::string name = scratch("widen.h5");
+  VxScopedFile file;
+  ASSERT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
+  VxScopedGroup wide, fixed;
+  ASSERT_EQ(VX_CREATE_SCALAR_DSET_EXTNDBL(file.id(), "W", "m", "Hours", -999, -1, wide.reset()), 1);
+  ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "F", "m", "Hours", -1, fixed.reset()), 0);
+  const std::vector<float> five = {1, 2, 3, 4, 5}, eight(8, 7.f);
+  for (double t : {0.0, 1.0}) {
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(wide.id(), t, 5, five), 0);
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(fixed.id(), t, 5, five), 0);
+  }
+  EXPECT_GE(VX_EXTEND_SCALAR_DATASET(wide.id(), 8), 0);
+  EXPECT_GE(VX_WRITE_SCALAR_TIMESTEP(wide.id(), 2, 8, eight), 0);
+  EXPECT_EQ(VX_WRITE_SCALAR_TIMESTEP(wide.id(), 3, 5, five), VX_ERR_BAD_DATASET);
+  std::vector<float> row(8);
+  EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(wide.id(), 2, 8, row), 0);
+  EXPECT_EQ(row, (std::vector<float>{1, 2, 3, 4, 5, -999, -999, -999})) << "widened by the fill";
+  EXPECT_LT(VX_EXTEND_SCALAR_DATASET(fixed.id(), 8), 0) << "a fixed width stays";
+
+  {
+    VxScopedGroup props;
+    ASSERT_GT(VX_CREATE_PROPERTY_GROUP(fixed.id(), props.reset()), 0);
+    const float null = -999;
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(props.id(), "nullvalue", 1, {&null, 1}, -1), 0);
+  }
+  const std::vector<int> indices = {1, 5};
+  const std::vector<float> changed = {-999, 9};
+  EXPECT_GE(VX_CHANGE_SCALAR_VALUES_TIMESTEP_FLOAT(fixed.id(), 2, 2, indices, changed), 0);
+  EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(fixed.id(), 2, 5, row), 0);
+  EXPECT_EQ(std::vector<float>(row.begin(), row.begin() + 5),
+            (std::vector<float>{-999, 2, 3, 4, 9}));
+  std::vector<float> mins(2), maxs(2);
+  EXPECT_GE(VX_GET_DATASET_MINS(fixed.id(), 2, mins), 0);
+  EXPECT_GE(VX_GET_DATASET_MAXS(fixed.id(), 2, maxs), 0);
+  EXPECT_EQ(mins, (std::vector<float>{1, 2})) << "the null value is left out";
+  EXPECT_EQ(maxs, (std::vector<float>{5, 9}));
+
+  const std::vector<unsigned char> flags = {7, 0, 1, 1, 0};
+  for (int k = 0; k < 2; ++k) EXPECT_GE(VX_WRITE_ACTIVITY_TIMESTEP(fixed.id(), 5, flags), 0);
+  std::vector<int> active(5);
+  EXPECT_GE(VX_READ_ACTIVITY_TIMESTEP(fixed.id(), 2, 5, active), 0);
+  EXPECT_EQ(active, (std::vector<int>{1, 0, 1, 1, 0}));
+
+  EXPECT_GE(VX_SET_DATASET_NUM_TIMES(fixed.id(), 0), 0);
+  EXPECT_GE(VX_WRITE_SCALAR_TIMESTEP(fixed.id(), 8.5, 5, five), 0);
+  int steps = 0;
+  EXPECT_EQ(VX_GET_DATASET_NUM_TIMES(fixed.id(), steps), 1);
+  EXPECT_EQ(steps, 1);
+  std::vector<double> times(1);
+  EXPECT_GE(VX_GET_DATASET_TIMES(fixed.id(), 1, times), 0);
+  EXPECT_EQ(times[0], 8.5) << "the new first step overwrote row 0";
+}
+
+// A dataset stored sparsely: column j of "Values" holds the item named in column j of "Indices",
+// and −1 names none. Read whole or in portions of two columns, it gives the same values.
+TEST(Reading, SparseValuesThroughIndices) {
+  const std::string name = scratch("sparse.h5");
+  {
+    VxScopedFile file;
+    ASSERT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
+    VxScopedGroup sparse;
+    ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "S", "m", "Hours", -1, sparse.reset()), 0);
+    ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(sparse.id(), 0, 5, std::vector<float>{10, 20, 30, 40, 50}),
+              0);
+    ASSERT_EQ(file.close(), 0);
+  }
+  {
+    const hid_t file = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const hsize_t dims[2] = {1, 5};
+    const hid_t space = H5Screate_simple(2, dims, nullptr);
+    const hid_t indices =
+        H5Dcreate2(file, "S/Indices", H5T_NATIVE_INT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const int items[5] = {5, -1, 2, 7, 1};  // 7 lies beyond the five items read
+    EXPECT_GE(H5Dwrite(indices, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, items), 0);
+    H5Dclose(indices);
+    H5Sclose(space);
+    H5Fclose(file);
+  }
+  for (const std::int64_t portion : {std::int64_t{2000000}, std::int64_t{2}}) {
+    vxpSetReadPortionSize(portion);
+    VxScopedFile file;
+    ASSERT_GT(VX_OPEN_FILE(name, true, file.reset()), 0);
+    VxScopedGroup sparse;
+    ASSERT_GT(VX_OPEN_GROUP(file.id(), "S", sparse.reset()), 0);
+    int n = 0;
+    EXPECT_EQ(VX_GET_DATASET_NUMVALS(sparse.id(), n), 1);
+    EXPECT_EQ(n, 4) << "portion " << portion;
+    std::vector<float> values(5, -1);
+    EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(sparse.id(), 1, 5, values), 0);
+    EXPECT_EQ(values, (std::vector<float>{50, 30, -1, -1, 10})) << "portion " << portion;
+    std::vector<float> item(1);
+    EXPECT_GE(VX_READ_SCALAR_VALUES_AT_INDEX(sparse.id(), 2, 1, 1, item), 0);
+    EXPECT_EQ(item[0], 30);
+    EXPECT_LT(VX_READ_SCALAR_VALUES_AT_INDEX(sparse.id(), 3, 1, 1, item), 0) << "not listed";
+  }
+  vxpSetReadPortionSize(2000000);
 }
 
 }  // namespace
