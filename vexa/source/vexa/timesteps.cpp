@@ -110,7 +110,7 @@ void min_max_of(const T* values, int n, int components, bool has_null, T null, d
       if (has_null && v == null) continue;
       measure = static_cast<double>(v);
     } else {
-      // The magnitude of the vector; null components count as 0.
+      // The sum of the squared components; null components count as 0.
       double sum = 0;
       for (int j = 0; j < components; ++j) {
         const T v = values[static_cast<std::size_t>(i) * static_cast<std::size_t>(components) +
@@ -118,12 +118,23 @@ void min_max_of(const T* values, int n, int components, bool has_null, T null, d
         if (has_null && v == null) continue;
         sum += static_cast<double>(v) * static_cast<double>(v);
       }
-      measure = std::sqrt(sum);
+      measure = sum;
     }
     min = std::min(min, measure);
     max = std::max(max, measure);
   }
-  if (min > max) min = max = static_cast<double>(null);
+  if (min > max) {
+    min = max = static_cast<double>(null);
+  } else if (components > 0) {
+    // The extremes of a vector dataset are the sums of squares raised to 1/c: the magnitude for
+    // the usual two components, the cube root of the sum for three, as files of this layout have
+    // always stored them.
+    const auto extreme = [components](double s) {
+      return components == 2 ? std::sqrt(s) : std::pow(s, 1.0 / components);
+    };
+    min = extreme(min);
+    max = extreme(max);
+  }
 }
 
 // Algorithm of a new time step: every check is made before anything is written, so a refused
