@@ -34,6 +34,23 @@ class CellSpan {
   int size_ = 0;
 };
 
+// The same for a field kept in single precision and read in double (`SingleValuedField`).
+class WideningSpan {
+ public:
+  WideningSpan() = default;
+  template <class A>
+  explicit WideningSpan(const A& field) : data_(field.data()), size_(field.size()) {}
+
+  double operator()(int i) const {
+    quenlo::detail::check_index(i, 1, size_);
+    return static_cast<double>(data_[i - 1]);
+  }
+
+ private:
+  const float* data_ = nullptr;
+  int size_ = 0;
+};
+
 template <class A>
 CellSpan(A&) -> CellSpan<std::remove_reference_t<decltype(*std::declval<A&>().data())>>;
 template <class U>
