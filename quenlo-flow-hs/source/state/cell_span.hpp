@@ -15,13 +15,14 @@ class CellSpan {
   CellSpan() = default;
   template <class A>
   explicit CellSpan(A& array) : data_(array.data()), size_(array.size()) {}
-  // One column of a two-index array, such as the neighbours on one side.
+  // One column of a two-index array, such as the neighbours on one side; an empty view of a
+  // grid without cells.
   template <class U>
   CellSpan(quenlo::Array2<U>& array, int column)
-      : data_(array.column(column).data()), size_(array.size1()) {}
+      : data_(array.empty() ? nullptr : array.column(column).data()), size_(array.size1()) {}
   template <class U>
   CellSpan(const quenlo::Array2<U>& array, int column)
-      : data_(array.column(column).data()), size_(array.size1()) {}
+      : data_(array.empty() ? nullptr : array.column(column).data()), size_(array.size1()) {}
 
   T& operator()(int i) const {
     quenlo::detail::check_index(i, 1, size_);
