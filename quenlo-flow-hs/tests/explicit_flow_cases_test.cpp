@@ -235,6 +235,8 @@ double basin_tilt(double depth, Force force) {
   force(cards);
   Model m =
       make_model(cards, rectangle(n, 1, 100.0, static_cast<float>(depth), 0.025f), [](Model&) {});
+  // The pressure below is put on the cells by hand, not read from a pressure file.
+  if (!m.forcing.on()) m.forcing = INITIALIZE_CELL_FORCING(m.cells);
   double sum = 0.0;
   int count = 0;
   for (int step = 1; step <= m.clock.nsteps; ++step) {

@@ -12,7 +12,8 @@ void CONTINUITY(const Cells& cells, double drying_depth, double hydro_dt, FlowSt
   const double floor_depth = 0.1 * drying_depth;
   const CellSpan east_of(cells.cell_neighbors, east), north_of(cells.cell_neighbors, north);
   const CellSpan active(cells.cell_face_flags, cell_active);
-  const CellSpan dx(cells.dx), dy(cells.dy), depth(cells.depth);
+  const WideningSpan dx(cells.dx), dy(cells.dy);
+  const CellSpan depth(cells.depth);
   const CellSpan qxn(flow.qxn), qyn(flow.qyn);
   const CellSpan eta(flow.eta), etan(flow.etan);
   const CellSpan wet(flow.wet);

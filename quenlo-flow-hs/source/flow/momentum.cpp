@@ -18,7 +18,10 @@ double total_depth(const Cells& cells, const FlowState& flow, int i) {
 
 // What every face reads of the cells on both sides.
 struct CellInputs {
-  CellSpan<const double> depth, eta, manning_n, coriolis, stem_density;
+  CellSpan<const double> depth, eta;
+  WideningSpan manning_n;
+  CellSpan<const double> coriolis;
+  WideningSpan stem_density;
   CellSpan<const float> rho_rel, pressure_head, wave_friction;
   bool waves_on;  // else the wave friction is 0 everywhere
 };
@@ -27,8 +30,8 @@ struct CellInputs {
 struct Axis {
   CellSpan<const int> back, side;  // the neighbour across the face, and the one across the axis
   CellSpan<const std::uint8_t> computed;  // the face's flux is computed here
-  CellSpan<const double> width;           // cell width along the axis
-  CellSpan<const double> width_across;    // cell width across it
+  WideningSpan width;                     // cell width along the axis
+  WideningSpan width_across;              // cell width across it
   CellSpan<const float> q;                // discharge along the axis
   CellSpan<const float> q_other;          // discharge across it
   CellSpan<const float> speed, speed_other, wind, wave_force;
@@ -43,9 +46,9 @@ CellInputs cell_inputs(const Cells& cells, const FlowState& flow, const CellForc
                        bool waves_on) {
   return {.depth = CellSpan(cells.depth),
           .eta = CellSpan(flow.eta),
-          .manning_n = CellSpan(cells.manning_n),
+          .manning_n = WideningSpan(cells.manning_n),
           .coriolis = CellSpan(cells.cell_latitude),
-          .stem_density = CellSpan(cells.stem_density),
+          .stem_density = WideningSpan(cells.stem_density),
           .rho_rel = CellSpan(flow.rho_rel),
           .pressure_head = CellSpan(forcing.pressure_head),
           .wave_friction = CellSpan(flow.wave_friction),
@@ -60,14 +63,15 @@ Axis make_axis(const Cells& cells, const FlowState& flow, const CellForcing& for
   return {.back = CellSpan(cells.cell_neighbors, x ? west : south),
           .side = CellSpan(cells.cell_neighbors, x ? north : east),
           .computed = CellSpan(cells.cell_face_flags, x ? x_face_computed : y_face_computed),
-          .width = CellSpan(x ? cells.dx : cells.dy),
-          .width_across = CellSpan(x ? cells.dy : cells.dx),
+          .width = WideningSpan(x ? cells.dx : cells.dy),
+          .width_across = WideningSpan(x ? cells.dy : cells.dx),
           .q = CellSpan(x ? flow.qx : flow.qy),
           .q_other = CellSpan(x ? flow.qy : flow.qx),
           .speed = CellSpan(x ? flow.u : flow.v),
           .speed_other = CellSpan(x ? flow.v : flow.u),
           .wind = CellSpan(x ? forcing.wind_stress_x : forcing.wind_stress_y),
-          .wave_force = CellSpan(forcing.wave_force, x ? 1 : 2),
+          .wave_force =
+              forcing.on() ? CellSpan(forcing.wave_force, x ? 1 : 2) : CellSpan<const float>(),
           .flux_along = flux(x ? flow.flux_xx : flow.flux_yy),
           .flux_across = flux(x ? flow.flux_yx : flow.flux_xy),
           .walls = walls ? CellSpan(cells.walls, x ? 1 : 2) : CellSpan<const std::uint8_t>(),
@@ -78,7 +82,8 @@ Axis make_axis(const Cells& cells, const FlowState& flow, const CellForcing& for
 // Depth-integrated pressure gradient across the face between b and i, per unit density, so
 // that −(g/2)·gradient is −g·h·∂η/∂x. Density differences act through ρ·h², the bed step
 // through the mean density, and the air pressure (as metres of water) through the face depth.
-// `hi` and `hb` are the cells' total depths.
+// `hi` and `hb` are the cells' total depths. Without forcing fields the air pressure is 0.
+template <bool forced>
 [[gnu::always_inline]] inline double face_pressure_gradient(const CellInputs& c, int i, int b,
                                                             float hi, float hb, float spacing) {
   const float ri = c.rho_rel(i), rb = c.rho_rel(b);
@@ -87,9 +92,10 @@ Axis make_axis(const Cells& cells, const FlowState& flow, const CellForcing& for
   const double level =
       (static_cast<double>(a) - static_cast<double>(bed) * (c.depth(i) - c.depth(b))) /
       static_cast<double>(spacing);
-  const double air = static_cast<double>(hi + hb) *
-                     static_cast<double>(c.pressure_head(i) - c.pressure_head(b)) /
-                     static_cast<double>(spacing);
+  float air_step = 0.0f;
+  if constexpr (forced) air_step = c.pressure_head(i) - c.pressure_head(b);
+  const double air =
+      static_cast<double>(hi + hb) * static_cast<double>(air_step) / static_cast<double>(spacing);
   return static_cast<double>(static_cast<float>(level + air));
 }
 
@@ -122,20 +128,26 @@ Axis make_axis(const Cells& cells, const FlowState& flow, const CellForcing& for
 // The new discharge on the face between cell i and its neighbour b behind it along the axis,
 // whose total depths are hi and hb. Without a `given` friction coefficient the bed's own is
 // used. The friction speed takes the cross velocity as the mean of the four faces around.
+// Without forcing fields the wind and wave forces are 0.
+template <bool forced>
 [[gnu::always_inline]] inline float face_discharge(const CellInputs& c, const Axis& a,
                                                    const MomentumOptions& options,
                                                    const FaceFrictionSettings& friction, int i,
                                                    int b, float hi, float hb, const float* given) {
   const int side = a.side(i), diagonal = a.side(b);
   const float spacing = static_cast<float>(0.5 * (a.width(i) + a.width(b)));
-  const double gradient = face_pressure_gradient(c, i, b, hi, hb, spacing);
+  const double gradient = face_pressure_gradient<forced>(c, i, b, hi, hb, spacing);
   const float cf = given != nullptr ? *given
                                     : face_friction_coefficient(
                                           friction, c.depth(i), c.depth(b), c.eta(i), c.eta(b),
                                           c.manning_n(i), c.manning_n(b), a.width_across(i),
                                           friction.use_wall_friction ? a.walls(i) : 0,
                                           friction.vegetation ? c.stem_density(i) : 0.0);
-  const float wind = 0.5f * (a.wind(i) + a.wind(b));
+  float wind = 0.0f, wave = 0.0f;
+  if constexpr (forced) {
+    wind = 0.5f * (a.wind(i) + a.wind(b));
+    wave = a.wave_force(i);
+  }
   const float coriolis =
       static_cast<float>(a.coriolis_sign * static_cast<double>(a.q_other(i)) * c.coriolis(i));
   const float cross =
@@ -145,9 +157,9 @@ Axis make_axis(const Cells& cells, const FlowState& flow, const CellForcing& for
   const float speed =
       c.waves_on ? std::sqrt(c.wave_friction(i) + c.wave_friction(b) + cross * cross + own * own)
                  : std::sqrt(cross * cross + own * own);
-  return advance_discharge(a.q(i), options.hydro_dt, options.gravity, coriolis, wind,
-                           a.wave_force(i), flux_divergence(a, i, b, side, spacing), gradient,
-                           0.5f * (hi + hb), cf, speed);
+  return advance_discharge(a.q(i), options.hydro_dt, options.gravity, coriolis, wind, wave,
+                           flux_divergence(a, i, b, side, spacing), gradient, 0.5f * (hi + hb), cf,
+                           speed);
 }
 
 // The flux limited so that a dry cell gives no water: `upstream` lies on the negative side of
@@ -161,6 +173,7 @@ inline float limit_dry_face(float q, bool upstream_dry, bool downstream_dry) {
 
 // The new discharge of the face between i and the neighbour behind it along the axis: computed
 // when the face is computed here, else as the boundary left it; then limited at dry cells.
+template <bool forced>
 [[gnu::always_inline]] inline float new_face_discharge(const CellInputs& c, const Axis& a,
                                                        const MomentumOptions& options,
                                                        const FaceFrictionSettings& friction,
@@ -170,7 +183,7 @@ inline float limit_dry_face(float q, bool upstream_dry, bool downstream_dry) {
   const float hi = static_cast<float>(c.depth(i) + c.eta(i));
   const float hb = static_cast<float>(c.depth(b) + c.eta(b));
   const float q = a.computed(i) != 0
-                      ? face_discharge(c, a, options, friction, i, b, hi, hb, given_cf)
+                      ? face_discharge<forced>(c, a, options, friction, i, b, hi, hb, given_cf)
                       : current;
   return limit_dry_face(q, hb <= dry_depth, hi <= dry_depth);
 }
@@ -248,6 +261,33 @@ void advective_fluxes(const Cells& cells, bool add_to_viscous, FlowState& flow) 
   }
 }
 
+// The new discharges of every face of an active cell, then of the faces of rubble-mound
+// structures: flow through the stones, friction g / HC.
+template <bool forced>
+void advance_faces(const Cells& cells, const MomentumOptions& options,
+                   const StructureFaces& structures, const FaceFrictionSettings& friction,
+                   const CellInputs& c, const Axis& ax, const Axis& ay, float dry,
+                   FlowState& flow) {
+  const int n_active = cells.ncells;
+  const CellSpan qxn(flow.qxn), qyn(flow.qyn);
+#pragma omp parallel for schedule(static) if (worth_threading(n_active))
+  for (int i = 1; i <= n_active; ++i) {
+    qxn(i) = new_face_discharge<forced>(c, ax, options, friction, dry, i, qxn(i));
+    qyn(i) = new_face_discharge<forced>(c, ay, options, friction, dry, i, qyn(i));
+  }
+  if (!structures.on) return;
+  for (int k = 1; k <= structures.u_faces.size(); ++k) {
+    const int i = structures.u_faces(k);
+    const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.u_hc(k)));
+    qxn(i) = new_face_discharge<forced>(c, ax, options, friction, dry, i, qxn(i), &cf);
+  }
+  for (int k = 1; k <= structures.v_faces.size(); ++k) {
+    const int i = structures.v_faces(k);
+    const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.v_hc(k)));
+    qyn(i) = new_face_discharge<forced>(c, ay, options, friction, dry, i, qyn(i), &cf);
+  }
+}
+
 // Density of brackish water relative to fresh water (linear in salinity, ppt).
 inline float relative_density(float salinity) { return 1.0f + 0.000808f * salinity; }
 
@@ -294,25 +334,10 @@ void MOMENTUM_STEP(const Cells& cells, const MomentumOptions& options,
   const Axis ax = make_axis(cells, flow, forcing, true, fluxes, walls);
   const Axis ay = make_axis(cells, flow, forcing, false, fluxes, walls);
   const float dry = static_cast<float>(options.drying_depth);
-  const CellSpan qxn(flow.qxn), qyn(flow.qyn);
-#pragma omp parallel for schedule(static) if (worth_threading(n_active))
-  for (int i = 1; i <= n_active; ++i) {
-    qxn(i) = new_face_discharge(c, ax, options, friction, dry, i, qxn(i));
-    qyn(i) = new_face_discharge(c, ay, options, friction, dry, i, qyn(i));
-  }
-
-  // Faces of rubble-mound structures: flow through the stones, friction g / HC.
-  if (!structures.on) return;
-  for (int k = 1; k <= structures.u_faces.size(); ++k) {
-    const int i = structures.u_faces(k);
-    const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.u_hc(k)));
-    qxn(i) = new_face_discharge(c, ax, options, friction, dry, i, qxn(i), &cf);
-  }
-  for (int k = 1; k <= structures.v_faces.size(); ++k) {
-    const int i = structures.v_faces(k);
-    const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.v_hc(k)));
-    qyn(i) = new_face_discharge(c, ay, options, friction, dry, i, qyn(i), &cf);
-  }
+  if (forcing.on())
+    advance_faces<true>(cells, options, structures, friction, c, ax, ay, dry, flow);
+  else
+    advance_faces<false>(cells, options, structures, friction, c, ax, ay, dry, flow);
 }
 
 }  // namespace flowhs

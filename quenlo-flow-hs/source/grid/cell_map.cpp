@@ -71,8 +71,9 @@ Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options) {
   cells.cell_row.resize(total);
   cells.cell_face_flags.resize(total, 3);
   for (Array<double>* a :
-       {&cells.dx, &cells.dy, &cells.cell_x, &cells.cell_y, &cells.depth, &cells.manning_n,
-        &cells.cell_latitude, &cells.d50_cell, &cells.dxw, &cells.dys})
+       {&cells.cell_x, &cells.cell_y, &cells.depth, &cells.cell_latitude, &cells.dxw, &cells.dys})
+    a->resize(total);
+  for (SingleValuedField* a : {&cells.dx, &cells.dy, &cells.manning_n, &cells.d50_cell})
     a->resize(total);
   if (options.vegetation) cells.stem_density.resize(total);
 
@@ -91,17 +92,17 @@ Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options) {
       cells.grid_to_cell(p) = ++n;
       const auto pi = static_cast<std::size_t>(p - 1);
       cells.depth(n) = grid.bathymetry[pi];
-      cells.manning_n(n) = value_or(grid.manning_n, p, 0.0f);
+      cells.manning_n.set(n, value_or(grid.manning_n, p, 0.0f));
       cells.cell_latitude(n) = value_or(grid.latitude, p, 0.0f);
-      cells.d50_cell(n) = value_or(grid.d50, p, 0.0f);
-      if (options.vegetation) cells.stem_density(n) = grid.stem_density[pi];
+      cells.d50_cell.set(n, value_or(grid.d50, p, 0.0f));
+      if (options.vegetation) cells.stem_density.set(n, grid.stem_density[pi]);
       cells.cell_col(n) = i;
       cells.cell_row(n) = j;
       const auto ci = static_cast<std::size_t>(i - 1), cj = static_cast<std::size_t>(j - 1);
       const float dx = i == 1 ? grid.coords_i[0] : grid.coords_i[ci] - grid.coords_i[ci - 1];
       const float dy = j == 1 ? grid.coords_j[0] : grid.coords_j[cj] - grid.coords_j[cj - 1];
-      cells.dx(n) = dx;
-      cells.dy(n) = dy;
+      cells.dx.set(n, dx);
+      cells.dy.set(n, dy);
       const float xl = grid.coords_i[ci] - 0.5f * dx;
       const float yl = grid.coords_j[cj] - 0.5f * dy;
       cells.cell_x(n) = options.origin_x + static_cast<double>(cos_a * xl - sin_a * yl);
@@ -126,10 +127,10 @@ Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options) {
       ++g;
       cells.cell_neighbors(c, side) = g;
       cells.cell_neighbors(g, opposite_side(side)) = c;
-      cells.dx(g) = cells.dx(c);
-      cells.dy(g) = cells.dy(c);
+      cells.dx.set(g, static_cast<float>(cells.dx(c)));
+      cells.dy.set(g, static_cast<float>(cells.dy(c)));
       cells.depth(g) = cells.depth(c);
-      cells.d50_cell(g) = cells.d50_cell(c);
+      cells.d50_cell.set(g, static_cast<float>(cells.d50_cell(c)));
       cells.ghost_source_cell(g - ncells) = c;
     }
 
@@ -145,7 +146,7 @@ Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options) {
   }
   for (int gh = ncells + 1; gh <= total; ++gh) {
     const int s = cells.ghost_source_cell(gh - ncells);
-    cells.manning_n(gh) = cells.manning_n(s);
+    cells.manning_n.set(gh, static_cast<float>(cells.manning_n(s)));
     cells.cell_latitude(gh) = cells.cell_latitude(s);
     cells.dxw(gh) = cells.dxw(s);
     cells.dys(gh) = cells.dys(s);
@@ -209,9 +210,10 @@ FlowState INITIALIZE_FLOW_STATE(const Cells& cells, const GridOptions& options) 
   const int n = cells.ncells_total;
   FlowState flow;
   for (Array<double>* a : {&flow.eta, &flow.etan}) a->resize(n);
-  for (Array<float>* a : {&flow.qx, &flow.qy, &flow.qxn, &flow.qyn, &flow.u, &flow.v,
-                          &flow.eddy_viscosity, &flow.wave_friction})
+  for (Array<float>* a :
+       {&flow.qx, &flow.qy, &flow.qxn, &flow.qyn, &flow.u, &flow.v, &flow.eddy_viscosity})
     a->resize(n);
+  if (options.waves) flow.wave_friction.resize(n);
   flow.wet.resize(n, 1);
   flow.rho_rel.resize(n, 1.0f);
   if (options.momentum_flux_arrays)

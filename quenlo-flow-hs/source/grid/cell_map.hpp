@@ -32,6 +32,7 @@ struct GridOptions {
   bool use_wall_friction = true;
   bool vegetation = false;
   bool momentum_flux_arrays = true;  // the four momentum-flux arrays are needed
+  bool waves = true;                 // wave datasets add to the friction speed
   double eddy_viscosity_horizontal = 0.4f;
 };
 
@@ -40,7 +41,7 @@ struct GridOptions {
 Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options);
 
 // The flow state at rest: levels 0 (raised to a thin film of water over high ground), all
-// discharges and coefficients 0, every cell wet.
+// discharges and coefficients 0, every cell wet. The wave friction is kept only with waves.
 FlowState INITIALIZE_FLOW_STATE(const Cells& cells, const GridOptions& options);
 CellForcing INITIALIZE_CELL_FORCING(const Cells& cells);
 CellWaves INITIALIZE_CELL_WAVES(const Cells& cells);

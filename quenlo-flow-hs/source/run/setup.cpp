@@ -24,6 +24,7 @@ GridOptions grid_options(const Settings& settings, const ModelValues& values) {
           .use_wall_friction = values.use_wall_friction,
           .vegetation = settings.hydro.include_vegetation,
           .momentum_flux_arrays = values.use_advection || values.use_mixing || transport_fluxes,
+          .waves = values.waves_on,
           .eddy_viscosity_horizontal = settings.hydro.eddy_viscosity_horiz};
 }
 
@@ -31,8 +32,12 @@ void SET_UP_CELLS(Model& model, const GridArrays& grid) {
   const GridOptions options = grid_options(model.settings, model.values);
   model.cells = BUILD_CELLS(grid, options);
   model.flow = INITIALIZE_FLOW_STATE(model.cells, options);
-  model.forcing = INITIALIZE_CELL_FORCING(model.cells);
-  model.waves = INITIALIZE_CELL_WAVES(model.cells);
+  // The forcing and wave fields only for a run that has them; every reader asks the same flags.
+  const ForcingSettings& f = model.settings.forcing;
+  const ModelValues& v = model.values;
+  if (v.wind_on || v.rad_stress_on || v.waves_on || f.spatial_wind_on || f.spatial_pressure_on)
+    model.forcing = INITIALIZE_CELL_FORCING(model.cells);
+  if (v.waves_on) model.waves = INITIALIZE_CELL_WAVES(model.cells);
 }
 
 void INITIALIZE_STRESSES(Model& model) {

@@ -15,13 +15,14 @@ class CellSpan {
   CellSpan() = default;
   template <class A>
   explicit CellSpan(A& array) : data_(array.data()), size_(array.size()) {}
-  // One column of a two-index array, such as the neighbours on one side.
+  // One column of a two-index array, such as the neighbours on one side; an empty view of a
+  // grid without cells.
   template <class U>
   CellSpan(quenlo::Array2<U>& array, int column)
-      : data_(array.column(column).data()), size_(array.size1()) {}
+      : data_(array.empty() ? nullptr : array.column(column).data()), size_(array.size1()) {}
   template <class U>
   CellSpan(const quenlo::Array2<U>& array, int column)
-      : data_(array.column(column).data()), size_(array.size1()) {}
+      : data_(array.empty() ? nullptr : array.column(column).data()), size_(array.size1()) {}
 
   T& operator()(int i) const {
     quenlo::detail::check_index(i, 1, size_);
@@ -31,6 +32,23 @@ class CellSpan {
 
  private:
   T* data_ = nullptr;
+  int size_ = 0;
+};
+
+// The same for a field kept in single precision and read in double (`SingleValuedField`).
+class WideningSpan {
+ public:
+  WideningSpan() = default;
+  template <class A>
+  explicit WideningSpan(const A& field) : data_(field.data()), size_(field.size()) {}
+
+  double operator()(int i) const {
+    quenlo::detail::check_index(i, 1, size_);
+    return static_cast<double>(data_[i - 1]);
+  }
+
+ private:
+  const float* data_ = nullptr;
   int size_ = 0;
 };
 

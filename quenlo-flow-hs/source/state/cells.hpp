@@ -18,6 +18,24 @@ using quenlo::Array2;
 enum Side : int { north = 1, east = 2, south = 3, west = 4 };
 inline constexpr int opposite_side(int side) { return side <= 2 ? side + 2 : side - 2; }
 
+// A double-precision cell field whose every value is a single-precision number (widths from the
+// single-precision coordinates, Manning coefficients, grain sizes and stem densities from the
+// grid's datasets). It keeps the single values and hands them out widened, so that every sum
+// and product in which they take part stays in double, as with any other double field, at half
+// the memory.
+class SingleValuedField {
+ public:
+  void resize(int n) { values_.resize(n); }
+  double operator()(int i) const { return static_cast<double>(values_(i)); }
+  void set(int i, float value) { values_(i) = value; }
+  int size() const { return values_.size(); }
+  bool empty() const { return values_.empty(); }
+  const float* data() const { return values_.data(); }
+
+ private:
+  Array<float> values_;
+};
+
 // Flags of `Cells::cell_face_flags`.
 enum FaceFlag : int {
   x_face_computed = 1,  // the west face carries a computed x flux
@@ -35,13 +53,13 @@ struct Cells {
   Array2<int> cell_neighbors;     // (ncells_total, 4) N, E, S, W neighbour cell, 0 for none
   Array<int> cell_col, cell_row;  // column i and row j of each active cell, 0 for ghosts
   Array2<std::uint8_t> cell_face_flags;  // (ncells_total, 3) see FaceFlag; 1 true, 0 false
-  Array<double> dx, dy;                  // cell widths, m
+  SingleValuedField dx, dy;              // cell widths, m
   Array<double> cell_x, cell_y;          // world coordinates of the cell centre, m
   Array<double> depth;                   // still-water depth, positive down, m
-  Array<double> manning_n;               // Manning coefficient, s/m^(1/3)
+  SingleValuedField manning_n;           // Manning coefficient, s/m^(1/3)
   Array<double> cell_latitude;           // Coriolis parameter f after set-up, 1/s
-  Array<double> d50_cell;                // median grain size, m
-  Array<double> stem_density;            // vegetation stems per m² (with vegetation only)
+  SingleValuedField d50_cell;            // median grain size, m
+  SingleValuedField stem_density;        // vegetation stems per m² (with vegetation only)
   Array<double> dxw;  // distance between the centres of a cell and its west neighbour, m
   Array<double> dys;  // distance between the centres of a cell and its south neighbour, m
 

@@ -18,7 +18,7 @@ struct FlowState {
   Array<float> qxn, qyn;    // the same at the new time level
   Array<float> u, v;        // velocity on the west and south faces, m/s
   Array<float> eddy_viscosity;  // horizontal eddy viscosity, m²/s
-  Array<float> wave_friction;   // wave part of the squared friction speed, m²/s²
+  Array<float> wave_friction;   // wave part of the squared friction speed, m²/s² (with waves)
   Array<std::uint8_t> wet;      // 1 wet, 0 dry
   Array<float> rho_rel;         // density relative to fresh water (-)
   // Momentum fluxes per unit width: xx and yy through the centre, yx and xy through the
@@ -26,14 +26,18 @@ struct FlowState {
   Array<float> flux_xx, flux_yy, flux_yx, flux_xy;
 };
 
-// Surface and wave forcing that the momentum step reads, per cell.
+// Surface and wave forcing that the momentum step reads, per cell. A run without wind,
+// pressure, radiation stress or wave datasets has none of these fields: all would stay 0.
 struct CellForcing {
   Array<float> wind_stress_x, wind_stress_y;  // kinematic wind stress, m²/s²
   Array<float> pressure_head;                 // atmospheric pressure as metres of water
   Array2<float> wave_force;                   // (ncells_total, 2) x and y wave force, m²/s²
+
+  bool on() const { return !wind_stress_x.empty(); }
 };
 
-// Wave fields read from the wave model's datasets, interpolated to the clock, per cell.
+// Wave fields read from the wave model's datasets, interpolated to the clock, per cell; present
+// only in a run with wave datasets.
 struct CellWaves {
   Array<float> wave_height;            // depth-limited and ramped, m
   Array<float> wave_period;            // s

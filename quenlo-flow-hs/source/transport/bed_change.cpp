@@ -1,7 +1,6 @@
 #include "transport/bed_change.hpp"
 
 #include <cmath>
-#include <vector>
 
 #include "common/format.hpp"
 #include "common/log.hpp"
@@ -25,28 +24,30 @@ void BEDCHANGE_NET(const BedChangeSettings& s, Cells& cells, Array<double>& etan
   const double n = std::max(1, s.sediment_steps_per_update);
   auto& net = state.net;
   for (int i = 1; i <= cells.ncells_total; ++i) net(i).rate = net(i).rate / n;
-  std::vector<std::uint8_t> limited(static_cast<std::size_t>(cells.ncells) + 1, 0);
-  std::vector<double> asked(static_cast<std::size_t>(cells.ncells) + 1, 0.0);
-  std::vector<double> before(static_cast<std::size_t>(cells.ncells) + 1, 0.0);
+  // A limited cell keeps the change it asked for in its rate, and its old depth in the
+  // avalanching snapshot (which the sweep refills), until the warning is written.
+  NetWork& w = state.work;
 #pragma omp parallel for schedule(static) if (worth_threading(cells.ncells))
   for (int i = 1; i <= cells.ncells; ++i) {
     double dh = s.morph_accel_factor * s.morph_interval * s.porosity_factor * net(i).rate;
     const double magnitude = std::abs(cells.depth(i));
+    net(i).rate = 0.0;
     if (dh > 0.5 * magnitude && magnitude > s.drying_depth) {
-      limited[static_cast<std::size_t>(i)] = 1;
-      asked[static_cast<std::size_t>(i)] = dh;
-      before[static_cast<std::size_t>(i)] = cells.depth(i);
+      w.limited(i) = 1;  // cleared where it is read, below
+      net(i).rate = dh;
+      w.snapshot(i) = cells.depth(i);
       dh = 0.5 * magnitude;
     }
     cells.depth(i) += dh;
     if (etan(i) + cells.depth(i) <= 0.1 * s.drying_depth)
       etan(i) = 0.1 * s.drying_depth - cells.depth(i);
-    net(i).rate = 0.0;
   }
   for (int i = 1; i <= cells.ncells; ++i) {
-    if (limited[static_cast<std::size_t>(i)] == 0) continue;
-    const double dh = asked[static_cast<std::size_t>(i)];
-    const double old = before[static_cast<std::size_t>(i)];
+    if (w.limited(i) == 0) continue;
+    const double dh = net(i).rate;
+    const double old = w.snapshot(i);
+    w.limited(i) = 0;
+    net(i).rate = 0.0;
     quenlo::log::console("WARNING: DH= " + quenlo::field_fixed(dh, 5, 2) +
                          "> 0.5*Depth =" + quenlo::field_fixed(0.5 * old, 5, 2) +
                          " at col=" + quenlo::field_integer(cells.cell_col(i), 7) +

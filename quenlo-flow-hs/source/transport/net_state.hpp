@@ -3,6 +3,8 @@
 // cell, relaxing towards the transport capacity over an adaptation length while the flow carries
 // it, and the bed-change rate its exchange with the bed has summed since the last bed update.
 
+#include <cstdint>
+
 #include "common/array.hpp"
 #include "transport/capacity.hpp"
 
@@ -66,6 +68,9 @@ struct NetWork {
   Array<double> SBXP, SBYP;  // bed-slope flux through the west and south faces, m²/s
   Array<double> ux, vy;      // velocity components of the cell, m/s
   Array<double> snapshot;    // depths at the start of an avalanching sweep, m
+  // (ncells) 1 where the step capped a capacity, failed, or where the bed update limited the
+  // change; read after the cell loop for the messages.
+  Array<std::uint8_t> capped, failed, limited;
 };
 
 struct NetState {

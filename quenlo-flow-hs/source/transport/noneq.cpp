@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "common/format.hpp"
 #include "common/log.hpp"
@@ -63,6 +62,11 @@ CellWaveInputs cell_waves(bool waves_on, const CellWaves& waves, int i, double u
   c.angle = std::abs(static_cast<double>(waves.wave_direction(i)) * (2.0 * M_PI / 360.0) -
                      std::atan2(vy, ux));
   return c;
+}
+
+void clear_flags(NetWork& w) {
+  w.capped.fill(0);
+  w.failed.fill(0);
 }
 
 // The new level becomes the old level of the next step.
@@ -324,6 +328,7 @@ void allocate_net_state(const Cells& cells, const Array<double>& eta, NetState& 
   for (auto* a : {&w.Dn, &w.Uc, &w.Kc, &w.Ast, &w.F, &w.G, &w.M, &w.N, &w.SBXP, &w.SBYP, &w.ux,
                   &w.vy, &w.snapshot})
     *a = Array<double>(nt);
+  for (auto* a : {&w.capped, &w.failed, &w.limited}) *a = Array<std::uint8_t>(na);
 }
 
 NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves& waves,
@@ -419,8 +424,7 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
   }
 
   // Update phase: new concentration, bed exchange, inflow values and transport rates.
-  std::vector<std::uint8_t> capped(static_cast<std::size_t>(na) + 1, 0);
-  std::vector<std::uint8_t> failed(static_cast<std::size_t>(na) + 1, 0);
+  // A cell's flags are set only here and cleared where they are read, below.
 #pragma omp parallel for schedule(static) if (worth_threading(na))
   for (int i = 1; i <= na; ++i) {
     if (w.code(i) < wetted) {
@@ -428,11 +432,11 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
       continue;
     }
     const UpdateTerms u = update_terms(cells, s, grain, st, i);
-    capped[static_cast<std::size_t>(i)] = u.capped ? 1 : 0;
+    if (u.capped) w.capped(i) = 1;
     net(i).Ctn = u.Ctn;
     net(i).rate += u.rate_increment;
     if (std::isnan(u.Ctn)) {
-      failed[static_cast<std::size_t>(i)] = 1;
+      w.failed(i) = 1;
       continue;
     }
     const double inflow = inflow_concentration(cells, s, st, i);
@@ -442,9 +446,12 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
     st.qsy(i) = w.vy(i) * net(i).Ctn * w.Dn(i) - 0.5 * (w.N(i) + w.N(n));
   }
   for (int i = 1; i <= na; ++i) {
-    if (capped[static_cast<std::size_t>(i)] != 0)
+    if (w.capped(i) != 0) {
+      w.capped(i) = 0;
       capped_capacity_warning(cells, st, grain.sediment_density, i);
-    if (failed[static_cast<std::size_t>(i)] != 0) {
+    }
+    if (w.failed(i) != 0) {
+      clear_flags(w);
       NetFailure f = update_terms(cells, s, grain, st, i).terms;
       f.cell = i;
       return f;
@@ -578,7 +585,6 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
     w.SBXP(i) = slope_flux(west, 2, cells.dxw(i));
     w.SBYP(i) = slope_flux(south, 1, cells.dys(i));
   }
-  std::vector<std::uint8_t> failed(static_cast<std::size_t>(na) + 1, 0);
 #pragma omp parallel for schedule(static) if (worth_threading(na))
   for (int i = 1; i <= na; ++i) {
     if (w.code(i) < wetted) continue;
@@ -607,7 +613,7 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
       r.rate += source;
     }
     if (std::isnan(r.Ctn)) {
-      failed[static_cast<std::size_t>(i)] = 1;
+      w.failed(i) = 1;
       continue;
     }
     NetSettings zero_gradient = s;
@@ -621,7 +627,8 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
     st.qsy(i) = vq * (r.Ctn * mag) / mag;
   }
   for (int i = 1; i <= na; ++i) {
-    if (failed[static_cast<std::size_t>(i)] == 0) continue;
+    if (w.failed(i) == 0) continue;
+    clear_flags(w);
     NetFailure f = update_terms(cells, s, run_grain, st, i, net(i).Ctstar).terms;
     f.cell = i;
     return f;
