@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "common/error.hpp"
+#include "common/log.hpp"
 #include "flow_case.hpp"
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
@@ -20,6 +26,40 @@ TEST(DatasetOutput, Paths) {
             "Datasets/Solution/Stats/Current_Maximum");
   EXPECT_EQ(rad_stress_path("Datasets/Solution/Velocity"), "Datasets/Solution/rad_stress");
   EXPECT_EQ(rad_stress_path("Velocity"), "rad_stress");
+}
+
+// A dataset or group that cannot be made ends the run: the console points to the diagnostic
+// file and waits for <RETURN>, and the file names what could not be made.
+TEST(DatasetOutput, ADatasetThatCannotBeMadeStopsWithAPause) {
+  quenlo::testing::ScratchFolder folder;
+  const auto diag = folder / "QUENLO_DIAG.TXT";
+  quenlo::log::open_diagnostic(diag, quenlo::log::DiagnosticMode::keep_open);
+  std::istringstream no_input;
+  std::streambuf* keyboard = std::cin.rdbuf(no_input.rdbuf());
+  const OutputConventions conventions;
+  const auto stops = [](const std::function<void()>& make) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(make(), quenlo::FatalError);
+    return ::testing::internal::GetCapturedStdout();
+  };
+  int id = 0;
+  const std::string dataset_console = stops([&] {
+    OPEN_CREATE_DATASET(-1, "Datasets/Solution/Depth", DatasetKind::scalar, "Hours", conventions,
+                        id);
+  });
+  const std::string group_console = stops([&] { OPEN_CREATE_GROUP(-1, "HotstartInfo", id); });
+  std::cin.rdbuf(keyboard);
+  quenlo::log::close_diagnostic();
+  const std::string pause = " \n ERROR: See QUENLO_DIAG.txt\n Press <RETURN> to continue...\n";
+  EXPECT_NE(dataset_console.find(pause), std::string::npos) << dataset_console;
+  EXPECT_NE(group_console.find(pause), std::string::npos) << group_console;
+  std::ifstream in(diag);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find(" ERROR: COULD NOT CREATE DATASET - Datasets/Solution/Depth\n"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find(" ERROR: CANNOT CREATE HotstartInfo DATASET\n"), std::string::npos);
+  EXPECT_EQ(written.find("See QUENLO_DIAG"), std::string::npos);  // that is for the console
 }
 
 TEST(DatasetOutput, StressRecordsOnceEachAndTheCutBackToATime) {

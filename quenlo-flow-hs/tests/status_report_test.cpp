@@ -74,7 +74,7 @@ TEST(StatusReport, SectionsFollowTheSetUp) {
   m.settings.transport.sed_tran_formulation = 4;
   m.settings.transport.net_transport_capacity = 0;  // no formulation line
   m.settings.transport.sed_tran_interval = 100000.0;
-  m.settings.transport.morph_update_interval = 900.0;
+  m.settings.transport.morph_update_interval = 9.0e5;
   m.settings.output.q_trans_obs_count = 2;
   m.settings.boundaries.h_strings.resize(12);
   m.values.rad_stress_on = true;
@@ -86,13 +86,34 @@ TEST(StatusReport, SectionsFollowTheSetUp) {
   EXPECT_TRUE(has(lines, " SEDIMENT TRANSPORT"));
   EXPECT_FALSE(has(lines, "  Non-equilibrium Sediment Transport"));
   // Six digits before the point: the second half overwrites the first from column 40.
-  EXPECT_TRUE(has(lines, "  Timestep: Sed Transport - 100000.000 Morphology Update   -   0.25 hr"));
+  EXPECT_TRUE(
+      has(lines, "  Timestep: Sed Transport - 100000.000 Morphology Update   -   250.00 hr"));
   EXPECT_TRUE(has(lines, "  * Water level - spatially CONSTANT boundary condition(s)"));
   EXPECT_TRUE(has(lines, "  Radiation stress forcing will be used"));
   EXPECT_FALSE(has(lines, "  Wave height, period, direction and dissipation will be used"));
   EXPECT_TRUE(has(lines, "  Using non-default for Wind Drag, Coefficient = 0.50"));
   EXPECT_TRUE(has(lines, "  - Qx/Qy transport rate cells - 2"));
   EXPECT_EQ(lines.back(), "  There are 300 Computational cells");
+
+  // The intervals are those the run keeps, in whole steps, not the card values.
+  const struct {
+    double dt, sed_card, morph_card;
+    std::string line;
+  } intervals[] = {
+      {5.0, 0.0, 0.0, "  Timestep: Sed Transport - 5.000 s    Morphology Update   - 5.00 s"},
+      {300.0, 650.0, 1000.0,
+       "  Timestep: Sed Transport - 600.000 s  Morphology Update   - 600.00 s"},
+      {300.0, 600.0, 900.0,
+       "  Timestep: Sed Transport - 600.000 s  Morphology Update   - 600.00 s"},
+      {300.0, 300.0, 900.0,
+       "  Timestep: Sed Transport - 300.000 s  Morphology Update   -   0.25 hr"},
+  };
+  for (const auto& c : intervals) {
+    m.settings.run.hydro_dt = c.dt;
+    m.settings.transport.sed_tran_interval = c.sed_card;
+    m.settings.transport.morph_update_interval = c.morph_card;
+    EXPECT_TRUE(has(status_lines(m, {}), c.line)) << c.line;
+  }
 
   m.settings.forcing.wind_drag_coefficient = 0.4f;
   m.settings.transport.calc_sediment_transport = 0;

@@ -1,5 +1,6 @@
 #include "grid/grid_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -131,6 +132,11 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
                 " cell types for " + std::to_string(npos) +
                 " positions\nERROR: See QUENLO_DIAG.txt");
   }
+  // A grid without a computed cell leaves nothing to run.
+  if (std::none_of(grid.cell_types.begin(), grid.cell_types.end(), [](int t) { return t > 0; }))
+    grid_error(file, "no cell of " + types_path + "/" +
+                         (types_name.empty() ? std::string("CellTypes") : types_name) +
+                         " is computed (every cell type is 0 or less)");
   grid.bathymetry = read_first_timestep(f.id(), run.bathymetry_path, npos, file, "bathymetry");
   if (!run.manning_path.empty())
     grid.manning_n = read_first_timestep(f.id(), run.manning_path, npos, file, "Manning's n");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "cards/global_procedures.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "vexa/vexa.hpp"
@@ -11,9 +12,11 @@ namespace flowhs {
 
 namespace {
 
+// The console points to the diagnostic file and waits for <RETURN>; the file gets the details.
 [[noreturn]] void stop_with_diagnostic(const std::string& line) {
+  PRESSRETURN("ERROR: See QUENLO_DIAG.txt");
   quenlo::log::diagnostic(" " + line);
-  quenlo::fatal_error("ERROR: See QUENLO_DIAG.txt");
+  quenlo::stop_run(line);
 }
 
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "common/log.hpp"
+#include "transport/transport_setup.hpp"
 
 namespace flowhs {
 
@@ -84,7 +85,7 @@ std::string formulation_line(const TransportSettings& t) {
   }
 }
 
-void sediment(const TransportSettings& t, std::vector<std::string>& out) {
+void sediment(const TransportSettings& t, double hydro_dt, std::vector<std::string>& out) {
   if (t.calc_sediment_transport != 1) return;
   out.push_back(" SEDIMENT TRANSPORT");
   const int f = t.sed_tran_formulation;
@@ -109,13 +110,16 @@ void sediment(const TransportSettings& t, std::vector<std::string>& out) {
                               "Ripple Calculations - " + on_off(t.ripple_calculations == 1)));
     out.push_back("  Porosity                - " + f2(1.0 - 1.0 / t.porosity_factor));
   }
-  const std::string sed = "  Timestep: Sed Transport - " + f3(t.sed_tran_interval) + " s";
-  if (t.morph_update_interval < 900.0)
-    out.push_back(
-        at_column(sed, 40, "Morphology Update   - " + f2(t.morph_update_interval) + " s"));
+  // The intervals the run keeps: whole hydrodynamic steps, a bed update every transport step or
+  // less often.
+  const SedimentSchedule when =
+      sediment_schedule(t.sed_tran_interval, t.morph_update_interval, hydro_dt);
+  const std::string sed = "  Timestep: Sed Transport - " + f3(when.sed_interval) + " s";
+  if (when.morph_interval < 900.0)
+    out.push_back(at_column(sed, 40, "Morphology Update   - " + f2(when.morph_interval) + " s"));
   else
-    out.push_back(at_column(
-        sed, 40, "Morphology Update   -   " + f2(t.morph_update_interval / 3600.0) + " hr"));
+    out.push_back(
+        at_column(sed, 40, "Morphology Update   -   " + f2(when.morph_interval / 3600.0) + " hr"));
   out.push_back("  ");
 }
 
@@ -233,7 +237,7 @@ std::vector<std::string> status_lines(const Model& model, const ThreadChoice& th
                                   " *********************", "  "};
   out.insert(out.end(), threads.lines.begin(), threads.lines.end());
   hydrodynamics(model, out);
-  sediment(model.settings.transport, out);
+  sediment(model.settings.transport, model.settings.run.hydro_dt, out);
   salinity(model.settings.transport, out);
   forcing(model, out);
   directives(model.settings, out);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "boundary/setup_adjustment.hpp"
+#include "cards/global_procedures.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "flow/continuity.hpp"
@@ -52,7 +53,7 @@ void progress_line(const Clock& clock) {
   std::string line = fmt::format(" {} of {} time steps ", clock.step_number, clock.nsteps - 1);
   if (clock.step_number % hours_every == 0) {
     if (line.size() < 39) line.resize(39, ' ');
-    line += fmt::format("- {:.2f} Hrs", std::round(clock.model_time_hours * 100.0) / 100.0);
+    line += fmt::format("- {:.2f} Hrs", RROUND8(clock.model_time_hours, 2));
   } else {
     line.pop_back();
   }

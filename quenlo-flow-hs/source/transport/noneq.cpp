@@ -442,6 +442,7 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
     const double inflow = inflow_concentration(cells, s, st, i);
     if (inflow >= 0.0) net(i).Ctn = inflow;
     const int e = cells.neighbor(i, east), n = cells.neighbor(i, north);
+    // M and N are the diffusive fluxes with their sign reversed, so the rate takes them off.
     st.qsx(i) = w.ux(i) * net(i).Ctn * w.Dn(i) - 0.5 * (w.M(i) + w.M(e));
     st.qsy(i) = w.vy(i) * net(i).Ctn * w.Dn(i) - 0.5 * (w.N(i) + w.N(n));
   }
