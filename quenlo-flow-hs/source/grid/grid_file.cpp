@@ -1,5 +1,6 @@
 #include "grid/grid_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -131,6 +132,8 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
                 " cell types for " + std::to_string(npos) +
                 " positions\nERROR: See QUENLO_DIAG.txt");
   }
+  if (std::none_of(grid.cell_types.begin(), grid.cell_types.end(), [](int t) { return t > 0; }))
+    grid_error(file, "no cell type is above 0, so the grid has no active cell");
   grid.bathymetry = read_first_timestep(f.id(), run.bathymetry_path, npos, file, "bathymetry");
   if (!run.manning_path.empty())
     grid.manning_n = read_first_timestep(f.id(), run.manning_path, npos, file, "Manning's n");
