@@ -2,11 +2,13 @@
 // with the grid's group.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "flow_case.hpp"
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
+#include "output/transport_outputs.hpp"
 #include "scratch.hpp"
 #include "vexa/vexa.hpp"
 
@@ -162,6 +165,75 @@ TEST(DatasetOutput, WaveInfoRecordsBesideTheVelocities) {
     std::vector<double> times(3);
     VX_GET_DATASET_TIMES(d.id(), 3, times);
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.5, 1.0}));
+  }
+}
+
+// One step's global outputs of a NET run: a NaN in the transport still lets the water level of
+// the step be written before the closing report stops the run; a negative concentration stops
+// the run with the cell's concentration and share, before its dataset is written.
+TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
+  for (const bool negative : {false, true}) {
+    quenlo::testing::ScratchFolder folder;
+    Settings s = testing::case_settings(60.0, 1.0);
+    s.transport.calc_sediment_transport = 1;
+    s.transport.sed_tran_formulation = 4;
+    s.transport.sediment_grain_size = 0.0001;
+    s.output.concentration_path = "Datasets/Simulation/concentration";
+    s.output.trans_rate_path = "Datasets/Simulation/trans_rate";
+    Model m =
+        testing::make_model(s, testing::rectangle(3, 1, 100.0, 5.0f, 0.025f), [&](Model& model) {
+          model.solution.file = (folder / "solution.h5").string();
+          model.solution.wse_path = "Datasets/Simulation/elev";
+        });
+    m.output_lists.wse = OutputList{.on = true, .times = {0.0}, .next = 1};
+    m.output_lists.trans = OutputList{.on = true, .times = {0.0}, .next = 1};
+    m.output_lists.half_step_hours = 30.0 / 3600.0;
+    m.transport.net.net(2).rs = 0.5;
+    if (negative)
+      m.transport.net.net(2).Ct = -0.25;
+    else
+      m.transport.net.qsx(2) = std::nan("");
+    ::testing::internal::CaptureStdout();
+    GlobalOutputCall call;
+    bool stopped_in_transport = false;
+    try {
+      WRITE_TRANSPORT_OUTPUTS(m.cells, m.flow, m.transport, m.salinity, m.settings.output,
+                              m.settings.transport.sediment_density, 0.05, m.clock, m.solution,
+                              m.output_lists, call);
+    } catch (const quenlo::FatalError&) {
+      stopped_in_transport = true;
+    }
+    if (!stopped_in_transport) {
+      EXPECT_THROW(WRITE_GLOBAL_OUTPUTS(m.cells, m.flow, m.forcing, 0.05, m.clock, m.solution,
+                                        m.output_lists, call),
+                   quenlo::FatalError);
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stopped_in_transport, negative);
+    EXPECT_EQ(out.find("WRITING GLOBAL OUTPUT"), out.rfind("WRITING GLOBAL OUTPUT")) << out;
+    EXPECT_NE(out.find("WRITING GLOBAL OUTPUT"), std::string::npos) << out;
+    VxScopedFile f;
+    ASSERT_GE(VX_OPEN_FILE(m.solution.file, true, f.reset()), 0);
+    VxScopedGroup d;
+    if (negative) {
+      EXPECT_NE(out.find(" -0.25 0.5"), std::string::npos) << out;
+      EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/concentration", d.reset()), 0);
+      continue;
+    }
+    EXPECT_NE(out.find("ERROR: NaN VALUE FOUND IN \"TRANSPORT RATE\""), std::string::npos);
+    EXPECT_NE(out.find("--  -888.0 values given to affected cells to assist \n"
+                       "--  in locating troubled areas."),
+              std::string::npos)
+        << out;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/elev", d.reset()), 0);
+    std::vector<float> level(3);
+    ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 3, level), 0);
+    EXPECT_EQ(level[1], 0.0f);
+    VxScopedGroup rate;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/trans_rate", rate.reset()), 0);
+    std::vector<float> pairs(6);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(rate.id(), 1, 3, 2, pairs), 0);
+    EXPECT_EQ(pairs[2], -888.0f);
   }
 }
 

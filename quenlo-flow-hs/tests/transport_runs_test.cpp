@@ -304,6 +304,7 @@ namespace {
 
 // A run hot-started at 12.5 h for 1 h ends at 13.5 h: a mud series must reach that end, and one
 // that covers only the first hour of the day is refused once the run passes its last record.
+// A record may continue over several lines.
 TEST(CohesiveChannel, InflowSeriesMustReachTheEndOfAHotStartedRun) {
   quenlo::testing::ScratchFolder folder;
   Model m = sediment_channel(1.0, 1.0e6, false, 5);
@@ -315,6 +316,11 @@ TEST(CohesiveChannel, InflowSeriesMustReachTheEndOfAHotStartedRun) {
   CohesiveInflow reaching = series("time conc\n0.0 100\n13.5 100\n");
   for (double t : {12.5, 13.0, 13.5}) UPDATE_COHES_FLOW_BC(t, reaching, m.transport.suspended.conc);
   EXPECT_TRUE(reaching.ended);
+  // A record may run on over the next line; what follows its last number is ignored.
+  CohesiveInflow wrapped = series("time conc\n0.0\n  100\n13.5, 300 mg/l\n");
+  UPDATE_COHES_FLOW_BC(6.75, wrapped, m.transport.suspended.conc);
+  EXPECT_FLOAT_EQ(m.transport.suspended.conc(wrapped.inflow_cells[0][0]),
+                  static_cast<float>(200.0 / 2650000.0));
   CohesiveInflow short_series = series("time conc\n0.0 100\n1.0 100\n");
   EXPECT_THROW(UPDATE_COHES_FLOW_BC(12.5, short_series, m.transport.suspended.conc),
                quenlo::FatalError);

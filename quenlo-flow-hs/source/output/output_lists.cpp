@@ -27,7 +27,7 @@ void OutputList::position(double time_hours) {
 namespace {
 
 OutputList make_list(const OutputSettings& cards, int selector, double start_hours,
-                     bool past_allowed, const char* kind) {
+                     bool past_allowed, const char* past_end_message) {
   OutputList list;
   if (selector < 1 || selector > 4) return list;
   const std::vector<double>& source = cards.time_series[static_cast<std::size_t>(selector - 1)];
@@ -36,8 +36,7 @@ OutputList make_list(const OutputSettings& cards, int selector, double start_hou
   list.times = source;
   list.position(start_hours);
   if (list.next > static_cast<int>(list.times.size()) && !past_allowed) {
-    quenlo::log::message(std::string("Error: Attempt to read past end of global ") + kind +
-                         " output.");
+    quenlo::log::message(past_end_message);
     quenlo::fatal_error("       Make sure enough output times are selected.");
   }
   return list;
@@ -49,13 +48,18 @@ OutputLists INITIALIZE_OUTPUT_LISTS(const OutputSettings& cards, bool sed_on, do
                                     double hydro_dt, bool past_allowed) {
   OutputLists lists;
   lists.half_step_hours = 0.5 * hydro_dt / 3600.0;
-  lists.wse = make_list(cards, cards.wse_out_times_list, start_hours, past_allowed, "WSE");
-  lists.vel = make_list(cards, cards.vel_out_times_list, start_hours, past_allowed, "VEL");
+  lists.wse = make_list(cards, cards.wse_out_times_list, start_hours, past_allowed,
+                        "Error: Attempt to read past end of global WSE output.");
+  lists.vel = make_list(cards, cards.vel_out_times_list, start_hours, past_allowed,
+                        "Error: Attempt to read past end of global VEL output.");
   if (sed_on)
-    lists.trans = make_list(cards, cards.trans_out_times_list, start_hours, past_allowed, "TRANS");
-  lists.eddy = make_list(cards, cards.visc_out_times_list, start_hours, past_allowed, "EDDY");
+    lists.trans = make_list(cards, cards.trans_out_times_list, start_hours, past_allowed,
+                            "Error: Attempt to read past end of global TRANS output.");
+  lists.eddy = make_list(cards, cards.visc_out_times_list, start_hours, past_allowed,
+                         "Error: Attempt to read past end of global EDDY output.");
   if (sed_on)
-    lists.morph = make_list(cards, cards.morph_out_times_list, start_hours, past_allowed, "MORPH");
+    lists.morph = make_list(cards, cards.morph_out_times_list, start_hours, past_allowed,
+                            "Error: Attempt to read past end of global MORPH output.");
   return lists;
 }
 

@@ -57,17 +57,19 @@ void report_nan(bool& reported, bool nan, const char* label) {
   }
 }
 
+void GlobalOutputCall::announce() {
+  if (header) return;
+  quenlo::log::console("WRITING GLOBAL OUTPUT");
+  quenlo::log::console("");
+  header = true;
+}
+
 void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
                           double drying_depth, const Clock& clock, SolutionFile& solution,
-                          OutputLists& lists) {
+                          OutputLists& lists, GlobalOutputCall& call) {
   const double t = clock.model_time_hours, half = lists.half_step_hours;
-  bool header = false, nan_any = false;
-  auto announce = [&] {
-    if (header) return;
-    quenlo::log::console("WRITING GLOBAL OUTPUT");
-    quenlo::log::console("");
-    header = true;
-  };
+  bool& nan_any = call.nan_found;
+  const auto announce = [&] { call.announce(); };
   auto wet = [&](int c) { return cells.depth(c) + flow.eta(c) > drying_depth; };
   auto wet_single = [&](int c) {
     return static_cast<double>(static_cast<float>(cells.depth(c) + flow.eta(c))) > drying_depth;

@@ -57,10 +57,19 @@ inline std::vector<float> position_pairs(const Cells& cells, X x, Y y, Keep keep
   return out;
 }
 
-// Writes the water-level and velocity groups when they are due and advances their lists.
+// What one step's writers of the solution file share: whether "WRITING GLOBAL OUTPUT" has been
+// printed, and whether any dataset held a NaN.
+struct GlobalOutputCall {
+  bool header = false;
+  bool nan_found = false;
+  void announce();
+};
+
+// Writes the water-level and velocity groups when they are due and advances their lists; then,
+// when this or an earlier writer of the step found a NaN, reports it and stops.
 void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
                           double drying_depth, const Clock& clock, SolutionFile& solution,
-                          OutputLists& lists);
+                          OutputLists& lists, GlobalOutputCall& call);
 
 // A scalar field at every grid position: −999 without a cell, −888 where `value` is NaN, −999
 // where `keep` is false.

@@ -1,6 +1,7 @@
 #include "output/transport_outputs.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -22,15 +23,32 @@ std::string derived_concentration_path(const std::string& wse_path) {
   return (at == std::string::npos ? std::string() : wse_path.substr(0, at)) + "concentration";
 }
 
+// A negative NET concentration or capacity at a wet cell stops the run, before its dataset is
+// written, with the cell's concentration (or capacity) and suspended share.
+template <class Keep, class Value, class Parts>
+void stop_if_negative(const Cells& cells, Keep wet, Value value, Parts parts) {
+  for (int p = 1; p <= cells.npos; ++p) {
+    const int c = cells.grid_to_cell(p);
+    if (c == 0 || !wet(c) || !(value(c) < 0.0f)) continue;
+    const auto [share, rs] = parts(c);
+    quenlo::log::console(fmt::format(" {} {}", share, rs));
+    quenlo::stop_run("a negative NET concentration or capacity");
+  }
+}
+
 }  // namespace
 
 void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const TransportState& t,
                              const Array<float>& salinity, const OutputSettings& cards,
                              double rho_s, double drying_depth, const Clock& clock,
-                             SolutionFile& solution, OutputLists& lists) {
+                             SolutionFile& solution, OutputLists& lists, GlobalOutputCall& call) {
   const double now = clock.model_time_hours, half = lists.half_step_hours;
-  bool nan_any = false;
+  bool& nan_any = call.nan_found;
   const auto wet = [&](int c) { return cells.depth(c) + flow.eta(c) > drying_depth; };
+  // The A-D transport rate compares the depth rounded to single precision.
+  const auto wet_single = [&](int c) {
+    return static_cast<double>(static_cast<float>(cells.depth(c) + flow.eta(c))) > drying_depth;
+  };
   const auto every = [](int) { return true; };
   const auto scalar = [&](VxScopedFile& file, const std::string& path, const char* label,
                           double time, auto value, auto keep) {
@@ -43,6 +61,7 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
 
   const double wse_time = lists.wse.on ? lists.wse.due(now, half) : -1.0;
   if (t.salinity_on && wse_time >= 0.0 && !cards.salt_conc_path.empty()) {
+    call.announce();
     VxScopedFile file;
     OPEN_OUTPUT_FILE(solution.file, solution.conventions, file.reset());
     scalar(
@@ -53,6 +72,7 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
 
   const double trans_time = t.sediment_on && lists.trans.on ? lists.trans.due(now, half) : -1.0;
   if (trans_time >= 0.0) {
+    call.announce();
     const int na = cells.ncells;
     const bool net = t.net_on;
     const bool ad = t.formulation == 3;
@@ -71,18 +91,24 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
       const std::string path =
           net ? cards.concentration_path : derived_concentration_path(solution.wse_path);
       if (net) {
-        if (!path.empty())
-          scalar(
-              file, path, "CONCENTRATION", trans_time,
-              [&](int c) { return static_cast<float>(rho_s * t.net.net(c).Ct * t.net.net(c).rs); },
-              wet);
-        if (!cards.conc_capacity_path.empty())
-          scalar(
-              file, cards.conc_capacity_path, "CAPACITY", trans_time,
-              [&](int c) {
-                return static_cast<float>(rho_s * t.net.net(c).Ctstar * t.net.net(c).rs);
-              },
-              wet);
+        const auto concentration = [&](int c) {
+          return static_cast<float>(rho_s * t.net.net(c).Ct * t.net.net(c).rs);
+        };
+        const auto capacity = [&](int c) {
+          return static_cast<float>(rho_s * t.net.net(c).Ctstar * t.net.net(c).rs);
+        };
+        if (!path.empty()) {
+          stop_if_negative(cells, wet, concentration, [&](int c) {
+            return std::pair{t.net.net(c).Ct, t.net.net(c).rs};
+          });
+          scalar(file, path, "CONCENTRATION", trans_time, concentration, wet);
+        }
+        if (!cards.conc_capacity_path.empty()) {
+          stop_if_negative(cells, wet, capacity, [&](int c) {
+            return std::pair{t.net.net(c).Ctstar, t.net.net(c).rs};
+          });
+          scalar(file, cards.conc_capacity_path, "CAPACITY", trans_time, capacity, wet);
+        }
       } else if (ad) {
         scalar(
             file, path, "CONCENTRATION", trans_time,
@@ -128,7 +154,7 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
             return static_cast<float>(0.5 * (qy(c) + qy(cells.neighbor(c, south))) +
                                       suspended_y(c));
           },
-          wet, nan);
+          [&](int c) { return ad ? wet_single(c) : wet(c); }, nan);
       report_nan(reported, nan, "TRANSPORT RATE");
       nan_any |= nan;
       write_dataset(solution, file.id(), cards.trans_rate_path, true, rate, trans_time, clock, half,
@@ -140,6 +166,7 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
 
   const double morph_time = t.sediment_on && lists.morph.on ? lists.morph.due(now, half) : -1.0;
   if (morph_time >= 0.0) {
+    call.announce();
     VxScopedFile file;
     OPEN_OUTPUT_FILE(solution.file, solution.conventions, file.reset());
     if (!cards.morphology_path.empty())
@@ -161,11 +188,6 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
     }
     close_or_fail(file, solution);
     lists.morph.pass(now, half);
-  }
-  if (nan_any) {
-    quenlo::log::message("");
-    quenlo::log::message("NaN value(s) found in one or more datasets - ");
-    quenlo::fatal_error("ERROR: See QUENLO_DIAG.txt");
   }
 }
 

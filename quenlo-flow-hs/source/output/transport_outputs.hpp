@@ -14,11 +14,13 @@
 namespace flowhs {
 
 // Runs before the water-level and velocity groups are written, so that the salinity joins the
-// water-level group's time; passes the transport and morphology lists.
+// water-level group's time; passes the transport and morphology lists. A NaN is recorded in
+// `call` for the report of WRITE_GLOBAL_OUTPUTS, which comes after every dataset of the step.
+// A negative concentration or capacity of the NET formulation stops the run.
 void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow,
                              const TransportState& transport, const Array<float>& salinity,
                              const OutputSettings& cards, double sediment_density,
                              double drying_depth, const Clock& clock, SolutionFile& solution,
-                             OutputLists& lists);
+                             OutputLists& lists, GlobalOutputCall& call);
 
 }  // namespace flowhs

@@ -83,13 +83,14 @@ void TIME_STEP(Model& model, int step_index) {
                  model.flow, clock, model.wave_records, model.waves);
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
-  if (model.outputs_on)
+  if (model.outputs_on) {
+    GlobalOutputCall call;
     WRITE_TRANSPORT_OUTPUTS(model.cells, model.flow, model.transport, model.salinity, cards.output,
                             cards.transport.sediment_density, drying_depth, clock, model.solution,
-                            model.output_lists);
-  if (model.outputs_on)
+                            model.output_lists, call);
     WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
-                         model.solution, model.output_lists);
+                         model.solution, model.output_lists, call);
+  }
   WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
   CHECK_AUTO_HOTSTART(model);
 

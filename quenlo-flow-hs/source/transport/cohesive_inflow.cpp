@@ -1,6 +1,8 @@
 #include "transport/cohesive_inflow.hpp"
 
 #include <fmt/format.h>
+#include <string>
+#include <vector>
 
 #include "common/error.hpp"
 
@@ -10,11 +12,17 @@ namespace {
 
 // The next record into slot 2; false at the end of the file.
 bool read_record(CohesiveInflow& in) {
-  const auto record = in.reader->next_nonblank_record("cohesive inflow record");
+  auto record = in.reader->next_nonblank_record("cohesive inflow record");
   if (!record) return false;
   const int n = static_cast<int>(in.c2.size());
-  if (record->size() < n + 1)
-    record->fail(fmt::format("a cohesive inflow record needs a time and {} concentrations", n));
+  if (record->size() < n + 1) {
+    // A record with many strings may run on over the following lines.
+    std::vector<std::string> fields = record->fields();
+    const quenlo::Record rest = in.reader->read_values(
+        n + 1 - record->size(), fmt::format("a cohesive inflow record of {} strings", n));
+    fields.insert(fields.end(), rest.fields().begin(), rest.fields().end());
+    record = quenlo::Record(std::move(fields), record->where(), record->subject());
+  }
   in.t2 = static_cast<float>(record->real_at(1));
   for (int j = 1; j <= n; ++j)
     in.c2[static_cast<std::size_t>(j - 1)] =
