@@ -20,11 +20,11 @@ Row make_row(float flux, float conductance) {
   CellGrid& g = r.grid;
   g.num_active_cells = 5;
   g.num_cells = 17;
-  g.ncface = Array<int>(1, 17, 4);
+  g.ncface = Array<std::int8_t>(1, 17, 4);
   g.face_neighbor = make_face_array<int>(17);
-  g.face_direction = make_face_array<int>(17);
+  g.face_direction = make_face_array<std::int8_t>(17);
   g.face_length_over_distance = make_face_array<float>(17, 1.0f);
-  g.gate_mask = Array<int>(1, 17, 1);
+  g.gate_mask = Array<std::int8_t>(1, 17, 1);
   int ghost = 5;
   for (int i = 1; i <= 5; ++i) {
     g.face_neighbor(i, north) = ++ghost;

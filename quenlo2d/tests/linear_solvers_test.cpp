@@ -15,7 +15,7 @@ namespace {
 // the coefficient `a`, plus a storage term, and the ghosts hold boundary values.
 struct Problem {
   int nx, ny, n, num_cells;
-  Array<int> ncface;
+  Array<std::int8_t> ncface;
   Array2<int> neighbor;
   Equation eq;
   Array<float> phi;
@@ -26,7 +26,7 @@ struct Problem {
 Problem diffusion_problem(int nx, int ny, float storage = 0.1f) {
   Problem pr{nx, ny, nx * ny, 0, {}, {}, {}, {}, {}};
   int next_ghost = pr.n;
-  pr.ncface = Array<int>(pr.n + 2 * (nx + ny));
+  pr.ncface = Array<std::int8_t>(pr.n + 2 * (nx + ny));
   pr.num_cells = pr.ncface.size();
   pr.neighbor = make_face_array<int>(pr.num_cells);
   pr.eq = make_equation(pr.num_cells);

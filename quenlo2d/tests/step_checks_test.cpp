@@ -24,7 +24,7 @@ namespace {
 Model two_cells() {
   Model m;
   m.grid.num_active_cells = 2;
-  ALLOC_CELL_ARRAYS(2, m.grid, m.flow, m.equation);
+  ALLOC_CELL_ARRAYS(2, kMaxFaces, m.grid, m.flow, m.equation);
   m.grid.mapid = quenlo::Array<int>(2);
   for (int i = 1; i <= 2; ++i) {
     m.grid.ncface(i) = 4;

@@ -39,7 +39,7 @@ void build_structured(const StructuredGrid& file_grid, const HydroSettings& hydr
   quenlo::testing::write_grid_file(folder / "bay_grid.h5", file_grid);
   FileGrid file;
   GRID_READ_VEXA((folder / "bay_grid.h5").string(), hydro, b.grid, file);
-  ALLOC_CELL_ARRAYS(b.grid.num_cells, b.grid, b.flow, b.equation);
+  ALLOC_CELL_ARRAYS(b.grid.num_cells, kStructuredFaces, b.grid, b.flow, b.equation);
   GRID_CELLS_CARTESIAN(hydro, file, b.grid, b.flow);
   GRID_CONNECT(b.grid, b.boundaries, b.flow);
 }
@@ -82,7 +82,8 @@ TEST(StructuredGrid, SameConnectivityAsTheTelescopingFile) {
       EXPECT_FLOAT_EQ(s.grid.cell_x(i), t.grid.cell_x(i)) << i;
       EXPECT_FLOAT_EQ(s.grid.cell_y(i), t.grid.cell_y(i)) << i;
       EXPECT_EQ(s.flow.zb(i), -5.0f) << i;
-      for (int f = 1; f <= kMaxFaces; ++f) {
+      ASSERT_EQ(s.grid.face_neighbor.size2(), t.grid.face_neighbor.size2());
+      for (int f = 1; f <= s.grid.face_neighbor.size2(); ++f) {
         EXPECT_EQ(s.grid.face_neighbor(i, f), t.grid.face_neighbor(i, f)) << i << " " << f;
         EXPECT_EQ(s.grid.face_direction(i, f), t.grid.face_direction(i, f)) << i << " " << f;
         EXPECT_EQ(s.grid.idjface(i, f), t.grid.idjface(i, f)) << i << " " << f;

@@ -63,7 +63,7 @@ float face_coefficient(AdvectionScheme scheme, const CellGrid& grid, const FlowS
 void MOMENTUM_FACE_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const FlowState& flow,
                                 FaceArray<float>& coefficients) {
   const int n = grid.num_active_cells;
-  if (coefficients.size1() < n) coefficients = make_face_array<float>(grid.num_cells);
+  if (coefficients.size1() < n) coefficients = face_array_like<float>(grid.face_neighbor);
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= grid.ncface(i); ++k) {

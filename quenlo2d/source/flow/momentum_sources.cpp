@@ -78,9 +78,10 @@ void longshore_current(const CellGrid& grid, const SourceContext& ctx, const Rol
 
 }  // namespace
 
-void WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow) {
+float WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow) {
   constexpr float sublayer = 11.63f;
-  float x = flow.ustar_wall(i, k);
+  float& stored = flow.ustar_wall.try_emplace(wall_face_key(i, k), kFirstWallUstar).first->second;
+  float x = stored;
   for (int pass = 1; pass <= 5; ++pass) {
     const float s = std::sqrt(std::fabs(x * speed));
     const float yplus = y * s / viscos + 1.0e-15f;
@@ -90,7 +91,8 @@ void WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow) {
     x = next;
     if (!(change > 0.001f)) break;
   }
-  flow.ustar_wall(i, k) = x;
+  stored = x;
+  return x;
 }
 
 void MOMENTUM_SOURCES(Component component, const CellGrid& grid, const SourceContext& ctx,
@@ -193,8 +195,8 @@ void MOMENTUM_SOURCES(Component component, const CellGrid& grid, const SourceCon
             eq.sp(i) -= eq.acoef(i, k);
           } else {
             const float speed = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
-            WALL_FUNCTION_USTAR(0.5f * wall_spacing(i), speed, i, k, flow);
-            eq.sp(i) -= flow.ustar_wall(i, k) * grid.ds(i, k) * flow.h(i);
+            const float x = WALL_FUNCTION_USTAR(0.5f * wall_spacing(i), speed, i, k, flow);
+            eq.sp(i) -= x * grid.ds(i, k) * flow.h(i);
           }
         }
         eq.acoef(i, k) = 0.0f;

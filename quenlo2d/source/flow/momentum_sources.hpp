@@ -33,8 +33,8 @@ inline void V_SOURCES(const CellGrid& g, const SourceContext& c, Boundaries& b, 
 }
 
 // The log-law wall friction of face k of cell i at distance y (m) from the wall and cell speed
-// (m/s): iterates the linearised coefficient x = u*²/U into ustar_wall(i, k), starting from its
-// last value. Below y+ = 11.63 the wall is laminar (x = ν/y).
-void WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow);
+// (m/s): iterates the linearised coefficient x = u*²/U of the face, starting from its last value,
+// and keeps and returns it. Below y+ = 11.63 the wall is laminar (x = ν/y).
+float WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow);
 
 }  // namespace quenlo2d

@@ -8,7 +8,7 @@ void STORE_PREVIOUS_LEVEL(FlowState& flow) {
   flow.pressure_correction.fill(0.0f);
   flow.v1 = flow.v;
   flow.u1 = flow.u;
-  flow.idry1 = flow.idry;
+  keep_wet_flags(flow);
 }
 
 void RESTORE_PREVIOUS_LEVEL(FlowState& flow) {

@@ -254,10 +254,9 @@ void WET_DRY(const CellGrid& grid, const HydroSettings& hydro, double time_hours
   }
   // 8. Distance to the nearest dry cell, for the mixing length; only when the flags change.
   if (hydro.turbulence_model == static_cast<int>(TurbulenceModel::mixing_length) && na > 0) {
-    const std::vector<int> flags(flow.idry.begin(), flow.idry.end());
-    if (flags != cache.flags) {
+    if (!std::equal(flow.idry.begin(), flow.idry.end(), cache.flags.begin(), cache.flags.end())) {
       wall_distance(grid, flow);
-      cache.flags = flags;
+      cache.flags.assign(flow.idry.begin(), flow.idry.end());
     }
   }
 }

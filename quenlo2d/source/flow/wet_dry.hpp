@@ -14,7 +14,7 @@ namespace quenlo2d {
 // The wall distance is recomputed only when the wet flags change; this keeps the flags it was
 // computed for.
 struct WallDistanceCache {
-  std::vector<int> flags;
+  std::vector<std::int8_t> flags;  // idry when the distances were last computed
 };
 
 void WET_DRY(const CellGrid& grid, const HydroSettings& hydro, double time_hours,

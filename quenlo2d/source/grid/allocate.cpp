@@ -4,7 +4,7 @@
 
 namespace quenlo2d {
 
-void ALLOC_CELL_ARRAYS(int num_cells, CellGrid& g, FlowState& f, Equation& e) {
+void ALLOC_CELL_ARRAYS(int num_cells, int face_slots, CellGrid& g, FlowState& f, Equation& e) {
   const int n = std::max(num_cells, 0);
   g.num_cells = n;
   for (auto* a : {&g.cell_x,
@@ -42,12 +42,15 @@ void ALLOC_CELL_ARRAYS(int num_cells, CellGrid& g, FlowState& f, Equation& e) {
                   &f.forcey}) {
     a->resize(n, 0.0f);
   }
+  const int slots = std::clamp(face_slots, 1, kMaxFaces);
+  g.face_neighbor = FaceArray<int>(n, slots);
+  for (auto* a : {&g.face_direction, &g.idjface})
+    *a = face_array_like<std::int8_t>(g.face_neighbor);
   for (auto* a : {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_center_distance,
                   &g.face_length_over_distance, &f.face_viscosity, &f.face_depth}) {
-    *a = make_face_array<float>(n);
+    *a = face_array_like<float>(g.face_neighbor);
   }
-  for (auto* a : {&g.face_neighbor, &g.face_direction, &g.idjface}) *a = make_face_array<int>(n);
-  f.ustar_wall = make_face_array<float>(n, 0.0002f);
+  f.ustar_wall.clear();
   g.ncface.resize(n, 0);
   f.idry.resize(n, 1);
   f.idry1.resize(n, 1);

@@ -1,5 +1,6 @@
 #include "grid/telescoping.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -88,7 +89,7 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
   // Count: active cells in record order, and the slots that open onto ghosts.
   g.grid_file_cells = n;
   g.file_cell_index = quenlo::Array<int>(0, n, 0);
-  int active = 0, ghosts = 0;
+  int active = 0, ghosts = 0, most_faces = 1;
   for (int i = 1; i <= n; ++i) {
     TelRecord& t = records[static_cast<std::size_t>(i)];
     if (inactive(t)) continue;
@@ -112,13 +113,14 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
       }
     }
     if (faces > kMaxFaces) too_many_faces(i);
+    most_faces = std::max(most_faces, faces);
   }
   g.num_active_cells = active;
   const int num_cells = active + ghosts;
   quenlo::log::console(" Active cells = " + quenlo::field_integer(active, 10));
   quenlo::log::console(" Ghost cells =  " + quenlo::field_integer(ghosts, 10));
   quenlo::log::console(" Total cells =  " + quenlo::field_integer(num_cells, 10));
-  ALLOC_CELL_ARRAYS(num_cells, g, flow, eq);
+  ALLOC_CELL_ARRAYS(num_cells, std::max(most_faces, kStructuredFaces), g, flow, eq);
   g.mapid.resize(num_cells, 0);
 
   // Build: cells in record order, faces in slot order, ghosts numbered as they are made.

@@ -49,7 +49,7 @@ void COEFFEXPON(const CellGrid& grid, const FlowState& flow, const FaceArray<flo
 #pragma omp for schedule(static)
     for (int s = 1; s <= grid.num_joint_cells; ++s) {
       const int i = grid.joint_cells(s);
-      for (int k = 1; k <= kMaxFaces; ++k) eq.acoef(i, k) = 0.0f;
+      for (int k = 1; k <= eq.acoef.size2(); ++k) eq.acoef(i, k) = 0.0f;
       exponential_cell(grid, flow, nu, i, false, eq);
     }
   }

@@ -9,6 +9,7 @@
 // connectivity and the (relaxed) diagonal.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/array.hpp"
 #include "grid/cell_grid.hpp"
@@ -19,7 +20,7 @@ namespace quenlo2d {
 // Which cell lies across each face of each active cell: a view of the grid's connectivity.
 struct Stencil {
   int num_active_cells = 0;                    // cells 1 … n are solved; cells above are ghosts
-  const Array<int>* ncface = nullptr;          // faces of each cell, 1 … 6
+  const Array<std::int8_t>* ncface = nullptr;  // faces of each cell, 1 … 6
   const Array2<int>* face_neighbor = nullptr;  // (cell, face): the cell across the face
   int faces(int i) const { return (*ncface)(i); }
   int neighbor(int i, int k) const { return (*face_neighbor)(i, k); }
@@ -37,7 +38,7 @@ inline Equation make_equation(int num_cells) {
 // The rows of an equation and its stencil as plain memory, for the solvers' inner loops: face k
 // of cell p sits at [(k − 1)·stride + p − 1] in both the neighbour and the coefficient rows.
 struct EquationRows {
-  const int* faces;
+  const std::int8_t* faces;
   const int* neighbor;
   std::size_t neighbor_stride;
   const float* acoef;

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "common/parallel.hpp"
@@ -24,10 +25,16 @@ SweepWeights sweep_weights(int n, const Array<float>& diagonal, float omega) {
   return w;
 }
 
+// Whether every cell 1 … n has four faces, as on a structured grid: its sweeps then read the
+// four face rows side by side, summed in the same face order as the general loop.
+bool four_faces_everywhere(const EquationRows& e, int n) {
+  return std::all_of(e.faces, e.faces + n, [](std::int8_t f) { return f == 4; });
+}
+
 // Cells first … last in order; neighbours outside that range come from `before` (their values
 // at the start of the sweep), neighbours inside it from φ itself. A single block reads every
 // neighbour from φ.
-template <bool Relaxed, bool Whole>
+template <bool Relaxed, bool Whole, bool Four>
 void sweep_block(const EquationRows& e, const SweepWeights& w, int first, int last,
                  const float* before, Array<float>& phi) {
   float* x = phi.data();
@@ -39,9 +46,21 @@ void sweep_block(const EquationRows& e, const SweepWeights& w, int first, int la
       return (nb >= first && nb <= last) ? x[nb - 1] : before[nb - 1];
     }
   };
+  const std::size_t ns = e.neighbor_stride, as = e.acoef_stride;
+  const int *n1 = e.neighbor, *n2 = n1 + ns, *n3 = n2 + ns, *n4 = n3 + ns;
+  const float *a1 = e.acoef, *a2 = a1 + as, *a3 = a2 + as, *a4 = a3 + as;
   for (int p = first; p <= last; ++p) {
     const auto at = static_cast<std::size_t>(p - 1);
-    const float g = e.face_sum(p, e.su[at], value);
+    float g;
+    if constexpr (Four) {
+      g = e.su[at];
+      g += a1[at] * value(n1[at]);
+      g += a2[at] * value(n2[at]);
+      g += a3[at] * value(n3[at]);
+      g += a4[at] * value(n4[at]);
+    } else {
+      g = e.face_sum(p, e.su[at], value);
+    }
     if constexpr (Relaxed) {
       x[at] = x[at] * w.keep + g * scaled[at];
     } else {
@@ -50,17 +69,18 @@ void sweep_block(const EquationRows& e, const SweepWeights& w, int first, int la
   }
 }
 
-template <bool Relaxed>
-void sweeps(const Stencil& s, const Equation& eq, const Array<float>& diagonal, int count,
-            float omega, Array<float>& phi) {
+template <bool Relaxed, bool Four>
+void sweeps_with(const Stencil& s, const Equation& eq, const Array<float>& diagonal, int count,
+                 float omega, Array<float>& phi) {
   const int n = s.num_active_cells;
-  if (count < 1 || n < 1) return;
   const SweepWeights w = sweep_weights(n, diagonal, omega);
   const EquationRows view = rows_of(s, eq);
   const int threads = quenlo::worth_threading(n) ? omp_get_max_threads() : 1;
   if (threads <= 1) {
     // One block: every neighbour is read as it stands, a lexicographic sweep.
-    for (int c = 0; c < count; ++c) sweep_block<Relaxed, true>(view, w, 1, n, phi.data(), phi);
+    for (int c = 0; c < count; ++c) {
+      sweep_block<Relaxed, true, Four>(view, w, 1, n, phi.data(), phi);
+    }
     return;
   }
   // One team for all sweeps: each thread refreshes its own block of `before`, and the barrier
@@ -75,9 +95,21 @@ void sweeps(const Stencil& s, const Equation& eq, const Array<float>& diagonal, 
     for (int c = 0; c < count; ++c) {
       if (c > 0) std::copy(phi.data() + first - 1, phi.data() + last, before.begin() + first - 1);
 #pragma omp barrier
-      sweep_block<Relaxed, false>(view, w, first, last, before.data(), phi);
+      sweep_block<Relaxed, false, Four>(view, w, first, last, before.data(), phi);
 #pragma omp barrier
     }
+  }
+}
+
+template <bool Relaxed>
+void sweeps(const Stencil& s, const Equation& eq, const Array<float>& diagonal, int count,
+            float omega, Array<float>& phi) {
+  const int n = s.num_active_cells;
+  if (count < 1 || n < 1) return;
+  if (four_faces_everywhere(rows_of(s, eq), n)) {
+    sweeps_with<Relaxed, true>(s, eq, diagonal, count, omega, phi);
+  } else {
+    sweeps_with<Relaxed, false>(s, eq, diagonal, count, omega, phi);
   }
 }
 

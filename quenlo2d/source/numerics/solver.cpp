@@ -29,8 +29,13 @@ SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl
     }
     if (c.relaxed) eq.su(p) += keep * diagonal(p) * phi(p);
   }
+  const EquationRows rows = rows_of(s, eq);
+  const float* x = phi.data();
   const double sum = quenlo::ordered_sum(1, n, [&](int p) {
-    const float q = cell_residual(s, eq, diagonal, phi, p) / diagonal(p);
+    const auto at = static_cast<std::size_t>(p - 1);
+    const float r =
+        rows.face_sum(p, rows.su[at], [x](int cell) { return x[cell - 1]; }) - diagonal(p) * x[at];
+    const float q = r / diagonal(p);
     return static_cast<float>(idry(p)) * q * q;
   });
   SolveOutcome out;

@@ -53,9 +53,16 @@ SparseMatrix CSR_PATTERN(const Stencil& s) {
   SparseMatrix m;
   m.n = s.num_active_cells;
   m.row_start.assign(static_cast<std::size_t>(m.n) + 1, 0);
+  // Entries are at most one per face plus the diagonal: reserve that once, so that the pattern
+  // never holds two copies of itself while it grows.
+  std::size_t bound = 0;
+  for (int i = 1; i <= m.n; ++i) bound += static_cast<std::size_t>(s.faces(i)) + 1;
+  m.columns.reserve(bound);
+  m.face.reserve(bound);
+  std::vector<std::pair<int, int>> lower, upper;  // (neighbour, face)
   for (int i = 1; i <= m.n; ++i) {
     // Lower then upper neighbours, each ascending; insertion keeps the row short and sorted.
-    std::vector<std::pair<int, int>> lower, upper;  // (neighbour, face)
+    lower.clear(), upper.clear();
     for (int k = 1; k <= s.faces(i); ++k) {
       const int nb = s.neighbor(i, k);
       if (nb < 1 || nb > m.n || nb == i) continue;
@@ -65,9 +72,13 @@ SparseMatrix CSR_PATTERN(const Stencil& s) {
       if (at != side.end() && at->first == nb) continue;  // two faces to one cell: first wins
       side.insert(at, {nb, k});
     }
-    for (auto [nb, k] : lower) m.columns.push_back(nb), m.face.push_back(k);
-    m.columns.push_back(i), m.face.push_back(0);
-    for (auto [nb, k] : upper) m.columns.push_back(nb), m.face.push_back(k);
+    auto add = [&m](int column, int face) {
+      m.columns.push_back(column);
+      m.face.push_back(static_cast<std::uint8_t>(face));
+    };
+    for (auto [nb, k] : lower) add(nb, k);
+    add(i, 0);
+    for (auto [nb, k] : upper) add(nb, k);
     m.row_start[static_cast<std::size_t>(i)] = static_cast<int>(m.columns.size());
   }
   m.values.assign(m.columns.size(), 0.0f);
@@ -76,7 +87,7 @@ SparseMatrix CSR_PATTERN(const Stencil& s) {
 
 bool CSR_ASSEMBLE(const Equation& eq, const Array<float>& diagonal, SparseMatrix& m) {
   const int* row = m.row_start.data();
-  const int* face = m.face.data();
+  const std::uint8_t* face = m.face.data();
   float* values = m.values.data();
   bool changed = false;
 #pragma omp parallel for schedule(static) reduction(|| : changed) if (quenlo::worth_threading(m.n))
@@ -110,10 +121,15 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
   f.built = false;
   f.pivoted = false;
 
-  // perm[new position] = original column, inverse[original column] = new position (1-based).
-  std::vector<int> perm(static_cast<std::size_t>(n) + 1), inverse(static_cast<std::size_t>(n) + 1);
-  for (int j = 0; j <= n; ++j)
-    perm[static_cast<std::size_t>(j)] = inverse[static_cast<std::size_t>(j)] = j;
+  // perm[new position] = original column, inverse[original column] = new position (1-based);
+  // both are the identity, and stay unallocated, until the first pivot.
+  std::vector<int> perm, inverse;
+  auto start_permutation = [&] {
+    perm.resize(static_cast<std::size_t>(n) + 1);
+    inverse.resize(static_cast<std::size_t>(n) + 1);
+    for (int j = 0; j <= n; ++j)
+      perm[static_cast<std::size_t>(j)] = inverse[static_cast<std::size_t>(j)] = j;
+  };
   // Working row: its lower and upper entries (positions in the new numbering), the diagonal and
   // a map from column to slot (+l for lower slot l, −u for upper slot u, n+1 for the diagonal).
   std::vector<Entry> lower, upper, multipliers;
@@ -227,6 +243,7 @@ void ILUT_FACTOR(SparseMatrix& m, int fill_limit, IluFactors& f) {
       // Position j now stands for the column that was the diagonal's, and the reverse.
       std::swap(diag, e.value);
       const int j = e.column;
+      if (!f.pivoted) start_permutation();
       f.pivoted = true;
       std::swap(perm[static_cast<std::size_t>(ii)], perm[static_cast<std::size_t>(j)]);
       inverse[static_cast<std::size_t>(perm[static_cast<std::size_t>(ii)])] = ii;

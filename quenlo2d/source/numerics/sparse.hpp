@@ -5,6 +5,7 @@
 // The pattern is built once from the connectivity; values and factors are rebuilt per solve, so
 // a caller that solves several right-hand sides with one matrix factorises once.
 
+#include <cstdint>
 #include <vector>
 
 #include "numerics/equation.hpp"
@@ -15,9 +16,9 @@ namespace quenlo2d {
 // Faces towards ghost cells have no entry. Off-diagonals are −acoef, the diagonal is D.
 struct SparseMatrix {
   int n = 0;
-  std::vector<int> row_start;  // 0-based position of row i's first entry at row_start[i-1]
-  std::vector<int> columns;    // cell number of each entry
-  std::vector<int> face;       // face of the row's cell that gives the entry, 0 on the diagonal
+  std::vector<int> row_start;      // 0-based position of row i's first entry at row_start[i-1]
+  std::vector<int> columns;        // cell number of each entry
+  std::vector<std::uint8_t> face;  // face of the row's cell giving the entry, 0 on the diagonal
   std::vector<float> values;
 };
 

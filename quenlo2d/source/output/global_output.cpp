@@ -292,10 +292,11 @@ void PRINT_OUTPUT_TIME(bool& already_printed, double time_hours) {
 
 void WRITE_GLOBAL_OUTPUT(const OutputFields& f, const GlobalTargets& targets, double time_hours,
                          OutputSchedule& schedule, OutputBuffers& buffers) {
-  buffers.size_for(f.grid.num_cells);
   bool printed = false;
   for (G id : kGroupOrder) {
     if (!IS_OUTPUT_TIME(schedule.group(id), time_hours)) continue;
+    // The buffers are made when the first group is due: a run without output needs none.
+    buffers.size_for(f.grid.num_cells);
     for (const GlobalDataset& d : kGlobalDatasets) {
       if (d.group != id || !d.condition(f)) continue;
       if (d.prints) PRINT_OUTPUT_TIME(printed, time_hours);

@@ -87,7 +87,7 @@ void READ_ASCII_MODEL(Model& m) {
   quenlo::TextReader geo(quenlo::to_path(names.geo_file));
   READ_CELL_COUNTS(geo, m.grid);
   ASCII_INPUT_DEFAULTS(m);
-  ALLOC_CELL_ARRAYS(m.grid.num_cells, m.grid, m.flow, m.equation);
+  ALLOC_CELL_ARRAYS(m.grid.num_cells, kMaxFaces, m.grid, m.flow, m.equation);
   READ_FLP_FILE(quenlo::to_path(names.flp_file),
                 {m.hydro, m.clock, m.start_date, m.forcing_switches, m.flow});
   READ_GEO_FILE(geo, quenlo::to_path(names.bnd_file), m.hydro.friction_input_type,

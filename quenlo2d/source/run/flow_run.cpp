@@ -389,7 +389,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   // The sand of a restart takes up its capacities under the waves of the restored time, which
   // the first wave run has just put on the cells.
   if (!model.coldstart) SEDIMENT_AFTER_RESTART(model);
-  model.flow.idry1 = model.flow.idry;
+  keep_wet_flags(model.flow);
   OUTPUT_FILES_SETUP(model);
   write_outputs(model, true);
 }

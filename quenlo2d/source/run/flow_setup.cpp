@@ -100,7 +100,7 @@ void BUILD_GRID(Model& m) {
   } else {
     FileGrid file;
     GRID_READ_VEXA(m.files.grid_file, m.hydro, m.grid, file);
-    ALLOC_CELL_ARRAYS(m.grid.num_cells, m.grid, m.flow, m.equation);
+    ALLOC_CELL_ARRAYS(m.grid.num_cells, kStructuredFaces, m.grid, m.flow, m.equation);
     GRID_CELLS_CARTESIAN(m.hydro, file, m.grid, m.flow);
   }
   // The wave coupling keeps its own copy of the grid's place and turn.

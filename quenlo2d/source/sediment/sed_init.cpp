@@ -194,7 +194,7 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     for (Array<float>* a : {&st.d35_cell, &st.d90_cell}) *a = Array<float>(n);
     st.d50_cell = std::move(single_d50);
   }
-  st.face_diffusivity = make_face_array<float>(n);
+  st.face_diffusivity = face_array_like<float>(grid.face_neighbor);
   // Until the first step computes them, the load is taken as all suspended and the adaptation
   // coefficient as one.
   st.suspended_fraction.fill(1.0f);

@@ -21,6 +21,7 @@ inline constexpr float viscos = 1.0e-6f;       // kinematic viscosity of water, 
 // Face direction codes: 1 north (+y), 2 east (+x), 3 south (-y), 4 west (-x); entry 0 is
 // "no face".
 inline constexpr int kMaxFaces = 6;
+inline constexpr int kStructuredFaces = 4;  // every cell of a structured grid, ghosts too
 inline constexpr std::array<int, 5> opposite_face{0, 3, 4, 1, 2};
 inline constexpr std::array<float, 5> face_sign{0.0f, 1.0f, 1.0f, -1.0f, -1.0f};
 inline constexpr std::array<float, 5> x_face{0.0f, 0.0f, 1.0f, 0.0f, 1.0f};

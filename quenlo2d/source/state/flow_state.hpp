@@ -1,5 +1,9 @@
 #pragma once
 // The flow state of the coupled program: one entry per cell (active cells, then ghost cells).
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
 #include "common/array.hpp"
 #include "state/face_array.hpp"
 
@@ -30,15 +34,28 @@ struct FlowState {
   Array<float> uelwc;             // wave-current velocity, m/s
   Array<float> taub;              // bed shear stress, N/m^2
   Array<float> ustar_bed;         // bed friction velocity, m/s
-  FaceArray<float> ustar_wall;    // wall friction velocity, m/s
+  // Linearised wall friction u*^2/U (m/s) of each face that has lain against a wall, by
+  // wall_face_key; a face takes kFirstWallUstar when it first meets a wall.
+  std::unordered_map<std::int64_t, float> ustar_wall;
   Array<float> wall_distance;     // distance to the nearest wall, m
   Array<float> forcex, forcey;    // momentum forcing per unit mass, m^2/s^2 over the cell
-  Array<int> idry, idry1;         // 1 wet, 0 dry; now and at the last accepted step
-  Array<int> near_dry;            // 1 for a wet cell with a dry neighbour
+  Array<int> idry;                // 1 wet, 0 dry
+  Array<std::int8_t> idry1;       // idry at the last accepted step (see keep_wet_flags)
+  Array<std::int8_t> near_dry;    // 1 for a wet cell with a dry neighbour
   Array<float> bed_slope_factor;  // friction factor of the bed slope, 1 on a flat bed
   Array2<float> change_rates;     // (cell, 1 level / 2 u / 3 v) rates of the last step
   float residual_norms[6] = {};   // by equation index 1..5, normalised
 };
+
+// idry1 = idry.
+inline void keep_wet_flags(FlowState& flow) {
+  std::copy(flow.idry.begin(), flow.idry.end(), flow.idry1.begin());
+}
+
+inline constexpr float kFirstWallUstar = 0.0002f;  // m/s
+inline std::int64_t wall_face_key(int cell, int face) {
+  return static_cast<std::int64_t>(cell) * (kMaxFaces + 1) + face;
+}
 
 // One equation's coefficients: neighbour coefficients per face and the linearised source
 // su + sp * phi.

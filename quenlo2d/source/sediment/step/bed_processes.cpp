@@ -21,7 +21,7 @@ namespace {
 // or between two bare hard bottoms.
 FaceArray<float> open_bed_faces(const CellGrid& grid, const Boundaries& b, const FlowState& flow,
                                 const SedimentState& sed) {
-  FaceArray<float> open = make_face_array<float>(grid.num_cells, 1.0f);
+  FaceArray<float> open = face_array_like<float>(grid.face_neighbor, 1.0f);
   for (const BoundaryEntry& e : b.walls) open(e.cell, e.face) = 0.0f;
   for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) open(e.cell, e.face) = 0.0f;
