@@ -48,4 +48,12 @@ SolveOutcome SOLVER(const Stencil& stencil, const Array<int>& idry, const SolveC
                     Equation& eq, Array<float>& phi, KrylovWorkspace* work = nullptr,
                     const SimplecDiagonals& simplec = {});
 
+// The part of a solve that follows the relaxed diagonal: records the normalised residual, runs the
+// chosen method and checks φ. With `factorise` false the Krylov methods keep the factors already
+// in `work`; with it true BiCGSTAB reports its own final norm in place of the starting one.
+SolveOutcome solve_with_diagonal(const Stencil& stencil, const Array<int>& idry,
+                                 const SolveControl& control, const Array<float>& diagonal,
+                                 bool factorise, Equation& eq, Array<float>& phi,
+                                 KrylovWorkspace* work);
+
 }  // namespace quenlo2d
