@@ -63,6 +63,22 @@ inline Array<int> cell_list(const std::vector<int>& cells) {
   return a;
 }
 
+// A channel's ends: a still level of 0 m at cell `outlet` and a river of 100 m³/s into cell 1,
+// both from hour 0 to `hours`.
+inline void add_channel_ends(Model& model, int outlet, double hours) {
+  HString level;
+  level.cells = cell_list({model.cells.grid_to_cell(outlet)});
+  level.times = series({0.0f, static_cast<float>(hours)});
+  level.level = series({0.0f, 0.0f});
+  mark_level_string(model.cells, level.cells);
+  model.boundaries.h_strings.push_back(level);
+  QString river;
+  river.cells = cell_list({model.cells.grid_to_cell(1)});
+  river.times = level.times;
+  river.flow = series({100.0f, 100.0f});
+  model.boundaries.q_strings.push_back(river);
+}
+
 // Cards and grid to a model ready to step; `boundaries` fills the strings once cells exist.
 template <class Boundaries>
 Model make_model(Settings settings, const GridArrays& grid, Boundaries boundaries) {

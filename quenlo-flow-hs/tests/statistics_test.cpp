@@ -110,19 +110,7 @@ TEST(Statistics, ResidualCurrentOfAUniformFlow) {
   Settings cards = case_settings(10.0, hours);
   cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
   cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
-  Model m = make_model(cards, grid, [&](Model& model) {
-    HString level;
-    level.cells = cell_list({model.cells.grid_to_cell(length)});
-    level.times = series({0.0f, static_cast<float>(hours)});
-    level.level = series({0.0f, 0.0f});
-    mark_level_string(model.cells, level.cells);
-    model.boundaries.h_strings.push_back(level);
-    QString river;
-    river.cells = cell_list({model.cells.grid_to_cell(1)});
-    river.times = level.times;
-    river.flow = series({100.0f, 100.0f});
-    model.boundaries.q_strings.push_back(river);
-  });
+  Model m = make_model(cards, grid, [&](Model& model) { add_channel_ends(model, length, hours); });
   quenlo::testing::ScratchFolder folder;
   m.solution.file = (folder / "channel_sol.h5").string();
   INIT_SIM_STATS(m.cells, window(12.0, hours, 1.0), "Channel run", m.statistics);

@@ -115,19 +115,7 @@ Model sediment_channel(double hours, double morph_seconds, bool hump, int formul
     t.morph_accel_factor = 0.0;
   }
   if (more) more(t);
-  return make_model(cards, grid, [&](Model& model) {
-    HString level;
-    level.cells = cell_list({model.cells.grid_to_cell(n)});
-    level.times = series({0.0f, static_cast<float>(hours)});
-    level.level = series({0.0f, 0.0f});
-    mark_level_string(model.cells, level.cells);
-    model.boundaries.h_strings.push_back(level);
-    QString river;
-    river.cells = cell_list({model.cells.grid_to_cell(1)});
-    river.times = level.times;
-    river.flow = series({100.0f, 100.0f});
-    model.boundaries.q_strings.push_back(river);
-  });
+  return make_model(cards, grid, [&](Model& model) { add_channel_ends(model, n, hours); });
 }
 
 // Before any bed update the interior rate is Watanabe's A·(τ − τcr)·U/(ρ·g) with the current
@@ -198,19 +186,9 @@ TEST(Salinity, RiverInflowCarriesItsSalt) {
   cards.transport.calc_salinity = true;
   cards.transport.salinity_ic = 0.0f;
   Model m = make_model(cards, grid, [&](Model& model) {
-    HString level;
-    level.cells = cell_list({model.cells.grid_to_cell(n)});
-    level.times = series({0.0f, 10.0f});
-    level.level = series({0.0f, 0.0f});
-    mark_level_string(model.cells, level.cells);
-    model.boundaries.h_strings.push_back(level);
-    QString river;
-    river.cells = cell_list({model.cells.grid_to_cell(1)});
-    river.times = level.times;
-    river.flow = series({100.0f, 100.0f});
-    model.boundaries.q_strings.push_back(river);
+    add_channel_ends(model, n, 10.0);
     SalinitySeries sea, fresh;
-    sea.times = fresh.times = level.times;
+    sea.times = fresh.times = series({0.0f, 10.0f});
     sea.salinity = series({0.0f, 0.0f});
     fresh.salinity = series({10.0f, 10.0f});
     model.boundaries.salt_series = {sea, fresh};

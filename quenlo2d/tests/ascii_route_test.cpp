@@ -8,6 +8,7 @@
 #include "common/error.hpp"
 #include "grid/connect.hpp"
 #include "grid/telescoping.hpp"
+#include "refined_basin.hpp"
 #include "run/ascii_route.hpp"
 #include "scratch.hpp"
 #include "state/constants.hpp"
@@ -16,6 +17,7 @@ namespace quenlo2d {
 namespace {
 
 using Files = std::map<std::string, std::string>;
+using quenlo::testing::split_centre_tel;
 
 // Two 10 m cells side by side with a ghost at each end: a tide enters through the west face of
 // cell 1 and a river through the east face of cell 2.
@@ -249,22 +251,6 @@ TEST(AsciiExport, GivesFieldsTheDigitsTheyNeed) {
 
 // A telescoping model whose centre is refined, with a river, a level series, a tide and a nested
 // string, exported and read back.
-std::string split_centre_tel() {
-  return "split centre\n0 0 0 12\n"
-         "1 1 1 2 2 4 0 2 0 0 0 0 0 5\n"
-         "2 3 1 2 2 9 10 3 0 0 0 1 0 5\n"
-         "3 5 1 2 2 5 0 0 0 0 0 2 0 5\n"
-         "4 1 3 2 2 6 0 12 9 1 0 0 0 5\n"
-         "5 5 3 2 2 8 0 0 0 3 0 10 11 5\n"
-         "6 1 5 2 2 0 0 7 0 4 0 0 0 5\n"
-         "7 3 5 2 2 0 0 8 0 11 12 6 0 5\n"
-         "8 5 5 2 2 0 0 0 0 5 0 7 0 5\n"
-         "9 2.5 2.5 1 1 12 0 10 0 2 0 4 0 5\n"
-         "10 3.5 2.5 1 1 11 0 5 0 2 0 9 0 5\n"
-         "11 3.5 3.5 1 1 7 0 5 0 10 0 12 0 5\n"
-         "12 2.5 3.5 1 1 7 0 11 0 9 0 4 0 5\n";
-}
-
 BoundaryEntry outside_face(const CellGrid& g, int cell, int direction) {
   for (int k = 1; k <= g.ncface(cell); ++k) {
     if (g.face_direction(cell, k) == direction && g.is_ghost(g.face_neighbor(cell, k)))

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "boundary/time_series.hpp"
+#include "numerics/time_series.hpp"
 #include "output/time_lists.hpp"
 
 namespace quenlo2d {

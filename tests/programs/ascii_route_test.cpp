@@ -8,12 +8,14 @@
 
 #include "model_files.hpp"
 #include "scratch.hpp"
+#include "solution_records.hpp"
 #include "vexa/vexa.hpp"
 
 namespace {
 
 using quenlo::testing::run_command;
 using quenlo::testing::ScratchFolder;
+using quenlo::testing::super_blocks;
 
 // A structured ni x nj grid of 10 m cells, 5 m deep, as a telescoping file.
 std::string full_grid_tel(int ni, int nj) {
@@ -89,22 +91,6 @@ TEST(AsciiRoute, BadWindControlStopsTheRun) {
 }  // namespace
 
 namespace {
-
-// The blocks of a super-file dataset: per "TS" line its time and the values that follow it.
-std::vector<std::pair<double, std::vector<double>>> super_blocks(const std::string& text) {
-  std::vector<std::pair<double, std::vector<double>>> blocks;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("TS ")) {
-      blocks.push_back({std::stod(line.substr(5)), {}});
-    } else if (!blocks.empty() && line != "ENDDS") {
-      std::istringstream fields(line);
-      for (double v = 0.0; fields >> v;) blocks.back().second.push_back(v);
-    }
-  }
-  return blocks;
-}
 
 std::string tail(const std::string& text) {
   return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);

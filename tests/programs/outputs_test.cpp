@@ -23,6 +23,7 @@ namespace {
 using quenlo::testing::read_records;
 using quenlo::testing::Records;
 using quenlo::testing::ScratchFolder;
+using quenlo::testing::super_blocks;
 
 int run(const ScratchFolder& folder, std::string* output, const std::string& before = "") {
   return quenlo::testing::run_command(before + std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
@@ -377,22 +378,6 @@ std::vector<double> numbers_after(const std::string& text, const std::string& ma
     }
   }
   return values;
-}
-
-// The blocks of a super-file dataset: per "TS" line its time and the values that follow it.
-std::vector<std::pair<double, std::vector<double>>> super_blocks(const std::string& text) {
-  std::vector<std::pair<double, std::vector<double>>> blocks;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("TS ")) {
-      blocks.push_back({std::stod(line.substr(5)), {}});
-    } else if (!blocks.empty() && line != "ENDDS") {
-      std::istringstream fields(line);
-      for (double v = 0.0; fields >> v;) blocks.back().second.push_back(v);
-    }
-  }
-  return blocks;
 }
 
 }  // namespace

@@ -80,4 +80,21 @@ std::string telescoping_cells_text(const std::vector<SquareCell>& cells) {
   return text;
 }
 
+std::string split_centre_tel() {
+  // Slots: N(west,east) E(north,south) S(east,west) W(south,north).
+  return "split centre\n0 0 0 12\n"
+         "1 1 1 2 2 4 0 2 0 0 0 0 0 5\n"
+         "2 3 1 2 2 9 10 3 0 0 0 1 0 5\n"
+         "3 5 1 2 2 5 0 0 0 0 0 2 0 5\n"
+         "4 1 3 2 2 6 0 12 9 1 0 0 0 5\n"
+         "5 5 3 2 2 8 0 0 0 3 0 10 11 5\n"
+         "6 1 5 2 2 0 0 7 0 4 0 0 0 5\n"
+         "7 3 5 2 2 0 0 8 0 11 12 6 0 5\n"
+         "8 5 5 2 2 0 0 0 0 5 0 7 0 5\n"
+         "9 2.5 2.5 1 1 12 0 10 0 2 0 4 0 5\n"
+         "10 3.5 2.5 1 1 11 0 5 0 2 0 9 0 5\n"
+         "11 3.5 3.5 1 1 7 0 5 0 10 0 12 0 5\n"
+         "12 2.5 3.5 1 1 7 0 11 0 9 0 4 0 5\n";
+}
+
 }  // namespace quenlo::testing

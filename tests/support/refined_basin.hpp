@@ -26,4 +26,8 @@ int basin_cell_id(int ni, int nj, const std::vector<std::pair<int, int>>& refine
 // their edges: up to two per side, clockwise from the north-west corner of the cell.
 std::string telescoping_cells_text(const std::vector<SquareCell>& cells);
 
+// A 3 x 3 grid of 2 m cells whose centre is split into four 1 m cells, as a .tel file: coarse
+// cells 1..8 around the centre, fine cells 9 (SW), 10 (SE), 11 (NE) and 12 (NW).
+std::string split_centre_tel();
+
 }  // namespace quenlo::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "vexa/vexa.hpp"
 
 namespace quenlo::testing {
@@ -28,6 +30,21 @@ Records read_records(const std::filesystem::path& file_name, const std::string& 
     r.values.push_back(step);
   }
   return r;
+}
+
+std::vector<std::pair<double, std::vector<double>>> super_blocks(const std::string& text) {
+  std::vector<std::pair<double, std::vector<double>>> blocks;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("TS ")) {
+      blocks.push_back({std::stod(line.substr(5)), {}});
+    } else if (!blocks.empty() && line != "ENDDS") {
+      std::istringstream fields(line);
+      for (double v = 0.0; fields >> v;) blocks.back().second.push_back(v);
+    }
+  }
+  return blocks;
 }
 
 }  // namespace quenlo::testing

@@ -32,7 +32,7 @@ SplitName SPLIT_FILE_NAME(std::string_view name) {
 }
 
 std::filesystem::path resolve_in(const std::filesystem::path& folder, std::string_view name) {
-  const std::filesystem::path file = to_path(name);
+  std::filesystem::path file = to_path(name);
   if (file.has_parent_path() || file.is_absolute()) return file;
   return folder / file;
 }

@@ -99,7 +99,7 @@ void write_cell_field(const std::string& solution_file, const OutputConventions&
   for (int p = 1; p <= cells.npos; ++p) {
     const int c = cells.grid_to_cell(p);
     if (c == 0 || (!all_cells && cells.depth(c) + eta(c) <= drying_depth)) continue;
-    const auto k = static_cast<std::size_t>(components * (p - 1));
+    const auto k = static_cast<std::size_t>(components) * static_cast<std::size_t>(p - 1);
     values[k] = static_cast<float>((*x)(c));
     if (y) values[k + 1] = static_cast<float>((*y)(c));
   }

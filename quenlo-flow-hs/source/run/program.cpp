@@ -33,7 +33,8 @@ namespace {
 // "  - CPU time: 1 hrs, 2 min, 3 s", or minutes and seconds only below an hour.
 std::string elapsed_line(const std::string& label, float seconds) {
   const float h = std::trunc(seconds / 3600.0f);
-  const float m = static_cast<float>(static_cast<int>(seconds - 3600.0f * h) / 60);
+  const int whole_minutes = static_cast<int>(seconds - 3600.0f * h) / 60;
+  const float m = static_cast<float>(whole_minutes);
   const float s = seconds - 3600.0f * h - 60.0f * m;
   if (std::lround(h) > 0)
     return label +

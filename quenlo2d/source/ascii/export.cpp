@@ -143,6 +143,7 @@ void write_bnd(const ExportSource& m, const std::vector<int>& slots,
   write_strings(out, all_strings(b.flux_strings));
   out.line("");
   std::vector<std::vector<BoundaryEntry>> wse;
+  wse.reserve(slots.size());
   for (int s : slots) wse.push_back(string_entries(b.wse_strings, s));
   write_strings(out, wse);
   out.line("");

@@ -175,7 +175,7 @@ void resolve_gate_schedule(BoundaryCards& b) {
            " gates");
     for (int g = 0; g < n; ++g) {
       TidalGate& gate = b.gates[static_cast<std::size_t>(g)];
-      const auto at = static_cast<std::size_t>(3 * g);
+      const auto at = 3 * static_cast<std::size_t>(g);
       gate.open_start = static_cast<float>(v[at]);
       gate.period = static_cast<float>(v[at + 1]);
       gate.open_duration = static_cast<float>(v[at + 2]);
@@ -199,7 +199,7 @@ void resolve_gate_schedule(BoundaryCards& b) {
     for (int g = 0; g < n; ++g) {
       TidalGate& gate = b.gates[static_cast<std::size_t>(g)];
       for (; w < ends[static_cast<std::size_t>(g)]; ++w) {
-        const auto at = static_cast<std::size_t>(n + 2 * w);
+        const auto at = static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(w);
         gate.window_start.push_back(static_cast<float>(v[at]));
         gate.window_duration.push_back(static_cast<float>(v[at + 1]));
       }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "boundary/boundary_cards.hpp"
-#include "boundary/time_series.hpp"
 #include "grid/cell_grid.hpp"
+#include "numerics/time_series.hpp"
 
 namespace quenlo2d {
 

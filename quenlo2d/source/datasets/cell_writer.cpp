@@ -77,8 +77,8 @@ void write_cell_dataset(const CellGrid& grid, const quenlo::Array<int>& idry,
     const int c = grid.file_cell_index(i);
     if (c == 0 || (!all_cells && idry(c) != 1)) continue;
     for (int k = 0; k < nc; ++k)
-      buffer[static_cast<std::size_t>((i - 1) * nc + k)] =
-          (*components[static_cast<std::size_t>(k)])(c);
+      buffer[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(nc) +
+             static_cast<std::size_t>(k)] = (*components[static_cast<std::size_t>(k)])(c);
   }
   const int status = nc == 1 ? VX_WRITE_SCALAR_TIMESTEP(dataset.id(), output_time, n, buffer)
                              : VX_WRITE_VECTOR_TIMESTEP(dataset.id(), output_time, n, nc, buffer);

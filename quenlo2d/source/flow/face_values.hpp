@@ -41,9 +41,4 @@ inline float face_value(const CellGrid& grid, const Array<int>& idry, const Arra
 // Which of the two momentum components an equation is for.
 enum class Component { u, v };
 
-// The face directions that carry the pressure of a component: east (+) and west (−) for u,
-// north (+) and south (−) for v.
-inline int plus_direction(Component c) { return c == Component::u ? 2 : 1; }
-inline int minus_direction(Component c) { return c == Component::u ? 4 : 3; }
-
 }  // namespace quenlo2d

@@ -65,9 +65,9 @@ void longshore_current(const CellGrid& grid, const SourceContext& ctx, const Rol
         weight += c;
       }
       if (e < last) {
-        const int m = list.entries[static_cast<std::size_t>(e + 1)].cell;
+        const int m = list.entries[static_cast<std::size_t>(e) + 1].cell;
         const float c = conductance(k, m);
-        sum += current[static_cast<std::size_t>(e + 1)] * c;
+        sum += current[static_cast<std::size_t>(e) + 1] * c;
         weight += c;
       }
       current[static_cast<std::size_t>(e)] =

@@ -96,8 +96,9 @@ void READ_TEL_FILE(const std::filesystem::path& file, CellGrid& g, FlowState& fl
     g.file_cell_index(i) = ++active;
     int faces = 0;
     for (int side = 1; side <= 4; ++side) {
-      int& p = t.slot[2 * side - 1];
-      int& q = t.slot[2 * side];
+      const int first = 2 * side - 1;  // the side's two slots: first and first + 1
+      int& p = t.slot[first];
+      int& q = t.slot[first + 1];
       const bool p_active = active_id(p), q_active = active_id(q);
       if (p_active) {
         if (q != 0 && !q_active) q = kGhostSlot;

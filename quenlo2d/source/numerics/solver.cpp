@@ -29,6 +29,13 @@ SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl
     }
     if (c.relaxed) eq.su(p) += keep * diagonal(p) * phi(p);
   }
+  return solve_with_diagonal(s, idry, c, diagonal, true, eq, phi, work);
+}
+
+SolveOutcome solve_with_diagonal(const Stencil& s, const Array<int>& idry, const SolveControl& c,
+                                 const Array<float>& diagonal, bool factorise, Equation& eq,
+                                 Array<float>& phi, KrylovWorkspace* work) {
+  const int n = s.num_active_cells;
   const EquationRows rows = rows_of(s, eq);
   const float* x = phi.data();
   const double sum = quenlo::ordered_sum(1, n, [&](int p) {
@@ -50,13 +57,16 @@ SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl
         GSITER2D(s, eq, diagonal, c.max_iterations, phi);
       }
       break;
-    case LinearSolver::bicgstab:
+    case LinearSolver::bicgstab: {
       if (work == nullptr) quenlo::fatal_error("ERROR: the BICGSTAB solver was not set up");
-      out.residual_norm = BICGSTAB_SOLVE(s, eq, diagonal, idry, c.max_iterations, *work, phi);
+      const float final_norm =
+          BICGSTAB_SOLVE(s, eq, diagonal, idry, c.max_iterations, *work, phi, factorise);
+      if (factorise) out.residual_norm = final_norm;
       break;
+    }
     case LinearSolver::gmres:
       if (work == nullptr) quenlo::fatal_error("ERROR: the GMRES solver was not set up");
-      GMRES_SOLVE(s, eq, diagonal, c.max_iterations, *work, phi);
+      GMRES_SOLVE(s, eq, diagonal, c.max_iterations, *work, phi, factorise);
       break;
   }
   // A NaN or an infinity anywhere ruins the step; so does a norm that is not finite.

@@ -2,8 +2,6 @@
 // The solver driver: forms the relaxed diagonal of an equation, records its normalised residual,
 // hands the system to the chosen linear method and checks the result.
 
-#include <array>
-
 #include "numerics/krylov.hpp"
 #include "state/settings.hpp"
 
@@ -17,18 +15,6 @@ struct SolveControl {
   bool over_relax = false;  // point iteration with ω = 1.8 (the pressure correction)
   int max_iterations = 0;   // sweeps, BiCGSTAB steps or GMRES restart cycles
 };
-
-// The work limit of each equation (index 1 pressure correction, 2 U, 3 V, 4 sediment,
-// 5 salinity) under each method: sweeps, BiCGSTAB steps or GMRES restart cycles.
-inline std::array<int, 6> solver_work_limits(LinearSolver method) {
-  switch (method) {
-    case LinearSolver::gauss_seidel: return {0, 80, 5, 5, 5, 5};
-    case LinearSolver::gauss_seidel_sor: return {0, 60, 5, 5, 15, 5};
-    case LinearSolver::bicgstab: return {0, 60, 5, 5, 5, 5};
-    case LinearSolver::gmres: return {0, 10, 5, 5, 3, 2};
-  }
-  return {};
-}
 
 // What the pressure correction needs of a momentum solve, per active cell.
 struct SimplecDiagonals {
@@ -47,5 +33,13 @@ struct SolveOutcome {
 SolveOutcome SOLVER(const Stencil& stencil, const Array<int>& idry, const SolveControl& control,
                     Equation& eq, Array<float>& phi, KrylovWorkspace* work = nullptr,
                     const SimplecDiagonals& simplec = {});
+
+// The part of a solve that follows the relaxed diagonal: records the normalised residual, runs the
+// chosen method and checks φ. With `factorise` false the Krylov methods keep the factors already
+// in `work`; with it true BiCGSTAB reports its own final norm in place of the starting one.
+SolveOutcome solve_with_diagonal(const Stencil& stencil, const Array<int>& idry,
+                                 const SolveControl& control, const Array<float>& diagonal,
+                                 bool factorise, Equation& eq, Array<float>& phi,
+                                 KrylovWorkspace* work);
 
 }  // namespace quenlo2d

@@ -1,10 +1,7 @@
 #include "numerics/transport_equation.hpp"
 
-#include <cmath>
-
 #include "common/error.hpp"
 #include "common/parallel.hpp"
-#include "numerics/point_iteration.hpp"
 
 namespace quenlo2d {
 
@@ -188,38 +185,7 @@ SolveOutcome TRANSPORT_SOLVE(const Stencil& s, const Array<int>& idry, Transport
     const float keep = 1.0f - c.relaxation;
     for (int p = 1; p <= n; ++p) eq.su(p) += keep * diagonal(p) * phi(p);
   }
-  const double sum = quenlo::ordered_sum(1, n, [&](int p) {
-    const float q = cell_residual(s, eq, diagonal, phi, p) / diagonal(p);
-    return static_cast<float>(idry(p)) * q * q;
-  });
-  SolveOutcome out;
-  out.residual_norm = static_cast<float>(std::sqrt(sum / std::max(1, n)));
-  switch (c.method) {
-    case LinearSolver::gauss_seidel: GSITER2D(s, eq, diagonal, c.max_iterations, phi); break;
-    case LinearSolver::gauss_seidel_sor:
-      // Over-relaxed sweeps only for an equation that asks for them (salinity).
-      if (c.over_relax) {
-        GSITER2D_SOR(s, eq, diagonal, c.max_iterations, phi);
-      } else {
-        GSITER2D(s, eq, diagonal, c.max_iterations, phi);
-      }
-      break;
-    case LinearSolver::bicgstab:
-      BICGSTAB_SOLVE(s, eq, diagonal, idry, c.max_iterations, *work, phi, false);
-      break;
-    case LinearSolver::gmres:
-      GMRES_SOLVE(s, eq, diagonal, c.max_iterations, *work, phi, false);
-      break;
-  }
-  for (int p = 1; p <= n; ++p) {
-    if (!std::isfinite(phi(p))) {
-      out.failed_cell = p;
-      out.ok = false;
-      break;
-    }
-  }
-  if (!std::isfinite(out.residual_norm)) out.ok = false;
-  return out;
+  return solve_with_diagonal(s, idry, c, diagonal, false, eq, phi, work);
 }
 
 }  // namespace quenlo2d

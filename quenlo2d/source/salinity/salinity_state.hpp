@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "boundary/time_series.hpp"
 #include "common/array.hpp"
+#include "numerics/time_series.hpp"
 #include "state/boundaries.hpp"
 
 namespace quenlo2d {

@@ -102,23 +102,13 @@ bool HARD_BOTTOM_READ(const CellGrid& grid, const FlowState& flow, const std::st
   return !sed.hard_bottom_cells.empty();
 }
 
-SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
-                       const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
-                       bool waves_coupled) {
-  SedimentState st;
-  Array<float> single_d50;
-  if (s.single_size_bed) {
-    size_single_bed(grid, grid_file, s, single_d50);
-    st.nsed = 1;
-    st.nlayers = 1;
-    st.grain_diameter = s.grain_diameter;
-  } else {
-    GRADED_BED_INIT(grid, grid_file, s, st);
-  }
-  const int n = grid.num_cells, nk = st.nsed;
-  const bool graded = !s.single_size_bed;
-  const float s1 = s.sed_density / hydro.water_density - 1.0f;
+namespace {
 
+// Each class's dimensionless size, critical shear stress and settling velocity (given on the
+// cards or by the chosen formula); a single-size bed's one class has both limits at its size.
+void class_properties(const SedimentSettings& s, const HydroSettings& hydro, SedimentState& st) {
+  const int nk = st.nsed;
+  const float s1 = s.sed_density / hydro.water_density - 1.0f;
   st.fall_velocity = Array<float>(nk);
   st.dstar_class = Array<float>(nk);
   st.taucr_class = Array<float>(nk);
@@ -136,13 +126,93 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
       st.fall_velocity(k) = fall_velocity_soulsby(d, st.dstar_class(k), viscosity);
     }
   }
-  if (!graded) {
+  if (s.single_size_bed) {
     st.class_limits = Array<float>(nk + 1);
     st.class_limits_ln = Array<float>(nk + 1);
     st.class_limits(1) = st.grain_diameter(1);
     st.class_limits(2) = st.grain_diameter(1);
     for (int k = 1; k <= nk + 1; ++k) st.class_limits_ln(k) = std::log(st.class_limits(k));
   }
+}
+
+// Each cell's starting bed, mixing layer and adaptation lengths, and the grain sizes and
+// settling of its median.
+void cell_grain_properties(const CellGrid& grid, const SedimentSettings& s,
+                           const HydroSettings& hydro, const FlowState& flow, SedimentState& st) {
+  const int n = grid.num_cells;
+  const bool graded = !s.single_size_bed;
+  const float s1 = s.sed_density / hydro.water_density - 1.0f;
+  const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
+  const float d = st.grain_diameter(1);
+  for (int i = 1; i <= n; ++i) {
+    st.zb1(i) = flow.zb(i);
+    st.zb_initial(i) = flow.zb(i);
+    st.hardzb(i) = -999.0f;
+    st.mixing_layer_thickness(i) = s.mixing_thickness;
+    if (graded) {
+      // The cell's median decides its own grain size and settling.
+      st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
+      st.fall_velocity_cell(i) =
+          s.fall_vel_form == FallVelocityForm::wu
+              ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
+              : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
+    } else {
+      // A single-size bed: the sizes of its grain, with the cell's median and a coarse tail of
+      // 2.5 times that median.
+      st.d16_cell(i) = st.d35_cell(i) = st.d84_cell(i) = d;
+      st.d90_cell(i) = 2.5f * st.d50_cell(i);
+      if (st.d50_cell(i) == d) {
+        st.dstar_cell(i) = st.dstar_class(1);
+        st.fall_velocity_cell(i) = st.fall_velocity(1);
+      } else {
+        st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
+        st.fall_velocity_cell(i) =
+            s.fall_vel_form == FallVelocityForm::wu
+                ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
+                : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
+      }
+    }
+    st.adapt_length_total_cell(i) = s.adapt_length_total;
+    st.adapt_length_bed_cell(i) = s.adapt_length_bed;
+    st.adapt_length_susp_cell(i) = s.adapt_length_susp;
+  }
+}
+
+// The hard bottoms of the cards' dataset and of the tidal gates, and the list of their cells.
+void hard_bottoms(const CellGrid& grid, const FlowState& flow, const Boundaries& b,
+                  const std::string& grid_file, SedimentSettings& s, SedimentState& st) {
+  if (s.hard_bottom_on) {
+    s.hard_bottom_on = HARD_BOTTOM_READ(grid, flow, grid_file, s.hard_bottom_path, st);
+  }
+  // Tidal-gate cells never erode below their crest.
+  for (const TidalGate& gate : b.tidal_gates) {
+    for (int c : gate.cells) st.hardzb(c) = std::max(st.hardzb(c), gate.crest);
+  }
+  // Every cell with a hard bottom, the gates' among them, in cell order.
+  st.hard_bottom_cells.clear();
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
+    if (st.hardzb(i) > -998.0f) st.hard_bottom_cells.push_back(i);
+  }
+}
+
+}  // namespace
+
+SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
+                       const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
+                       bool waves_coupled) {
+  SedimentState st;
+  Array<float> single_d50;
+  if (s.single_size_bed) {
+    size_single_bed(grid, grid_file, s, single_d50);
+    st.nsed = 1;
+    st.nlayers = 1;
+    st.grain_diameter = s.grain_diameter;
+  } else {
+    GRADED_BED_INIT(grid, grid_file, s, st);
+  }
+  const int n = grid.num_cells, nk = st.nsed;
+  const bool graded = !s.single_size_bed;
+  class_properties(s, hydro, st);
 
   for (Array2<float>* a :
        {&st.Ctk, &st.Ctk1, &st.Ctkstar, &st.CtstarP, &st.suspended_fraction, &st.hiding_factor,
@@ -200,51 +270,8 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
   st.suspended_fraction.fill(1.0f);
   st.total_suspended_fraction.fill(1.0f);
   st.alphat.fill(1.0f);
-  const float d = st.grain_diameter(1);
-  for (int i = 1; i <= n; ++i) {
-    st.zb1(i) = flow.zb(i);
-    st.zb_initial(i) = flow.zb(i);
-    st.hardzb(i) = -999.0f;
-    st.mixing_layer_thickness(i) = s.mixing_thickness;
-    if (graded) {
-      // The cell's median decides its own grain size and settling.
-      st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
-      st.fall_velocity_cell(i) =
-          s.fall_vel_form == FallVelocityForm::wu
-              ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
-              : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
-    } else {
-      // A single-size bed: the sizes of its grain, with the cell's median and a coarse tail of
-      // 2.5 times that median.
-      st.d16_cell(i) = st.d35_cell(i) = st.d84_cell(i) = d;
-      st.d90_cell(i) = 2.5f * st.d50_cell(i);
-      if (st.d50_cell(i) == d) {
-        st.dstar_cell(i) = st.dstar_class(1);
-        st.fall_velocity_cell(i) = st.fall_velocity(1);
-      } else {
-        st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
-        st.fall_velocity_cell(i) =
-            s.fall_vel_form == FallVelocityForm::wu
-                ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
-                : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
-      }
-    }
-    st.adapt_length_total_cell(i) = s.adapt_length_total;
-    st.adapt_length_bed_cell(i) = s.adapt_length_bed;
-    st.adapt_length_susp_cell(i) = s.adapt_length_susp;
-  }
-  if (s.hard_bottom_on) {
-    s.hard_bottom_on = HARD_BOTTOM_READ(grid, flow, grid_file, s.hard_bottom_path, st);
-  }
-  // Tidal-gate cells never erode below their crest.
-  for (const TidalGate& gate : b.tidal_gates) {
-    for (int c : gate.cells) st.hardzb(c) = std::max(st.hardzb(c), gate.crest);
-  }
-  // Every cell with a hard bottom, the gates' among them, in cell order.
-  st.hard_bottom_cells.clear();
-  for (int i = 1; i <= grid.num_active_cells; ++i) {
-    if (st.hardzb(i) > -998.0f) st.hard_bottom_cells.push_back(i);
-  }
+  cell_grain_properties(grid, s, hydro, flow, st);
+  hard_bottoms(grid, flow, b, grid_file, s, st);
   return st;
 }
 

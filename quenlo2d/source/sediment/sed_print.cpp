@@ -31,24 +31,9 @@ constexpr std::size_t method_width = 32;
 
 std::string f62(float v) { return field_fixed(v, 6, 2); }
 
-}  // namespace
-
-void SED_PRINT(const SedimentSettings& s, const SedimentState& sed, const CellGrid& grid,
-               const HydroSettings& hydro, double dt) {
-  line("");
-  if (!s.sediment_on) {
-    line("Sediment Transport:     OFF");
-    log::flush();
-    return;
-  }
-  line("Sediment Transport:     ON");
-  line("  Transport Model:            " +
-       name_of(sed_model_names, static_cast<int>(s.sed_model), 1, 10));
-  line("  Transport Capacity Formula: " +
-       name_of(sed_formula_names, static_cast<int>(s.sed_formula), 1, 10));
-  line("  Transport Time Step:   " + field_fixed(dt, 8, 2) + " sec");
-  line("  Morphologic Time Step: " + field_fixed(dt, 8, 2) + " sec");
-  const int na = grid.num_active_cells;
+// The grain size of a single-size bed, or the classes of a graded one with the range of their
+// fractions and of the D35, D50 and D90 over the `na` active cells.
+void print_grain_sizes(const SedimentSettings& s, const SedimentState& sed, int na) {
   if (s.single_size_bed) {
     line("  Single Sediment Size: " +
          field_fixed(static_cast<double>(sed.grain_diameter(1)) * 1000.0, 8, 3) + "   mm");
@@ -96,8 +81,11 @@ void SED_PRINT(const SedimentSettings& s, const SedimentState& sed, const CellGr
     }
     line(row);
   }
-  line(s.morph_during_ramp ? "  Bed change calculated during ramp period"
-                           : "  Bed change NOT calculated during ramp period");
+}
+
+// The adaptation method of the total load, or those of the bed and suspended loads, with their
+// lengths, times or coefficients.
+void print_adaptation(const SedimentSettings& s) {
   line("  Total-load adaptation coefficient method: " +
        name_of(adapt_names_total, static_cast<int>(s.adapt_method_total), 1, method_width));
   switch (s.adapt_method_total) {
@@ -147,6 +135,29 @@ void SED_PRINT(const SedimentSettings& s, const SedimentState& sed, const CellGr
       }
       break;
   }
+}
+
+}  // namespace
+
+void SED_PRINT(const SedimentSettings& s, const SedimentState& sed, const CellGrid& grid,
+               const HydroSettings& hydro, double dt) {
+  line("");
+  if (!s.sediment_on) {
+    line("Sediment Transport:     OFF");
+    log::flush();
+    return;
+  }
+  line("Sediment Transport:     ON");
+  line("  Transport Model:            " +
+       name_of(sed_model_names, static_cast<int>(s.sed_model), 1, 10));
+  line("  Transport Capacity Formula: " +
+       name_of(sed_formula_names, static_cast<int>(s.sed_formula), 1, 10));
+  line("  Transport Time Step:   " + field_fixed(dt, 8, 2) + " sec");
+  line("  Morphologic Time Step: " + field_fixed(dt, 8, 2) + " sec");
+  print_grain_sizes(s, sed, grid.num_active_cells);
+  line(s.morph_during_ramp ? "  Bed change calculated during ramp period"
+                           : "  Bed change NOT calculated during ramp period");
+  print_adaptation(s);
   line("  Sediment Density: " + field_fixed(s.sed_density, 8, 2) + " kg/m^3");
   line("  Sediment Porosity: " + f62(s.sed_porosity));
   line(s.hard_bottom_on ? "  Hardbottom:          ON" : "  Hardbottom:          OFF");

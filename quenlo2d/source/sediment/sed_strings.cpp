@@ -167,7 +167,7 @@ std::vector<float> sed_string_rates(SedString& string, double time_hours, int ns
   const std::vector<float>& t = string.times;
   const int n = static_cast<int>(t.size());
   while (string.interval + 1 < n &&
-         static_cast<double>(t[static_cast<std::size_t>(string.interval + 1)]) <=
+         static_cast<double>(t[static_cast<std::size_t>(string.interval) + 1]) <=
              time_hours + 1e-20) {
     ++string.interval;
   }

@@ -46,12 +46,6 @@ struct Clock {
   bool finished() const { return time >= end_time - kTimeTolerance; }
 };
 
-// True once `clock` has reached `target` seconds, within the clock's tolerance. Every output
-// schedule asks this one question.
-inline bool time_reached(const Clock& clock, double target) {
-  return clock.time >= target - kTimeTolerance;
-}
-
 // Sets the time and step at the start of a run: time = start_time, dt = dt_base.
 void CLOCK_START(Clock& clock, double start_time);
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <iostream>
 
-#include "boundary/time_series.hpp"
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "common/paths.hpp"
+#include "numerics/time_series.hpp"
 #include "weather/met_files.hpp"
 #include "weather/wind_cards.hpp"
 #include "weather/wind_stress.hpp"

@@ -289,21 +289,6 @@ int VX_VECTOR_DATASET_GROUP_ID(int location) {
   return hand_out_group(vxVectorDatasetGroupId(parent, id), id, location, handle);
 }
 
-namespace {
-
-int search_size(int (*search)(hid_t, int&, int&), int location, int& count, int& max_length) {
-  const hid_t id = location_of(location);
-  return id < 0 ? -1 : search(id, count, max_length);
-}
-
-int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location, int count,
-                 int max_length, std::vector<std::string>& paths) {
-  const hid_t id = location_of(location);
-  return id < 0 ? -1 : search(id, count, max_length, paths);
-}
-
-}  // namespace
-
 int VX_GET_SCALAR_DATASETS_INFO(int location, int& count, int& max_length) {
   return search_size(vxGetScalarDatasetsInfo, location, count, max_length);
 }

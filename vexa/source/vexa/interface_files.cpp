@@ -165,21 +165,6 @@ int VX_GET_GROUP_ABSOLUTE_PATH(int group, int size, std::string& path) {
   return id < 0 ? -1 : vxGetGroupAbsolutePath(id, size, path);
 }
 
-namespace {
-
-int search_size(int (*search)(hid_t, int&, int&), int location, int& count, int& max_length) {
-  const hid_t id = location_of(location);
-  return id < 0 ? -1 : search(id, count, max_length);
-}
-
-int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location, int count,
-                 int max_length, std::vector<std::string>& paths) {
-  const hid_t id = location_of(location);
-  return id < 0 ? -1 : search(id, count, max_length, paths);
-}
-
-}  // namespace
-
 int VX_GRP_PTHS_SZ_FOR_MESHES(int location, int& count, int& max_length) {
   return search_size(vxGrpPthsSzForMeshes, location, count, max_length);
 }

@@ -53,11 +53,6 @@ inline float capacity_concentration(float rate, float sed_density, float speed, 
   return sed_density * rate / (speed * depth + capacity_epsilon);
 }
 
-// The suspended share of the load.
-inline float suspended_share(const LoadRates& q) {
-  return std::max(q.suspended, capacity_epsilon) / std::max(q.bed + q.suspended, capacity_epsilon);
-}
-
 // Formula 1: the non-equilibrium total-load capacity of Camenen and Larson under waves and
 // current (see physics/lund_transport.hpp), in single precision with the program's gravity and
 // bedform roughness always on. The friction belongs to the cell; the rates to each class.

@@ -12,7 +12,8 @@ void HIDING_EXPOSURE(const CellGrid& grid, const SedimentSettings& s, SedimentSt
   const int n = grid.num_active_cells, nk = sed.nsed;
   const float m = s.hiding_exposure_coef;
   const std::span<const float> d = sed.grain_diameter.span();
-  if (s.variable_d50_on) {
+  // The branches differ inside their loops, which clang-tidy does not compare behind a pragma.
+  if (s.variable_d50_on) {  // NOLINT(bugprone-branch-clone)
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
     for (int i = 1; i <= n; ++i) {
       for (int k = 1; k <= nk; ++k)

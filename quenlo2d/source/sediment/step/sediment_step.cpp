@@ -640,12 +640,12 @@ void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, Sedi
   }
 }
 
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
-              Equation& eq, KrylovWorkspace* work) {
-  const CellGrid& grid = in.grid;
-  const SedimentSettings& s = in.settings;
-  const int n = grid.num_cells, na = grid.num_active_cells;
-  // The start of the step: the levels of the last step.
+namespace {
+
+// The levels of the last step, which the step starts from and its bed change is added to.
+void keep_start_of_step(const CellGrid& grid, const SedimentSettings& s, const FlowState& flow,
+                        SedimentState& sed) {
+  const int n = grid.num_cells;
   for (int i = 1; i <= n; ++i) {
     sed.zb1(i) = flow.zb(i);
     for (int k = 1; k <= sed.nsed; ++k) {
@@ -654,12 +654,19 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       sed.pbk1(i, k) = sed.pbk(i, k, 1);
     }
   }
-  const bool graded = !s.single_size_bed;
-  if (graded) {
+  if (!s.single_size_bed) {
     for (int j = 1; j <= sed.nlayers; ++j)
       for (int i = 1; i <= n; ++i) sed.db1(i, j) = sed.db(i, j);
   }
+}
 
+// The capacity concentrations of the step, ramped and capped, with the inflow values, the
+// adaptation lengths, the total-load correction and the mixing layer.
+void capacity_of_step(const SedimentContext& in, FlowState& flow, CellWaves& waves,
+                      SedimentState& sed) {
+  const CellGrid& grid = in.grid;
+  const SedimentSettings& s = in.settings;
+  const int n = grid.num_cells;
   if (sed.constant_waves) CONSTANT_WAVES(in, flow, waves);
   if (sed.nsed > 1 || s.variable_d50_on || s.tracer_on) HIDING_EXPOSURE(grid, s, sed);
   SED_CAPACITY(in, flow, waves, sed);
@@ -672,7 +679,6 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       sed.CtstarP(i, k) = std::min(sed.CtstarP(i, k), max_concentration);
     }
   }
-  const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
   SED_ADAPTATION(in, flow, sed);
   TOTAL_LOAD_CORRECTION(in, flow, sed);
   MIXING_LAYER(in, waves, sed);
@@ -682,14 +688,24 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
     sed.total_load_corr1 = sed.total_load_corr;
     sed.first_step = false;
   }
+}
 
+// The sediment iterations: each class's concentration solved, then the bed-slope and wave terms
+// and (when the bed moves) the bed change, until the residuals settle. Logs the residuals.
+void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowState& flow,
+                            SedimentState& sed, CellWaves& waves, Equation& eq,
+                            KrylovWorkspace* work) {
+  const CellGrid& grid = in.grid;
+  const SedimentSettings& s = in.settings;
+  const int n = grid.num_cells;
+  const bool graded = !s.single_size_bed;
   const bool show_pbk = sed.nsed > 1 && s.sed_coupling;
   const std::string header =
       show_pbk ? "Sediment: itersed    errCtk        errpbk" : "Sediment: itersed    errCtk";
   log::console(header);
   const Stencil stencil = stencil_of(grid);
-  TransportSolve solve =
-      transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment), na);
+  TransportSolve solve = transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment),
+                                             grid.num_active_cells);
   Array<float> column(n), inflow(n);
   float previous = 0.0f, previous_pbk = 0.0f;
   int iterations = 0;
@@ -737,26 +753,36 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
     log::diagnostic(line);
     if (iterations < s.sed_max_iter - 1) log::console(line);
   }
+}
 
-  SEDTOTAL(grid, s, flow, waves, sed);
-  if (graded) {
-    SEDPERCENT(grid, sed);
-    const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
-    const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
-    for (int i = 1; i <= na; ++i) {
-      const float d = sed.d50_cell(i);
-      sed.dstar_cell(i) = dimensionless_grain_size(d, s1, grav, viscosity);
-      sed.fall_velocity_cell(i) = s.fall_vel_form == FallVelocityForm::wu
-                                      ? fall_velocity_wu(wu, d, sed.dstar_cell(i))
-                                      : fall_velocity_soulsby(d, sed.dstar_cell(i), viscosity);
-    }
+// On a graded bed, the median size of the new surface layer sets each cell's dimensionless
+// grain size and fall velocity.
+void grain_of_new_bed(const SedimentContext& in, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  SEDPERCENT(in.grid, sed);
+  const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
+  const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
+  for (int i = 1; i <= in.grid.num_active_cells; ++i) {
+    const float d = sed.d50_cell(i);
+    sed.dstar_cell(i) = dimensionless_grain_size(d, s1, grav, viscosity);
+    sed.fall_velocity_cell(i) = s.fall_vel_form == FallVelocityForm::wu
+                                    ? fall_velocity_wu(wu, d, sed.dstar_cell(i))
+                                    : fall_velocity_soulsby(d, sed.dstar_cell(i), viscosity);
   }
+}
+
+// The bed change applied (a change that is not finite or larger than half the depth stops the
+// run), avalanching, and the new depth.
+void apply_bed_change(const SedimentContext& in, FlowState& flow, SedimentState& sed,
+                      CellWaves& waves, Equation& eq) {
+  const CellGrid& grid = in.grid;
+  const int na = grid.num_active_cells;
   for (int i = 1; i <= na; ++i) {
     if (!std::isfinite(sed.dz(i))) not_finite("bed change", grid, i);
     if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) large_bed_change(grid, flow, waves, sed, eq, i);
     flow.zb(i) = sed.zb1(i) + sed.dz(i);
   }
-  if (s.avalanching_on) AVALANCHE_BED(in, sed, flow);
+  if (in.settings.avalanching_on) AVALANCHE_BED(in, sed, flow);
   // The new depth; the suspended mass per unit area stays where the water stays.
   const float dry = in.hydro.drying_depth;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
@@ -767,8 +793,22 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
       for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
     }
   }
+}
+
+}  // namespace
+
+void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
+              Equation& eq, KrylovWorkspace* work) {
+  const SedimentSettings& s = in.settings;
+  const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
+  keep_start_of_step(in.grid, s, flow, sed);
+  capacity_of_step(in, flow, waves, sed);
+  iterate_concentrations(in, bed_update, flow, sed, waves, eq, work);
+  SEDTOTAL(in.grid, s, flow, waves, sed);
+  if (!s.single_size_bed) grain_of_new_bed(in, sed);
+  apply_bed_change(in, flow, sed, waves, eq);
   if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
-  BOUND_CONC(grid, in.boundaries, flow, sed);
+  BOUND_CONC(in.grid, in.boundaries, flow, sed);
 }
 
 }  // namespace quenlo2d

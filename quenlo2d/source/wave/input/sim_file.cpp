@@ -157,7 +157,7 @@ void READ_SIM_FILE(const std::string& name, WaveModel& model, bool given) {
 std::string STEER_SIM_NAMES(const WaveRunContext& run, WaveModel& model) {
   std::string path = trim(run.wave_sim_path);
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += "/";
-  const std::string name = path + trim(run.wave_sim_file);
+  std::string name = path + trim(run.wave_sim_file);
   READ_SIM_FILE(name, model);
   for (int slot = 0; slot < wave_file_slots; ++slot) {
     if (slot == slot_vexa) continue;

@@ -216,7 +216,7 @@ void WRITE_WAVE_OUTPUT(WaveModel& model) {
       OutputFile& obs = *model.open.obs_spectra;
       obs.line(field_integer(static_cast<long long>(model.condition.wave_condition_id), 10) +
                field_integer(p.i, 5) + field_integer(p.j, 5) +
-               field_integer(90 * model.grid.wave_imod, 5) +
+               field_integer(90LL * model.grid.wave_imod, 5) +
                field_fixed(model.results.wave_height(iw, jw), 8, 3));
       write_spectrum_rows(obs, model, k + 1);
       std::string line =

@@ -623,7 +623,7 @@ MarchGrid mirrored_grid(const MarchGrid& grid, const ReflectionMaps& reflection)
           if (!reflecting && !(shoreward >= 1 && shoreward <= 5))
             code = code == 1 ? 8 : (code == 3 ? 9 : (code == 4 ? 6 : 7));
           break;
-        case 2: code = 3; break;
+        case 2:
         case 9: code = 3; break;
         case 6: code = 4; break;
         case 7: code = 5; break;

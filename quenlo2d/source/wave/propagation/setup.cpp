@@ -58,7 +58,7 @@ bool runup_column(const SetupInputs& in, int c, MarchGrid& grid, WaveCoreState& 
   const float surge = in.condition.condition_surge;
   const float tp = in.condition.peak_period;
   bool flooded = false;
-  const auto& cells = in.runup_by_column[static_cast<std::size_t>(c + 1)];
+  const auto& cells = in.runup_by_column[static_cast<std::size_t>(c) + 1];
   for (int j = 1; j <= nj; ++j) {
     if (h(c + 1, j) > 0.05f && eta(c, j) > 0.01f) eta(c, j) = 0.5f * eta(c, j) + 0.005f;
     if (!(h(c, j) > wet_depth && 0.5f * core.march_height(c, j) >= h(c + 1, j)) ||
@@ -204,7 +204,7 @@ void OVERTOPPING_COLUMN(const SetupInputs& in, int c, MarchGrid& grid, WaveCoreS
   if (c + 1 > grid.work_ni) return;
   const int ni = grid.work_ni;
   Array2<float>& h = grid.work_depth;
-  for (int q : in.mound_by_column[static_cast<std::size_t>(c + 1)]) {
+  for (int q : in.mound_by_column[static_cast<std::size_t>(c) + 1]) {
     const MoundCell& cell = in.lists.mound_cells[static_cast<std::size_t>(q)];
     const int r = cell.row;
     const float height = core.march_height(c, r);

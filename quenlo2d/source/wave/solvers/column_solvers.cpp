@@ -46,7 +46,7 @@ bool pack_rows(ColumnSystem& system) {
   const int n = system.n;
   bool placed = true;
   for (int r = 1; r <= n; ++r) {
-    const auto base = static_cast<std::size_t>(4 * (r - 1));
+    const auto base = 4 * static_cast<std::size_t>(r - 1);
     int count = 0;
     if (std::fabs(system.coef(r, 1)) >= absent_coefficient) {
       if (system.index(r, 1) != r) placed = false;
@@ -78,7 +78,7 @@ float relaxation_sweep(ColumnSystem& system, float start_largest) {
   for (int r = 1; r <= n; ++r) {
     const int count = system.packed_count[static_cast<std::size_t>(r - 1)];
     if (count < 0) continue;
-    const auto base = static_cast<std::size_t>(4 * (r - 1));
+    const auto base = 4 * static_cast<std::size_t>(r - 1);
     float s = 0.0f;
     for (int t = 0; t < count; ++t) {
       const float neighbour = x[system.packed_index[base + static_cast<std::size_t>(t)]];
@@ -87,7 +87,7 @@ float relaxation_sweep(ColumnSystem& system, float start_largest) {
       s += system.packed_coef[base + static_cast<std::size_t>(t)] * neighbour;
     }
     const float old = x[r];
-    const float updated = (rhs[r] - s) / system.col_coef[static_cast<std::size_t>(5 * (r - 1))];
+    const float updated = (rhs[r] - s) / system.col_coef[5 * static_cast<std::size_t>(r - 1)];
     x[r] = updated;
     if (std::fabs(old) >= counted && old != 0.0f)
       measure = std::max(measure, std::fabs((updated - old) / old));
@@ -199,13 +199,18 @@ SolveReport ADI(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
     const auto longest = static_cast<std::size_t>(std::max(rows, bins));
     std::vector<float> lo(longest), di(longest), up(longest), rh(longest), cp(longest), dp(longest),
         line(longest);
+    // Row `row` and bin `b` (both from 0) of the system.
+    auto at = [bins](int row, int b) {
+      return static_cast<std::size_t>(row) * static_cast<std::size_t>(bins) +
+             static_cast<std::size_t>(b);
+    };
     bool converged = false;
     while (report.sweeps < limits.iterations) {
       ++report.sweeps;
       // Bin lines, row by row; rows below and above (or a reflected bin) at their current values.
       for (int row = 0; row < rows; ++row) {
         for (int b = 0; b < bins; ++b) {
-          const auto p = static_cast<std::size_t>(row * bins + b);
+          const auto p = at(row, b);
           const auto l = static_cast<std::size_t>(b);
           lo[l] = b > 0 ? left[p] : 0.0f;
           up[l] = b < bins - 1 ? right[p] : 0.0f;
@@ -214,14 +219,13 @@ SolveReport ADI(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
         }
         solve_line(bins, lo.data(), di.data(), up.data(), rh.data(), cp.data(), dp.data(),
                    line.data());
-        for (int b = 0; b < bins; ++b)
-          x[static_cast<std::size_t>(row * bins + b)] = line[static_cast<std::size_t>(b)];
+        for (int b = 0; b < bins; ++b) x[at(row, b)] = line[static_cast<std::size_t>(b)];
       }
       // Row lines, bin by bin; neighbouring bins at the values just computed.
       float measure = 0.0f;
       for (int b = 0; b < bins; ++b) {
         for (int row = 0; row < rows; ++row) {
-          const auto p = static_cast<std::size_t>(row * bins + b);
+          const auto p = at(row, b);
           const auto l = static_cast<std::size_t>(row);
           const int r = static_cast<int>(p) + 1;
           const bool regular_below = index_below[p] == r - bins;
@@ -240,7 +244,7 @@ SolveReport ADI(int j0, int j1, int first_bin, int bins, const SolverLimits& lim
         solve_line(rows, lo.data(), di.data(), up.data(), rh.data(), cp.data(), dp.data(),
                    line.data());
         for (int row = 0; row < rows; ++row) {
-          const auto p = static_cast<std::size_t>(row * bins + b);
+          const auto p = at(row, b);
           float value = line[static_cast<std::size_t>(row)];
           if (std::fabs(value) > solution_cap) value = 0.0f;
           measure = std::max(measure, std::fabs((value - x[p]) / (x[p] + 1e-20f)));

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vexa/detail/core.hpp"
 
@@ -36,6 +37,20 @@ inline int hand_out_group(int status, hid_t group, int parent, int& out) {
 template <class T>
 bool holds(std::span<T> values, long long count) {
   return count < 1 || values.size() >= static_cast<std::size_t>(count);
+}
+
+// A group search at a location handle: the count and longest path length, or the paths.
+// -1 for a handle that is not an open file or group.
+inline int search_size(int (*search)(hid_t, int&, int&), int location, int& count,
+                       int& max_length) {
+  const hid_t id = location_of(location);
+  return id < 0 ? -1 : search(id, count, max_length);
+}
+
+inline int search_paths(int (*search)(hid_t, int, int, std::vector<std::string>&), int location,
+                        int count, int max_length, std::vector<std::string>& paths) {
+  const hid_t id = location_of(location);
+  return id < 0 ? -1 : search(id, count, max_length, paths);
 }
 
 }  // namespace vexa::detail

@@ -1,5 +1,5 @@
 #pragma once
-// Boundary series: values at increasing times, interpolated linearly with a saved interval.
+// Time series: values at increasing times, interpolated linearly with a saved interval.
 // Every series holds its last value after its end; before its start a card-file series
 // extrapolates its first interval and an older-format series holds its first value.
 

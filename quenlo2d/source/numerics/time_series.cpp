@@ -1,4 +1,4 @@
-#include "boundary/time_series.hpp"
+#include "numerics/time_series.hpp"
 
 #include <algorithm>
 
