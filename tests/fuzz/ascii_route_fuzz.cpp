@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A 6 × 2 basin with a tidal string in the west and a river in the east, exported as ASCII files.
 const quenlo::fuzz::FileSet& files() {
   static const quenlo::fuzz::FileSet set = [] {
@@ -56,7 +49,7 @@ const quenlo::fuzz::FileSet& files() {
     quenlo::fuzz::FileSet s;
     for (const char* name : {"bay.flp", "bay.geo", "bay.bnd", "bay.riv", "bay.wse"}) {
       s.names.push_back(name);
-      s.valid[name] = read_file(folder / name);
+      s.valid[name] = quenlo::fuzz::read_file(folder / name);
       if (s.valid[name].empty()) std::abort();  // the export failed
     }
     return s;

@@ -1,7 +1,5 @@
 // The card file of the coupled program through its card chain: every module's handlers and
 // what follows from the cards.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fuzz_support.hpp"
@@ -9,21 +7,10 @@
 #include "run/card_file.hpp"
 #include "run/model.hpp"
 
-namespace {
-
-std::string read_source(const char* name) {
-  std::ifstream in(std::string(QUENLO_SOURCE_DIR) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   quenlo::fuzz::handle_seed_request(argc, argv, [] {
     return std::vector<std::string>{
-        read_source("examples/inlet/inlet.qlcards"),
+        quenlo::fuzz::read_source("examples/inlet/inlet.qlcards"),
         quenlo::testing::grid_file_cards() +
             "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
             "MANNINGS_N_CONSTANT 0.025\nHDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"

@@ -1,8 +1,6 @@
 // The explicit program's card files: the main file in either layout, the advanced-options
 // file and the salinity and cohesive side files, read as a run reads them.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cards/advanced_file.hpp"
@@ -13,19 +11,12 @@
 
 namespace {
 
-std::string read_source(const char* name) {
-  std::ifstream in(std::string(QUENLO_SOURCE_DIR) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 const quenlo::fuzz::FileSet& files() {
   static const quenlo::fuzz::FileSet set = [] {
     quenlo::fuzz::FileSet s;
     s.names = {"case.qlcards", "case-NEW.QLCARDS", flowhs::salinity_card_file,
                flowhs::cohesive_card_file};
-    s.valid["case.qlcards"] = read_source("examples/explicit/channel.qlcards");
+    s.valid["case.qlcards"] = quenlo::fuzz::read_source("examples/explicit/channel.qlcards");
     s.valid["case-NEW.QLCARDS"] = "OPENMP_THREADS 1\nQUENLO_DEVELOPER\nuse_avalanching OFF\n";
     s.valid[flowhs::salinity_card_file] = "! salinity\r\nSALT_TIMESTEP 600\r\nSALINITY_IC 30\r\n";
     s.valid[flowhs::cohesive_card_file] =

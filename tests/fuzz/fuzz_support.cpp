@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -72,6 +73,17 @@ void handle_seed_request(int* argc, char*** argv,
     std::cout << all.size() << " seeds written to " << folder.string() << "\n";
     std::exit(0);
   }
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string read_source(const std::string& name) {
+  return read_file(fs::path(QUENLO_SOURCE_DIR) / name);
 }
 
 }  // namespace quenlo::fuzz

@@ -22,6 +22,12 @@ const std::filesystem::path& work_folder();
 // Writes bytes to a file of the work folder, replacing it.
 void write_file(const std::string& name, std::string_view bytes);
 
+// The bytes of a file; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& file);
+
+// A file of the source tree, named by its path from the top (such as an example's card file).
+std::string read_source(const std::string& name);
+
 // Runs `body`; a FatalError is a correct outcome and is dropped. Anything else goes on up.
 void run_reader(const std::function<void()>& body);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -541,6 +542,23 @@ namespace {
 using quenlo::testing::read_records;
 using quenlo::testing::Records;
 
+// The beach with the cards `cards(run length)` run unbroken to 0.3 in `unbroken`, and in
+// `restarted` run to 0.2, then hot-started from its restart file and run to 0.3.
+void run_with_a_restart(BeachCase& beach,
+                        const std::function<std::string(const std::string&)>& cards,
+                        const ScratchFolder& unbroken, const ScratchFolder& restarted) {
+  std::string output;
+  beach.extra_cards = cards("DURATION_RUN 0.3\n");
+  beach.write(unbroken);
+  ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
+  beach.extra_cards = cards("DURATION_RUN 0.2\n");
+  beach.write(restarted);
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+  beach.extra_cards = cards("DURATION_RUN 0.3\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
+  beach.write(restarted);
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+}
+
 // A coupled run stopped at a steering time and restarted in place goes on with the wave and
 // roller records of the unbroken run: the same times, none twice, and the offshore height of the
 // same condition of the spectrum file (each condition 0.2 m higher than the one before).
@@ -555,16 +573,8 @@ TEST(PlaneBeach, RestartAtASteeringTimeContinuesTheWaveFile) {
     return more + "HOT_START_TIME 0.2\n" + extra;
   };
   ScratchFolder unbroken, restarted;
-  std::string output;
-  beach.extra_cards = cards("DURATION_RUN 0.3\n");
-  beach.write(unbroken);
-  ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
-  beach.extra_cards = cards("DURATION_RUN 0.2\n");
-  beach.write(restarted);
-  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
-  beach.extra_cards = cards("DURATION_RUN 0.3\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
-  beach.write(restarted);
-  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+  run_with_a_restart(beach, cards, unbroken, restarted);
+  if (HasFatalFailure()) return;
 
   const int jw = beach.wave_nj / 2 + 1;
   const auto offshore = static_cast<std::size_t>((jw - 1) * beach.wave_ni);
@@ -598,16 +608,8 @@ TEST(PlaneBeach, RestartWithSandUnderWavesGoesOnFromTheRestoredBed) {
            extra;
   };
   ScratchFolder unbroken, restarted;
-  std::string output;
-  beach.extra_cards = cards("DURATION_RUN 0.3\n");
-  beach.write(unbroken);
-  ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
-  beach.extra_cards = cards("DURATION_RUN 0.2\n");
-  beach.write(restarted);
-  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
-  beach.extra_cards = cards("DURATION_RUN 0.3\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
-  beach.write(restarted);
-  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+  run_with_a_restart(beach, cards, unbroken, restarted);
+  if (HasFatalFailure()) return;
 
   const Records a = read_records(unbroken.path() / "bay_sol.h5", "Simulation/Morphology_Change");
   const Records b = read_records(restarted.path() / "bay_sol.h5", "Simulation/Morphology_Change");

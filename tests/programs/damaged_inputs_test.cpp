@@ -74,16 +74,14 @@ std::vector<Case> cases() {
   std::vector<Case> all;
   all.push_back({"card route",
                  [](const ScratchFolder& folder) {
-                   quenlo::testing::write_grid_file(folder / "bay_grid.h5",
-                                                    quenlo::testing::uniform_grid(6, 4, 100.0f));
-                   quenlo::testing::write_level_string(folder / "bay_mp.h5", {1, 7, 13, 19});
-                   folder.write("bay.qlcards",
-                                quenlo::testing::grid_file_cards() +
-                                    "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
-                                    "MANNINGS_N_CONSTANT 0.025\n"
-                                    "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                                    "TIME_SERIES_1 1 0.05\nWSE_OUT_TIMES_LIST 1\n"
-                                    "VEL_OUT_TIMES_LIST 1\n");
+                   quenlo::testing::write_west_fed_basin(
+                       folder.path(),
+                       {.ni = 6,
+                        .nj = 4,
+                        .size = 100.0f,
+                        .cards = "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
+                                 "MANNINGS_N_CONSTANT 0.025\n"},
+                       "TIME_SERIES_1 1 0.05\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
                  },
                  kImplicit + "bay.qlcards",
                  {"bay_sol.h5"}});
@@ -134,20 +132,16 @@ std::vector<Case> cases() {
        [](const ScratchFolder& folder) {
          const int ni = 16, nj = 4;
          auto depth = [](double x) { return 4.0 - 3.6 * x / 160.0; };
-         auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
-         grid.depth.clear();
-         for (int j = 1; j <= nj; ++j)
-           for (int i = 1; i <= ni; ++i)
-             grid.depth.push_back(static_cast<float>(depth(10.0 * (i - 0.5))));
-         quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
-         quenlo::testing::write_level_string(folder / "bay_mp.h5", {1, 17, 33, 49});
-         folder.write("bay.qlcards",
-                      quenlo::testing::grid_file_cards() +
-                          "HYDRO_TIMESTEP 6\nDURATION_RUN 0.01\nDURATION_RAMP 0.005\n"
-                          "MANNINGS_N_CONSTANT 0.02\n"
-                          "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                          "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.01\n"
-                          "TIME_SERIES_1 1 0.01\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
+         quenlo::testing::write_west_fed_basin(
+             folder.path(),
+             {.ni = ni,
+              .nj = nj,
+              .size = 10.0f,
+              .depth = [&](int i, int) { return static_cast<float>(depth(10.0 * (i - 0.5))); },
+              .cards = "HYDRO_TIMESTEP 6\nDURATION_RUN 0.01\nDURATION_RAMP 0.005\n"
+                       "MANNINGS_N_CONSTANT 0.02\n"},
+             "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.01\n"
+             "TIME_SERIES_1 1 0.01\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
          quenlo::testing::write_wave_files(folder.path(), "beach", 18, 6, -10.0,
                                            [&](int i) { return depth(10.0 * (i - 0.5)); });
        },

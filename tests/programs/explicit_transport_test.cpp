@@ -19,40 +19,13 @@ int run(const ScratchFolder& folder, std::string* output) {
                                       folder.path(), output);
 }
 
-// A tidal inlet: nx × ny cells of `size` metres, shoaling from 4 m at the mouth (west column,
-// a tidal string) to 1.5 m at the head, with an uneven bed.
-void write_inlet(const ScratchFolder& folder, int nx, int ny, double size) {
-  quenlo::testing::ExplicitGrid g{.nx = nx, .ny = ny, .size = size};
-  const int n = nx * ny;
-  g.types.assign(static_cast<std::size_t>(n), 1);
-  g.manning.assign(static_cast<std::size_t>(n), 0.022f);
-  for (int p = 0; p < n; ++p) {
-    const int i = p % nx;
-    g.depth.push_back(4.0f - 2.5f * static_cast<float>(i) / static_cast<float>(nx - 1) +
-                      0.3f * static_cast<float>((p * 7919 + 13) % 100) / 99.0f);
-  }
-  quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
-  std::vector<int> mouth;
-  for (int j = 1; j <= ny; ++j) mouth.push_back((j - 1) * nx + 1);
-  quenlo::testing::write_parameter_file(
-      folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = mouth, .properties = {}}});
+// A tidal inlet of 20 × 3 cells of 400 m with an uneven bed.
+void write_inlet(const ScratchFolder& folder) {
+  quenlo::testing::write_explicit_inlet(folder.path(), {.nx = 20, .ny = 3, .size = 400.0});
 }
 
-const char* flow_cards = R"(QUENLO_PARAMETERS 3.5
-GRID_FILE "case_grid.h5"
-BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
-MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
-GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
-USE_MIXING_TERMS ON
-PARAMS_FILE "case_mp.h5"
-TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
-TIDAL_CONSTITUENTS_BEGIN
-M2 1.2 0.0
-TIDAL_CONSTITUENTS_END
-HYDRO_TIMESTEP 5
-DURATION_RAMP 0.05
-AUTO_HOT_START_INTERVAL 1
-)";
+const std::string flow_cards =
+    quenlo::testing::explicit_inlet_cards(1.2) + "USE_MIXING_TERMS ON\nAUTO_HOT_START_INTERVAL 1\n";
 
 const char* sediment_cards = R"(CALC_SEDIMENT_TRANSPORT ON
 SED_TRAN_FORMULATION NET
@@ -66,7 +39,7 @@ MORPH_ACCEL_FACTOR 1.0
 
 const char* salinity_cards = "CALC_SALINITY ON\nSALINITY_IC 30.0\n";
 
-const std::string inlet_cards = std::string(flow_cards) + sediment_cards + salinity_cards;
+const std::string inlet_cards = flow_cards + sediment_cards + salinity_cards;
 
 std::vector<float> last_depth(const ScratchFolder& folder, double& time) {
   std::vector<double> times;
@@ -87,8 +60,8 @@ std::vector<float> first_depth(const ScratchFolder& folder) {
 // interval, the bed after two hours is that of one unbroken run.
 TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
   ScratchFolder once, legs;
-  write_inlet(once, 20, 3, 400.0);
-  write_inlet(legs, 20, 3, 400.0);
+  write_inlet(once);
+  write_inlet(legs);
   std::string output;
   once.write("case.qlcards", std::string(inlet_cards) + "DURATION_RUN 2\n");
   ASSERT_EQ(run(once, &output), 0) << output;
@@ -116,14 +89,14 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
 // the total load and salinity, and the total load with salinity from a record of salinity alone,
 // whose missing sediment state starts from set-up with a WARNING.
 TEST(ExplicitTransport, RestartsFromARecordOfOtherTransports) {
-  const std::string salt_only = std::string(flow_cards) + salinity_cards;
+  const std::string salt_only = flow_cards + salinity_cards;
   const struct {
     std::string saved, restarted;
     bool warns;
   } cases[] = {{inlet_cards, salt_only, false}, {salt_only, inlet_cards, true}};
   for (const auto& c : cases) {
     ScratchFolder folder;
-    write_inlet(folder, 20, 3, 400.0);
+    write_inlet(folder);
     std::string output;
     folder.write("case.qlcards", c.saved + "DURATION_RUN 1\n");
     ASSERT_EQ(run(folder, &output), 0) << output;
@@ -156,7 +129,7 @@ TEST(ExplicitTransport, RestartsFromARecordOfOtherTransports) {
 // and transport rate at their list times.
 TEST(ExplicitTransport, WritesSalinityBedAndTransportDatasets) {
   ScratchFolder folder;
-  write_inlet(folder, 20, 3, 400.0);
+  write_inlet(folder);
   folder.write("case.qlcards",
                std::string(inlet_cards) +
                    "DURATION_RUN 1\nTIME_SERIES_1 2 0.0 1.0\n"
@@ -230,12 +203,12 @@ TEST(ExplicitTransport, EquilibriumFormulationsMoveTheBedByTheCellGrainSize) {
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
-    write_inlet(folder, 20, 3, 400.0);
+    write_inlet(folder);
     if (c.d50_dataset)
       quenlo::testing::append_uniform_dataset(folder / "case_grid.h5", "Grid/Datasets/D50", 60, 1,
                                               {0.15f}, {0.0});
     folder.write("case.qlcards",
-                 std::string(flow_cards) +
+                 flow_cards +
                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\n"
                      "SED_TRAN_CALC_INTERVAL 60\nMORPH_UPDATE_INTERVAL 600\nDURATION_RUN 2\n" +
                      c.cards);
@@ -256,7 +229,7 @@ TEST(ExplicitTransport, EquilibriumFormulationsMoveTheBedByTheCellGrainSize) {
 // The non-equilibrium model refuses silt finer than 0.065 mm anywhere on the grid.
 TEST(ExplicitTransport, NetRefusesGrainsFinerThanItsFormulasHold) {
   ScratchFolder folder;
-  write_inlet(folder, 20, 3, 400.0);
+  write_inlet(folder);
   quenlo::testing::append_uniform_dataset(folder / "case_grid.h5", "Grid/Datasets/D50", 60, 1,
                                           {0.05f}, {0.0});
   folder.write("case.qlcards", inlet_cards +

@@ -29,12 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr int kNi = 30, kNj = 20;
 
-std::vector<int> west_column() {
-  std::vector<int> cells;
-  for (int j = 1; j <= kNj; ++j) cells.push_back((j - 1) * kNi + 1);
-  return cells;
-}
-
 std::string tail(const std::string& text) {
   return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
 }
@@ -53,43 +47,22 @@ struct Program {
 
 // A basin of 20 m cells filled from the west, run for half an hour.
 void write_implicit(const ScratchFolder& folder, const std::string& more) {
-  auto grid = quenlo::testing::uniform_grid(kNi, kNj, 20.0f);
-  grid.depth.clear();
-  for (int j = 1; j <= kNj; ++j)
-    for (int i = 1; i <= kNi; ++i) grid.depth.push_back(5.0f - 0.05f * static_cast<float>(i));
-  quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
-  quenlo::testing::write_level_string(folder / "bay_mp.h5", west_column());
-  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
-                                  "HYDRO_TIMESTEP 18\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\n"
-                                  "MANNINGS_N_CONSTANT 0.025\n"
-                                  "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n" +
-                                  more);
+  quenlo::testing::write_west_fed_basin(
+      folder.path(),
+      {.ni = kNi,
+       .nj = kNj,
+       .size = 20.0f,
+       .depth = [](int i, int) { return 5.0f - 0.05f * static_cast<float>(i); },
+       .cards = "HYDRO_TIMESTEP 18\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\n"
+                "MANNINGS_N_CONSTANT 0.025\n"},
+      more);
 }
 
 // A tidal inlet of 100 m cells, run for half an hour.
 void write_explicit(const ScratchFolder& folder, const std::string& more) {
-  quenlo::testing::ExplicitGrid g{.nx = kNi, .ny = kNj, .size = 100.0};
-  const int n = kNi * kNj;
-  g.types.assign(static_cast<std::size_t>(n), 1);
-  g.manning.assign(static_cast<std::size_t>(n), 0.022f);
-  for (int p = 0; p < n; ++p)
-    g.depth.push_back(4.0f - 2.5f * static_cast<float>(p % kNi) / (kNi - 1));
-  quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
-  quenlo::testing::write_parameter_file(
-      folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = west_column(), .properties = {}}});
-  folder.write("case.qlcards", std::string(R"(QUENLO_PARAMETERS 3.5
-GRID_FILE "case_grid.h5"
-BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
-MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
-GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
-PARAMS_FILE "case_mp.h5"
-TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
-TIDAL_CONSTITUENTS_BEGIN
-M2 1.0 0.0
-TIDAL_CONSTITUENTS_END
-HYDRO_TIMESTEP 5
-DURATION_RAMP 0.05
-)") + more);
+  quenlo::testing::write_explicit_inlet(folder.path(),
+                                        {.nx = kNi, .ny = kNj, .size = 100.0, .uneven = false});
+  folder.write("case.qlcards", quenlo::testing::explicit_inlet_cards(1.0) + more);
 }
 
 std::vector<Program> programs() {

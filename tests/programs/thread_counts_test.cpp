@@ -23,31 +23,22 @@ using quenlo::testing::ScratchFolder;
 
 constexpr int kNi = 80, kNj = 60;  // 4,800 cells: above the threading threshold
 
-// The west column of a kNi × kNj grid.
-std::vector<int> west_column() {
-  std::vector<int> cells;
-  for (int j = 1; j <= kNj; ++j) cells.push_back((j - 1) * kNi + 1);
-  return cells;
-}
-
 // A basin of 20 m cells shoaling from 5 m in the west, filled from the west through a string.
 void write_basin(const ScratchFolder& folder, const std::string& more_cards,
                  float salinity = -1.0f) {
-  auto grid = quenlo::testing::uniform_grid(kNi, kNj, 20.0f);
-  grid.depth.clear();
-  for (int j = 1; j <= kNj; ++j)
-    for (int i = 1; i <= kNi; ++i)
-      grid.depth.push_back(5.0f - 0.04f * static_cast<float>(i) +
-                           0.01f * static_cast<float>(j % 7));
-  quenlo::testing::write_grid_file(folder / "bay_grid.h5", grid);
-  quenlo::testing::write_level_string(folder / "bay_mp.h5", west_column(), salinity);
-  folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
-                                  "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
-                                  "MANNINGS_N_CONSTANT 0.025\nOPENMP_THREADS 8\n"
-                                  "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
-                                  "TIME_SERIES_1 2 0.025 0.05\nWSE_OUT_TIMES_LIST 1\n"
-                                  "VEL_OUT_TIMES_LIST 1\n" +
-                                  more_cards);
+  quenlo::testing::write_west_fed_basin(
+      folder.path(),
+      {.ni = kNi,
+       .nj = kNj,
+       .size = 20.0f,
+       .depth =
+           [](int i, int j) {
+             return 5.0f - 0.04f * static_cast<float>(i) + 0.01f * static_cast<float>(j % 7);
+           },
+       .salinity = salinity,
+       .cards = "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\nDURATION_RAMP 0.01\n"
+                "MANNINGS_N_CONSTANT 0.025\nOPENMP_THREADS 8\n"},
+      "TIME_SERIES_1 2 0.025 0.05\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" + more_cards);
 }
 
 const std::string kWaveOptions = "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n8 !iproc\n";
@@ -88,31 +79,9 @@ std::vector<Kind> kinds() {
        implicit + "bay.qlcards"},
       {"explicit flow with NET transport and salinity",
        [](const ScratchFolder& f) {
-         quenlo::testing::ExplicitGrid g{.nx = kNi, .ny = kNj, .size = 100.0};
-         const int n = kNi * kNj;
-         g.types.assign(static_cast<std::size_t>(n), 1);
-         g.manning.assign(static_cast<std::size_t>(n), 0.022f);
-         for (int p = 0; p < n; ++p)
-           g.depth.push_back(4.0f - 2.5f * static_cast<float>(p % kNi) / (kNi - 1) +
-                             0.3f * static_cast<float>((p * 7919 + 13) % 100) / 99.0f);
-         quenlo::testing::write_explicit_grid(f / "case_grid.h5", g);
-         quenlo::testing::write_parameter_file(
-             f / "case_mp.h5",
-             {{.group = "Strings/Mouth", .ids = west_column(), .properties = {}}});
-         f.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
-GRID_FILE "case_grid.h5"
-BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
-MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
-GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
-USE_MIXING_TERMS ON
-PARAMS_FILE "case_mp.h5"
-TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
-TIDAL_CONSTITUENTS_BEGIN
-M2 1.2 0.0
-TIDAL_CONSTITUENTS_END
-HYDRO_TIMESTEP 5
+         quenlo::testing::write_explicit_inlet(f.path(), {.nx = kNi, .ny = kNj, .size = 100.0});
+         f.write("case.qlcards", quenlo::testing::explicit_inlet_cards(1.2) + R"(USE_MIXING_TERMS ON
 DURATION_RUN 0.25
-DURATION_RAMP 0.05
 AVERAGE_LATITUDE 30
 CALC_SEDIMENT_TRANSPORT ON
 SED_TRAN_FORMULATION NET

@@ -38,6 +38,40 @@ void write_explicit_grid(const std::filesystem::path& file, const ExplicitGrid& 
   }
 }
 
+void write_explicit_inlet(const std::filesystem::path& folder, const ExplicitInlet& inlet) {
+  ExplicitGrid g{.nx = inlet.nx, .ny = inlet.ny, .size = inlet.size};
+  const int n = inlet.nx * inlet.ny;
+  g.types.assign(static_cast<std::size_t>(n), 1);
+  g.manning.assign(static_cast<std::size_t>(n), 0.022f);
+  for (int p = 0; p < n; ++p) {
+    float depth = 4.0f - 2.5f * static_cast<float>(p % inlet.nx) / static_cast<float>(inlet.nx - 1);
+    if (inlet.uneven) depth += 0.3f * static_cast<float>((p * 7919 + 13) % 100) / 99.0f;
+    g.depth.push_back(depth);
+  }
+  write_explicit_grid(folder / "case_grid.h5", g);
+  std::vector<int> mouth;
+  for (int j = 1; j <= inlet.ny; ++j) mouth.push_back((j - 1) * inlet.nx + 1);
+  write_parameter_file(folder / "case_mp.h5",
+                       {{.group = "Strings/Mouth", .ids = mouth, .properties = {}}});
+}
+
+std::string explicit_inlet_cards(double amplitude) {
+  return fmt::format(R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+PARAMS_FILE "case_mp.h5"
+TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
+TIDAL_CONSTITUENTS_BEGIN
+M2 {:.1f} 0.0
+TIDAL_CONSTITUENTS_END
+HYDRO_TIMESTEP 5
+DURATION_RAMP 0.05
+)",
+                     amplitude);
+}
+
 void write_parameter_file(const std::filesystem::path& file,
                           const std::vector<ParameterGroup>& groups) {
   VxScopedFile f;

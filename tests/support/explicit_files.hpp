@@ -20,6 +20,21 @@ struct ExplicitGrid {
 
 void write_explicit_grid(const std::filesystem::path& file, const ExplicitGrid& grid);
 
+// A tidal inlet of nx × ny square cells of `size` metres, in `folder`: every cell computed,
+// Manning's n 0.022, the depth shoaling from 4 m at the mouth (the west column, the string
+// "Strings/Mouth" of case_mp.h5) to 1.5 m at the head, on an uneven bed up to 0.3 m deeper when
+// `uneven`; the grid file is case_grid.h5.
+struct ExplicitInlet {
+  int nx = 0, ny = 0;
+  double size = 100.0;  // m
+  bool uneven = true;
+};
+void write_explicit_inlet(const std::filesystem::path& folder, const ExplicitInlet& inlet);
+
+// The cards that open such an inlet's card file: its grid, its parameter file, its mouth driven
+// by an M2 tide of `amplitude` metres, 5 s steps, and a ramp of 0.05 days.
+std::string explicit_inlet_cards(double amplitude);
+
 // A group of a parameter file: "Cells" (grid ids; left out when empty) and float properties,
 // such as "Times" and "WaterLevel", or the "Times", "Magnitude" and "Direction" of a wind curve.
 struct ParameterGroup {

@@ -108,6 +108,22 @@ void write_level_string(const std::filesystem::path& file, const std::vector<int
   ASSERT_GE(f.close(), 0);
 }
 
+void write_west_fed_basin(const std::filesystem::path& folder, const WestFedBasin& basin,
+                          const std::string& more) {
+  StructuredGrid grid = uniform_grid(basin.ni, basin.nj, basin.size);
+  std::vector<int> west;
+  for (int j = 1; j <= basin.nj; ++j) {
+    west.push_back((j - 1) * basin.ni + 1);
+    if (basin.depth)
+      for (int i = 1; i <= basin.ni; ++i) grid.depth.push_back(basin.depth(i, j));
+  }
+  write_grid_file(folder / "bay_grid.h5", grid);
+  write_level_string(folder / "bay_mp.h5", west, basin.salinity);
+  std::ofstream(folder / "bay.qlcards", std::ios::binary | std::ios::trunc)
+      << grid_file_cards() << basin.cards << "HDRIVER_CELLSTRING bay_mp.h5 \"Offshore\"\n"
+      << more;
+}
+
 void write_wave_files(const std::filesystem::path& folder, const std::string& stem, int ni, int nj,
                       double y0, const std::function<double(int)>& depth,
                       const std::string& options) {

@@ -1,6 +1,6 @@
 #pragma once
 // Input files of the coupled program for tests: a structured grid file, the same grid as a
-// telescoping file, and card files.
+// telescoping file, card files, and a whole basin fed through a string.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +40,19 @@ std::string telescoping_text(const StructuredGrid& grid);
 // group "Offshore" of a new parameter file; with a salinity (ppt) when it is not negative.
 void write_level_string(const std::filesystem::path& file, const std::vector<int>& cells,
                         float salinity = -1.0f);
+
+// A basin of square cells fed through one string along its west column, in `folder`: the grid
+// file bay_grid.h5, the string "Offshore" of bay_mp.h5 (as write_level_string writes it) and
+// bay.qlcards, which holds the grid's cards, `cards`, the string's card, then `more`.
+struct WestFedBasin {
+  int ni = 0, nj = 0;
+  float size = 10.0f;                             // cell side, m
+  std::function<float(int i, int j)> depth = {};  // m; empty: 5 m everywhere
+  float salinity = -1.0f;                         // of the string, ppt; negative: none
+  std::string cards;                              // the cards before the string's
+};
+void write_west_fed_basin(const std::filesystem::path& folder, const WestFedBasin& basin,
+                          const std::string& more = "");
 
 // A wave model's simulation, options, depth and spectrum files `stem`.sim/.opt/.dep/.spc in
 // `folder`: ni × nj cells of 10 m with the depth of column i, the grid's y origin at `y0`, and
