@@ -63,6 +63,9 @@ void write_cell_dataset(const CellGrid& grid, const quenlo::Array<int>& idry,
       .units = units, .compression = target.compression, .reference_time = target.reference_time};
   const int nc = static_cast<int>(components.size());
   if (file.id() <= 0 || !OPEN_CREATE_DATASET(file.id(), path, nc, attributes, dataset.reset())) {
+    // The prompt does not show its message, so the console gets the file's name here.
+    quenlo::log::console(" ERROR: cannot create " + path + " in " + target.file +
+                         "; see QUENLO_DIAG.txt");
     quenlo::PRESS_RETURN_PROMPT("ERROR: See QUENLO_DIAG.txt");
     quenlo::log::diagnostic(" ERROR: COULD NOT CREATE DATASET - " + path);
     quenlo::log::flush();
