@@ -47,7 +47,7 @@ TEST(CapacityFormulas, GiveTheChannelConcentrations) {
   const CapacityCell c = channel(2.0e-4f);
   auto conc = [&](float rate) { return capacity_concentration(rate, s.sed_density, 1.0f, 2.0f); };
   const auto lund = lund_varnok_capacity(c, k, s);
-  const LoadRates vr = van_rijn_capacity(c, k, s, false);
+  const LoadRates vr = VAN_RIJN_POINT(c, k, s);
   const LoadRates so = soulsby_capacity(c, k, s, false);
   const LoadRates wu = wu_capacity(c, k, s);
   EXPECT_NEAR(conc(lund.bed_load + lund.suspended_load), 0.588f, 0.012f);
@@ -65,7 +65,7 @@ TEST(CapacityFormulas, StillWaterAndScaleFactorsCarryNothing) {
   still.bed_shear = 0.0f;
   const auto lund = lund_varnok_capacity(still, k, s);
   EXPECT_EQ(lund.bed_load + lund.suspended_load, 0.0f);
-  EXPECT_EQ(van_rijn_capacity(still, k, s, false).bed, 0.0f);
+  EXPECT_EQ(VAN_RIJN_POINT(still, k, s).bed, 0.0f);
   EXPECT_EQ(watanabe_concentration(still, k, s, false), 0.0f);
   EXPECT_EQ(soulsby_capacity(still, k, s, false).suspended, 0.0f);
   CapacityCell at_threshold = channel(2.0e-4f);
@@ -73,7 +73,7 @@ TEST(CapacityFormulas, StillWaterAndScaleFactorsCarryNothing) {
   EXPECT_EQ(wu_capacity(at_threshold, k, s).bed, 0.0f);
   s.bed_load_scale = s.susp_load_scale = 0.0f;
   const CapacityCell c = channel(2.0e-4f);
-  const LoadRates vr = van_rijn_capacity(c, k, s, false);
+  const LoadRates vr = VAN_RIJN_POINT(c, k, s);
   EXPECT_EQ(vr.bed + vr.suspended, 0.0f);
   EXPECT_GT(watanabe_concentration(c, k, s, false), 0.0f);
 }
@@ -91,8 +91,7 @@ TEST(CapacityFormulas, WavesStirMoreSand) {
   // The waves raise the bed stresses, so the bed load and the reference concentration.
   EXPECT_GT(b.bed_load, a.bed_load);
   EXPECT_GT(b.reference_conc, a.reference_conc);
-  const LoadRates vc = van_rijn_capacity(calm, k, s, true),
-                  vw = van_rijn_capacity(wavy, k, s, true);
+  const LoadRates vc = VAN_RIJN_POINT_WAVES(calm, k, s), vw = VAN_RIJN_POINT_WAVES(wavy, k, s);
   EXPECT_GT(vw.bed + vw.suspended, vc.bed + vc.suspended);
   EXPECT_GT(soulsby_capacity(wavy, k, s, true).suspended,
             soulsby_capacity(calm, k, s, true).suspended);

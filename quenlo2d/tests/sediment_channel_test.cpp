@@ -297,6 +297,27 @@ TEST(SedimentChannel, BedLoadSlidesIntoAPit) {
   }
 }
 
+// With the bed-slope friction on, the friction's slope factor is that of the bed as the step
+// leaves it, not of the bed the run started from: sqrt(1 + zbx^2 + zby^2) on a tilted bed.
+TEST(SedimentChannel, SlopeFrictionFollowsTheBed) {
+  Channel channel("TRANSPORT_FORMULA VAN_RIJN\nBED_SLOPE_FRICTION_FACTOR ON\n");
+  Model& m = channel.model;
+  ASSERT_EQ(m.flow.bed_slope_factor.size(), m.grid.num_cells);
+  EXPECT_EQ(m.flow.bed_slope_factor(channel.cell(15, 2)), 1.0f);
+  constexpr float zbx = 0.005f, zby = 0.05f;
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= ni; ++i) {
+      m.flow.zb(channel.cell(i, j)) += zbx * (static_cast<float>(i) - 15.0f) * dx +
+                                       zby * (static_cast<float>(j) - 2.0f) * dx;
+    }
+  }
+  channel.run_steps(1);
+  const float expected = std::sqrt(1.0f + zbx * zbx + zby * zby);
+  for (int i = 2; i < ni; ++i) {
+    EXPECT_NEAR(m.flow.bed_slope_factor(channel.cell(i, 2)), expected, 1e-6f) << i;
+  }
+}
+
 // Steady waves across the channel stir the sand and drive a wave-induced transport along their
 // direction; where the load is at capacity the actual rate is the potential one, and over a
 // uniform bed between walls it changes no bed.

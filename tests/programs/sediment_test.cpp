@@ -113,15 +113,22 @@ TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
   EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
 }
 
-// A D50 dataset of `mm` millimetres in every cell of the channel's grid file, at "Bay/D50".
-void write_d50(const ScratchFolder& folder, float mm) {
+// A dataset of one value per cell of the channel (file cell order, 30 along each of the three
+// rows) in its grid file, at `path`.
+void write_cell_dataset(const ScratchFolder& folder, const char* path, const char* units,
+                        const std::vector<float>& values) {
   VxScopedFile f;
   ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, f.reset()), 0);
   VxScopedGroup d;
-  ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), "Bay/D50", "mm", "Seconds", -1, d.reset()), 0);
-  ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 90, std::vector<float>(90, mm)), 0);
+  ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), path, units, "Seconds", -1, d.reset()), 0);
+  ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 90, values), 0);
   ASSERT_GE(d.close(), 0);
   ASSERT_GE(f.close(), 0);
+}
+
+// A D50 dataset of `mm` millimetres in every cell of the channel's grid file, at "Bay/D50".
+void write_d50(const ScratchFolder& folder, float mm) {
+  write_cell_dataset(folder, "Bay/D50", "mm", std::vector<float>(90, mm));
 }
 
 // A single-size bed takes its median from the D50 dataset: without a grain-size card the grain
@@ -166,6 +173,95 @@ TEST(SedimentRun, SingleSizeBedTakesItsMedianFromTheD50Dataset) {
   EXPECT_GT(std::fabs(coarse - fine), 0.01f * fine);
 }
 
+// Clear water picks up its load over the adaptation length that a dataset maps: 90 m over the
+// first ten cells of the channel, 40 m after. In steady flow dC/dx = (C* - C)/L(x), so the
+// deficit 1 - C/C* at a cell centre is exp(-R), R the integral of dx/L from the inflow face to
+// that centre (L taken cell by cell). The HLPA faces stay within 0.015 of it; plain upwinding of
+// 10 m cells gives (1 + dx/L)^-n instead, up to 0.023 off where L is 40 m.
+TEST(SedimentRun, ClearWaterPicksUpItsLoadOverTheMappedAdaptationLength) {
+  ScratchFolder folder;
+  write_channel(folder,
+                "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                "MORPH_ACCEL_FACTOR 0\nADVECTION_SCHEME HLPA\nADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
+                "ADAPTATION_LENGTH_DATASET bay_grid.h5 \"Bay/AdaptLength\"\n"
+                "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
+  auto length = [](int column) { return column < 10 ? 90.0 : 40.0; };
+  std::vector<float> lengths;
+  for (int cell = 0; cell < 90; ++cell) lengths.push_back(static_cast<float>(length(cell % 30)));
+  write_cell_dataset(folder, "Bay/AdaptLength", "m", lengths);
+  std::string output;
+  ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
+  EXPECT_NE(output.find("Bay/AdaptLength"), std::string::npos);
+  const auto solution = folder.path() / "bay_sol.h5";
+  const auto load = read_records(solution, "Simulation/Concentration");
+  const auto capacity = read_records(solution, "Simulation/Capacity");
+  ASSERT_EQ(load.times, (std::vector<double>{1.0}));
+  ASSERT_EQ(capacity.times, load.times);
+  for (int row = 0; row < 3; ++row) {
+    double reach = 0.0;  // the integral of dx/L from the inflow face to the cell centre
+    for (int column = 0; column < 30; ++column) {
+      reach += 5.0 / length(column);
+      const auto cell = static_cast<std::size_t>(30 * row + column);
+      ASSERT_GT(capacity.values[0][cell], 0.0f) << cell;
+      const double deficit = 1.0 - double{load.values[0][cell]} / capacity.values[0][cell];
+      EXPECT_NEAR(deficit, std::exp(-reach), 0.015) << "row " << row << ", column " << column;
+      reach += 5.0 / length(column);
+    }
+  }
+}
+
+// A tracer's share p of a single-size bed of 0.2 mm sand on a bed of median D = 0.4 mm sets its
+// capacity: C* = p CtstarP(hid), with the hiding factor hid = r^0.7 and
+// r = ((1 - p) D + p d) / ((1 - p) d + p D + 1e-6 m), which scales the critical velocity. Under
+// van Rijn's formula (rate q) the shares 0.8 and 0.2 give C*(0.8)/C*(0.2) =
+// 4 q(hid(0.8))/q(hid(0.2)), 9.16 in this channel: the shares alone would give 4.
+TEST(SedimentRun, TracerShareAndHidingSetTheCapacity) {
+  std::vector<float> capacity[2];
+  quenlo::testing::Records speed, level, depth;
+  const float shares[2] = {0.2f, 0.8f};
+  for (int run = 0; run < 2; ++run) {
+    ScratchFolder folder;
+    write_channel(folder,
+                  "TRANSPORT_FORMULA VAN_RIJN\nMORPH_ACCEL_FACTOR 0\nD50_DATASET \"Bay/D50\"\n"
+                  "TRACER_BED_FRACTION bay_grid.h5 \"Bay/Tracer\"\n"
+                  "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+                  "WSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n");
+    write_d50(folder, 0.4f);
+    write_cell_dataset(folder, "Bay/Tracer", "none", std::vector<float>(90, shares[run]));
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
+    const auto solution = folder.path() / "bay_sol.h5";
+    const auto c = read_records(solution, "Simulation/Capacity");
+    ASSERT_EQ(c.times, (std::vector<double>{1.0}));
+    capacity[run] = c.values[0];
+    speed = read_records(solution, "Simulation/Current_Magnitude");
+    level = read_records(solution, "Simulation/Water_Elevation");
+    depth = read_records(solution, "Simulation/Depth");
+  }
+  ASSERT_EQ(speed.times, (std::vector<double>{1.0}));
+  ASSERT_EQ(level.times, speed.times);
+  ASSERT_FALSE(depth.times.empty());
+  // Van Rijn's rates of 0.2 mm sand under a current alone, the critical velocity times hid.
+  const double d = 2.0e-4, D = 4.0e-4, s1 = 2650.0 / 1025.0 - 1.0, g = 9.81;
+  const double dstar = d * std::cbrt(s1 * g / 1.0e-12);
+  auto rate = [&](double U, double h, double p) {
+    const double r = ((1 - p) * D + p * d) / ((1 - p) * d + p * D + 1.0e-6);
+    const double hid = std::pow(r, 0.7);
+    const double critical = 0.19 * std::pow(d, 0.1) * std::log10(4.0 * h / d);
+    const double mobility = std::max((U - hid * critical) / std::sqrt(s1 * g * d), 0.0);
+    return 0.012 * d * U * std::pow(mobility, 2.4) * std::pow(dstar, -0.6) +
+           0.015 * U * h * std::pow(d / h, 1.2) * std::pow(mobility, 1.5);
+  };
+  for (std::size_t cell = 35; cell < 55; ++cell) {
+    const double U = speed.values[0][cell];
+    const double h = double{level.values[0][cell]} + depth.values.back()[cell];
+    const double expected = 4.0 * rate(U, h, 0.8) / rate(U, h, 0.2);
+    ASSERT_GT(capacity[0][cell], 0.0f) << cell;
+    const double ratio = double{capacity[1][cell]} / capacity[0][cell];
+    EXPECT_NEAR(ratio, expected, 1e-4 * expected) << cell;
+  }
+}
+
 // Clear water over a graded bed of 0.15, 0.3 and 0.6 mm sand with an empty fourth class: the
 // sand that the bed gives up is what leaves at the outlet plus what the water holds.
 TEST(SedimentRun, GradedBedInClearWaterClosesItsBalance) {
@@ -180,6 +276,45 @@ TEST(SedimentRun, GradedBedInClearWaterClosesItsBalance) {
   ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
   EXPECT_NE(output.find("  Multiple-sized Sediment Transport"), std::string::npos);
   EXPECT_LT(std::fabs(last_value(output, " Cumulative Sediment Percent Mass Error: ")), 1.0);
+}
+
+// The layers of a graded bed as the run starts: the mixing layer on top of the first listed
+// thickness, whichever input fills the layers below it.
+TEST(SedimentRun, GradedBedLayersStartUnderTheMixingLayer) {
+  const struct {
+    const char* cards;
+    std::vector<float> layers;  // m, from the top
+  } cases[] = {
+      {"", {0.01f, 0.49f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {"BED_LAYERS_THICKNESS 1 0.2\n", {0.01f, 0.19f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {"BED_LAYERS_THICKNESS 3 0.2 0.3 0.4\nBED_LAYER_THICKNESS_INPUT LAYER_THICKNESS\n",
+       {0.01f, 0.19f, 0.3f, 0.4f, 0.4f, 0.4f, 0.4f, 0.4f}},
+      {"BED_LAYERS_CONSTANT_THICKNESS 0.3\nBED_LAYER_THICKNESS_INPUT CONSTANT\n",
+       {0.01f, 0.29f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_channel(folder, std::string("TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+                                      "MULTIPLE_GRAIN_SIZES 3 0.15 0.3 0.6\n"
+                                      "BED_COMPOSITION_INPUT HISTOGRAM\n"
+                                      "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 1 1\n"
+                                      "TIME_LIST_1 1 0 1 1\nBED_OUT_TIMES_LIST 1\n") +
+                              c.cards);
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
+    std::vector<float> layers;
+    for (int layer = 1; layer <= 20; ++layer) {
+      const auto t = read_records(folder.path() / "bay_bed.h5",
+                                  "Simulation/Thickness (" + std::to_string(layer) + ")");
+      if (t.times.empty()) break;
+      ASSERT_EQ(t.times.front(), 0.0) << c.cards;
+      layers.push_back(t.values.front()[44]);
+    }
+    ASSERT_EQ(layers.size(), c.layers.size()) << c.cards;
+    for (std::size_t j = 0; j < layers.size(); ++j) {
+      EXPECT_NEAR(layers[j], c.layers[j], 1e-6f) << c.cards << "layer " << j + 1;
+    }
+  }
 }
 
 // The results of a graded bed come back from the three files: each class's concentration in

@@ -1,5 +1,7 @@
 #pragma once
 // Gradients of a cell field from its face values (linear interpolation across each face).
+#include <cmath>
+
 #include "grid/cell_grid.hpp"
 
 namespace quenlo2d {
@@ -40,6 +42,12 @@ inline Gradient CELL_GRADIENT(const CellGrid& grid, int p, const quenlo::Array<f
   const Gradient sums = green_gauss_sums(grid, p, face);
   const float area = grid.cell_area(p) + 1.0e-15f;
   return {sums.x / area, sums.y / area};
+}
+
+// The bed's true area per unit of plan area, √(1 + (∂zb/∂x)² + (∂zb/∂y)²): friction acts on the
+// sloping bed, so a steep bed drags more than its plan area alone would.
+inline float bed_slope_length_ratio(Gradient slope) {
+  return std::sqrt(slope.x * slope.x + 1.0f + slope.y * slope.y);
 }
 
 }  // namespace quenlo2d

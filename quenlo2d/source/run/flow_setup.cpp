@@ -50,12 +50,6 @@ void collect_walls(const CellGrid& grid, Boundaries& b) {
   }
 }
 
-// The bed's true area per unit of plan area, √(1 + (∂zb/∂x)² + (∂zb/∂y)²): friction acts on the
-// sloping bed, so a steep bed drags more than its plan area alone would.
-float bed_slope_length_ratio(Gradient slope) {
-  return std::sqrt(slope.x * slope.x + 1.0f + slope.y * slope.y);
-}
-
 }  // namespace
 
 void BUILD_GRID(Model& m) {

@@ -123,7 +123,7 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk = sed.Ctkstar;
     sed.Ctk1 = sed.Ctk;
   }
-  SEDTOTAL(m.grid, m.sediment, m.flow, m.waves, sed);
+  SEDTOTAL(m.grid, m.hydro, m.sediment, m.flow, m.waves, sed);
   // The load correction of the restored flow is the one the step before the restart ended with,
   // so the first step starts from it, as an unbroken run would.
   TOTAL_LOAD_CORRECTION(context, m.flow, sed);

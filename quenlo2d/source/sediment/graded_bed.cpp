@@ -85,10 +85,11 @@ void fill_layer_thickness(const CellGrid& grid, SedimentSettings& s, Array2<floa
     }
     case LayerInput::layer_dataset: SED_READ_LAYERS(grid, s, db); return;
   }
-  // The mixing layer is the top of the first layer.
+  // The mixing layer is the top of the first listed thickness, whichever input filled the
+  // layers below it.
   bool thin = false;
+  const float first = s.layer_thickness(1);
   for (int i = 1; i <= n; ++i) {
-    const float first = db(i, 1);
     db(i, 1) = s.mixing_thickness;
     db(i, 2) = first - s.mixing_thickness;
     thin = thin || db(i, 2) < 0.0f;

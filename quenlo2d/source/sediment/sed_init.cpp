@@ -1,6 +1,8 @@
 #include "sediment/sed_init.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -112,19 +114,17 @@ void class_properties(const SedimentSettings& s, const HydroSettings& hydro, Sed
   st.fall_velocity = Array<float>(nk);
   st.dstar_class = Array<float>(nk);
   st.taucr_class = Array<float>(nk);
-  const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
   for (int k = 1; k <= nk; ++k) {
     const float d = st.grain_diameter(k);
     st.dstar_class(k) = dimensionless_grain_size(d, s1, gravity, viscosity);
     st.taucr_class(k) =
         critical_shear_stress(d, st.dstar_class(k), gravity, s.sed_density, hydro.water_density);
-    if (s.fall_velocity.size() >= k && s.fall_velocity(k) > 0.0f) {
-      st.fall_velocity(k) = s.fall_velocity(k);
-    } else if (s.fall_vel_form == FallVelocityForm::wu) {
-      st.fall_velocity(k) = fall_velocity_wu(wu, d, st.dstar_class(k));
-    } else {
-      st.fall_velocity(k) = fall_velocity_soulsby(d, st.dstar_class(k), viscosity);
-    }
+  }
+  fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
+                  st.grain_diameter.span(), st.dstar_class.span(), st.fall_velocity.span());
+  // The cards' fall velocities stand for the classes they give.
+  for (int k = 1; k <= std::min(nk, s.fall_velocity.size()); ++k) {
+    if (s.fall_velocity(k) > 0.0f) st.fall_velocity(k) = s.fall_velocity(k);
   }
   if (s.single_size_bed) {
     st.class_limits = Array<float>(nk + 1);
@@ -142,40 +142,45 @@ void cell_grain_properties(const CellGrid& grid, const SedimentSettings& s,
   const int n = grid.num_cells;
   const bool graded = !s.single_size_bed;
   const float s1 = s.sed_density / hydro.water_density - 1.0f;
-  const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
   const float d = st.grain_diameter(1);
   for (int i = 1; i <= n; ++i) {
     st.zb1(i) = flow.zb(i);
     st.zb_initial(i) = flow.zb(i);
     st.hardzb(i) = -999.0f;
     st.mixing_layer_thickness(i) = s.mixing_thickness;
-    if (graded) {
-      // The cell's median decides its own grain size and settling.
-      st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
-      st.fall_velocity_cell(i) =
-          s.fall_vel_form == FallVelocityForm::wu
-              ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
-              : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
-    } else {
+    if (!graded) {
       // A single-size bed: the sizes of its grain, with the cell's median and a coarse tail of
       // 2.5 times that median.
       st.d16_cell(i) = st.d35_cell(i) = st.d84_cell(i) = d;
       st.d90_cell(i) = 2.5f * st.d50_cell(i);
-      if (st.d50_cell(i) == d) {
-        st.dstar_cell(i) = st.dstar_class(1);
-        st.fall_velocity_cell(i) = st.fall_velocity(1);
-      } else {
-        st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
-        st.fall_velocity_cell(i) =
-            s.fall_vel_form == FallVelocityForm::wu
-                ? fall_velocity_wu(wu, st.d50_cell(i), st.dstar_cell(i))
-                : fall_velocity_soulsby(st.d50_cell(i), st.dstar_cell(i), viscosity);
-      }
     }
+    // The cell's median decides its own grain size and settling.
+    st.dstar_cell(i) = dimensionless_grain_size(st.d50_cell(i), s1, gravity, viscosity);
     st.adapt_length_total_cell(i) = s.adapt_length_total;
     st.adapt_length_bed_cell(i) = s.adapt_length_bed;
     st.adapt_length_susp_cell(i) = s.adapt_length_susp;
   }
+  fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
+                  st.d50_cell.span(), st.dstar_cell.span(), st.fall_velocity_cell.span());
+}
+
+// The total-load adaptation length of every cell that the dataset covers; the others keep the
+// constant length. A dataset that cannot be read has been reported, and the constant stands.
+void spatial_adaptation_length(const CellGrid& grid, const SedimentSettings& s,
+                               const std::string& grid_file, SedimentState& st) {
+  const SedDataset& d = s.adapt_length_dataset;
+  if (d.path.empty()) return;
+  Array<float> length = st.adapt_length_total_cell;
+  if (READ_SCAL_DATASET(grid, d.file.empty() ? grid_file : d.file, d.path, length) < 0) return;
+  for (int i = 1; i <= grid.num_cells; ++i) {
+    if (!(length(i) > 0.0f) || !std::isfinite(length(i))) {
+      const int id = i <= grid.num_active_cells && grid.mapid.size() >= i ? grid.mapid(i) : i;
+      quenlo::fatal_error("ERROR: the adaptation length of cell " + std::to_string(id) + " in " +
+                          d.path + " must be a positive length, found " +
+                          std::to_string(length(i)));
+    }
+  }
+  st.adapt_length_total_cell = std::move(length);
 }
 
 // The hard bottoms of the cards' dataset and of the tidal gates, and the list of their cells.
@@ -224,8 +229,6 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
     st.pbk = Array3<float>(n, nk, st.nlayers);
     st.db = Array2<float>(n, st.nlayers);
     st.db1 = Array2<float>(n, st.nlayers);
-    // A tracer marks its share of a single-size bed in the mixing layer's only class.
-    if (s.tracer_on) READ_TRACER_FRACTION_DATASET(grid, s.tracer, st.pbk, st.pbk1);
   } else if (s.tracer_on) {
     quenlo::log::message("WARNING: TRACER_BED_FRACTION applies to a single-size bed only; ignored");
   }
@@ -251,6 +254,9 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
       st.db1(i, 1) = s.mixing_thickness;
     }
   }
+  // A tracer marks its share of a single-size bed in the mixing layer's only class; the rest of
+  // the bed is the sand it moves among.
+  if (!graded && s.tracer_on) READ_TRACER_FRACTION_DATASET(grid, s.tracer, st.pbk, st.pbk1);
 
   for (Array<float>* a :
        {&st.dz, &st.zb1, &st.zb_initial, &st.alphat, &st.mixing_layer_thickness, &st.hardzb,
@@ -271,6 +277,9 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
   st.total_suspended_fraction.fill(1.0f);
   st.alphat.fill(1.0f);
   cell_grain_properties(grid, s, hydro, flow, st);
+  if (s.adapt_method_total == AdaptTotal::spatial_length) {
+    spatial_adaptation_length(grid, s, grid_file, st);
+  }
   hard_bottoms(grid, flow, b, grid_file, s, st);
   return st;
 }

@@ -495,8 +495,11 @@ void CLASS_LIMITS_FROM_DIAMETERS(const quenlo::Array<float>& d, quenlo::Array<fl
   limits.resize(n + 1);
   if (n < 2) return;  // the set-up refuses a multi-class bed of fewer than two classes
   for (int k = 2; k <= n; ++k) limits(k) = std::sqrt(d(k - 1) * d(k));
-  limits(1) = d(1) * d(1) / limits(2);
-  limits(n + 1) = d(n) * d(n) / limits(n);
+  // The outer limits mirror their inner neighbours about the end diameters in the logarithm.
+  const float L_2 = limits(2), L_n = limits(n);
+  const float L_1 = d(1) * d(1) / L_2;
+  limits(1) = L_1;
+  limits(n + 1) = d(n) * d(n) / L_n;
 }
 
 void CLASS_DIAMETERS_FROM_LIMITS(const quenlo::Array<float>& limits, quenlo::Array<float>& d) {

@@ -12,10 +12,8 @@ float current_critical_velocity(float d, float h, float d90) {
                      : 8.5f * std::pow(d, 0.6f) * std::log10(4.0f * h / d90);
 }
 
-}  // namespace
-
-LoadRates van_rijn_capacity(const CapacityCell& c, const CapacityClass& k,
-                            const CapacityConstants& s, bool waves) {
+LoadRates van_rijn_rates(const CapacityCell& c, const CapacityClass& k, const CapacityConstants& s,
+                         bool waves) {
   const float s1g = s.submerged_gravity() * s.grav;
   const float d = k.diameter, U = c.speed, h = c.depth;
   float critical = 0.0f, effective = U;
@@ -37,6 +35,18 @@ LoadRates van_rijn_capacity(const CapacityCell& c, const CapacityClass& k,
       s.susp_load_scale * 0.012f * d * U * std::pow(mobility, 2.4f) * std::pow(k.dstar, -0.6f);
   q.bed = s.bed_load_scale * 0.015f * U * h * std::pow(d / h, 1.2f) * std::pow(mobility, 1.5f);
   return q;
+}
+
+}  // namespace
+
+LoadRates VAN_RIJN_POINT(const CapacityCell& c, const CapacityClass& k,
+                         const CapacityConstants& s) {
+  return van_rijn_rates(c, k, s, false);
+}
+
+LoadRates VAN_RIJN_POINT_WAVES(const CapacityCell& c, const CapacityClass& k,
+                               const CapacityConstants& s) {
+  return van_rijn_rates(c, k, s, true);
 }
 
 float watanabe_concentration(const CapacityCell& c, const CapacityClass& k,

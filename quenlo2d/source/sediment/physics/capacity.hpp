@@ -108,10 +108,12 @@ inline LundRates lund_varnok_capacity(const CapacityCell& c, const CapacityClass
 }
 
 // Formula 2: van Rijn (1984, 1993, simplified 2007): the excess of the effective velocity over
-// the critical velocity, with the waves' critical velocity and stirring when there are waves.
-// Without waves the d90 of the critical velocity is the class diameter itself.
-LoadRates van_rijn_capacity(const CapacityCell& c, const CapacityClass& k,
-                            const CapacityConstants& s, bool waves);
+// the critical velocity, with the waves' critical velocity and stirring when there are waves,
+// each rate times its load scale factor. Under a current alone the d90 of the critical velocity
+// is the class diameter itself.
+LoadRates VAN_RIJN_POINT(const CapacityCell& c, const CapacityClass& k, const CapacityConstants& s);
+LoadRates VAN_RIJN_POINT_WAVES(const CapacityCell& c, const CapacityClass& k,
+                               const CapacityConstants& s);
 
 // Formula 3: Watanabe (1987): a rate proportional to the excess of the bed stress (current and
 // waves combined) over the critical stress, times the current speed. Returns the capacity

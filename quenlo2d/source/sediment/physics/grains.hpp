@@ -1,6 +1,8 @@
 #pragma once
 // Properties of single grains: dimensionless size, threshold of motion and settling velocity.
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 namespace quenlo2d {
 
@@ -50,6 +52,30 @@ inline float fall_velocity_wu(const WuFallCoefficients& c, float d, float dstar)
   const float bracket =
       std::sqrt(0.25f + std::pow(c.b * dstar * dstar * dstar, c.inverse_n)) - 0.5f;
   return c.a / d * std::pow(bracket, c.n);
+}
+
+// The settling velocities ws of grains of diameters d and dimensionless sizes dstar, entry by
+// entry, by Soulsby's formula or by Wu and Wang's with coefficients c.
+inline void FALL_VELOCITY_SOULSBY(std::span<const float> d, std::span<const float> dstar, float nu,
+                                  std::span<float> ws) {
+  for (std::size_t j = 0; j < ws.size(); ++j) ws[j] = fall_velocity_soulsby(d[j], dstar[j], nu);
+}
+
+inline void FALL_VELOCITY_WU(const WuFallCoefficients& c, std::span<const float> d,
+                             std::span<const float> dstar, std::span<float> ws) {
+  for (std::size_t j = 0; j < ws.size(); ++j) ws[j] = fall_velocity_wu(c, d[j], dstar[j]);
+}
+
+// The settling velocities by the formula the run chose: Wu and Wang's for grains of Corey shape
+// factor `corey_shape_factor` when `wu_form`, Soulsby's otherwise.
+inline void fall_velocities(bool wu_form, float corey_shape_factor, float nu,
+                            std::span<const float> d, std::span<const float> dstar,
+                            std::span<float> ws) {
+  if (wu_form) {
+    FALL_VELOCITY_WU(FALL_VELOCITY_COEFS(corey_shape_factor, nu), d, dstar, ws);
+  } else {
+    FALL_VELOCITY_SOULSBY(d, dstar, nu, ws);
+  }
 }
 
 }  // namespace quenlo2d

@@ -47,11 +47,12 @@ void SEDPERCENT(const CellGrid& grid, SedimentState& sed) {
   }
 }
 
-void SEDTOTAL(const CellGrid& grid, const SedimentSettings& s, const FlowState& flow,
-              const CellWaves& waves, SedimentState& sed) {
+void SEDTOTAL(const CellGrid& grid, const HydroSettings& hydro, const SedimentSettings& s,
+              FlowState& flow, const CellWaves& waves, SedimentState& sed) {
   const int n = grid.num_active_cells, nk = sed.nsed;
   const float schmidt = s.constant_mix_on ? 1.0e25f : s.schmidt_number;
   std::vector<double> qx(static_cast<std::size_t>(n) + 1), qy(qx.size());
+  std::vector<Gradient> bed_slope(qx.size());
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     double c = 0.0, cs = 0.0, cr = 0.0, qb = 0.0;
@@ -66,11 +67,19 @@ void SEDTOTAL(const CellGrid& grid, const SedimentSettings& s, const FlowState& 
     sed.total_suspended_fraction(i) = static_cast<float>(cr / std::max(c, 1.0e-15));
     // Advection by the depth-averaged current, and the bed load down the slope.
     const Gradient slope = CELL_GRADIENT(grid, i, flow.zb);
+    bed_slope[static_cast<std::size_t>(i)] = slope;
     const double ch = c * static_cast<double>(flow.h(i));
     qx[static_cast<std::size_t>(i)] =
         static_cast<double>(flow.u(i)) * ch - static_cast<double>(s.slope_coef * slope.x) * qb;
     qy[static_cast<std::size_t>(i)] =
         static_cast<double>(flow.v(i)) * ch - static_cast<double>(s.slope_coef * slope.y) * qb;
+  }
+  // Friction acts on the bed as it now lies.
+  if (hydro.bed_slope_friction && flow.bed_slope_factor.size() >= n) {
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+    for (int i = 1; i <= n; ++i) {
+      flow.bed_slope_factor(i) = bed_slope_length_ratio(bed_slope[static_cast<std::size_t>(i)]);
+    }
   }
   // Diffusion of the suspended part, class by class.
   Array<float> column(grid.num_cells);

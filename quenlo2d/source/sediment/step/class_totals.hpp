@@ -6,6 +6,7 @@
 #include "sediment/sediment_state.hpp"
 #include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
+#include "state/settings.hpp"
 
 namespace quenlo2d {
 
@@ -21,8 +22,9 @@ void SEDPERCENT(const CellGrid& grid, SedimentState& sed);
 // The totals over the classes of every active cell: concentration, capacity, the
 // concentration-weighted suspended share, and the total-load transport vector (m^2/s of
 // grains: advection, diffusion of the suspended part, bed load down the slope, and the waves'
-// rate along their direction); zero in dry and gate cells.
-void SEDTOTAL(const CellGrid& grid, const SedimentSettings& s, const FlowState& flow,
-              const CellWaves& waves, SedimentState& sed);
+// rate along their direction); zero in dry and gate cells. With the bed-slope friction on, the
+// slope factor of the flow's friction follows the bed as it now lies.
+void SEDTOTAL(const CellGrid& grid, const HydroSettings& hydro, const SedimentSettings& s,
+              FlowState& flow, const CellWaves& waves, SedimentState& sed);
 
 }  // namespace quenlo2d

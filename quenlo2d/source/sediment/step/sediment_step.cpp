@@ -78,58 +78,34 @@ CapacityClass capacity_class(const SedimentState& sed, int i, int k) {
           sed.hiding_factor(i, k)};
 }
 
-// Potential capacity and suspended share of one cell and class, under the cell's waves when
-// waves act; with formula 1 and wave-induced transport also the potential wave-induced rate.
-void cell_capacity(const SedimentContext& in, const CapacityConstants& cs, const FlowState& flow,
-                   const CellWaves& w, SedimentState& sed, int i, int k) {
-  const SedimentSettings& s = in.settings;
-  const bool waves = sed.wave_active;
-  CapacityCell cell = capacity_cell(flow, w, sed, waves, i);
-  const CapacityClass grain = capacity_class(sed, i, k);
-  const float wet = static_cast<float>(flow.idry(i));
-  const float carried = cell.speed * cell.depth + eps0;
-  float conc = 0.0f, share = 0.0f;
-  switch (s.sed_formula) {
-    case SedFormula::lund_varnok: {
-      const LundShear friction = lund_shear(cell, cs);
-      const LundRates r = lund_class_rates(cell, friction, grain, cs);
-      const float qb = s.bed_load_scale * r.bed_load, qs = s.susp_load_scale * r.suspended_load;
-      conc = s.sed_density * (qb + qs) / carried;
-      share = std::max(qs, eps0) / std::max(qb + qs, eps0);
-      const float dry = in.hydro.drying_depth;
-      if (s.wave_sed_on && w.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
-        const WaveTransportCell wc{w.now.Whgt(i), w.now.Wper(i), w.Wlen(i), w.Worb(i), cell.depth};
-        sed.Qws(i, k) =
-            wet * wave_induced_rate(wc, wave_breaking(wc), friction, r, grain.diameter,
-                                    grain.fall_velocity, grain.hiding * grain.tau_cr,
-                                    cs.water_density, cs.sed_density, cs.grav, wave_factors(s));
-      } else if (s.wave_sed_on) {
-        sed.Qws(i, k) = 0.0f;  // no waves that move sand here
-      }
-      break;
-    }
-    case SedFormula::van_rijn:
-    case SedFormula::soulsby:
-    case SedFormula::wu: {
-      const LoadRates q =
-          s.sed_formula == SedFormula::van_rijn  ? van_rijn_capacity(cell, grain, cs, waves)
-          : s.sed_formula == SedFormula::soulsby ? soulsby_capacity(cell, grain, cs, waves)
-                                                 : wu_capacity(cell, grain, cs);
-      conc = s.sed_density * (q.bed + q.suspended) / carried;
-      share = q.suspended / (q.bed + q.suspended + eps0);
-      break;
-    }
-    case SedFormula::watanabe: {
-      // The wave stress adds to the current's along its direction: opposing waves take from it.
-      if (waves) cell.cos_angle = std::cos(w.wavangle(i) - std::atan2(flow.v(i), flow.u(i)));
-      conc = watanabe_concentration(cell, grain, cs, waves);
-      const LoadRates q = van_rijn_capacity(cell, grain, cs, waves);
-      share = q.suspended / (q.bed + eps0 + q.suspended);
-      break;
+// The potential capacity concentration of a class, kg/m^3, and the suspended share of its load.
+struct ClassCapacity {
+  float concentration = 0.0f;
+  float share = 0.0f;
+};
+
+ClassCapacity carried_by_current(const LoadRates& q, const CapacityConstants& cs,
+                                 const CapacityCell& cell) {
+  return {capacity_concentration(q.bed + q.suspended, cs.sed_density, cell.speed, cell.depth),
+          q.suspended / (q.bed + q.suspended + eps0)};
+}
+
+// Every active cell and class takes the capacity that `rates(cell, grain, i, k)` gives, nothing
+// where the cell is dry. The cell's flow and waves are gathered once for all its classes.
+template <class Rates>
+void capacity_cells(const SedimentContext& in, const FlowState& flow, const CellWaves& w,
+                    SedimentState& sed, Rates&& rates) {
+  const int n = in.grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    const CapacityCell cell = capacity_cell(flow, w, sed, sed.wave_active, i);
+    const float wet = static_cast<float>(flow.idry(i));
+    for (int k = 1; k <= sed.nsed; ++k) {
+      const ClassCapacity c = rates(cell, capacity_class(sed, i, k), i, k);
+      sed.CtstarP(i, k) = wet * c.concentration;
+      sed.suspended_fraction(i, k) = c.share;
     }
   }
-  sed.CtstarP(i, k) = wet * conc;
-  sed.suspended_fraction(i, k) = share;
 }
 
 // The inflow value of class k at each ghost cell of an inflow face, into `inflow`.
@@ -269,19 +245,100 @@ namespace {
 
 }  // namespace
 
-void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
-                  SedimentState& sed) {
+void LUND_VARNOK_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                          SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
   const CapacityConstants cs = capacity_constants(in);
-  const int n = in.grid.num_active_cells;
-#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
-  for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= sed.nsed; ++k) cell_capacity(in, cs, flow, waves, sed, i, k);
-  }
-  if (in.settings.sed_formula != SedFormula::lund_varnok || !in.settings.wave_sed_on) return;
-  for (int i = 1; i <= n; ++i) {
+  const WaveTransportFactors factors = wave_factors(s);
+  const float dry = in.hydro.drying_depth;
+  capacity_cells(in, flow, waves, sed,
+                 [&](const CapacityCell& cell, const CapacityClass& grain, int i, int k) {
+                   const LundShear friction = lund_shear(cell, cs);
+                   const LundRates r = lund_class_rates(cell, friction, grain, cs);
+                   const float qb = s.bed_load_scale * r.bed_load;
+                   const float qs = s.susp_load_scale * r.suspended_load;
+                   if (s.wave_sed_on) {
+                     const float wet = static_cast<float>(flow.idry(i));
+                     if (waves.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
+                       const WaveTransportCell wc{waves.now.Whgt(i), waves.now.Wper(i),
+                                                  waves.Wlen(i), waves.Worb(i), cell.depth};
+                       sed.Qws(i, k) =
+                           wet * wave_induced_rate(wc, wave_breaking(wc), friction, r,
+                                                   grain.diameter, grain.fall_velocity,
+                                                   grain.hiding * grain.tau_cr, cs.water_density,
+                                                   cs.sed_density, cs.grav, factors);
+                     } else {
+                       sed.Qws(i, k) = 0.0f;  // no waves that move sand here
+                     }
+                   }
+                   return ClassCapacity{
+                       capacity_concentration(qb + qs, cs.sed_density, cell.speed, cell.depth),
+                       std::max(qs, eps0) / std::max(qb + qs, eps0)};
+                 });
+  if (!s.wave_sed_on) return;
+  for (int i = 1; i <= in.grid.num_active_cells; ++i) {
     for (int k = 1; k <= sed.nsed; ++k) {
       if (std::isnan(sed.Qws(i, k))) wave_rate_not_a_number(in, cs, flow, waves, sed, i, k);
     }
+  }
+}
+
+void VAN_RIJN_CAPACITY_ALL(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                           SedimentState& sed) {
+  const CapacityConstants cs = capacity_constants(in);
+  const auto point = sed.wave_active ? VAN_RIJN_POINT_WAVES : VAN_RIJN_POINT;
+  capacity_cells(in, flow, waves, sed,
+                 [&](const CapacityCell& cell, const CapacityClass& grain, int, int) {
+                   return carried_by_current(point(cell, grain, cs), cs, cell);
+                 });
+}
+
+void WATANABE_CAPACITY_ALL(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                           SedimentState& sed) {
+  const CapacityConstants cs = capacity_constants(in);
+  const bool with_waves = sed.wave_active;
+  const auto point = with_waves ? VAN_RIJN_POINT_WAVES : VAN_RIJN_POINT;
+  capacity_cells(
+      in, flow, waves, sed, [&](const CapacityCell& cell, const CapacityClass& grain, int i, int) {
+        // The wave stress adds to the current's along its direction: opposing waves
+        // take from it.
+        CapacityCell along = cell;
+        if (with_waves) {
+          along.cos_angle = std::cos(waves.wavangle(i) - std::atan2(flow.v(i), flow.u(i)));
+        }
+        const LoadRates q = point(along, grain, cs);
+        return ClassCapacity{watanabe_concentration(along, grain, cs, with_waves),
+                             q.suspended / (q.bed + eps0 + q.suspended)};
+      });
+}
+
+void SOULSBY_CAPACITY_ALL(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                          SedimentState& sed) {
+  const CapacityConstants cs = capacity_constants(in);
+  const bool with_waves = sed.wave_active;
+  capacity_cells(
+      in, flow, waves, sed, [&](const CapacityCell& cell, const CapacityClass& grain, int, int) {
+        return carried_by_current(soulsby_capacity(cell, grain, cs, with_waves), cs, cell);
+      });
+}
+
+void WU_CAPACITY_ALL(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                     SedimentState& sed) {
+  const CapacityConstants cs = capacity_constants(in);
+  capacity_cells(in, flow, waves, sed,
+                 [&](const CapacityCell& cell, const CapacityClass& grain, int, int) {
+                   return carried_by_current(wu_capacity(cell, grain, cs), cs, cell);
+                 });
+}
+
+void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
+                  SedimentState& sed) {
+  switch (in.settings.sed_formula) {
+    case SedFormula::lund_varnok: LUND_VARNOK_CAPACITY(in, flow, waves, sed); break;
+    case SedFormula::van_rijn: VAN_RIJN_CAPACITY_ALL(in, flow, waves, sed); break;
+    case SedFormula::watanabe: WATANABE_CAPACITY_ALL(in, flow, waves, sed); break;
+    case SedFormula::soulsby: SOULSBY_CAPACITY_ALL(in, flow, waves, sed); break;
+    case SedFormula::wu: WU_CAPACITY_ALL(in, flow, waves, sed); break;
   }
 }
 
@@ -434,15 +491,20 @@ void SED_INFLOW_BOUNDARY(const SedimentContext& in, const FlowState& flow, Sedim
   sediment_string_inflow(in, flow, sed);
 }
 
-void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+namespace {
+
+// The settling velocity that sets a cell's adaptation: the one class's on a single-size bed,
+// the cell's median's on a graded bed.
+float adaptation_fall_velocity(const SedimentSettings& s, const SedimentState& sed, int i) {
+  return s.single_size_bed ? sed.fall_velocity(1) : sed.fall_velocity_cell(i);
+}
+
+}  // namespace
+
+void ADAPT_LENGTH_BED(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
   const SedimentSettings& s = in.settings;
-  const CellGrid& grid = in.grid;
-  const int n = grid.num_cells;
   const float floor = 5.0f * in.hydro.drying_depth;
-  auto ws_of = [&](int i) {
-    return s.single_size_bed ? sed.fall_velocity(1) : sed.fall_velocity_cell(i);
-  };
-  auto bed_length = [&](int i) {
+  for (int i = 1; i <= in.grid.num_cells; ++i) {
     float L = sed.adapt_length_bed_cell(i);
     switch (s.adapt_method_bed) {
       case AdaptBed::constant_time: L = flow.uv(i) * s.adapt_time_bed; break;
@@ -452,10 +514,16 @@ void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentSt
       case AdaptBed::depth_dependant: L = s.adapt_depth_factor_bed * flow.h(i); break;
       default: break;
     }
-    return std::max(L, floor);
-  };
-  auto susp_length = [&](int i) {
-    const float U = flow.uv(i), h = flow.h(i), ws = ws_of(i), us = flow.ustar_bed(i);
+    sed.adapt_length_bed_cell(i) = std::max(L, floor);
+  }
+}
+
+void ADAPT_LENGTH_SUSP(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  const float floor = 5.0f * in.hydro.drying_depth;
+  for (int i = 1; i <= in.grid.num_cells; ++i) {
+    const float U = flow.uv(i), h = flow.h(i), us = flow.ustar_bed(i);
+    const float ws = adaptation_fall_velocity(s, sed, i);
     float L = sed.adapt_length_susp_cell(i);
     float alpha = -1.0f;
     switch (s.adapt_method_susp) {
@@ -483,14 +551,28 @@ void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentSt
     }
     if (alpha > -1.0f) {
       // Still water leaves these coefficients undefined: the length takes its floor.
-      if (!(U > 0.0f) || !std::isfinite(alpha)) return floor;
-      alpha = std::max(std::min(alpha, 30.0f), 0.1f);
-      L = U * h / (alpha * ws);
+      if (!(U > 0.0f) || !std::isfinite(alpha)) {
+        L = floor;
+      } else {
+        alpha = std::max(std::min(alpha, 30.0f), 0.1f);
+        L = U * h / (alpha * ws);
+      }
     }
-    return std::max(L, floor);
-  };
+    sed.adapt_length_susp_cell(i) = std::max(L, floor);
+  }
+}
+
+void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  const CellGrid& grid = in.grid;
+  const int n = grid.num_cells;
+  if (s.adapt_method_total == AdaptTotal::max_bed_susp_length ||
+      s.adapt_method_total == AdaptTotal::wght_avg_bed_susp_length) {
+    ADAPT_LENGTH_BED(in, flow, sed);
+    ADAPT_LENGTH_SUSP(in, flow, sed);
+  }
   for (int i = 1; i <= n; ++i) {
-    const float U = flow.uv(i), h = flow.h(i), ws = ws_of(i);
+    const float U = flow.uv(i), h = flow.h(i), ws = adaptation_fall_velocity(s, sed, i);
     float a = sed.alphat(i);
     switch (s.adapt_method_total) {
       case AdaptTotal::constant_length: a = U * h / (ws * s.adapt_length_total); break;
@@ -501,8 +583,6 @@ void SED_ADAPTATION(const SedimentContext& in, const FlowState& flow, SedimentSt
         break;
       case AdaptTotal::max_bed_susp_length:
       case AdaptTotal::wght_avg_bed_susp_length: {
-        sed.adapt_length_bed_cell(i) = bed_length(i);
-        sed.adapt_length_susp_cell(i) = susp_length(i);
         const float lb = sed.adapt_length_bed_cell(i), ls = sed.adapt_length_susp_cell(i);
         const float rs = sed.total_suspended_fraction(i);
         const float L = s.adapt_method_total == AdaptTotal::max_bed_susp_length
@@ -565,14 +645,17 @@ void TOTAL_LOAD_CORRECTION(const SedimentContext& in, const FlowState& flow, Sed
   }
 }
 
-void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentState& sed, int k,
-                           Array<float>& column, Equation& eq) {
+namespace {
+
+// The capacity of class k in the actual bed, with the hard-bottom limit, and the diffusivity of
+// its suspended share at every face.
+void class_capacity_and_diffusivity(const SedimentContext& in, const FlowState& flow,
+                                    SedimentState& sed, int k, const Array<float>& column) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const int n = grid.num_active_cells;
   const float schmidt = s.constant_mix_on ? 1.0e25f : s.schmidt_number;
   const float k0 = s.constant_mix_on ? s.constant_mix_coef : 0.0f;
-  const float dt = in.clock.dt;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     float cstar = sed.CtstarP(i, k) * sed.pbk(i, k, 1);
@@ -593,8 +676,24 @@ void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentS
       sed.face_diffusivity(i, j) = rs * flow.face_viscosity(i, j) / schmidt + k0;
     }
   }
-  const auto scheme = static_cast<AdvectionScheme>(in.hydro.advection_scheme);
-  TRANSPORT_COEFFICIENTS(scheme, grid, flow, sed.face_diffusivity, column, eq);
+}
+
+// The whole equation of class k with the faces of one advection scheme.
+void concentration_equation(AdvectionScheme scheme, const SedimentContext& in,
+                            const FlowState& flow, SedimentState& sed, int k, Array<float>& column,
+                            Equation& eq) {
+  class_capacity_and_diffusivity(in, flow, sed, k, column);
+  TRANSPORT_COEFFICIENTS(scheme, in.grid, flow, sed.face_diffusivity, column, eq);
+  SOURCE_C(in, flow, sed, k, column, eq);
+}
+
+}  // namespace
+
+void SOURCE_C(const SedimentContext& in, const FlowState& flow, const SedimentState& sed, int k,
+              Array<float>& column, Equation& eq) {
+  const CellGrid& grid = in.grid;
+  const int n = grid.num_active_cells;
+  const float dt = in.clock.dt;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     const float b = static_cast<float>(flow.idry(i) * grid.gate_mask(i)) * grid.cell_area(i) / dt;
@@ -604,6 +703,41 @@ void SEDIMENT_COEFFICIENTS(const SedimentContext& in, FlowState& flow, SedimentS
     eq.su(i) += b * flow.h1(i) * sed.Ctk1(i, k) / beta1 + e * sed.Ctkstar(i, k);
   }
   TRANSPORT_DRY_CELLS(grid, flow, true, column, eq);
+}
+
+void COEFFHYBRID_SOURCE_C(const SedimentContext& in, const FlowState& flow, SedimentState& sed,
+                          int k, Array<float>& column, Equation& eq) {
+  concentration_equation(AdvectionScheme::hybrid, in, flow, sed, k, column, eq);
+}
+
+void COEFFEXPON_SOURCE_C(const SedimentContext& in, const FlowState& flow, SedimentState& sed,
+                         int k, Array<float>& column, Equation& eq) {
+  concentration_equation(AdvectionScheme::exponential, in, flow, sed, k, column, eq);
+}
+
+void COEFFHLPA_SOURCE_C(const SedimentContext& in, const FlowState& flow, SedimentState& sed, int k,
+                        Array<float>& column, Equation& eq) {
+  concentration_equation(AdvectionScheme::hlpa, in, flow, sed, k, column, eq);
+}
+
+void SEDIMENT_COEFFICIENTS(const SedimentContext& in, const FlowState& flow, SedimentState& sed,
+                           int k, Array<float>& column, Equation& eq) {
+  switch (static_cast<AdvectionScheme>(in.hydro.advection_scheme)) {
+    case AdvectionScheme::hybrid: COEFFHYBRID_SOURCE_C(in, flow, sed, k, column, eq); break;
+    case AdvectionScheme::exponential: COEFFEXPON_SOURCE_C(in, flow, sed, k, column, eq); break;
+    case AdvectionScheme::hlpa: COEFFHLPA_SOURCE_C(in, flow, sed, k, column, eq); break;
+    default:  // without advection the faces carry diffusion alone
+      concentration_equation(AdvectionScheme::none, in, flow, sed, k, column, eq);
+      break;
+  }
+}
+
+void SED_BOUNDARY_VALUES(const SedimentContext& in, const FlowState& flow, int k,
+                         SedimentState& sed, Array<float>& column, Equation& eq) {
+  Array<float> inflow(in.grid.num_cells);
+  inflow_values(in, sed, k, inflow);
+  TRANSPORT_BOUNDARY_VALUES(in.grid, flow, in.boundaries, inflow, column, eq);
+  outflow_ghost_fractions(in, flow, k, sed);
 }
 
 void BEDCHANGE(const SedimentContext& in, SedimentState& sed) {
@@ -706,7 +840,7 @@ void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowStat
   const Stencil stencil = stencil_of(grid);
   TransportSolve solve = transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment),
                                              grid.num_active_cells);
-  Array<float> column(n), inflow(n);
+  Array<float> column(n);
   float previous = 0.0f, previous_pbk = 0.0f;
   int iterations = 0;
   for (int it = 1; it <= s.sed_max_iter; ++it) {
@@ -716,9 +850,7 @@ void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowStat
     for (int k = 1; k <= sed.nsed; ++k) {
       for (int i = 1; i <= n; ++i) column(i) = sed.Ctk(i, k);
       SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
-      inflow_values(in, sed, k, inflow);
-      TRANSPORT_BOUNDARY_VALUES(grid, flow, in.boundaries, inflow, column, eq);
-      outflow_ghost_fractions(in, flow, k, sed);
+      SED_BOUNDARY_VALUES(in, flow, k, sed, column, eq);
       // Within a step only the sources of a class change, so a class whose matrix is alone in
       // the workspace keeps its factors.
       if (it == 1 || sed.nsed > 1) TRANSPORT_FACTORISE(stencil, eq, solve, work);
@@ -761,14 +893,15 @@ void grain_of_new_bed(const SedimentContext& in, SedimentState& sed) {
   const SedimentSettings& s = in.settings;
   SEDPERCENT(in.grid, sed);
   const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
-  const WuFallCoefficients wu = FALL_VELOCITY_COEFS(s.corey_shape_factor, viscosity);
-  for (int i = 1; i <= in.grid.num_active_cells; ++i) {
-    const float d = sed.d50_cell(i);
-    sed.dstar_cell(i) = dimensionless_grain_size(d, s1, grav, viscosity);
-    sed.fall_velocity_cell(i) = s.fall_vel_form == FallVelocityForm::wu
-                                    ? fall_velocity_wu(wu, d, sed.dstar_cell(i))
-                                    : fall_velocity_soulsby(d, sed.dstar_cell(i), viscosity);
+  const int n = in.grid.num_active_cells;
+  for (int i = 1; i <= n; ++i) {
+    sed.dstar_cell(i) = dimensionless_grain_size(sed.d50_cell(i), s1, grav, viscosity);
   }
+  const auto active = [n](auto span) { return span.first(static_cast<std::size_t>(n)); };
+  fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
+                  active(std::as_const(sed.d50_cell).span()),
+                  active(std::as_const(sed.dstar_cell).span()),
+                  active(sed.fall_velocity_cell.span()));
 }
 
 // The bed change applied (a change that is not finite or larger than half the depth stops the
@@ -804,7 +937,7 @@ void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, Ce
   keep_start_of_step(in.grid, s, flow, sed);
   capacity_of_step(in, flow, waves, sed);
   iterate_concentrations(in, bed_update, flow, sed, waves, eq, work);
-  SEDTOTAL(in.grid, s, flow, waves, sed);
+  SEDTOTAL(in.grid, in.hydro, s, flow, waves, sed);
   if (!s.single_size_bed) grain_of_new_bed(in, sed);
   apply_bed_change(in, flow, sed, waves, eq);
   if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
