@@ -245,35 +245,42 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Formula 1 in one cell for one class. With wave-induced transport it also gives the class its
+// potential wave-driven rate, none where the waves are too low or the water too shallow.
+ClassCapacity lund_varnok_class(const SedimentContext& in, const CapacityConstants& cs,
+                                const FlowState& flow, const CellWaves& waves,
+                                const CapacityCell& cell, const CapacityClass& grain, int i, int k,
+                                SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  const LundShear friction = lund_shear(cell, cs);
+  const LundRates r = lund_class_rates(cell, friction, grain, cs);
+  const float qb = s.bed_load_scale * r.bed_load, qs = s.susp_load_scale * r.suspended_load;
+  const float dry = in.hydro.drying_depth;
+  if (s.wave_sed_on && waves.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
+    const WaveTransportCell wc{waves.now.Whgt(i), waves.now.Wper(i), waves.Wlen(i), waves.Worb(i),
+                               cell.depth};
+    sed.Qws(i, k) = static_cast<float>(flow.idry(i)) *
+                    wave_induced_rate(wc, wave_breaking(wc), friction, r, grain.diameter,
+                                      grain.fall_velocity, grain.hiding * grain.tau_cr,
+                                      cs.water_density, cs.sed_density, cs.grav, wave_factors(s));
+  } else if (s.wave_sed_on) {
+    sed.Qws(i, k) = 0.0f;  // no waves that move sand here
+  }
+  return {capacity_concentration(qb + qs, cs.sed_density, cell.speed, cell.depth),
+          std::max(qs, eps0) / std::max(qb + qs, eps0)};
+}
+
+}  // namespace
+
 void LUND_VARNOK_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWaves& waves,
                           SedimentState& sed) {
   const SedimentSettings& s = in.settings;
   const CapacityConstants cs = capacity_constants(in);
-  const WaveTransportFactors factors = wave_factors(s);
-  const float dry = in.hydro.drying_depth;
   capacity_cells(in, flow, waves, sed,
                  [&](const CapacityCell& cell, const CapacityClass& grain, int i, int k) {
-                   const LundShear friction = lund_shear(cell, cs);
-                   const LundRates r = lund_class_rates(cell, friction, grain, cs);
-                   const float qb = s.bed_load_scale * r.bed_load;
-                   const float qs = s.susp_load_scale * r.suspended_load;
-                   if (s.wave_sed_on) {
-                     const float wet = static_cast<float>(flow.idry(i));
-                     if (waves.now.Whgt(i) > 2.0f * dry && cell.depth > 3.0f * dry) {
-                       const WaveTransportCell wc{waves.now.Whgt(i), waves.now.Wper(i),
-                                                  waves.Wlen(i), waves.Worb(i), cell.depth};
-                       sed.Qws(i, k) =
-                           wet * wave_induced_rate(wc, wave_breaking(wc), friction, r,
-                                                   grain.diameter, grain.fall_velocity,
-                                                   grain.hiding * grain.tau_cr, cs.water_density,
-                                                   cs.sed_density, cs.grav, factors);
-                     } else {
-                       sed.Qws(i, k) = 0.0f;  // no waves that move sand here
-                     }
-                   }
-                   return ClassCapacity{
-                       capacity_concentration(qb + qs, cs.sed_density, cell.speed, cell.depth),
-                       std::max(qs, eps0) / std::max(qb + qs, eps0)};
+                   return lund_varnok_class(in, cs, flow, waves, cell, grain, i, k, sed);
                  });
   if (!s.wave_sed_on) return;
   for (int i = 1; i <= in.grid.num_active_cells; ++i) {
