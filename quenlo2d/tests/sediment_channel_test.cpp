@@ -307,8 +307,8 @@ TEST(SedimentChannel, SlopeFrictionFollowsTheBed) {
   constexpr float zbx = 0.005f, zby = 0.05f;
   for (int j = 1; j <= nj; ++j) {
     for (int i = 1; i <= ni; ++i) {
-      m.flow.zb(channel.cell(i, j)) += zbx * (static_cast<float>(i) - 15.0f) * dx +
-                                       zby * (static_cast<float>(j) - 2.0f) * dx;
+      m.flow.zb(channel.cell(i, j)) +=
+          zbx * (static_cast<float>(i) - 15.0f) * dx + zby * (static_cast<float>(j) - 2.0f) * dx;
     }
   }
   channel.run_steps(1);

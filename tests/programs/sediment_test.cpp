@@ -180,11 +180,12 @@ TEST(SedimentRun, SingleSizeBedTakesItsMedianFromTheD50Dataset) {
 // 10 m cells gives (1 + dx/L)^-n instead, up to 0.023 off where L is 40 m.
 TEST(SedimentRun, ClearWaterPicksUpItsLoadOverTheMappedAdaptationLength) {
   ScratchFolder folder;
-  write_channel(folder,
-                "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
-                "MORPH_ACCEL_FACTOR 0\nADVECTION_SCHEME HLPA\nADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
-                "ADAPTATION_LENGTH_DATASET bay_grid.h5 \"Bay/AdaptLength\"\n"
-                "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
+  write_channel(
+      folder,
+      "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\n"
+      "MORPH_ACCEL_FACTOR 0\nADVECTION_SCHEME HLPA\nADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
+      "ADAPTATION_LENGTH_DATASET bay_grid.h5 \"Bay/AdaptLength\"\n"
+      "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\n");
   auto length = [](int column) { return column < 10 ? 90.0 : 40.0; };
   std::vector<float> lengths;
   for (int cell = 0; cell < 90; ++cell) lengths.push_back(static_cast<float>(length(cell % 30)));
