@@ -124,7 +124,7 @@ struct FlowCase {
     const CellGrid& g = model.grid;
     for (int i = 1; i <= g.num_cells; ++i) {
       const int at = g.is_ghost(i) ? g.parent(i) : i;
-      model.flow.p(i) = grav * eta(g.cell_x(at), g.cell_y(at));
+      model.flow.p(i) = default_grav * eta(g.cell_x(at), g.cell_y(at));
     }
     FLOW_STATE_REFRESH(model);
   }

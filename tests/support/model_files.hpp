@@ -36,6 +36,19 @@ std::string grid_file_cards();
 // The same grid as a telescoping file (inactive cells get the depth -999).
 std::string telescoping_text(const StructuredGrid& grid);
 
+// A boundary string of a parameter file: its grid-file cells and, when `values_name` ("Flow" or
+// "WaterLevel") is given, its series of times (h) and values.
+struct StringGroup {
+  std::string path;
+  std::vector<int> cells;
+  std::vector<float> times;
+  const char* values_name = nullptr;
+  std::vector<float> values;
+};
+
+// Writes the strings as the groups of a new parameter file.
+void write_string_groups(const std::filesystem::path& file, const std::vector<StringGroup>& groups);
+
 // One string of cells with a steady water level (0 m at 0 s, 0.1 m at 100 s, then held) as the
 // group "Offshore" of a new parameter file; with a salinity (ppt) when it is not negative.
 void write_level_string(const std::filesystem::path& file, const std::vector<int>& cells,
