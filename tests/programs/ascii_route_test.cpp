@@ -227,13 +227,8 @@ TEST(AsciiRoute, SnapshotsOfANestedStringDriveTheLevels) {
 TEST(AsciiRoute, GravityOfTheFlpFileSetsTheNormalDepth) {
   constexpr float slope = 6.2e-5f, length = 2000.0f, cd = 0.0025f, q = 1.0f, g = 5.0f;
   ScratchFolder cards, ascii;
-  auto grid = quenlo::testing::uniform_grid(20, 3, 100.0f);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 20; ++i) {
-      const float x = 100.0f * (static_cast<float>(i) + 0.5f);
-      grid.depth.push_back(2.0f - slope * (length - x));
-    }
-  quenlo::testing::write_grid_file(cards.path() / "bay_grid.h5", grid);
+  quenlo::testing::write_grid_file(cards.path() / "bay_grid.h5",
+                                   quenlo::testing::sloped_channel(20, 3, 100.0f, slope, 2.0f));
   quenlo::testing::write_string_groups(
       cards.path() / "bay_mp.h5",
       {{"River", {1, 21, 41}, {0.0f, 100.0f}, "Flow", {100.0f, 100.0f}},

@@ -116,13 +116,8 @@ void write_params_file(const ScratchFolder& folder,
 TEST(BoundaryStrings, RiverReachesNormalDepth) {
   constexpr float slope = 6.2e-5f, length = 2000.0f;
   ScratchFolder folder;
-  auto grid = quenlo::testing::uniform_grid(20, 3, 100.0f);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 20; ++i) {
-      const float x = 100.0f * (static_cast<float>(i) + 0.5f);
-      grid.depth.push_back(2.0f - slope * (length - x));
-    }
-  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                   quenlo::testing::sloped_channel(20, 3, 100.0f, slope, 2.0f));
   write_params_file(folder, {{"River", {1, 21, 41}, {0.0f, 100.0f}, "Flow", {100.0f, 100.0f}},
                              {"Outlet", {20, 40, 60}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
   folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +

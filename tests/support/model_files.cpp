@@ -39,6 +39,17 @@ StructuredGrid uniform_grid(int ni, int nj, float size) {
   return g;
 }
 
+StructuredGrid sloped_channel(int ni, int nj, float size, float slope, float outlet_depth) {
+  StructuredGrid grid = uniform_grid(ni, nj, size);
+  const float length = size * static_cast<float>(ni);
+  for (int j = 0; j < nj; ++j)
+    for (int i = 0; i < ni; ++i) {
+      const float x = size * (static_cast<float>(i) + 0.5f);
+      grid.depth.push_back(outlet_depth - slope * (length - x));
+    }
+  return grid;
+}
+
 void write_grid_file(const std::filesystem::path& path, const StructuredGrid& g) {
   VxScopedFile file;
   ASSERT_GT(VX_CREATE_FILE(path.string(), true, file.reset()), 0) << path;

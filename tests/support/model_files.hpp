@@ -22,6 +22,10 @@ struct StructuredGrid {
 // ni x nj cells of `size` metres.
 StructuredGrid uniform_grid(int ni, int nj, float size = 10.0f);
 
+// The same grid as a channel whose bed falls toward its east edge by `slope`, from where the
+// last cell edge lies `outlet_depth` metres below the datum.
+StructuredGrid sloped_channel(int ni, int nj, float size, float slope, float outlet_depth);
+
 // The dataset and property paths that the cards of a grid file name.
 inline constexpr const char* kDepthPath = "Bay/Depth";
 inline constexpr const char* kCellTypesPath = "Bay/PROPERTIES/CellTypes";
