@@ -80,7 +80,7 @@ TEST(AsciiRoute, ReadsTheWholeModel) {
   EXPECT_EQ(g.cell_x(3), -5.0f);  // the record split over two lines
   EXPECT_EQ(g.cell_x(2), 15.0f);  // the seventh value was ignored
   for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(m.flow.p(i), grav * 0.5f);
+    EXPECT_EQ(m.flow.p(i), default_grav * 0.5f);
     EXPECT_FLOAT_EQ(m.flow.roughness_length(i), 0.01f);  // a height of 0.3 m
     EXPECT_EQ(m.flow.vis(i), 1.0e-6f);
   }
@@ -222,6 +222,10 @@ TEST(AsciiRoute, RefusesBadFiles) {
        "1025 1e-6 9.81 8.432 0.41\n0\n0.05\n2\n",
        "Wind control number only 0 or 1 allowed"},
       {".flp", "2021,3,15,6\n0\n2\n0.1 0.2\n30\n6O\n", "needs a number, found \"6O\""},
+      {".flp",
+       "2021,3,15,6\n0\n2\n0.1 0.2\n30\n60\n0\n100\n0\n0.8 0.8 0.8\n3\n1\n"
+       "1025 1e-6 0 8.432 0.41\n",
+       "gravity must be above 0, found 0"},
   };
   for (const Case& c : cases) {
     quenlo::testing::ScratchFolder folder;

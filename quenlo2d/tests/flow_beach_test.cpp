@@ -36,7 +36,7 @@ TEST(FlowRise, DeepBasinRaisedQuicklyKeepsItsStep) {
                "HYDRO_TIMESTEP 60\nDURATION_RUN 6\nADAPTIVE_TIMESTEP ON\n" + sea_cards,
                rising_sea(l, 2.0f, 1.0f));
   EXPECT_EQ(testing::run_counting_reductions(run.model), 0);
-  EXPECT_NEAR(run.model.flow.p(run.cell(40)) / grav, 2.0f, 0.01f);
+  EXPECT_NEAR(run.model.flow.p(run.cell(40)) / default_grav, 2.0f, 0.01f);
 }
 
 // A 1:500 beach flooded by 0.5 m: the stored water grows by what crossed the boundary, within

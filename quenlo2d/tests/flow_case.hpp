@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model_files.hpp"
 #include "refined_basin.hpp"
 #include "run/flow_run.hpp"
 #include "run/reports.hpp"
@@ -72,31 +73,8 @@ inline std::vector<int> cells_where(const Layout& l,
   return ids;
 }
 
-// A boundary string of the parameter file: its cells, times (h) and values ("Flow" or
-// "WaterLevel"; none for a tidal string).
-struct StringGroup {
-  std::string path;
-  std::vector<int> cells;
-  std::vector<float> times;
-  const char* values_name = nullptr;
-  std::vector<float> values;
-};
-
-inline void write_params_file(const std::filesystem::path& file,
-                              const std::vector<StringGroup>& groups) {
-  VxScopedFile f;
-  ASSERT_GT(VX_CREATE_FILE(file.string(), true, f.reset()), 0);
-  for (const StringGroup& g : groups) {
-    VxScopedGroup group;
-    ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), g.path, group.reset()), 0) << g.path;
-    const int n = static_cast<int>(g.cells.size()), nt = static_cast<int>(g.times.size());
-    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, g.cells, -1), 0);
-    if (g.values_name == nullptr) continue;
-    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, g.times, -1), 0);
-    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.values_name, nt, g.values, -1), 0);
-  }
-  ASSERT_GE(f.close(), 0);
-}
+// A boundary string of the parameter file (no series for a tidal string).
+using quenlo::testing::StringGroup;
 
 // A run initialised from a telescoping file and cards; closed basins have ponding on and no
 // wall friction unless the cards say otherwise.
@@ -107,7 +85,8 @@ struct FlowCase {
   FlowCase(const std::string& tel, const std::string& cards,
            const std::vector<StringGroup>& strings = {}) {
     folder.write("basin.tel", tel);
-    if (!strings.empty()) write_params_file(folder.path() / "basin_mp.h5", strings);
+    if (!strings.empty())
+      quenlo::testing::write_string_groups(folder.path() / "basin_mp.h5", strings);
     folder.write("basin.qlcards",
                  "TELESCOPING basin.tel\nWATER_PONDING ON\n"
                  "USE_WALL_FRICTION_TERMS OFF\n" +
@@ -124,7 +103,7 @@ struct FlowCase {
     const CellGrid& g = model.grid;
     for (int i = 1; i <= g.num_cells; ++i) {
       const int at = g.is_ghost(i) ? g.parent(i) : i;
-      model.flow.p(i) = grav * eta(g.cell_x(at), g.cell_y(at));
+      model.flow.p(i) = default_grav * eta(g.cell_x(at), g.cell_y(at));
     }
     FLOW_STATE_REFRESH(model);
   }

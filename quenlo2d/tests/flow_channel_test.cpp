@@ -119,11 +119,11 @@ TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {
   double edge = 0.0, middle = 0.0;
   for (int i = 1; i <= g.num_active_cells; ++i) {
     if (std::fabs(g.cell_x(i) - 1000.0f) > 60.0f) continue;
-    if (g.cell_y(i) < 100.0f) edge += 0.5 * static_cast<double>(run.model.flow.p(i) / grav);
+    if (g.cell_y(i) < 100.0f) edge += 0.5 * static_cast<double>(run.model.flow.p(i) / default_grav);
     if (std::fabs(g.cell_y(i) - 250.0f) < 1.0f)
-      middle += 0.5 * static_cast<double>(run.model.flow.p(i) / grav);
+      middle += 0.5 * static_cast<double>(run.model.flow.p(i) / default_grav);
   }
-  const double expected = 1.0e-4 * (unit_flow / depth) * 200.0 / grav;
+  const double expected = 1.0e-4 * (unit_flow / depth) * 200.0 / default_grav;
   EXPECT_NEAR(edge - middle, expected, 0.15 * expected);
 }
 

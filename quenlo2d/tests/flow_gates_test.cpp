@@ -23,7 +23,7 @@ std::string gate_cards(float factor_1, float factor_2, float crest) {
 }
 
 float level_at(const FlowCase& run, int file_id) {
-  return run.model.flow.p(run.cell(file_id)) / grav;
+  return run.model.flow.p(run.cell(file_id)) / default_grav;
 }
 
 // A river of 100 m^3/s over a weir of coefficient 0.2 to an outlet at datum: free flow over a

@@ -61,7 +61,7 @@ TEST(FlowPatch, SeicheWithAndWithoutPatch) {
     std::vector<double> crossings;
     double previous_time = 0.0, previous_level = 0.01, worst_volume = 0.0;
     FLOW_TIME_LOOP(run.model, [&](const Model& m) {
-      const double level = m.flow.p(probe) / grav;
+      const double level = m.flow.p(probe) / default_grav;
       if ((level < 0.0) != (previous_level < 0.0)) {
         crossings.push_back(previous_time + (m.clock.time - previous_time) * previous_level /
                                                 (previous_level - level));
@@ -73,7 +73,7 @@ TEST(FlowPatch, SeicheWithAndWithoutPatch) {
     ASSERT_GE(crossings.size(), 4u) << "patch " << patch;
     const double period =
         2.0 * (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
-    const double expected = 2.0 * length / std::sqrt(grav * depth);
+    const double expected = 2.0 * length / std::sqrt(default_grav * depth);
     EXPECT_NEAR(period, expected, 0.01 * expected) << "patch " << patch;
     EXPECT_LT(worst_volume, 1e-7) << "patch " << patch;
   }

@@ -47,10 +47,11 @@ TEST(TelescopingGrid, SplitCentreHasTwelveJointCells) {
 // The same bed drag from every form of friction input, with the fallback n = 0.025.
 TEST(BedFriction, EveryInputGivesTheSameDrag) {
   const float h = 2.0f;
-  const float cd = drag_from_manning(0.025f, h);
+  const float cd = drag_from_manning(0.025f, h, default_grav);
   EXPECT_NEAR(cd, 0.0048665f, 0.0048665f * 1e-4f);
   EXPECT_NEAR(drag_from_roughness(0.07139f / 30.0f, h), cd, cd * 1e-3f);
-  EXPECT_NEAR(drag_from_manning(manning_from_drag(0.0048665f, h), h), cd, cd * 1e-4f);
+  EXPECT_NEAR(drag_from_manning(manning_from_drag(0.0048665f, h, default_grav), h, default_grav),
+              cd, cd * 1e-4f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "numerics/point_iteration.hpp"
 #include "numerics/solver.hpp"
+#include "numerics/transport_equation.hpp"
 
 namespace quenlo2d {
 namespace {
@@ -289,6 +290,23 @@ TEST(IncompleteLu, ExchangesColumnsForAWeakDiagonal) {
   // Factorising again starts from the numbering the exchange left.
   ILUT_FACTOR(m, bicgstab_fill_limit, f);
   EXPECT_LT(worst_residual(), 1e-5);
+}
+
+// The sediment and salinity solves keep as many entries per factor row as the flow's solves of
+// the same method: 8 under GMRES, 35 under BiCGSTAB.
+TEST(IncompleteLu, TransportFactorsFollowTheMethod) {
+  Problem pr = diffusion_problem(6, 5);
+  for (const auto& [method, fill] : {std::pair{LinearSolver::gmres, gmres_fill_limit},
+                                     std::pair{LinearSolver::bicgstab, bicgstab_fill_limit}}) {
+    HydroSettings hydro;
+    hydro.matrix_solver = static_cast<int>(method);
+    for (const EquationIndex index : {EquationIndex::sediment, EquationIndex::salinity}) {
+      TransportSolve solve = transport_solve_for(hydro, static_cast<int>(index), pr.n);
+      KrylovWorkspace work = make_krylov_workspace(pr.stencil(), pr.num_cells);
+      TRANSPORT_FACTORISE(pr.stencil(), pr.eq, solve, &work);
+      EXPECT_EQ(work.factors.fill_limit, fill) << static_cast<int>(method);
+    }
+  }
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ TEST(AdaptiveStep, ProposesFromTheErrorAndTheResiduals) {
   EXPECT_EQ(steady.proposal[0], 8.0f);
   EXPECT_EQ(m.clock.dt, 4.0f);
   // A level rate that doubles: the error is half the step times the old rate.
-  m.flow.p(1) = grav * 0.04f;  // 0.01 m/s over the 4 s step
+  m.flow.p(1) = default_grav * 0.04f;  // 0.01 m/s over the 4 s step
   TRUNCATION_ERROR_DT(m.grid, m.hydro, m.flow, m.clock, false);
-  m.flow.p(1) = grav * 0.08f;
+  m.flow.p(1) = default_grav * 0.08f;
   m.flow.residual_norms[2] = 5.0e-4f;  // above the U limit
   TruncationEstimate rising = TRUNCATION_ERROR_DT(m.grid, m.hydro, m.flow, m.clock, true);
   EXPECT_NEAR(rising.max_error[0], 0.5f * 4.0f * 0.01f, 1e-6f);
@@ -66,14 +66,15 @@ TEST(EquationCheck, ReportsEveryBadValueThenStops) {
   clean.equation.su(2) = 1.0f;
   int dumps = 0;
   const auto dump = [&dumps] { ++dumps; };
-  EXPECT_NO_THROW(CHECK_EQUATION(clean.grid, clean.flow, clean.equation, 2, false, dump));
+  EXPECT_NO_THROW(
+      CHECK_EQUATION(clean.grid, clean.flow, default_grav, clean.equation, 2, false, dump));
   EXPECT_EQ(dumps, 0);
 
   Model bad = two_cells();
   bad.equation.acoef(2, 3) = std::numeric_limits<float>::quiet_NaN();
   bad.equation.su(2) = std::numeric_limits<float>::quiet_NaN();
   testing::internal::CaptureStdout();
-  EXPECT_THROW(CHECK_EQUATION(bad.grid, bad.flow, bad.equation, 3, false, dump),
+  EXPECT_THROW(CHECK_EQUATION(bad.grid, bad.flow, default_grav, bad.equation, 3, false, dump),
                quenlo::FatalError);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(dumps, 1);  // the state is dumped once, after the whole scan

@@ -48,7 +48,7 @@ struct Basin {
     RunTimers timers;
     FLOW_INIT(model, timers);
   }
-  float level(int cell) const { return model.flow.p(cell) / grav; }
+  float level(int cell) const { return model.flow.p(cell) / default_grav; }
 };
 
 // The stress of a 10 m/s wind: 0.0012 · (0.4 / (14.56 − 2 ln 10))² · 10².

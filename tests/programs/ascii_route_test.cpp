@@ -62,8 +62,11 @@ TEST(AsciiRoute, ExportedModelRunsFromItsFlpFile) {
   EXPECT_NE(flp.find("  15          !maxit"), std::string::npos) << flp;
   EXPECT_EQ(folder.read("bay.riv"), " 0\n 0\n");
 
+  // The start-up replaces the history file: a run too short for a zone leaves it empty.
+  folder.write("bay.his", "a zone of an older run\n");
   std::string ascii_run;
   ASSERT_EQ(run(folder, "bay.flp", &ascii_run), 0) << ascii_run;
+  EXPECT_EQ(folder.read("bay.his"), "");
   for (const char* seen :
        {"Case name for this run: bay", "Active cells:         8", "Total cells:         20",
         "Hydrodynamic time step:    30.000 sec", "Simulation Duration:        0.025 hours",
@@ -186,6 +189,16 @@ TEST(AsciiRoute, SnapshotsOfANestedStringDriveTheLevels) {
               " 0 0 0\n 0 0 0\n 1  second snapshot, h\n 0.4 0 0\n 0.4 0 0\n");
   std::string ascii_run;
   ASSERT_EQ(run(ascii, "bay.flp", &ascii_run), 0) << tail(ascii_run);
+  // The route has no friction dataset or constant: the report warns and names Manning's n of
+  // 0.025, as the card route does; the wind report follows the hydrodynamic one.
+  for (const char* seen :
+       {" WARNING: Neither a bottom friction dataset ",
+        "          nor a constant bottom friction are specified",
+        " Using a constant Manning's N equal to 0.025", "Mannings N:      0.025 "}) {
+    EXPECT_NE(ascii_run.find(seen), std::string::npos) << seen;
+  }
+  EXPECT_EQ(ascii_run.find("Mannings N Dataset:"), std::string::npos);
+  EXPECT_LT(ascii_run.find("Maximum Solver iterations"), ascii_run.find("Wind Forcing:"));
   const auto levels = super_blocks(ascii.read("bay_elev.dat"));
   ASSERT_EQ(levels.size(), 91u);  // every step of 60 s and the start
   std::vector<double> before(levels.front().second.size(), 0.0);
@@ -205,4 +218,48 @@ TEST(AsciiRoute, SnapshotsOfANestedStringDriveTheLevels) {
       before[c] = values[c];
     }
   }
+}
+
+// A river of 1 m^2/s down a channel of slope S = 6.2e-5 under a drag coefficient Cd = 0.0025,
+// from a hand-written .flp file whose gravity is 5 m/s^2. Uniform flow balances g h S against
+// Cd U^2, so the normal depth is h = (Cd q^2 / (g S))^(1/3): 2.005 m here, 1.602 m at 9.81.
+// The outlet is held at about that depth, so the middle of the channel stands at it.
+TEST(AsciiRoute, GravityOfTheFlpFileSetsTheNormalDepth) {
+  constexpr float slope = 6.2e-5f, length = 2000.0f, cd = 0.0025f, q = 1.0f, g = 5.0f;
+  ScratchFolder cards, ascii;
+  quenlo::testing::write_grid_file(cards.path() / "bay_grid.h5",
+                                   quenlo::testing::sloped_channel(20, 3, 100.0f, slope, 2.0f));
+  quenlo::testing::write_string_groups(
+      cards.path() / "bay_mp.h5",
+      {{"River", {1, 21, 41}, {0.0f, 100.0f}, "Flow", {100.0f, 100.0f}},
+       {"Outlet", {20, 40, 60}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
+  cards.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                 "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\n"
+                                 "BOTTOM_FRICTION_COEF_CONSTANT C 0.0025\n"
+                                 "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\n"
+                                 "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
+                                 "WRITE_ASCII_INPUT_FILES ON\nEND_PARAMETERS\n");
+  std::string card_run;
+  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
+  for (const char* f : {"bay.geo", "bay.bnd", "bay.riv", "bay.wse"}) ascii.write(f, cards.read(f));
+  ascii.write("bay.flp",
+              "2021,3,15,6     !start\n0    !cold start\n4    !turbulence model\n"
+              "0.0667,0.2     !eddy-viscosity coefficients\n20   !iterations\n"
+              "60.0     !time step, s\n0.0     !start time, s\n600    !steps\n60    !ramp steps\n"
+              "0.8,0.8,0.8     !relaxation\n4    !solver\n2    !scheme\n"
+              "1025.0,0.000001,5.0,8.432,0.41    !density, viscosity, gravity, elog, cappa\n"
+              "0.0    !Coriolis\n0.02    !drying depth\n0    !wind\n0.5,2.5    !waves\n"
+              "1    !drag coefficients\n");
+  std::string output;
+  ASSERT_EQ(run(ascii, "bay.flp", &output), 0) << tail(output);
+  EXPECT_EQ(output.find("WARNING"), output.find("WARNING: Neither")) << tail(output);
+  const auto levels = super_blocks(ascii.read("bay_elev.dat"));
+  ASSERT_FALSE(levels.empty());
+  const auto& [hours, values] = levels.back();
+  EXPECT_NEAR(hours, 10.0, 1e-3);
+  const double level = 0.5 * (values[29] + values[30]);  // x = 1000 m, middle row
+  const double bed = -2.0 + slope * (length - 1000.0);
+  const double normal = std::cbrt(cd * q * q / (g * slope));
+  EXPECT_NEAR(normal, 2.005, 5e-4);
+  EXPECT_NEAR(level - bed, normal, 0.005 * normal) << "depth " << level - bed;
 }

@@ -344,9 +344,12 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
                    "WAVE_DIRECTION_DATASET bay_grid.h5 \"Bay/WaveDirection\"\n"
                    "WAVE_DISS_DATASET bay_grid.h5 \"Bay/WaveDissipation\"\n"
                    "WAVE_RSTRESS_DATASET bay_grid.h5 \"Bay/WaveStress\"\n"
-                   "TIME_SERIES_1 2 1 3\nWAVE_OUT_TIMES_LIST 1\nOUTPUT_WAVE_DETAILS ON\n");
+                   "TIME_SERIES_1 2 1 3\nWAVE_OUT_TIMES_LIST 1\nOUTPUT_WAVE_DETAILS ON\n"
+                   "GLOBAL_TECPLOT_FILES ON\n");
   std::string output;
   ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  // Wave fields from datasets are not among the Tecplot variables.
+  EXPECT_EQ(folder.read("bay.dat").find("wave"), std::string::npos);
   VxScopedFile f;
   ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_sol.h5").string(), true, f.reset()), 0);
   VxScopedGroup d;
@@ -740,6 +743,73 @@ TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
     EXPECT_NEAR(alone_height[c], coupled_height[c], 0.02f * coupled_height[c])
         << "wave cell " << k + 1;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A Tecplot block: its variable names and, per variable, the values of every cell.
+struct TecplotBlock {
+  std::vector<std::string> names;
+  std::vector<std::vector<double>> values;
+};
+
+TecplotBlock read_tecplot(const std::string& text) {
+  TecplotBlock b;
+  std::istringstream in(text);
+  std::string line;
+  int cells = 0;
+  while (std::getline(in, line)) {
+    if (line.starts_with("i =")) {
+      cells = std::stoi(line.substr(3));
+      break;
+    }
+    for (std::size_t at = line.find('"'); at != std::string::npos && !line.starts_with("title");
+         at = line.find('"', at + 1)) {
+      const std::size_t end = line.find('"', at + 1);
+      b.names.push_back(line.substr(at + 1, end - at - 1));
+      at = end;
+    }
+  }
+  for (std::size_t v = 0; v < b.names.size(); ++v) {
+    std::vector<double> block(static_cast<std::size_t>(cells));
+    for (double& x : block) in >> x;
+    b.values.push_back(block);
+  }
+  EXPECT_FALSE(in.fail()) << "a block is short";
+  return b;
+}
+
+// The Tecplot snapshot of a run with the wave model inside carries its seven wave fields after
+// the flow's, each with a value per cell; the last snapshot holds the heights that the solution
+// file has at the end. Wave fields read from datasets are not shown.
+TEST(PlaneBeach, TecplotSnapshotCarriesTheWaveFields) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.2;  // 144 steps of 5 s: the last one writes a snapshot
+  beach.extra_cards = "GLOBAL_TECPLOT_FILES ON\n";
+  beach.write(folder);
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  const TecplotBlock b = read_tecplot(folder.read("bay.dat"));
+  const std::vector<std::string> names = {
+      "x",   "y",    "u",        "v",        "uv",    "h",     "zs",     "zb",        "taub",
+      "vis", "idry", "wavestrx", "wavestry", "waveh", "wavet", "waveob", "waveangle", "wavediss"};
+  ASSERT_EQ(b.names, names);
+  const int n = beach.ni * beach.nj;
+  const std::vector<float> height = last_record(folder, "bay_sol.h5", "Simulation/Wave_Height", n);
+  int compared = 0;
+  for (int c = 1; c <= n; ++c) {
+    const auto k = static_cast<std::size_t>(c - 1);
+    if (b.values[10][k] != 1.0) continue;  // dry
+    EXPECT_NEAR(b.values[13][k], height[k], 1e-5) << "cell " << c;
+    EXPECT_NEAR(b.values[14][k], beach.period, 1e-3) << "cell " << c;
+    ++compared;
+  }
+  EXPECT_GT(compared, n / 2);
+  EXPECT_GT(*std::max_element(b.values[13].begin(), b.values[13].end()), 1.0);
+  EXPECT_GT(*std::max_element(b.values[17].begin(), b.values[17].end()), 0.0);  // breaking
 }
 
 }  // namespace

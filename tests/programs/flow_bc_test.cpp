@@ -106,28 +106,9 @@ TEST(SolutionFile, ShortStepsHitEveryHour) {
   for (std::size_t k = 0; k < 25; ++k) EXPECT_NEAR(r.times[k], static_cast<double>(k), 1e-9);
 }
 
-// A boundary string of the parameter file: its grid-file cells, times (h) and values.
-struct StringGroup {
-  std::string path;
-  std::vector<int> cells;
-  std::vector<float> times;
-  const char* values_name = nullptr;  // "Flow" or "WaterLevel"
-  std::vector<float> values;
-};
-
-void write_params_file(const ScratchFolder& folder, const std::vector<StringGroup>& groups) {
-  VxScopedFile file;
-  ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
-  for (const StringGroup& g : groups) {
-    VxScopedGroup group;
-    ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), g.path, group.reset()), 0) << g.path;
-    const int n = static_cast<int>(g.cells.size()), nt = static_cast<int>(g.times.size());
-    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, g.cells, -1), 0);
-    if (g.values_name == nullptr) continue;
-    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, g.times, -1), 0);
-    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.values_name, nt, g.values, -1), 0);
-  }
-  ASSERT_GE(file.close(), 0);
+void write_params_file(const ScratchFolder& folder,
+                       const std::vector<quenlo::testing::StringGroup>& groups) {
+  quenlo::testing::write_string_groups(folder.path() / "bay_mp.h5", groups);
 }
 
 // A river of 1 m^2/s down a channel of slope 6.2e-5 to an outlet held at 2 m depth reaches
@@ -135,13 +116,8 @@ void write_params_file(const ScratchFolder& folder, const std::vector<StringGrou
 TEST(BoundaryStrings, RiverReachesNormalDepth) {
   constexpr float slope = 6.2e-5f, length = 2000.0f;
   ScratchFolder folder;
-  auto grid = quenlo::testing::uniform_grid(20, 3, 100.0f);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 20; ++i) {
-      const float x = 100.0f * (static_cast<float>(i) + 0.5f);
-      grid.depth.push_back(2.0f - slope * (length - x));
-    }
-  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                   quenlo::testing::sloped_channel(20, 3, 100.0f, slope, 2.0f));
   write_params_file(folder, {{"River", {1, 21, 41}, {0.0f, 100.0f}, "Flow", {100.0f, 100.0f}},
                              {"Outlet", {20, 40, 60}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
   folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +

@@ -147,6 +147,42 @@ TEST(Restart, InPlaceKeepsTheTimesOfAnUnbrokenRun) {
     EXPECT_NEAR(currents.times[k], 0.1 * static_cast<double>(k), 1e-6) << k;
 }
 
+// A restart file holds the level as a pressure: the datasets tried before it are each reported
+// missing, in order, before the level is taken from the pressure. A start-up file whose currents
+// are a "v" dataset alone counts them as found.
+TEST(Restart, MissingDatasetsAreReportedBeforeTheirFallBacks) {
+  ScratchFolder folder;
+  sloshing_lake(folder);
+  folder.write("bay.qlcards", slosh_cards("DURATION_RUN 1\nHOT_START_TIME 1\n"
+                                          "TIME_LIST_1 1 0 1 0.5\nWSE_OUT_TIMES_LIST 1\n"));
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  const auto restart = folder.path() / "Hot_Start.h5";
+  ASSERT_TRUE(quenlo::testing::remove_dataset(restart, "Datasets/Current_Velocity"));
+  ASSERT_TRUE(quenlo::testing::copy_object(folder.path() / "bay_sol.h5",
+                                           "Simulation/Water_Elevation", restart, "Datasets/v"));
+  std::filesystem::remove(folder.path() / "bay_sol.h5");
+  folder.write("bay.qlcards", slosh_cards("DURATION_RUN 1.2\nINITIAL_STARTUP_FILE Hot_Start.h5\n"));
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  auto missing = [](const std::string& name) {
+    std::string path = "Datasets/" + name;
+    path.resize(50, ' ');
+    return " WARNING: Invalid dataset path " + path;
+  };
+  std::size_t at = 0;
+  for (const std::string& line :
+       {missing("Water_Elevation"), missing("eta"), std::string("  Read water pressure: "),
+        std::string("     Water level calculated from water pressure"), missing("Current_Velocity"),
+        missing("u"), std::string("  Read current velocity level: ")}) {
+    const std::size_t next = output.find(line, at);
+    ASSERT_NE(next, std::string::npos) << line << "\n" << tail(output);
+    at = next + line.size();
+  }
+  EXPECT_EQ(output.find("Unable to find current velocities"), std::string::npos);
+  // The time of the currents' record, the first of the solution file, is the start.
+  EXPECT_NE(output.find("Hot Start Time:        0.000 hours"), std::string::npos) << tail(output);
+}
+
 int count_of(const std::string& text, const std::string& word) {
   int n = 0;
   for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;

@@ -99,7 +99,8 @@ TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
 }
 
 // The structured grid file gives the cell count of the report: ni nj cells and one ghost per edge
-// side; without a friction card the report warns and uses Manning's n of 0.025.
+// side; without a friction card the report warns and uses Manning's n of 0.025. Without a ramp
+// card the ramp lasts one step of 60 s, and the wind report follows the hydrodynamic one.
 TEST(Quenlo2dStart, ReportsTheCellsOfAGridFile) {
   struct Case {
     int ni, nj;
@@ -113,14 +114,16 @@ TEST(Quenlo2dStart, ReportsTheCellsOfAGridFile) {
     std::string output;
     ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << output;
     const int cells = k.ni * k.nj + 2 * (k.ni + k.nj);
-    for (const std::string& seen :
-         {"  Total cells: " + quenlo::field_integer(cells, 10),
-          "  Active cells: " + quenlo::field_integer(k.ni * k.nj, 9),
-          std::string("Telescoping:      OFF"),
-          std::string(" WARNING: Neither a bottom friction dataset "),
-          std::string("Mannings N:      0.025 "), std::string("END OF SIMULATION")}) {
+    for (const std::string& seen : {"  Total cells: " + quenlo::field_integer(cells, 10),
+                                    "  Active cells: " + quenlo::field_integer(k.ni * k.nj, 9),
+                                    std::string("Telescoping:      OFF"),
+                                    std::string(" WARNING: Neither a bottom friction dataset "),
+                                    std::string("Mannings N:      0.025 "),
+                                    std::string("  Ramp Duration:              0.017 hours"),
+                                    std::string("END OF SIMULATION")}) {
       EXPECT_NE(output.find(seen), std::string::npos) << seen << "\n" << output;
     }
+    EXPECT_LT(output.find("Maximum Solver iterations"), output.find("Wind Forcing:           OFF"));
   }
 }
 

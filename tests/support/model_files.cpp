@@ -39,6 +39,17 @@ StructuredGrid uniform_grid(int ni, int nj, float size) {
   return g;
 }
 
+StructuredGrid sloped_channel(int ni, int nj, float size, float slope, float outlet_depth) {
+  StructuredGrid grid = uniform_grid(ni, nj, size);
+  const float length = size * static_cast<float>(ni);
+  for (int j = 0; j < nj; ++j)
+    for (int i = 0; i < ni; ++i) {
+      const float x = size * (static_cast<float>(i) + 0.5f);
+      grid.depth.push_back(outlet_depth - slope * (length - x));
+    }
+  return grid;
+}
+
 void write_grid_file(const std::filesystem::path& path, const StructuredGrid& g) {
   VxScopedFile file;
   ASSERT_GT(VX_CREATE_FILE(path.string(), true, file.reset()), 0) << path;
@@ -88,6 +99,22 @@ std::string telescoping_text(const StructuredGrid& g) {
     }
   }
   return text;
+}
+
+void write_string_groups(const std::filesystem::path& file,
+                         const std::vector<StringGroup>& groups) {
+  VxScopedFile f;
+  ASSERT_GT(VX_CREATE_FILE(file.string(), true, f.reset()), 0);
+  for (const StringGroup& s : groups) {
+    VxScopedGroup group;
+    ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), s.path, group.reset()), 0) << s.path;
+    const int n = static_cast<int>(s.cells.size()), nt = static_cast<int>(s.times.size());
+    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, s.cells, -1), 0);
+    if (s.values_name == nullptr) continue;
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, s.times, -1), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), s.values_name, nt, s.values, -1), 0);
+  }
+  ASSERT_GE(f.close(), 0);
 }
 
 void write_level_string(const std::filesystem::path& file, const std::vector<int>& cells,

@@ -22,6 +22,10 @@ struct StructuredGrid {
 // ni x nj cells of `size` metres.
 StructuredGrid uniform_grid(int ni, int nj, float size = 10.0f);
 
+// The same grid as a channel whose bed falls toward its east edge by `slope`, from where the
+// last cell edge lies `outlet_depth` metres below the datum.
+StructuredGrid sloped_channel(int ni, int nj, float size, float slope, float outlet_depth);
+
 // The dataset and property paths that the cards of a grid file name.
 inline constexpr const char* kDepthPath = "Bay/Depth";
 inline constexpr const char* kCellTypesPath = "Bay/PROPERTIES/CellTypes";
@@ -35,6 +39,19 @@ std::string grid_file_cards();
 
 // The same grid as a telescoping file (inactive cells get the depth -999).
 std::string telescoping_text(const StructuredGrid& grid);
+
+// A boundary string of a parameter file: its grid-file cells and, when `values_name` ("Flow" or
+// "WaterLevel") is given, its series of times (h) and values.
+struct StringGroup {
+  std::string path;
+  std::vector<int> cells;
+  std::vector<float> times;
+  const char* values_name = nullptr;
+  std::vector<float> values;
+};
+
+// Writes the strings as the groups of a new parameter file.
+void write_string_groups(const std::filesystem::path& file, const std::vector<StringGroup>& groups);
 
 // One string of cells with a steady water level (0 m at 0 s, 0.1 m at 100 s, then held) as the
 // group "Offshore" of a new parameter file; with a salinity (ppt) when it is not negative.

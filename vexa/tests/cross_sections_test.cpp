@@ -267,6 +267,14 @@ TEST(CrossSections, CountsGroupsAndRefusals) {
   EXPECT_EQ(number, 3);
   EXPECT_GE(VX_SET_XSECT_GEOM_X(g, 3, 2, two, -1), 0) << "the groups of section 3 exist";
   EXPECT_LT(VX_SET_XSECT_GEOM_X(g, 5, 2, two, -1), 0);
+  // The enumeration count is written once: a repeat fails, even with the same count, but the
+  // groups of a larger count are still made.
+  ASSERT_GE(VX_SET_XSECT_LINE_ENUM_GROUP(g, 2, -1), 0);
+  EXPECT_LT(VX_SET_XSECT_LINE_ENUM_GROUP(g, 2, -1), 0);
+  EXPECT_LT(VX_SET_XSECT_LINE_ENUM_GROUP(g, 3, -1), 0);
+  EXPECT_GE(VX_GET_XSECT_LINE_ENUM_GROUP(g, number), 0);
+  EXPECT_EQ(number, 2);
+  EXPECT_GE(VX_SET_XSECT_LINE_ENUM(g, 2, 4, -1), 0) << "enumeration group 2 exists";
 
   // Not stored: success, outputs untouched.
   std::vector<double> values = {-9.0};

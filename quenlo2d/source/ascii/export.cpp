@@ -241,7 +241,7 @@ void write_flp(const ExportSource& m, const std::filesystem::path& file) {
            "!nsolv, Solver, 1-Gauss-Seidel, 2-GS with SOR, 3-BiCGSTAB, 4-GMRES");
   out.line(integer(h.advection_scheme, 3) + x(11) +
            "!ndsch, Convection scheme, 1-hybrid,  2-exponential, 3-hlpa");
-  out.line(exact_fixed(h.water_density, 6, 1) + "," + exact_fixed(viscos, 10, 6) +
+  out.line(exact_fixed(h.water_density, 6, 1) + "," + exact_fixed(h.viscos, 10, 6) +
            ",9.81,8.432,0.41    !densit,viscos,grav,elog,cappa, Parameters");
   out.line(exact_fixed(h.coriolis, 11, 8) + x(3) + "!fcoriolis,  Corriolis Coefficient");
   out.line(exact_fixed(h.drying_depth, 4, 2) + x(10) + "!hmin, Minimum water depth, m");

@@ -52,20 +52,20 @@ float relaxation_factor(quenlo::Record& r, const char* variable) {
   return static_cast<float>(factor);
 }
 
-// A physical constant that the flow model holds fixed.
-void check_fixed(const quenlo::Record& r, const char* name, float read, float model) {
-  if (std::abs(read - model) <= 1.0e-6f * std::abs(model)) return;
-  quenlo::log::message(" WARNING: " + r.where().text() + ": " + name + " " + std::to_string(read) +
-                       " differs from the flow model's " + std::to_string(model) +
-                       "; the model's value is used");
+// The next physical constant of record 13: one of zero or below would divide by zero in the
+// level, the depth or the wall law.
+float positive_constant(quenlo::Record& r, const char* name) {
+  const float value = r.real_float();
+  if (!(value > 0.0f))
+    r.fail(std::string(name) + " must be above 0, found " + r.field(r.position() - 1));
+  return value;
 }
 
 }  // namespace
 
-FlpConstants READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
+void READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
   quenlo::TextReader reader(file);
   auto record = [&](int count, const char* subject) { return reader.read_values(count, subject); };
-  FlpConstants constants;
 
   quenlo::Record date = record(4, "the start date (year, month, day, hour)");
   set_start_date(date, t.date);
@@ -95,7 +95,8 @@ FlpConstants READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
   t.clock.end_time = std::max(t.hydro.total_steps, t.clock.ramp_steps) * dt + start_time;
   t.clock.duration_run = t.clock.end_time / kSecondsPerHour;
   CLOCK_START(t.clock, start_time);
-  t.clock.ramp_factor = cosine_ramp(t.clock.time_hours, t.clock.ramp_duration);
+  t.clock.ramp_factor =
+      t.clock.ramps() ? cosine_ramp(t.clock.time_hours, t.clock.ramp_duration) : 1.0f;
 
   quenlo::Record relax = record(3, "the relaxation factors of u, v and p");
   t.hydro.relax_factors[static_cast<int>(EquationIndex::u_momentum)] =
@@ -107,16 +108,14 @@ FlpConstants READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
   t.hydro.advection_scheme = record(1, "the advection scheme").integer_in(0, 3);
   quenlo::Record physics =
       record(5, "density, viscosity, gravity, log-law and von Karman constants");
-  constants.water_density = physics.real_float();
-  constants.viscos = physics.real_float();
-  constants.grav = physics.real_float();
-  constants.elog = physics.real_float();
-  constants.cappa = physics.real_float();
-  t.hydro.water_density = constants.water_density;
-  check_fixed(physics, "gravity", constants.grav, grav);
-  check_fixed(physics, "the log-law constant", constants.elog, elog);
-  check_fixed(physics, "the von Karman constant", constants.cappa, cappa);
-  t.flow.vis.fill(constants.viscos);
+  HydroSettings& h = t.hydro;
+  h.water_density = physics.real_float();
+  h.viscos = positive_constant(physics, "the kinematic viscosity");
+  h.grav = positive_constant(physics, "gravity");
+  h.elog = positive_constant(physics, "the log-law constant");
+  h.cappa = positive_constant(physics, "the von Karman constant");
+  h.grav_sqrt = std::sqrt(h.grav);
+  t.flow.vis.fill(h.viscos);
 
   t.hydro.coriolis = record(1, "the Coriolis parameter").real_float();
   t.hydro.drying_depth = record(1, "the drying depth").real_float();
@@ -132,7 +131,6 @@ FlpConstants READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
   t.hydro.eddy_visc_wave = wave.real_float();
   t.hydro.eddy_visc_breaking = wave.real_float();
   t.hydro.friction_input_type = record(1, "the friction input type").integer_in(1, 3);
-  return constants;
 }
 
 }  // namespace quenlo2d

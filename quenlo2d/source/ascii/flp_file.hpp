@@ -21,18 +21,8 @@ struct FlpTarget {
   FlowState& flow;  // the eddy viscosity starts at the kinematic viscosity of the file
 };
 
-// The physical constants of record 13 as read.
-struct FlpConstants {
-  float water_density = 0.0f;  // kg/m^3
-  float viscos = 0.0f;         // m^2/s
-  float grav = 0.0f;           // m/s^2
-  float elog = 0.0f;
-  float cappa = 0.0f;
-};
-
-// Reads the file over the defaults. Gravity and the wall-law constants of the flow model are
-// fixed: a file value that differs from them is reported in a WARNING and the model's value is
-// used.
-FlpConstants READ_FLP_FILE(const std::filesystem::path& file, FlpTarget target);
+// Reads the file over the defaults. Its density, viscosity, gravity and wall-law constants are
+// those of the whole run.
+void READ_FLP_FILE(const std::filesystem::path& file, FlpTarget target);
 
 }  // namespace quenlo2d

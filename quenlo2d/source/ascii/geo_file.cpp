@@ -15,7 +15,8 @@ void skip_line(quenlo::TextReader& reader, const char* what) {
   if (!reader.next_line(line)) reader.fail(std::string("the file ends before ") + what);
 }
 
-void read_cells(quenlo::TextReader& geo, int friction_type, CellGrid& g, FlowState& flow) {
+void read_cells(quenlo::TextReader& geo, int friction_type, float grav, CellGrid& g,
+                FlowState& flow) {
   for (int i = 1; i <= g.num_cells; ++i) {
     const std::string which = "cell record " + std::to_string(i);
     quenlo::Record cell = geo.read_values(6, which);
@@ -102,9 +103,9 @@ void read_strings(quenlo::TextReader& bnd, const CellGrid& g, const char* group,
 }  // namespace
 
 void READ_GEO_FILE(quenlo::TextReader& geo, const std::filesystem::path& bnd_file,
-                   int friction_input_type, GeoTarget t) {
+                   int friction_input_type, float grav, GeoTarget t) {
   CellGrid& g = t.grid;
-  read_cells(geo, friction_input_type, g, t.flow);
+  read_cells(geo, friction_input_type, grav, g, t.flow);
   read_faces(geo, g);
   link_ghosts(g);
   skip_line(geo, "the origin record");

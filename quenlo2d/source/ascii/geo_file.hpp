@@ -24,8 +24,8 @@ struct GeoTarget {
 // Reads the grid file from its second record (the counts are read and the cell arrays made) and
 // then the whole boundary file. `friction_input_type` says what the friction column holds:
 // 1 a drag coefficient, 2 Manning's n, 3 a roughness height (stored as a roughness length, a
-// thirtieth of it).
+// thirtieth of it). The water levels become p with the run's gravity `grav`.
 void READ_GEO_FILE(quenlo::TextReader& geo, const std::filesystem::path& bnd_file,
-                   int friction_input_type, GeoTarget target);
+                   int friction_input_type, float grav, GeoTarget target);
 
 }  // namespace quenlo2d

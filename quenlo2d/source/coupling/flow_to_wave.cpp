@@ -66,7 +66,7 @@ void INTERP_FLOW_TO_WAVE(const FlowToWaveInput& in, WaveGridCoupling& c,
   } else {
     CELLS_TO_WAVE_GRID(c, flow.p, eta);
     for (int j = 1; j <= nj; ++j)
-      for (int i = 1; i <= ni; ++i) eta(i, j) /= grav;
+      for (int i = 1; i <= ni; ++i) eta(i, j) /= in.grav;
   }
   const Array2<float>& still = wave_inputs.still_depth;
   for (int i = 1; i <= ni; ++i)
@@ -85,7 +85,7 @@ void INTERP_FLOW_TO_WAVE(const FlowToWaveInput& in, WaveGridCoupling& c,
       }
       const int c0 = c.flwav_index(i, j, 2);
       if (c.flwav_index(i, j, 1) == 0 && still(i, j) > in.drying_depth && c0 >= 1) {
-        const float boundary_level = flow.p(c0) / grav;
+        const float boundary_level = flow.p(c0) / in.grav;
         level = method == 1 ? boundary_level + rise : method == 2 ? in.tide2 : boundary_level;
         const float w0 = c.flwav_weight(i, j, 1);
         const float u = w0 * flow.u(c0), v = w0 * flow.v(c0);

@@ -17,6 +17,7 @@ struct FlowToWaveInput {
   int water_level_method = 1;
   float tide1 = 0.0f, tide2 = 0.0f;  // m
   bool sediment_on = false;
+  float grav = default_grav;  // the flow's gravity, by which p is the level's multiple, m/s^2
 };
 
 // The recipe of the wave cells applied to one cell field.

@@ -130,7 +130,7 @@ void ROLLER_FORCING(const RollerGrid& r, const RollerPhysics& physics, WaveGridC
       const float length = two_pi / k, kh = depth * k, celerity = length / period;
       const float h = c.whgt_wg(i, j);
       // Energy flux rho g H^2/16 times cg/c times c.
-      flux(i, j) = physics.water_density * 0.0625f * grav * h * h *
+      flux(i, j) = physics.water_density * 0.0625f * physics.grav * h * h *
                    (kh / std::sinh(2.0f * kh) + 0.5f) * celerity;
     }
   for (int j = 1; j <= nj; ++j)
@@ -156,7 +156,7 @@ RollerOutcome ROLLER_RUN(const RollerSettings& s, const RollerPhysics& physics,
     for (int i = 1; i <= ni; ++i) {
       const float d = c.depth_wg(i, j) + c.eta_wg(i, j);
       depth(i, j) = d;
-      speed(i, j) = std::sqrt(grav * std::max(d, dry));
+      speed(i, j) = std::sqrt(physics.grav * std::max(d, dry));
       cx(i, j) = speed(i, j) * c.wunitx_wg(i, j);
       cy(i, j) = speed(i, j) * c.wunity_wg(i, j);
       // Breaking waves have forcing: the roller lives where either component is non-zero.
@@ -174,7 +174,7 @@ RollerOutcome ROLLER_RUN(const RollerSettings& s, const RollerPhysics& physics,
   log::console(" Iteration  Error");
   Array2<float>& R = r.roller_energy;
   R.fill(0.0f);
-  const float alpha = s.roller_eff_coef, beta = s.roller_diss_coef;
+  const float alpha = s.roller_eff_coef, beta = s.roller_diss_coef, grav = physics.grav;
   const float cells = static_cast<float>(ni) * static_cast<float>(nj);
   RollerOutcome outcome;
   float reference = 0.0f, norm = 0.0f;

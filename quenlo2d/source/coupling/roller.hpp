@@ -8,6 +8,7 @@
 
 #include "coupling/coupling_state.hpp"
 #include "state/card.hpp"
+#include "state/constants.hpp"
 
 namespace quenlo2d {
 
@@ -46,6 +47,7 @@ struct RollerOutput {
 struct RollerPhysics {
   float water_density = 1025.0f;  // kg/m^3
   float drying_depth = 0.02f;     // m
+  float grav = default_grav;      // the flow's gravity, m/s^2
 };
 
 // Raises the breaking dissipation to at least the decrease of the wave energy flux across each

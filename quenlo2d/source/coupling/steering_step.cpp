@@ -94,7 +94,7 @@ RollerOutcome wave_to_flow(const SteeringContext& ctx, const SteeringSettings& s
                            flow.idry,
                            angle_difference(steering, coupling),
                            coupling.roller,
-                           {ctx.hydro.water_density, ctx.hydro.drying_depth},
+                           {ctx.hydro.water_density, ctx.hydro.drying_depth, ctx.hydro.grav},
                            {out_file, steering.steering_cycle, steering.steering_interval,
                             ctx.reference_time, ctx.start_time / 3600.0, !ctx.coldstart}};
   return INTERP_WAVE_TO_FLOW(in, coupling.wave, coupling.wave_grid, coupling.roller_grid,
@@ -163,7 +163,8 @@ void run_mode_3_cycle(const SteeringContext& ctx, SteeringSettings& steering, co
                                 steering.water_level_method,
                                 clock.tide1,
                                 clock.tide2,
-                                ctx.sediment_on};
+                                ctx.sediment_on,
+                                ctx.hydro.grav};
   INTERP_FLOW_TO_WAVE(to_wave, coupling.wave_grid, coupling.wave.input);
   log::message("*** Starting QUENLO-Wave run ***");
   log::message("");

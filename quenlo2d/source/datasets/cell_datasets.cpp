@@ -21,10 +21,8 @@ std::string trimmed_name(const std::string& name) {
 }
 
 void report(const std::string& text, const std::string& name, bool blank_line_first) {
-  std::string shown = name.substr(0, kShownLength);
-  shown.resize(kShownLength, ' ');
   if (blank_line_first) quenlo::log::message("");
-  quenlo::log::message(text + shown);
+  quenlo::log::message(text + shown_name(name));
 }
 
 struct Request {
@@ -49,7 +47,7 @@ int read_step(const CellGrid& grid, const std::string& file_name, const std::str
   VxScopedGroup dataset;
   status = VX_OPEN_GROUP(file.id(), path, dataset.reset());
   if (status < 0) {
-    report(" WARNING: Invalid dataset path ", path, r.blank_line_first);
+    report(kInvalidPathText, path, r.blank_line_first);
     return status;
   }
   const int n = grid.grid_file_cells;
@@ -100,6 +98,12 @@ int read_onto_cells(const CellGrid& grid, const std::string& file, const std::st
 }
 
 }  // namespace
+
+std::string shown_name(const std::string& name) {
+  std::string shown = name.substr(0, kShownLength);
+  shown.resize(kShownLength, ' ');
+  return shown;
+}
 
 int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
                       quenlo::Array<float>& values) {

@@ -10,6 +10,12 @@
 
 namespace quenlo2d {
 
+// The line of a dataset that its file does not hold, before the caller's fall-back.
+inline constexpr const char* kInvalidPathText = " WARNING: Invalid dataset path ";
+
+// A dataset or file name as the readers' messages show it: its first 50 characters, blank-filled.
+std::string shown_name(const std::string& name);
+
 // The first time step of a scalar dataset.
 int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
                       quenlo::Array<float>& values);

@@ -14,11 +14,11 @@ inline constexpr float kFrictionExponent = 0.3333f;  // the Manning depth expone
 inline constexpr float kFrictionVonKarman = 0.4f;
 inline constexpr float kMinimumRoughness = 1.0e-5f;  // m
 
-// Manning: Cd = g n^2 / h^(1/3).
-inline float drag_from_manning(float n, float h) {
+// Manning: Cd = g n^2 / h^(1/3), with the run's gravity g.
+inline float drag_from_manning(float n, float h, float grav) {
   return grav * n * n / (std::pow(std::min(h, kFrictionDepthCap), kFrictionExponent) + small_value);
 }
-inline float manning_from_drag(float cd, float h) {
+inline float manning_from_drag(float cd, float h, float grav) {
   return std::sqrt(cd * std::pow(std::min(h, kFrictionDepthCap), kFrictionExponent) / grav);
 }
 // Log law over the depth: sqrt(Cd) = kappa / (ln(h / z0) - 1).

@@ -160,6 +160,7 @@ void UV_BEDSHEAR(const CellGrid& grid, const HydroSettings& hydro, int run_mode,
   const int n = grid.num_cells;
   const bool slope = hydro.bed_slope_friction && flow.bed_slope_factor.size() >= n;
   const int type = hydro.friction_input_type;
+  const float g = hydro.grav;
   if (type == 1 && slope && input.base_drag.size() != n) input.base_drag = flow.cfrict;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
@@ -167,14 +168,14 @@ void UV_BEDSHEAR(const CellGrid& grid, const HydroSettings& hydro, int run_mode,
     if (type == 1) {
       const float cd = slope ? input.base_drag(i) : flow.cfrict(i);
       flow.roughness_length(i) = roughness_from_drag(cd, h);
-      flow.friction_value(i) = manning_from_drag(cd, h);
+      flow.friction_value(i) = manning_from_drag(cd, h, g);
       flow.cfrict(i) = cd;
     } else if (type == 2) {
-      flow.cfrict(i) = drag_from_manning(flow.friction_value(i), h);
+      flow.cfrict(i) = drag_from_manning(flow.friction_value(i), h, g);
       flow.roughness_length(i) = roughness_from_drag(flow.cfrict(i), h);
     } else {
       flow.cfrict(i) = drag_from_roughness(flow.roughness_length(i), h);
-      flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h);
+      flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h, g);
     }
   }
   if (slope) {

@@ -95,10 +95,10 @@ void PVFC(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
   copy_to_plain_ghosts(grid, hydro, b, flow.p);
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    flow.h(i) = std::max(hydro.drying_depth, flow.p(i) / grav - flow.zb(i));
+    flow.h(i) = std::max(hydro.drying_depth, flow.p(i) / hydro.grav - flow.zb(i));
     flow.pressure_correction(i) *= 1.0f - alpha;
   }
-  BND_FLUXES(grid, b, flow);
+  BND_FLUXES(grid, b, hydro.grav, flow);
 }
 
 void VELFACE_ETA(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
@@ -114,7 +114,7 @@ void VELFACE_ETA(const CellGrid& grid, const HydroSettings& hydro, const Boundar
       }
       flow.u(p) = 0.5f * su / grid.cell_dy(p);
       flow.v(p) = 0.5f * sv / grid.cell_dx(p);
-      flow.eta(p) = flow.p(p) / grav;
+      flow.eta(p) = flow.p(p) / hydro.grav;
     } else {
       flow.u(p) = 0.0f;
       flow.v(p) = 0.0f;

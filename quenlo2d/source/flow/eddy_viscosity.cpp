@@ -65,7 +65,7 @@ void EDDYVIS(const CellGrid& grid, const HydroSettings& hydro, int run_mode, con
           flow.vis(i) = std::sqrt(bottom * bottom + hydro.subgrid_scale_squared * s.squared()) + c0;
         } else if (model == TurbulenceModel::mixing_length) {
           // Mixing length κ·min(distance to the nearest wall, Cs·h).
-          const float l = cappa * std::min(flow.wall_distance(i), cs * flow.h(i));
+          const float l = hydro.cappa * std::min(flow.wall_distance(i), cs * flow.h(i));
           flow.vis(i) = std::sqrt(bottom * bottom + l * l * l * l * s.squared()) + c0;
         } else {
           const float shear = s.uy + s.vx;

@@ -11,8 +11,8 @@ namespace quenlo2d {
 
 namespace log = quenlo::log;
 
-void EQUATION_ERROR_REPORT(const CellGrid& grid, const FlowState& flow, const Equation& eq, int p,
-                           int equation, bool with_indices) {
+void EQUATION_ERROR_REPORT(const CellGrid& grid, const FlowState& flow, float grav,
+                           const Equation& eq, int p, int equation, bool with_indices) {
   const WorldPoint at = world_from_local(grid, grid.cell_x(p), grid.cell_y(p));
   std::vector<std::string> header{"", fmt::format("ERROR in solving equation: {}", equation),
                                   fmt::format("Cell ID: {}", grid.mapid(p)),

@@ -7,8 +7,8 @@
 namespace quenlo2d {
 
 // `with_indices`: the grid is structured and came from the card route, so the cell's column and
-// row are shown.
-void EQUATION_ERROR_REPORT(const CellGrid& grid, const FlowState& flow, const Equation& eq,
-                           int cell, int equation, bool with_indices);
+// row are shown. The level p/g is shown with the run's gravity `grav`.
+void EQUATION_ERROR_REPORT(const CellGrid& grid, const FlowState& flow, float grav,
+                           const Equation& eq, int cell, int equation, bool with_indices);
 
 }  // namespace quenlo2d

@@ -78,8 +78,10 @@ void longshore_current(const CellGrid& grid, const SourceContext& ctx, const Rol
 
 }  // namespace
 
-float WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow) {
+float WALL_FUNCTION_USTAR(const HydroSettings& hydro, float y, float speed, int i, int k,
+                          FlowState& flow) {
   constexpr float sublayer = 11.63f;
+  const float viscos = hydro.viscos, cappa = hydro.cappa, elog = hydro.elog;
   float& stored = flow.ustar_wall.try_emplace(wall_face_key(i, k), kFirstWallUstar).first->second;
   float x = stored;
   for (int pass = 1; pass <= 5; ++pass) {
@@ -195,7 +197,8 @@ void MOMENTUM_SOURCES(Component component, const CellGrid& grid, const SourceCon
             eq.sp(i) -= eq.acoef(i, k);
           } else {
             const float speed = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
-            const float x = WALL_FUNCTION_USTAR(0.5f * wall_spacing(i), speed, i, k, flow);
+            const float x =
+                WALL_FUNCTION_USTAR(ctx.hydro, 0.5f * wall_spacing(i), speed, i, k, flow);
             eq.sp(i) -= x * grid.ds(i, k) * flow.h(i);
           }
         }

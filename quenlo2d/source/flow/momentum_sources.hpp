@@ -34,7 +34,9 @@ inline void V_SOURCES(const CellGrid& g, const SourceContext& c, Boundaries& b, 
 
 // The log-law wall friction of face k of cell i at distance y (m) from the wall and cell speed
 // (m/s): iterates the linearised coefficient x = u*²/U of the face, starting from its last value,
-// and keeps and returns it. Below y+ = 11.63 the wall is laminar (x = ν/y).
-float WALL_FUNCTION_USTAR(float y, float speed, int i, int k, FlowState& flow);
+// and keeps and returns it. Below y+ = 11.63 the wall is laminar (x = ν/y). The viscosity and the
+// two log-law constants are the run's.
+float WALL_FUNCTION_USTAR(const HydroSettings& hydro, float y, float speed, int i, int k,
+                          FlowState& flow);
 
 }  // namespace quenlo2d

@@ -65,8 +65,8 @@ void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p
 }
 
 // Carries the boundary level from entry `from` to entry `to` with the slope g·h·dη/ds = F.
-float carried_level(const CellGrid& grid, const FlowState& flow, float level, int from, int to,
-                    bool along_x) {
+float carried_level(const CellGrid& grid, const FlowState& flow, float grav, float level, int from,
+                    int to, bool along_x) {
   const Array<float>& x = along_x ? grid.cell_x : grid.cell_y;
   const Array<float>& f = along_x ? flow.forcex : flow.forcey;
   // No slope is carried between two dry cells: forcing there balances nothing.
@@ -76,7 +76,7 @@ float carried_level(const CellGrid& grid, const FlowState& flow, float level, in
 
 // Closes boundary face k of c at the level η: the ghost's correction brings it to η, and the
 // coefficients of the opposite faces stand in for the boundary face's own.
-void close_at_level(const CellGrid& grid, FlowState& flow, Equation& eq, int c, int k,
+void close_at_level(const CellGrid& grid, float grav, FlowState& flow, Equation& eq, int c, int k,
                     float level) {
   const int g = grid.face_neighbor(c, k);
   flow.pressure_correction(g) = level * grav - flow.p(g);
@@ -97,8 +97,8 @@ void close_at_level(const CellGrid& grid, FlowState& flow, Equation& eq, int c, 
 
 }  // namespace
 
-GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, const TidalGate& gate,
-                             int m) {
+GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, float grav,
+                             const TidalGate& gate, int m) {
   const int front = gate.direction, back = gate.opposite();
   float sum_b = 0.0f, sum_f = 0.0f;
   int count_b = 0, count_f = 0, wet_b = 0, wet_f = 0;
@@ -123,7 +123,8 @@ GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, const 
   const float high = back_high ? eta_b : eta_f, low = back_high ? eta_f : eta_b;
   const float head = std::max(0.0f, high - gate.crest);
   const float r = (low - gate.crest) / (1.0e-15f + head);
-  out.q0 = gate.coef * grav_sqrt * gate.width * head * std::sqrt(head) * submergence_factor(r);
+  out.q0 =
+      gate.coef * std::sqrt(grav) * gate.width * head * std::sqrt(head) * submergence_factor(r);
   // A gate with one side dry passes nothing: its flux would make or destroy water.
   if (wet_b == 0 || wet_f == 0) return out;
   const float magnitude = out.q0 * std::min(1.0f, std::fabs(out.delta) / kGateHeadBand);
@@ -131,7 +132,7 @@ GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, const 
   return out;
 }
 
-void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
+void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& b, float grav, FlowState& flow) {
   for (int p = 1; p <= grid.num_active_cells; ++p) {
     for (int k = 1; k <= grid.ncface(p); ++k) {
       const int d = grid.face_direction(p, k);
@@ -143,10 +144,10 @@ void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& b, FlowState& fl
                grid.ds(p, k) * (flow.h(p) * c(p) * (1.0f - w) + w * flow.h(n) * c(n)));
     }
   }
-  BND_FLUXES(grid, b, flow);
+  BND_FLUXES(grid, b, grav, flow);
 }
 
-void BND_FLUXES(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
+void BND_FLUXES(const CellGrid& grid, const Boundaries& b, float grav, FlowState& flow) {
   for (const BoundaryEntry& e : b.walls) flow.face_flux(e.cell, e.face) = 0.0f;
   for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
@@ -157,7 +158,7 @@ void BND_FLUXES(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
     for (std::size_t j = 0; j < gate.cells.size(); ++j) {
       if (j >= gate.open.size() || gate.open[j] != 1) continue;
       const int m = gate.cells[j];
-      const float q = gate_discharge(grid, flow, gate, m).q;
+      const float q = gate_discharge(grid, flow, grav, gate, m).q;
       const float sign = face_sign[static_cast<std::size_t>(gate.direction)];
       for (int k = 1; k <= grid.ncface(m); ++k) {
         const int d = grid.face_direction(m, k);
@@ -174,7 +175,7 @@ void BND_FLUXES(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
   }
 }
 
-void COEFCON(const CellGrid& grid, const Boundaries& b, FlowState& flow, Equation& eq) {
+void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, FlowState& flow, Equation& eq) {
 #pragma omp parallel if (quenlo::worth_threading(grid.num_active_cells))
   {
 #pragma omp for schedule(static)
@@ -192,10 +193,10 @@ void COEFCON(const CellGrid& grid, const Boundaries& b, FlowState& flow, Equatio
       }
     }
   }
-  BND_FLUXES(grid, b, flow);
+  BND_FLUXES(grid, b, grav, flow);
 }
 
-void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float dt, Equation& eq) {
+void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float grav, float dt, Equation& eq) {
   const int n = grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int p = 1; p <= n; ++p) {
@@ -210,7 +211,7 @@ void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float dt, Equation& 
   }
 }
 
-void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation& eq) {
+void PP_DRY_CELLS(const CellGrid& grid, float grav, Boundaries& b, FlowState& flow, Equation& eq) {
   const int na = grid.num_active_cells;
   // 1. A dry cell's corrected level is the mean of its wet active neighbours' (of all its active
   // neighbours, weighted by face length over distance, when none is wet); wet cells do not see it.
@@ -265,12 +266,12 @@ void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation
       for (int i = middle; i < last; ++i) {
         const bool along_x = entry(i + 1).direction % 2 == 1;
         level(i + 1) =
-            carried_level(grid, flow, level(i), entry(i).cell, entry(i + 1).cell, along_x);
+            carried_level(grid, flow, grav, level(i), entry(i).cell, entry(i + 1).cell, along_x);
       }
       for (int i = middle; i > first; --i) {
         const bool along_x = entry(i - 1).direction % 2 == 1;
         level(i - 1) =
-            carried_level(grid, flow, level(i), entry(i).cell, entry(i - 1).cell, along_x);
+            carried_level(grid, flow, grav, level(i), entry(i).cell, entry(i - 1).cell, along_x);
       }
     }
     // Snapshots of the older input route give each entry of a type-3 slot its own level.
@@ -278,7 +279,8 @@ void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation
                            b.wse_entry_value.size() == b.wse_strings.entries.size();
     for (int i = first; i <= last; ++i) {
       if (per_entry) level(i) = b.wse_entry_value[static_cast<std::size_t>(i)];
-      close_at_level(grid, flow, eq, entry(i).cell, entry(i).face, type <= 3 ? level(i) : value);
+      close_at_level(grid, grav, flow, eq, entry(i).cell, entry(i).face,
+                     type <= 3 ? level(i) : value);
     }
   }
 
@@ -303,13 +305,13 @@ void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation
     b.crossshore_level[static_cast<std::size_t>(first)] = start;
     for (int i = first + 1; i <= last; ++i) {
       b.crossshore_level[static_cast<std::size_t>(i)] =
-          carried_level(grid, flow, b.crossshore_level[static_cast<std::size_t>(i - 1)],
+          carried_level(grid, flow, grav, b.crossshore_level[static_cast<std::size_t>(i - 1)],
                         cs.entries[static_cast<std::size_t>(i - 1)].cell,
                         cs.entries[static_cast<std::size_t>(i)].cell, along_x);
     }
     for (int i = first; i <= last; ++i) {
       const BoundaryEntry& e = cs.entries[static_cast<std::size_t>(i)];
-      close_at_level(grid, flow, eq, e.cell, e.face,
+      close_at_level(grid, grav, flow, eq, e.cell, e.face,
                      b.crossshore_level[static_cast<std::size_t>(i)]);
     }
   }
@@ -321,7 +323,7 @@ void PP_DRY_CELLS(const CellGrid& grid, Boundaries& b, FlowState& flow, Equation
     for (std::size_t j = 0; j < gate.cells.size(); ++j) {
       if (j >= gate.open.size() || gate.open[j] != 1) continue;
       const int m = gate.cells[j];
-      const GateDischarge q = gate_discharge(grid, flow, gate, m);
+      const GateDischarge q = gate_discharge(grid, flow, grav, gate, m);
       const float link = 2.0f * q.q0 / (grav * std::max(std::fabs(q.delta), kGateHeadBand));
       eq.sp(m) = -1.0e-15f;
       eq.su(m) = 0.0f;

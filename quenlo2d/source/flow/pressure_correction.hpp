@@ -16,24 +16,29 @@ struct GateDischarge {
   float q0 = 0.0f;     // m²/s
   float delta = 0.0f;  // back level minus front level, m
 };
-GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, const TidalGate& gate,
-                             int cell);
+GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, float grav,
+                             const TidalGate& gate, int cell);
+
+// `grav` is the run's gravity (m/s²), by which p is the water level's multiple.
 
 // All face fluxes from the cell velocities and depths, then the boundary fluxes.
-void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);
+void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& boundaries, float grav,
+                        FlowState& flow);
 
 // Fluxes of walls, strings, open gates and dry cells.
-void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);
+void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, float grav, FlowState& flow);
 
 // Coefficients of the pressure correction and the momentum-interpolated interior fluxes.
-void COEFCON(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow, Equation& eq);
+void COEFCON(const CellGrid& grid, const Boundaries& boundaries, float grav, FlowState& flow,
+             Equation& eq);
 
 // The mass imbalance of each wet cell with its storage, as the source of the correction.
-void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float dt, Equation& eq);
+void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float grav, float dt, Equation& eq);
 
 // Dry cells, faces toward them, boundaries and open gates; the boundary level of every
 // water-level and cross-shore entry, carried along its string with the slope that balances the
 // forcing.
-void PP_DRY_CELLS(const CellGrid& grid, Boundaries& boundaries, FlowState& flow, Equation& eq);
+void PP_DRY_CELLS(const CellGrid& grid, float grav, Boundaries& boundaries, FlowState& flow,
+                  Equation& eq);
 
 }  // namespace quenlo2d

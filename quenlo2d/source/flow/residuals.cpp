@@ -45,9 +45,9 @@ void RESID_V(const ResidualContext& c, Boundaries& b, FlowState& flow, Equation&
 
 void RESID_PP(const ResidualContext& c, Boundaries& b, FlowState& flow, Equation& eq,
               Array<float>& values) {
-  COEFCON(c.grid, b, flow, eq);
-  SOURCE_PP(c.grid, flow, c.dt, eq);
-  PP_DRY_CELLS(c.grid, b, flow, eq);
+  COEFCON(c.grid, b, c.hydro.grav, flow, eq);
+  SOURCE_PP(c.grid, flow, c.hydro.grav, c.dt, eq);
+  PP_DRY_CELLS(c.grid, c.hydro.grav, b, flow, eq);
   normalised_residuals(c.grid, flow, c.hydro.relax_factors[1], flow.p, eq, values);
 }
 

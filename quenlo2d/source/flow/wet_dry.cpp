@@ -195,7 +195,7 @@ void WET_DRY(const CellGrid& grid, const HydroSettings& hydro, double time_hours
   const int na = grid.num_active_cells;
   // 1. Depth and wet flag; a depth that is not a number counts as wet.
   for (int i = 1; i <= grid.num_cells; ++i) {
-    const float d = flow.p(i) / grav - flow.zb(i);
+    const float d = flow.p(i) / hydro.grav - flow.zb(i);
     if (d <= hydro.drying_depth) {
       flow.h(i) = hydro.drying_depth;
       flow.idry(i) = 0;

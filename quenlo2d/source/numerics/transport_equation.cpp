@@ -7,7 +7,6 @@ namespace quenlo2d {
 
 namespace {
 constexpr float guard = 1e-15f;
-constexpr int transport_fill_limit = 35;
 
 void diffusion_only(const CellGrid& grid, const FlowState& flow, const FaceArray<float>& nu,
                     Equation& eq) {
@@ -172,7 +171,9 @@ void TRANSPORT_FACTORISE(const Stencil& s, const Equation& eq, TransportSolve& s
   const LinearSolver m = solve.control.method;
   if (m == LinearSolver::bicgstab || m == LinearSolver::gmres) {
     if (work == nullptr) quenlo::fatal_error("ERROR: the Krylov solver was not set up");
-    FACTORISE(s, eq, solve.diagonal, transport_fill_limit, *work);
+    // Under GMRES the factors keep as few entries per row as the flow's do.
+    const int fill = m == LinearSolver::gmres ? gmres_fill_limit : bicgstab_fill_limit;
+    FACTORISE(s, eq, solve.diagonal, fill, *work);
   }
 }
 

@@ -203,8 +203,8 @@ void STATS_AFTER_RESTART(double time, Statistics& stats) {
   }
 }
 
-void STATS_FLOW(const CellGrid& grid, const FlowState& flow, double time, double time_hours,
-                const DatasetTarget& target, Statistics& stats) {
+void STATS_FLOW(const CellGrid& grid, const FlowState& flow, float grav, double time,
+                double time_hours, const DatasetTarget& target, Statistics& stats) {
   StatsWindow& w = stats.settings.flow;
   const Step step = window_step(w, time);
   if (step == Step::skip) return;

@@ -77,8 +77,8 @@ void STATS_PRINT(const StatisticsSettings& settings);
 void STATS_AFTER_RESTART(double time, Statistics& stats);
 
 // The samplers, called at every output instant; each writes its results when its window closes.
-void STATS_FLOW(const CellGrid& grid, const FlowState& flow, double time, double time_hours,
-                const DatasetTarget& target, Statistics& stats);
+void STATS_FLOW(const CellGrid& grid, const FlowState& flow, float grav, double time,
+                double time_hours, const DatasetTarget& target, Statistics& stats);
 void STATS_SEDIMENT(const CellGrid& grid, const FlowState& flow, const quenlo::Array<float>& qx,
                     const quenlo::Array<float>& qy, double time, double time_hours,
                     const DatasetTarget& target, Statistics& stats);

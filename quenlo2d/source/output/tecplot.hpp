@@ -16,7 +16,7 @@ struct TecplotFields {
   const FlowState& flow;
   const quenlo::Array<float>* salinity = nullptr;  // ppt
   // The wave fields of a run with inline waves: stresses x and y, height, period, orbital
-  // velocity, angle and dissipation.
+  // velocity, direction (rad, flow frame) and dissipation.
   const quenlo::Array<float>* waves[7] = {};
   const quenlo::Array<float>* wind_stress_x = nullptr;  // N/m^2
   const quenlo::Array<float>* wind_stress_y = nullptr;

@@ -16,6 +16,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "datasets/cell_datasets.hpp"
 #include "datasets/cell_writer.hpp"
 #include "sediment/grain_statistics.hpp"
 #include "sediment/step/class_totals.hpp"
@@ -58,7 +59,10 @@ std::optional<ReadField> read_field(const CellGrid& grid, const std::string& fil
   if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0)
     quenlo::fatal_error("ERROR: cannot open the start-up file " + file_name);
   VxScopedGroup dataset;
-  if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0) return std::nullopt;
+  if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0) {
+    log::message(kInvalidPathText + shown_name(path));
+    return std::nullopt;
+  }
   int values = 0, times = 0;
   if (VX_GET_DATASET_NUMVALS(dataset.id(), values) < 0 ||
       VX_GET_DATASET_NUM_TIMES(dataset.id(), times) < 0)
@@ -232,7 +236,7 @@ std::vector<double> stored_times(const std::string& file_name, const std::string
   return times;
 }
 
-HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& settings,
+HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& settings, float grav,
                            RestartState& state, const std::string& solution_file,
                            const std::string& simulation_label, double fallback_time) {
   const std::string& name = settings.startup_file;
@@ -290,9 +294,10 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
   } else {
     auto u = read_field(grid, name, "u", 1);
     auto v = read_field(grid, name, "v", 1);
-    if (u && v) {
+    // The currents count as found with their v component; a missing u keeps the cells' own.
+    if (v) {
       line_with_path("  Read current velocity level: ", kRestartGroup + std::string("v"));
-      take(u->x, flow.u.span(), false);
+      if (u) take(u->x, flow.u.span(), false);
       take(v->x, flow.v.span(), false);
       current_hours = v->hours;
     } else {
@@ -408,13 +413,8 @@ void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double t
     flow.v1(c) = flow.v(c);
     flow.uv(c) = std::sqrt(flow.u(c) * flow.u(c) + flow.v(c) * flow.v(c));
     flow.previous_pressure(c) = flow.p(c);
-    flow.eta(c) = flow.idry(c) == 1 ? flow.p(c) / grav : kNullValue;
+    flow.eta(c) = flow.idry(c) == 1 ? flow.p(c) / hydro.grav : kNullValue;
   }
-}
-
-float ramp_at_start(const Clock& clock, double time_hours) {
-  if (clock.ramp_steps <= 1 || !(clock.ramp_duration > 0.0)) return 1.0f;
-  return static_cast<float>(std::min(time_hours / clock.ramp_duration, 1.0));
 }
 
 }  // namespace quenlo2d

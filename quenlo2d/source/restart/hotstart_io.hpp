@@ -34,8 +34,8 @@ struct HotStartRead {
 // holds a dataset that cannot be read (of another grid, cut short) stops the run; an absent
 // dataset keeps its fall-back. Null values never become state: a null level sets the water at
 // the bed, any other null keeps the set-up value. `fallback_time` (s) stands when the file
-// holds neither level nor currents.
-HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& settings,
+// holds neither level nor currents. Levels and p convert with the run's gravity `grav`.
+HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& settings, float grav,
                            RestartState& state, const std::string& solution_file,
                            const std::string& simulation_label, double fallback_time);
 
@@ -48,8 +48,5 @@ std::vector<double> stored_times(const std::string& file, const std::string& pat
 // displayed level follow.
 void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
                       Boundaries& boundaries, FlowState& flow, WallDistanceCache& cache);
-
-// The ramp factor of a run that starts at `time_hours`, as the card reader sets it at the start.
-float ramp_at_start(const Clock& clock, double time_hours);
 
 }  // namespace quenlo2d

@@ -35,7 +35,7 @@ TruncationEstimate TRUNCATION_ERROR_DT(const CellGrid& grid, const HydroSettings
   float sum_sq[3] = {0.0f, 0.0f, 0.0f};
   // Serial on purpose: the sums must come out the same on every run.
   for (int i = 1; i <= grid.num_active_cells; ++i) {
-    const float rate[3] = {std::abs(flow.p(i) - flow.previous_pressure(i)) / dt / grav,
+    const float rate[3] = {std::abs(flow.p(i) - flow.previous_pressure(i)) / dt / hydro.grav,
                            std::abs(flow.u(i) - flow.u1(i)) / dt,
                            std::abs(flow.v(i) - flow.v1(i)) / dt};
     for (int k = 0; k < 3; ++k) {

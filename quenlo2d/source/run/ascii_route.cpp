@@ -84,14 +84,23 @@ void READ_ASCII_MODEL(Model& m) {
   m.output.tecplot_on = true;
   m.output.super_files_on = true;
   m.output.write_ascii_input = false;
+  // The history file is replaced at the start, so a run too short for a history zone leaves an
+  // empty file rather than one of an older run.
+  m.tecplot_history.file =
+      std::make_unique<quenlo::OutputFile>(quenlo::to_path(m.files.history_file));
   quenlo::TextReader geo(quenlo::to_path(names.geo_file));
   READ_CELL_COUNTS(geo, m.grid);
   ASCII_INPUT_DEFAULTS(m);
   ALLOC_CELL_ARRAYS(m.grid.num_cells, kMaxFaces, m.grid, m.flow, m.equation);
   READ_FLP_FILE(quenlo::to_path(names.flp_file),
                 {m.hydro, m.clock, m.start_date, m.forcing_switches, m.flow});
-  READ_GEO_FILE(geo, quenlo::to_path(names.bnd_file), m.hydro.friction_input_type,
+  READ_GEO_FILE(geo, quenlo::to_path(names.bnd_file), m.hydro.friction_input_type, m.hydro.grav,
                 {m.grid, m.flow, m.boundaries, m.steering});
+  // The route has no friction dataset or constant: the report warns and names Manning's n of
+  // 0.025 as the card route does, while every cell keeps the friction of its .geo record.
+  m.hydro.friction_constant_given = true;
+  m.hydro.friction_constant = 0.025f;
+  m.hydro.friction_fallback = true;
   GRID_CONNECT(m.grid, m.boundaries, m.flow);
   READ_RIV_WSE_FILES(names, m.boundaries, {m.boundary_forcing, m.tides, m.wse_feed});
   water_level_slots_from_file(m.boundary_forcing, m.boundaries);

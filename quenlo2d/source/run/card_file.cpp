@@ -43,12 +43,7 @@ void derive_run_quantities(Model& model) {
   hydro.total_steps = static_cast<int>(clock.duration_run * 3600.0 / clock.dt_base);
   clock.ramp_duration = std::max(clock.ramp_duration, clock.dt_base / 3600.0);
   clock.ramp_steps = static_cast<int>(3600.0 * clock.ramp_duration / clock.dt_base);
-  // A ramp of one step or less is no ramp: the factor is 1 from the first step on.
-  if (clock.ramp_steps <= 1) clock.ramp_duration = 0.0;
-  clock.ramp_factor =
-      clock.ramp_steps <= 1
-          ? 1.0f
-          : static_cast<float>(std::min(clock.time_hours / clock.ramp_duration, 1.0));
+  clock.ramp_factor = linear_ramp(clock, clock.time_hours);
   CLOCK_START(clock, clock.start_time);
   hydro.coriolis = 2.0f * earth_rotation_rate * std::sin(hydro.average_latitude * deg_to_rad);
   std::error_code error;

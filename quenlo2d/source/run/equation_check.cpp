@@ -10,13 +10,13 @@
 
 namespace quenlo2d {
 
-void CHECK_EQUATION(const CellGrid& g, const FlowState& flow, const Equation& e, int eq,
+void CHECK_EQUATION(const CellGrid& g, const FlowState& flow, float grav, const Equation& e, int eq,
                     bool with_indices, const std::function<void()>& write_debug_datasets) {
   bool found = false;
   for (int i = 1; i <= g.num_active_cells; ++i) {
     auto check = [&](float value) {
       if (!std::isnan(value)) return;
-      EQUATION_ERROR_REPORT(g, flow, e, i, eq, with_indices);
+      EQUATION_ERROR_REPORT(g, flow, grav, e, i, eq, with_indices);
       found = true;
     };
     check(e.su(i));

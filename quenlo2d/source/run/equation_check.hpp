@@ -13,7 +13,8 @@ namespace quenlo2d {
 // correction, 2 U, 3 V), a cell once for every bad value, in cell order. When there was one,
 // `write_debug_datasets` dumps the state, the console asks for <RETURN> and the run stops;
 // a clean equation returns at once. `with_indices`: the report shows each cell's column and row.
-void CHECK_EQUATION(const CellGrid& grid, const FlowState& flow, const Equation& equation, int eq,
-                    bool with_indices, const std::function<void()>& write_debug_datasets);
+void CHECK_EQUATION(const CellGrid& grid, const FlowState& flow, float grav,
+                    const Equation& equation, int eq, bool with_indices,
+                    const std::function<void()>& write_debug_datasets);
 
 }  // namespace quenlo2d

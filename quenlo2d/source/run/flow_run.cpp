@@ -194,7 +194,7 @@ bool report_indices(const Model& m) {
 // In debug mode the assembled equation is first checked for values that are not numbers.
 bool solve(Model& m, int index, Array<float>& phi) {
   if (m.debug_mode) {
-    CHECK_EQUATION(m.grid, m.flow, m.equation, index, report_indices(m),
+    CHECK_EQUATION(m.grid, m.flow, m.hydro.grav, m.equation, index, report_indices(m),
                    [&m] { write_debug_datasets(m); });
   }
   const HydroSettings& h = m.hydro;
@@ -218,7 +218,8 @@ bool solve(Model& m, int index, Array<float>& phi) {
   log::console(line);
   log::diagnostic(line);
   if (out.failed_cell > 0) {
-    EQUATION_ERROR_REPORT(m.grid, m.flow, m.equation, out.failed_cell, index, report_indices(m));
+    EQUATION_ERROR_REPORT(m.grid, m.flow, m.hydro.grav, m.equation, out.failed_cell, index,
+                          report_indices(m));
   }
   write_debug_datasets(m);
   return false;
@@ -273,10 +274,8 @@ void start_waves(Model& m) {
       mode != static_cast<int>(RunMode::flow_with_wave_data))
     return;
   const Clock& c = m.clock;
-  const float ramp = c.ramp_duration > 0.0
-                         ? static_cast<float>(std::min(c.time_hours / c.ramp_duration, 1.0))
-                         : 1.0f;
-  STEERING_START(steering_context(m, ramp), m.steering, m.flow, m.waves, m.coupling);
+  STEERING_START(steering_context(m, linear_ramp(c, c.time_hours)), m.steering, m.flow, m.waves,
+                 m.coupling);
 }
 
 }  // namespace
@@ -301,12 +300,6 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.krylov_ready = true;
   }
   HYDRO_INIT(model.grid, model.hydro, model.clock, model.flow);
-  if (model.tides.count() > 0) {
-    const StartDate& d = model.start_date;
-    TIDE_NODAL_CORRECTIONS(
-        d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd), model.tides);
-  }
-  WEATHER_INIT(model);
   if (model.files.card_file_input) {
     const ForcingSwitches& w = model.forcing_switches;
     const OutputConditions conditions{
@@ -333,6 +326,12 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     model.flow_work.wc_coefficients = WC_STRESS_MODEL_SET(model.hydro.wave_current_stress_model);
   }
   HYDRO_PRINT(model);
+  if (model.tides.count() > 0) {
+    const StartDate& d = model.start_date;
+    TIDE_NODAL_CORRECTIONS(
+        d.start_year, static_cast<double>(d.start_hours_jd - d.year_start_hours_jd), model.tides);
+  }
+  WEATHER_INIT(model);
   if (model.sediment.sediment_on) {
     model.sed = SED_INIT(model.grid, model.hydro, model.boundaries, model.flow, model.sediment,
                          model.files.grid_file, model.steering.wave_active);
@@ -377,7 +376,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   bed_shear(model);
   eddy_viscosity(model);
-  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
   if (!model.coldstart) {
     STORE_PREVIOUS_LEVEL(model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
@@ -399,7 +398,7 @@ void FLOW_STATE_REFRESH(Model& model) {
   wet_dry(model);
   bed_shear(model);
   eddy_viscosity(model);
-  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.flow);
+  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
   STORE_PREVIOUS_LEVEL(model.flow);
 }
 
@@ -421,9 +420,9 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
     if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
     assemble_momentum(m, Component::v);
     if (!solve(m, 3, flow.v)) return AttemptOutcome::failed;
-    COEFCON(m.grid, m.boundaries, flow, m.equation);
-    SOURCE_PP(m.grid, flow, clock.dt, m.equation);
-    PP_DRY_CELLS(m.grid, m.boundaries, flow, m.equation);
+    COEFCON(m.grid, m.boundaries, m.hydro.grav, flow, m.equation);
+    SOURCE_PP(m.grid, flow, m.hydro.grav, clock.dt, m.equation);
+    PP_DRY_CELLS(m.grid, m.hydro.grav, m.boundaries, flow, m.equation);
     if (!solve(m, 1, flow.pressure_correction)) return AttemptOutcome::failed;
     PVFC(m.grid, m.hydro, m.boundaries, m.equation, flow);
     bed_shear(m);
@@ -460,7 +459,7 @@ bool TIME_STEP_REDUCE(Model& m) {
   RESTORE_PREVIOUS_LEVEL(m.flow);
   if (m.salinity.salinity_on) SAL_RESTORE_PREVIOUS(m.sal);
   wet_dry(m);
-  FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.flow);
+  FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.hydro.grav, m.flow);
   bed_shear(m);
   eddy_viscosity(m);
   return true;

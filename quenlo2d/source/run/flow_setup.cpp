@@ -127,16 +127,16 @@ void HYDRO_INIT(const CellGrid& grid, HydroSettings& hydro, Clock& clock, FlowSt
     const float h = flow.h(i);
     switch (hydro.friction_input_type) {
       case 1:
-        flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h);
+        flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h, hydro.grav);
         flow.roughness_length(i) = roughness_from_drag(flow.cfrict(i), h);
         break;
       case 2:
-        flow.cfrict(i) = drag_from_manning(flow.friction_value(i), h);
+        flow.cfrict(i) = drag_from_manning(flow.friction_value(i), h, hydro.grav);
         flow.roughness_length(i) = roughness_from_drag(flow.cfrict(i), h);
         break;
       default:
         flow.cfrict(i) = drag_from_roughness(flow.roughness_length(i), h);
-        flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h);
+        flow.friction_value(i) = manning_from_drag(flow.cfrict(i), h, hydro.grav);
         break;
     }
   }

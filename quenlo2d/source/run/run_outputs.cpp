@@ -61,6 +61,15 @@ TecplotFields tecplot_fields(const Model& m) {
     f.wind_stress_y = &m.forcing.tauwindy;
   }
   if (w.pressure_field_on) f.air_pressure = &m.forcing.pressatm;
+  // Only a run with the wave model inside shows its waves; wave records read from datasets do
+  // not.
+  if (m.steering.run_mode == static_cast<int>(RunMode::flow_with_waves) && m.waves.allocated()) {
+    const CellWaves& v = m.waves;
+    const WaveFields& now = v.now;
+    const quenlo::Array<float>* waves[] = {&now.wavestrx, &now.wavestry, &now.Whgt,    &now.Wper,
+                                           &v.Worb,       &v.wavangle,   &now.wavediss};
+    std::copy(std::begin(waves), std::end(waves), std::begin(f.waves));
+  }
   return f;
 }
 
@@ -86,10 +95,11 @@ void STATS_AND_HOTSTART_SETUP(Model& m) {
 
 void RESTART_FROM_FILE(Model& m) {
   RestartState state = restart_state(m);
-  const HotStartRead read = HOTSTART_READ(m.grid, m.hotstart, state, m.files.solution_file,
-                                          m.hydro.simulation_label, m.clock.time);
+  const HotStartRead read =
+      HOTSTART_READ(m.grid, m.hotstart, m.hydro.grav, state, m.files.solution_file,
+                    m.hydro.simulation_label, m.clock.time);
   CLOCK_START(m.clock, read.time);
-  m.clock.ramp_factor = ramp_at_start(m.clock, m.clock.time_hours);
+  m.clock.ramp_factor = linear_ramp(m.clock, m.clock.time_hours);
   m.last_output_time = read.last_output_time;
   m.hotstart.conc_from_equilibrium = state.conc_from_equilibrium;
   const StatsWindow& global = m.statistics.settings.global;
@@ -200,7 +210,7 @@ void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
     WRITE_TIMESERIES(m.observation_series, m.flow, transport_fields(m), m.clock.time, t);
   }
   if (m.statistics.settings.flow.on) {
-    STATS_FLOW(m.grid, m.flow, m.clock.time, t, stats_target(m), m.statistics);
+    STATS_FLOW(m.grid, m.flow, m.hydro.grav, m.clock.time, t, stats_target(m), m.statistics);
   }
   if (m.sediment.sediment_on && m.statistics.settings.sediment.on) {
     STATS_SEDIMENT(m.grid, m.flow, m.sed.total_transport_x, m.sed.total_transport_y, m.clock.time,

@@ -31,7 +31,7 @@ void WEATHER_INIT(Model& m) {
     READ_WIND_CURVE_VEXA(m.files.params_file, m.wind, m.hydro.grid_angle, m.weather.wind_curve);
   }
   if (s.pressure_curve_on) {
-    READ_PRESSURE_CURVE(m.wind.pressure_file, m.wind, m.hydro.water_density, grav,
+    READ_PRESSURE_CURVE(m.wind.pressure_file, m.wind, m.hydro.water_density, m.hydro.grav,
                         m.weather.pressure_curve);
   }
   if (s.wind_field_on || s.pressure_field_on) {

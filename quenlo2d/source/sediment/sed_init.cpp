@@ -16,9 +16,6 @@ namespace quenlo2d {
 
 namespace {
 
-constexpr float gravity = grav;       // m/s^2, as in the flow
-constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
-
 // The single-size bed: one class, one layer, the whole bed of that class. Its median size per
 // cell is the grain size of the card, or comes from the D50 dataset (mm) for a tracer, for
 // TRANSPORT_GRAIN_SIZE and when no grain-size card is given; then a dataset that varies over
@@ -110,6 +107,7 @@ namespace {
 // cards or by the chosen formula); a single-size bed's one class has both limits at its size.
 void class_properties(const SedimentSettings& s, const HydroSettings& hydro, SedimentState& st) {
   const int nk = st.nsed;
+  const float gravity = hydro.grav, viscosity = hydro.viscos;  // as in the flow
   const float s1 = s.sed_density / hydro.water_density - 1.0f;
   st.fall_velocity = Array<float>(nk);
   st.dstar_class = Array<float>(nk);
@@ -141,6 +139,7 @@ void cell_grain_properties(const CellGrid& grid, const SedimentSettings& s,
                            const HydroSettings& hydro, const FlowState& flow, SedimentState& st) {
   const int n = grid.num_cells;
   const bool graded = !s.single_size_bed;
+  const float gravity = hydro.grav, viscosity = hydro.viscos;  // as in the flow
   const float s1 = s.sed_density / hydro.water_density - 1.0f;
   const float d = st.grain_diameter(1);
   for (int i = 1; i <= n; ++i) {

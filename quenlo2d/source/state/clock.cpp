@@ -38,6 +38,11 @@ float cosine_ramp(double time_hours, double ramp_duration) {
   return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * t / ramp_duration));
 }
 
+float linear_ramp(const Clock& clock, double time_hours) {
+  if (!clock.ramps()) return 1.0f;
+  return static_cast<float>(std::min(time_hours / clock.ramp_duration, 1.0));
+}
+
 void ADVANCE_CLOCK(Clock& clock) {
   ++clock.ntime;
   if (clock.ntime <= clock.spinup_steps) {
@@ -54,7 +59,7 @@ void ADVANCE_CLOCK(Clock& clock) {
   }
   clock.steps += step_fraction(clock);
   set_time_from_steps(clock);
-  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_duration);
+  clock.ramp_factor = clock.ramps() ? cosine_ramp(clock.time_hours, clock.ramp_duration) : 1.0f;
 }
 
 bool REDUCE_CLOCK(Clock& clock) {

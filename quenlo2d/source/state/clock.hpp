@@ -43,6 +43,8 @@ struct Clock {
   float rcrit = 10000.0f;      // largest residual norm after the last iteration
 
   bool in_spinup() const { return ntime <= spinup_steps; }
+  // A ramp of one step or less is none: the forcing is whole from the first step on.
+  bool ramps() const { return ramp_steps > 1 && ramp_duration > 0.0; }
   bool finished() const { return time >= end_time - kTimeTolerance; }
 };
 
@@ -51,6 +53,10 @@ void CLOCK_START(Clock& clock, double start_time);
 
 // The ramp factor 0.5 - 0.5 cos(pi t / T) for t and T in hours; 1 when T is not positive.
 float cosine_ramp(double time_hours, double ramp_duration);
+
+// The straight ramp min(t / T, 1) of the first wave state at the start of a run, t in hours; 1
+// when the clock has no ramp.
+float linear_ramp(const Clock& clock, double time_hours);
 
 // Step control at the start of a step: counts the step, sets the spin-up step or doubles a reduced
 // step when allowed, advances the time and computes the ramp.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/constants.hpp"
+
 namespace quenlo2d {
 
 enum class RunMode : int {
@@ -62,6 +64,12 @@ struct HydroSettings {
   std::string cell_latitudes_path;
   std::string simulation_label = "Simulation";
   float water_density = 1025.0f;  // kg/m^3
+  // The physical constants of the run's flow (the wave model keeps its own gravity).
+  float grav = default_grav;            // m/s^2
+  float grav_sqrt = default_grav_sqrt;  // sqrt(grav), m^0.5/s
+  float cappa = default_cappa;          // von Karman constant of the wall law
+  float elog = default_elog;            // log-law constant of the wall law
+  float viscos = default_viscos;        // kinematic viscosity of water, m^2/s
   bool adaptive_timestep = false;
   float drying_depth = 0.02f;  // m
   bool telescoping = false;    // decided by the existence of the .tel file

@@ -247,16 +247,18 @@ constexpr IndexedGroups kSectionGroups[] = {{kGeometry, kGeometry, "GeomGroup"},
 constexpr IndexedGroups kEnumGroups[] = {{kLines, kEnums, "LineGroup"}};
 
 // Stores a count in the holder group and creates the indexed groups it counts, each parent opened
-// once. A count already stored with the same value is left as it is; any other refused write or
-// failed group creation is the status, though every group is still attempted.
+// once. With `keep_same`, a count already stored with the same value is left as it is; any other
+// refused write (a count is written once) or failed group creation is the status, though every
+// group is still attempted.
 int set_count_with_groups(hid_t xsec, const char* holder_name, const char* count_name, int number,
-                          int compression, std::span<const IndexedGroups> families) {
+                          int compression, std::span<const IndexedGroups> families,
+                          bool keep_same) {
   int status = 0;
   {
     OwnedGroup holder(H5Gopen2(xsec, holder_name, H5P_DEFAULT));
     if (!holder.ok()) return status_of(holder.get());
     int stored = 0;
-    const bool already = link_exists(holder.get(), count_name) &&
+    const bool already = keep_same && link_exists(holder.get(), count_name) &&
                          vxReadPropertyInt(holder.get(), count_name, 1, &stored) >= 0 &&
                          stored == number;
     if (!already) {
@@ -299,13 +301,15 @@ int get_single(hid_t xsec, Place place, int index, const char* name, int& number
 // ---- Counts and groups -------------------------------------------------------------------------
 
 int vxSetNumOfXsects(hid_t group, int number, int compression) {
-  return set_count_with_groups(group, kXsecs, kNumXsects, number, compression, kSectionGroups);
+  return set_count_with_groups(group, kXsecs, kNumXsects, number, compression, kSectionGroups,
+                               true);
 }
 int vxGetNumOfXsects(hid_t group, int& number) {
   return get_single(group, Place::xsecs, 0, kNumXsects, number);
 }
 int vxSetXsectLineEnumGroup(hid_t group, int number, int compression) {
-  return set_count_with_groups(group, kLines, kNumEnumGroups, number, compression, kEnumGroups);
+  return set_count_with_groups(group, kLines, kNumEnumGroups, number, compression, kEnumGroups,
+                               false);
 }
 int vxGetXsectLineEnumGroup(hid_t group, int& number) {
   return get_single(group, Place::line, 0, kNumEnumGroups, number);

@@ -87,7 +87,7 @@ inline float wave_induced_rate(const WaveTransportCell& w, const WaveBreaking& b
     Qsr = eps * r.reference_conc * ur / ws * 2.0f * E *
           std::sinh(std::min(ws * hrms / (2.0f * eps), 10.0f));
     Qbm = 12.0f * std::sqrt(f.fc / 2.0f) * um * diameter *
-          (f.tau_cwm_skin / ((sed_density - water_density) * 9.81f * diameter)) * mobility;
+          (f.tau_cwm_skin / ((sed_density - water_density) * gravity * diameter)) * mobility;
   } else {
     um = 0.0f;
   }

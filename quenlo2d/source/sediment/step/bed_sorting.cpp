@@ -73,7 +73,7 @@ void MIXING_LAYER(const SedimentContext& in, const CellWaves& waves, SedimentSta
       thickness = std::max(s.mixing_thickness, 2.0f * d50);
     } else if (sed.wave_active) {
       const float Uw = waves.Worb(i), T = waves.now.Wper(i);
-      const float psi = Uw * Uw / (s1 * grav * d50 + 1.0e-15f);
+      const float psi = Uw * Uw / (s1 * in.hydro.grav * d50 + 1.0e-15f);
       const float eta = Uw > 0.0f ? wave_ripple_height(psi, Uw * T / two_pi) : 0.0f;
       thickness = std::max(0.5f * std::max(eta, current_ripple), std::max(2.0f * d50, Lmin));
     } else {

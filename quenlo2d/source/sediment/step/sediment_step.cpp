@@ -34,7 +34,7 @@ CapacityConstants capacity_constants(const SedimentContext& in) {
   CapacityConstants c;
   c.water_density = in.hydro.water_density;
   c.sed_density = s.sed_density;
-  c.grav = grav;
+  c.grav = in.hydro.grav;
   c.bed_load_scale = s.bed_load_scale;
   c.susp_load_scale = s.susp_load_scale;
   c.watanabe_a = s.watanabe_a;
@@ -143,8 +143,6 @@ void outflow_ghost_fractions(const SedimentContext& in, const FlowState& flow, i
     }
   }
 }
-
-constexpr float viscosity = 1.0e-6f;  // kinematic viscosity of water, m^2/s
 
 // The end of the sediment iterations: the concentration residual alone on a single-size bed;
 // with it the change of the mixing-layer fractions on a graded bed, each small in absolute terms,
@@ -541,7 +539,8 @@ void ADAPT_LENGTH_SUSP(const SedimentContext& in, const FlowState& flow, Sedimen
         break;
       case AdaptSuspended::armanini_disilvio: {
         const float a =
-            33.0f / std::exp(7.2f * std::log(4.0f * h / sed.d90_cell(i)) / grav_sqrt + 1.0f);
+            33.0f /
+            std::exp(7.2f * std::log(4.0f * h / sed.d90_cell(i)) / in.hydro.grav_sqrt + 1.0f);
         alpha = 1.0f / (a + (1.0f - a) * std::exp(-1.5f * std::pow(a, -0.1667f) * ws / us));
         break;
       }
@@ -628,7 +627,8 @@ void total_load_corr_cells(const SedimentContext& in, const FlowState& flow,
                                    sed.grain_diameter(k),
                                    sed.fall_velocity(k),
                                    sed.taucr_class(k)};
-      sed.total_load_corr(i, k) = total_load_correction(in.profiles, method, c, schmidt, s1, grav);
+      sed.total_load_corr(i, k) =
+          total_load_correction(in.profiles, method, c, schmidt, s1, in.hydro.grav);
     }
   }
 }
@@ -900,9 +900,10 @@ void grain_of_new_bed(const SedimentContext& in, SedimentState& sed) {
   const SedimentSettings& s = in.settings;
   SEDPERCENT(in.grid, sed);
   const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
+  const float viscosity = in.hydro.viscos;
   const int n = in.grid.num_active_cells;
   for (int i = 1; i <= n; ++i) {
-    sed.dstar_cell(i) = dimensionless_grain_size(sed.d50_cell(i), s1, grav, viscosity);
+    sed.dstar_cell(i) = dimensionless_grain_size(sed.d50_cell(i), s1, in.hydro.grav, viscosity);
   }
   const auto active = [n](auto span) { return span.first(static_cast<std::size_t>(n)); };
   fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
@@ -928,7 +929,7 @@ void apply_bed_change(const SedimentContext& in, FlowState& flow, SedimentState&
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
   for (int i = 1; i <= na; ++i) {
     const float h_old = flow.h(i);
-    flow.h(i) = std::max(dry, flow.p(i) / grav - flow.zb(i));
+    flow.h(i) = std::max(dry, flow.p(i) / in.hydro.grav - flow.zb(i));
     if (flow.h(i) > 2.0f * dry && h_old > 2.0f * dry) {
       for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
     }
