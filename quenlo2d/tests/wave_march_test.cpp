@@ -221,3 +221,49 @@ TEST(WaveEnergyFlux, IsEnergyTimesGroupSpeed) {
 
 }  // namespace
 }  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// A submerged breakwater across a flat bed divides the energy by
+// D = 1 + (k·Δx·sinh kh / cosh k|h − d_s|)², k the wavenumber of the peak frequency, whatever the
+// breaking form. The spectrum holds a long swell below the peak, whose wavenumber would give a
+// much smaller D.
+TEST(WaveStructures, SubmergedBreakwaterTakesThePeakWavenumber) {
+  const float depth = 5.0f, crest = 1.0f, dx = 10.0f, swell = 0.06f, peak = 0.125f;
+  for (int form : {0, -1}) {
+    SCOPED_TRACE(form);
+    BeachCase beach(30, 8, dx, [depth](int) { return depth; });
+    beach.condition.iwvbk = form;
+    for (int j = 1; j <= 8; ++j) beach.lists.breakwater_cells.push_back({15, j, 1, crest, 0.0f});
+    beach.monochromatic(0.5f, 1.0f / peak, 0.0f);
+    SpectralGrid& s = beach.spectral;
+    s.wave_nf_work = 2;
+    s.work_frequencies.resize(2);
+    s.work_frequencies(1) = swell;
+    s.work_frequencies(2) = peak;
+    s.freq_width.resize(2, 0.01f);
+    s.peak_freq_index = 2;
+    size_core_state(beach.grid, s, beach.lists, beach.condition.threads, beach.core);
+    const int bin = beach.bin_of(0.0f);
+    const float e_peak = 0.125f * 0.125f, e_swell = 0.1f * e_peak;
+    for (int j = 1; j <= 8; ++j) {
+      for (auto [f, e] : {std::pair{1, e_swell}, std::pair{2, e_peak}}) {
+        beach.core.column_spectrum(bin, f, j) = e;
+        beach.core.column_spectrum_prev(bin, f, j) = e;
+      }
+      beach.core.row_mean_direction(j) = 0.0f;
+      beach.core.row_height(j) = beach.core.row_hs(j) = 0.5f;
+      beach.core.row_energy_prev(j) = e_peak + e_swell;
+    }
+    beach.core.march_dx = dx;
+    beach.run();
+    const float k = still_water_dispersion(depth, 2.0f * 3.1415927f * peak).k;
+    const float t = k * dx * std::sinh(k * depth) / std::cosh(k * (depth - crest));
+    const float ratio = beach.core.march_height(15, 4) / beach.core.march_height(14, 4);
+    EXPECT_NEAR(ratio, 1.0f / std::sqrt(1.0f + t * t), 0.01f);
+  }
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
