@@ -267,3 +267,46 @@ TEST(WaveStructures, SubmergedBreakwaterTakesThePeakWavenumber) {
 
 }  // namespace
 }  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// Set-up on a plane beach at normal incidence, 1:50 from 8 m, H 1 m and 8 s, long enough along
+// the shore that its middle row never feels the edge rows. Seaward of the breakers each column's
+// set-down follows its own radiation stress, η(c) − η(c−1) = −½·ΔSxx/(g·h): the alongshore
+// smoothing relaxes every column halfway toward the one before it, so the set-down is half the
+// momentum balance. In the surf zone the set-up rises with the bed and stays within the 0.02 m
+// that the run-up limit holds it to.
+TEST(WaveSetup, FollowsTheRadiationStressSeawardOfTheBreakers) {
+  BeachCase beach(80, 200, 5.0f,
+                  [](int i) { return 8.0f - 5.0f * static_cast<float>(i - 1) / 50.0f; });
+  beach.condition.irs = 2;
+  beach.monochromatic(1.0f, 8.0f, 0.0f);
+  beach.run();
+  const WaveCoreState& w = beach.core;
+  const int j = 100;
+  int breaking = 0;
+  for (int c = 3; c < 80 && breaking == 0; ++c) {
+    if (w.breaking_index(c, j) == 1) {
+      breaking = c;
+      break;
+    }
+    SCOPED_TRACE(c);
+    const float h = beach.grid.work_depth(c, j);
+    const float balance = -(w.sxx(c, j) - w.sxx(c - 1, j)) / (wave_gravity * h);
+    ASSERT_LT(std::fabs(balance), 0.001f);  // outside the clamp of one column's change
+    EXPECT_NEAR(w.wave_setup(c, j) - w.wave_setup(c - 1, j), 0.5f * balance,
+                0.01f * std::fabs(balance));
+  }
+  ASSERT_GT(breaking, 40);
+  EXPECT_NEAR(beach.grid.work_depth(breaking, j), 2.1f, 0.3f);
+  EXPECT_LT(w.wave_setup(breaking - 1, j), -0.005f);  // the set-down before the breakers
+  for (int c = breaking + 1; c < 80; ++c) {
+    EXPECT_GT(w.wave_setup(c, j), w.wave_setup(c - 1, j) - 1e-6f) << c;
+    EXPECT_LE(w.wave_setup(c, j), 0.02f + 1e-6f) << c;
+  }
+  EXPECT_GT(w.wave_setup(79, j), 0.019f);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
