@@ -100,6 +100,42 @@ TEST(WaveDepthGrid, ClampsAndStatistics) {
   }
 }
 
+// Listed cell widths after dy = 999: a width that is not a number, or a column list cut short,
+// gives square cells with a message; a file that ends inside the row widths is cut.
+TEST(WaveDepthGrid, ListedWidthsFallBackOrStop) {
+  struct Case {
+    const char* widths;
+    float dx2, dy2;  // the second column and row widths, m
+    bool stops;
+  };
+  const Case cases[] = {
+      {"10 20 30\n40 50 60\n", 20.0f, 50.0f, false}, {"10 2O 30\n40 50 60\n", 25.0f, 25.0f, false},
+      {"10 20 30\n40 5O 60\n", 25.0f, 25.0f, false}, {"10 20\n", 25.0f, 25.0f, false},
+      {"10 20 30\n40 50\n", 0.0f, 0.0f, true},
+  };
+  for (const Case& k : cases) {
+    ScratchFolder folder;
+    WaveModel model;
+    model.files[slot_depth] =
+        folder.write("dep.in", std::string("3 3 25 999\n 1 2 3\n 4 5 6\n 7 8 9\n") + k.widths)
+            .string();
+    model.files[slot_water_level] = (folder / "none.in").string();
+    if (k.stops) {
+      try {
+        READ_DEPTH_GRID(WaveRunContext{}, model);
+        ADD_FAILURE() << k.widths;
+      } catch (const FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find("ends inside the row widths"), std::string::npos)
+            << e.what();
+      }
+      continue;
+    }
+    READ_DEPTH_GRID(WaveRunContext{}, model);
+    EXPECT_FLOAT_EQ(model.grid.wave_cell_dx(2), k.dx2) << k.widths;
+    EXPECT_FLOAT_EQ(model.grid.wave_cell_dy(2), k.dy2) << k.widths;
+  }
+}
+
 TEST(WaveOrientation, MapAndInverseAgreeInEveryState) {
   for (int imod = 0; imod < 4; ++imod) {
     const CellMap map{imod, 100, 50};
@@ -204,6 +240,20 @@ TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
   model.options.bf = 0.0f;
   FRICTION_MUD_FIELDS(model);
   EXPECT_FLOAT_EQ(model.extras.friction_max, 0.001f);  // the floor holds with friction off
+
+  // A friction file is read into the cells; one holding a value that is not a number, or cut
+  // short, gives the uniform coefficient instead.
+  ScratchFolder folder;
+  model.options.ibf = 2;
+  model.options.bf = 0.05f;
+  model.input.friction_file_on = true;
+  for (const auto& [rows, middle] : {std::pair{"0.1 0.1 0.1\n0.1 0.2 0.1\n0.1 0.1 0.1\n", 0.2f},
+                                     std::pair{"0.1 0.1 0.1\n0.1 x 0.1\n0.1 0.1 0.1\n", 0.05f},
+                                     std::pair{"0.1 0.1 0.1\n0.1 0.2 0.1\n", 0.05f}}) {
+    model.files[slot_friction] = folder.write("friction.dat", std::string("3 3\n") + rows).string();
+    FRICTION_MUD_FIELDS(model);
+    EXPECT_FLOAT_EQ(w.friction_field(2, 2), middle) << rows;
+  }
 }
 
 }  // namespace

@@ -221,3 +221,92 @@ TEST(WaveEnergyFlux, IsEnergyTimesGroupSpeed) {
 
 }  // namespace
 }  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// A submerged breakwater across a flat bed divides the energy by
+// D = 1 + (k·Δx·sinh kh / cosh k|h − d_s|)², k the wavenumber of the peak frequency, whatever the
+// breaking form. The spectrum holds a long swell below the peak, whose wavenumber would give a
+// much smaller D.
+TEST(WaveStructures, SubmergedBreakwaterTakesThePeakWavenumber) {
+  const float depth = 5.0f, crest = 1.0f, dx = 10.0f, swell = 0.06f, peak = 0.125f;
+  for (int form : {0, -1}) {
+    SCOPED_TRACE(form);
+    BeachCase beach(30, 8, dx, [depth](int) { return depth; });
+    beach.condition.iwvbk = form;
+    for (int j = 1; j <= 8; ++j) beach.lists.breakwater_cells.push_back({15, j, 1, crest, 0.0f});
+    beach.monochromatic(0.5f, 1.0f / peak, 0.0f);
+    SpectralGrid& s = beach.spectral;
+    s.wave_nf_work = 2;
+    s.work_frequencies.resize(2);
+    s.work_frequencies(1) = swell;
+    s.work_frequencies(2) = peak;
+    s.freq_width.resize(2, 0.01f);
+    s.peak_freq_index = 2;
+    size_core_state(beach.grid, s, beach.lists, beach.condition.threads, beach.core);
+    const int bin = beach.bin_of(0.0f);
+    const float e_peak = 0.125f * 0.125f, e_swell = 0.1f * e_peak;
+    for (int j = 1; j <= 8; ++j) {
+      for (auto [f, e] : {std::pair{1, e_swell}, std::pair{2, e_peak}}) {
+        beach.core.column_spectrum(bin, f, j) = e;
+        beach.core.column_spectrum_prev(bin, f, j) = e;
+      }
+      beach.core.row_mean_direction(j) = 0.0f;
+      beach.core.row_height(j) = beach.core.row_hs(j) = 0.5f;
+      beach.core.row_energy_prev(j) = e_peak + e_swell;
+    }
+    beach.core.march_dx = dx;
+    beach.run();
+    const float k = still_water_dispersion(depth, 2.0f * 3.1415927f * peak).k;
+    const float t = k * dx * std::sinh(k * depth) / std::cosh(k * (depth - crest));
+    const float ratio = beach.core.march_height(15, 4) / beach.core.march_height(14, 4);
+    EXPECT_NEAR(ratio, 1.0f / std::sqrt(1.0f + t * t), 0.01f);
+  }
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// Set-up on a plane beach at normal incidence, 1:50 from 8 m, H 1 m and 8 s, long enough along
+// the shore that its middle row never feels the edge rows. Seaward of the breakers each column's
+// set-down follows its own radiation stress, η(c) − η(c−1) = −½·ΔSxx/(g·h): the alongshore
+// smoothing relaxes every column halfway toward the one before it, so the set-down is half the
+// momentum balance. In the surf zone the set-up rises with the bed and stays within the 0.02 m
+// that the run-up limit holds it to.
+TEST(WaveSetup, FollowsTheRadiationStressSeawardOfTheBreakers) {
+  BeachCase beach(80, 200, 5.0f,
+                  [](int i) { return 8.0f - 5.0f * static_cast<float>(i - 1) / 50.0f; });
+  beach.condition.irs = 2;
+  beach.monochromatic(1.0f, 8.0f, 0.0f);
+  beach.run();
+  const WaveCoreState& w = beach.core;
+  const int j = 100;
+  int breaking = 0;
+  for (int c = 3; c < 80 && breaking == 0; ++c) {
+    if (w.breaking_index(c, j) == 1) {
+      breaking = c;
+      break;
+    }
+    SCOPED_TRACE(c);
+    const float h = beach.grid.work_depth(c, j);
+    const float balance = -(w.sxx(c, j) - w.sxx(c - 1, j)) / (wave_gravity * h);
+    ASSERT_LT(std::fabs(balance), 0.001f);  // outside the clamp of one column's change
+    EXPECT_NEAR(w.wave_setup(c, j) - w.wave_setup(c - 1, j), 0.5f * balance,
+                0.01f * std::fabs(balance));
+  }
+  ASSERT_GT(breaking, 40);
+  EXPECT_NEAR(beach.grid.work_depth(breaking, j), 2.1f, 0.3f);
+  EXPECT_LT(w.wave_setup(breaking - 1, j), -0.005f);  // the set-down before the breakers
+  for (int c = breaking + 1; c < 80; ++c) {
+    EXPECT_GT(w.wave_setup(c, j), w.wave_setup(c - 1, j) - 1e-6f) << c;
+    EXPECT_LE(w.wave_setup(c, j), 0.02f + 1e-6f) << c;
+  }
+  EXPECT_GT(w.wave_setup(79, j), 0.019f);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing

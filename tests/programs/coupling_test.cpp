@@ -58,6 +58,7 @@ struct BeachCase {
   bool upstream = false;        // a level boundary along the shoreward edge too
   float upstream_level = 0.0f;  // m, its level
   bool current_file = false;    // the wave model reads a current field from beach.cur
+  int second_conditions = -1;   // conditions of the second wave system wave.spc (-1: no file)
 
   double depth_at(double x) const {
     if (flat_from > 0.0 && x >= flat_from) return 0.5;
@@ -133,20 +134,26 @@ struct BeachCase {
   void write_waves(const ScratchFolder& folder) const {
     const int nd = 35, nf = 3, bin = static_cast<int>(std::lround((direction + 90.0) / 5.0));
     const double df = 0.01, dtheta = 5.0 * kDegree;
-    std::ostringstream spc;
-    spc << nf << " " << nd << (nested ? " 1 0" : "") << "\n";
-    for (int k = -1; k <= 1; ++k) spc << " " << 1.0 / period + k * df;
-    spc << "\n";
-    for (int condition = 1; condition <= conditions; ++condition) {
-      const double h = height + height_step * (condition - 1);
-      const double density = h * h / 16.0 / (df * dtheta);
-      spc << condition << " 0 0 " << 1.0 / period << " 0" << (nested ? " 0 10 0" : "") << "\n";
-      for (int k = 1; k <= nf; ++k) {
-        for (int d = 1; d <= nd; ++d) spc << " " << (k == 2 && d == bin ? density : 0.0);
-        spc << "\n";
+    // The second wave system's header lacks the water level.
+    auto spectra = [&](int count, bool second) {
+      std::ostringstream spc;
+      spc << nf << " " << nd << (nested && !second ? " 1 0" : "") << "\n";
+      for (int k = -1; k <= 1; ++k) spc << " " << 1.0 / period + k * df;
+      spc << "\n";
+      for (int condition = 1; condition <= count; ++condition) {
+        const double h = height + height_step * (condition - 1);
+        const double density = h * h / 16.0 / (df * dtheta);
+        spc << condition << " 0 0 " << 1.0 / period << (second ? "" : " 0")
+            << (nested && !second ? " 0 10 0" : "") << "\n";
+        for (int k = 1; k <= nf; ++k) {
+          for (int d = 1; d <= nd; ++d) spc << " " << (k == 2 && d == bin ? density : 0.0);
+          spc << "\n";
+        }
       }
-    }
-    folder.write("beach.spc", spc.str());
+      return spc.str();
+    };
+    folder.write("beach.spc", spectra(conditions, false));
+    if (second_conditions >= 0) folder.write("wave.spc", spectra(second_conditions, true));
     std::ostringstream dep;
     dep << wave_ni << " " << wave_nj << " " << wave_cell << "\n";
     for (int j = wave_nj; j >= 1; --j) {
@@ -478,6 +485,24 @@ TEST(PlaneBeach, WavesViewedFromBothSidesKeepTheirDirection) {
   EXPECT_GT(both.eta[76], 0.5f * one.eta[76]);
   EXPECT_GT(*std::max_element(both.along.begin(), both.along.end()),
             0.5f * *std::max_element(one.along.begin(), one.along.end()));
+}
+
+// The second wave system has one condition: the first wave run takes it, and the run stops at
+// the next steering time, naming the file that ran out, instead of going on with half a field.
+TEST(PlaneBeach, SecondWaveSystemRunningOutEndsTheRun) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.1;
+  beach.steering_hours = 0.05;
+  beach.options = "1 !iview\n0 !iprp\n";
+  beach.second_conditions = 1;
+  beach.write(folder);
+  std::string output;
+  EXPECT_EQ(run(folder, &output), 1) << tail(output);
+  const auto stop = output.find(
+      "ERROR: wave.spc: the wave model has no further wave condition for steering cycle 2");
+  ASSERT_NE(stop, std::string::npos) << tail(output);
+  EXPECT_EQ(output.find("QUENLO-Wave run succesful", stop), std::string::npos) << tail(output);
 }
 
 // An ebb of 0.6 m below the datum has laid dry a flat 0.5 m below it: once the wave model sees

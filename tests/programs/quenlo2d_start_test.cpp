@@ -85,6 +85,8 @@ TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
       {filler + "WAVE_HEIGHT_DATASET f \"Waves/Height\"\n", "bay.qlcards",
        "Wave Height Dataset:      Waves/Height"},
       {"WAVE_HEIGHT_DATASET f H\n", "bay.qlcards wave.sim 1.5", "Steering Interval: 1.5 hours"},
+      {"QUENLO-WAVE_SIM_FILE wave.sim\n", "bay.qlcards wave.sim 1.5 2 more",
+       "Flow-to-Wave Water Level:   wse2=tide2\n"},
       {"", "wave.sim", "QUENLO-Wave Sim File:  wave.sim"},
   };
   for (const Case& k : cases) {

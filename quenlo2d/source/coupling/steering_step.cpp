@@ -74,12 +74,13 @@ quenlo::wave::WaveRunContext wave_run_context(const SteeringContext& ctx,
 void run_wave_model(const SteeringContext& ctx, const SteeringSettings& steering,
                     Coupling& coupling) {
   quenlo::wave::QUENLO_WAVE(wave_run_context(ctx, steering), coupling.wave);
-  if (!coupling.wave.field_ready)
-    quenlo::fatal_error(
-        "ERROR: " +
-        std::filesystem::path(coupling.wave.files[quenlo::wave::slot_spectra]).filename().string() +
-        ": the wave model has no further wave condition for steering cycle " +
-        std::to_string(steering.steering_cycle));
+  const quenlo::wave::WaveModel& wave = coupling.wave;
+  const std::string& spectra =
+      wave.exhausted_file.empty() ? wave.files[quenlo::wave::slot_spectra] : wave.exhausted_file;
+  if (!wave.field_ready)
+    quenlo::fatal_error("ERROR: " + std::filesystem::path(spectra).filename().string() +
+                        ": the wave model has no further wave condition for steering cycle " +
+                        std::to_string(steering.steering_cycle));
 }
 
 float angle_difference(const SteeringSettings& steering, const Coupling& coupling) {

@@ -114,7 +114,7 @@ void SELECT_INPUT_FILE(const std::vector<std::string>& arguments, std::istream& 
              input);
     s.steering_interval = *hours * 3600.0;
   }
-  if (n == 4) {
+  if (n >= 4) {
     const auto method = quenlo::parse_integer(arguments[3]);
     if (!method)
       refuse("ERROR: the flow-to-wave water-level method needs an integer, found \"" +

@@ -64,10 +64,10 @@ void read_reflection(const WaveRunContext& run, const WaveModel& model, WaveFile
 
 // Reads a field of the grid as read, top row first, into the working cells of the condition.
 bool read_into_working_grid(ValueStream& file, const WaveModel& model, Array2<float>& work,
-                            std::string_view subject) {
+                            std::string_view subject, bool* bad = nullptr) {
   const CellMap map = cell_map(model);
   Array2<float> grid(map.ni, map.nj);
-  if (!read_top_row_first(file, map.ni, map.nj, subject, grid)) return false;
+  if (!read_top_row_first(file, map.ni, map.nj, subject, grid, bad)) return false;
   for (int j = 1; j <= map.nj; ++j)
     for (int i = 1; i <= map.ni; ++i) {
       int iw = 0, jw = 0;
@@ -173,7 +173,9 @@ void FRICTION_MUD_FIELDS(WaveModel& model) {
   if (o.ibf != 0 && model.input.friction_file_on) {
     ValueStream file(to_path(model.files[slot_friction]));
     file.next_line();  // header
-    read = read_into_working_grid(file, model, w.friction_field, "friction coefficient");
+    // A value that is not a number falls back to the uniform coefficient, as a cut file does.
+    bool bad = false;
+    read = read_into_working_grid(file, model, w.friction_field, "friction coefficient", &bad);
     if (!read) log::console(" *** Error reading friction field data ***");
   }
   if (!read) {

@@ -13,10 +13,10 @@
 namespace quenlo::wave {
 
 bool read_top_row_first(ValueStream& file, int ni, int nj, std::string_view subject,
-                        Array2<float>& field) {
+                        Array2<float>& field, bool* bad) {
   for (int j = nj; j >= 1; --j)
     for (int i = 1; i <= ni; ++i) {
-      const auto value = file.next(subject);
+      const auto value = bad != nullptr ? file.next_or_bad(*bad) : file.next(subject);
       if (!value) return false;
       field(i, j) = static_cast<float>(*value);
     }
@@ -131,20 +131,28 @@ void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model) {
   g.wave_cell_dy.fill(dx);
   if (dy == 999.0f) {
     log::console("");
+    // A width that is not a number, or a column list cut short, leaves square cells; a file that
+    // ends inside the row widths is a cut depth file.
+    bool bad_width = false;
     bool complete = true;
     for (int i = 1; i <= ni && complete; ++i) {
-      const auto v = file.next("column width");
+      const auto v = file.next_or_bad(bad_width);
       if (v)
         g.wave_cell_dx(i) = static_cast<float>(*v);
       else
         complete = false;
     }
     for (int j = 1; j <= nj && complete; ++j) {
-      const auto v = file.next("row width");
+      const auto v = file.next_or_bad(bad_width);
       if (v)
         g.wave_cell_dy(j) = static_cast<float>(*v);
-      else
+      else if (bad_width)
         complete = false;
+      else
+        fatal_error(
+            fmt::format("ERROR: {}: the depth file ends inside the row widths, after {} "
+                        "of {}",
+                        file.path().string(), j - 1, nj));
     }
     if (!complete) {
       g.wave_cell_dx.fill(dx);

@@ -8,9 +8,10 @@ namespace quenlo::wave {
 void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model);
 
 // Reads one field of ni x nj values, top row first, into `field` (i, j). False when the file
-// ended first (the values read so far stay).
+// ended first (the values read so far stay). A value that is not a number stops the run, unless
+// `bad` is given: then it ends the read with false and sets *bad.
 bool read_top_row_first(ValueStream& file, int ni, int nj, std::string_view subject,
-                        Array2<float>& field);
+                        Array2<float>& field, bool* bad = nullptr);
 
 // Fills missing levels (|value| >= 900) from their two neighbours along j, then zeroes the rest.
 void fill_level_gaps(Array2<float>& level);

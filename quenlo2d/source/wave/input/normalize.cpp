@@ -23,49 +23,32 @@ void say(const WaveRunContext& run, const std::string& line) {
   if (run.run_mode == 3 && run.steering_cycle == 1) log::diagnostic(line);
 }
 
-}  // namespace
+// The condition's spectrum while it is turned into bins: densities S(k, d) over frequencies
+// 1 ... n and bins d1 ... d2, their one-dimensional sums E1, and the peak bin p with E1 = emax.
+struct Bins {
+  const WaveRunContext& run;
+  SpectralGrid& s;
+  WaveCondition& c;
+  MarchCondition& m;
+  Array2<float>& S;
+  Array<float>& f;
+  Array<float>& E1;
+  int n, d1, d2;
+  float dtheta;
+  int p = 0;
+  float emax = 0.0f;
 
-void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
-  SpectralGrid& s = model.spectral;
-  WaveCondition& c = model.condition;
-  MarchCondition& m = model.march;
-  Array2<float>& S = c.input_spectrum;
-  Array<float>& f = s.work_frequencies;
-  int n = s.wave_nf_work;
-  const int d1 = s.first_dir_bin, d2 = s.wave_nd_work;
-  const float dtheta = s.wave_dtheta, U = m.wind_speed;
-  const float g = wave_gravity;
-  const float start_hs = m.input_hs;
-
-  if (m.input_hs < 1e-4f) {
-    int b = (s.fast_mode_kind == 2 ? s.wave_nd_work + 1 : s.wave_nd + 1) / 2;
-    if (U >= 0.1f)
-      b = std::clamp(
-          static_cast<int>((m.wind_direction * degrees_to_radians + wave_half_pi) / dtheta), d1,
-          d2);
-    S(n, b) = 1e-4f;
-    c.peak_frequency = f(n);
-  }
-  Array<float>& E1 = c.spectrum_1d;
-  auto one_d = [&]() {
+  void one_d() {
     for (int k = 1; k <= n; ++k) {
       float sum = 0.0f;
       for (int d = d1; d <= d2; ++d) sum += S(k, d);
       E1(k) = sum;
     }
-  };
-  one_d();
-  int p = n;
-  float emax = 0.0f;
-  for (int k = 1; k <= n; ++k)
-    if (E1(k) > emax) {
-      emax = E1(k);
-      p = k;
-    }
-  if (emax <= 0.0f) p = n;
-  // The first report gives the condition's own peak frequency beside the bin's; later ones
-  // give only the bin's.
-  auto report = [&](const char* count, const char* freqs, const char* peak) {
+  }
+
+  // The first report gives the condition's own peak frequency beside the bin's; later ones give
+  // only the bin's.
+  void report(const char* count, const char* freqs, const char* peak) const {
     say(run, fmt::format("{} {}", count, n));
     say(run, std::string(freqs) + list(f, 1, n));
     say(run, "Normalized 1-D spec =" + list(E1, 1, n, emax > 0.0f ? emax : 1.0f));
@@ -73,186 +56,280 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
       say(run, fmt::format("{} {} {:.5g} {:.5g}", peak, p, c.peak_frequency, f(p)));
     else
       say(run, fmt::format("{} {} {:.5g}", peak, p, f(p)));
-  };
-  report("Total frequency bin =", "exist frequency bin =", "Peak Index=");
-  if (c.peak_frequency == 0.0f) c.peak_frequency = f(p);
-  m.wind_direction *= degrees_to_radians;
+  }
+};
 
-  if (U < 0.1f) {
-    // Fold weak tails into the peak bin.
-    float low = 0.0f, high = 0.0f;
-    int k1 = p - 1;
-    for (int k = 1; k <= p - 2; ++k) {
-      if (E1(k) / emax > 0.05f) {
-        k1 = k;
-        break;
-      }
-      const float r = s.freq_width(k) / s.freq_width(p);
-      for (int d = d1; d <= d2; ++d) S(p, d) += S(k, d) * r;
-      low += E1(k) * r;
+// An empty spectrum gets a trace of energy in its top frequency, along the wind or in the
+// middle bin.
+void seed_empty_spectrum(Bins& b) {
+  if (b.m.input_hs >= 1e-4f) return;
+  const SpectralGrid& s = b.s;
+  int bin = (s.fast_mode_kind == 2 ? s.wave_nd_work + 1 : s.wave_nd + 1) / 2;
+  if (b.m.wind_speed >= 0.1f)
+    bin = std::clamp(
+        static_cast<int>((b.m.wind_direction * degrees_to_radians + wave_half_pi) / b.dtheta), b.d1,
+        b.d2);
+  b.S(b.n, bin) = 1e-4f;
+  b.c.peak_frequency = b.f(b.n);
+}
+
+// The one-dimensional spectrum and its peak, the first that holds the most (the top frequency
+// when all are empty).
+void find_peak(Bins& b) {
+  b.one_d();
+  b.p = b.n;
+  b.emax = 0.0f;
+  for (int k = 1; k <= b.n; ++k)
+    if (b.E1(k) > b.emax) {
+      b.emax = b.E1(k);
+      b.p = k;
     }
-    k1 = std::max(k1, 1);
-    int k2 = std::min(p + 1, n);
-    for (int k = n; k >= p + 2; --k) {
-      if (E1(k) / (emax + low) > 0.05f) {
-        k2 = k;
-        break;
-      }
-      const float r = s.freq_width(k) / s.freq_width(p);
-      for (int d = d1; d <= d2; ++d) S(p, d) += S(k, d) * r;
-      high += E1(k) * r;
+  if (b.emax <= 0.0f) b.p = b.n;
+  b.report("Total frequency bin =", "exist frequency bin =", "Peak Index=");
+  if (b.c.peak_frequency == 0.0f) b.c.peak_frequency = b.f(b.p);
+  b.m.wind_direction *= degrees_to_radians;
+}
+
+// Without wind, the tails below 5 % of the peak are folded into the peak bin and dropped.
+void fold_weak_tails(Bins& b) {
+  Array2<float>& S = b.S;
+  Array<float>& E1 = b.E1;
+  Array<float>& f = b.f;
+  SpectralGrid& s = b.s;
+  const int p = b.p, n = b.n, d1 = b.d1, d2 = b.d2;
+  const float emax = b.emax;
+  float low = 0.0f, high = 0.0f;
+  int k1 = p - 1;
+  for (int k = 1; k <= p - 2; ++k) {
+    if (E1(k) / emax > 0.05f) {
+      k1 = k;
+      break;
     }
-    emax = emax + low + high;
-    E1(p) = emax;
-    const int renewed = k2 - k1 + 1;
-    if (renewed < n) {
-      say(run, "");
-      say(run, fmt::format("Renew frequency bin = {}", renewed));
-      say(run, "Write frequency bin =" + list(f, k1, k2));
-      say(run, "Normalized 1-D spec =" + list(E1, k1, k2, emax));
-      say(run, fmt::format("New Peak Index= {} {:.5g}", p - k1 + 1, f(p)));
-      double e = 0;
-      for (int k = k1; k <= k2; ++k)
-        for (int d = d1; d <= d2; ++d) e += static_cast<double>(S(k, d) * s.freq_width(k));
-      say(run, fmt::format("Truncated 4*sqrt(E) = {:.4f} m",
-                           4.0 * std::sqrt(e * static_cast<double>(dtheta))));
-      if (k1 > 1) {
-        for (int k = k1; k <= k2; ++k) {
-          f(k - k1 + 1) = f(k);
-          s.freq_width(k - k1 + 1) = s.freq_width(k);
-          E1(k - k1 + 1) = E1(k);
-          for (int d = 1; d <= max_direction_bins; ++d) S(k - k1 + 1, d) = S(k, d);
-        }
-        p -= k1 - 1;
-      }
-      n = renewed;
-      for (int k = n + 1; k <= max_frequencies; ++k)
-        for (int d = 1; d <= max_direction_bins; ++d) S(k, d) = 0.0f;
-    } else {
-      say(run, "NO CHANGE OF INPUT SPECTRUM");
+    const float r = s.freq_width(k) / s.freq_width(p);
+    for (int d = d1; d <= d2; ++d) S(p, d) += S(k, d) * r;
+    low += E1(k) * r;
+  }
+  k1 = std::max(k1, 1);
+  int k2 = std::min(p + 1, n);
+  for (int k = n; k >= p + 2; --k) {
+    if (E1(k) / (emax + low) > 0.05f) {
+      k2 = k;
+      break;
     }
-  } else {
-    m.wind_wave_freq = std::min(wave_two_pi, 0.9f * g / U);
-    const float thw =
-        m.wind_direction + wave_half_pi + (model.options.iview == 1 ? 0.5f * dtheta : 0.0f);
+    const float r = s.freq_width(k) / s.freq_width(p);
+    for (int d = d1; d <= d2; ++d) S(p, d) += S(k, d) * r;
+    high += E1(k) * r;
+  }
+  b.emax = emax + low + high;
+  E1(p) = b.emax;
+  const int renewed = k2 - k1 + 1;
+  if (renewed >= n) {
+    say(b.run, "NO CHANGE OF INPUT SPECTRUM");
+    return;
+  }
+  say(b.run, "");
+  say(b.run, fmt::format("Renew frequency bin = {}", renewed));
+  say(b.run, "Write frequency bin =" + list(f, k1, k2));
+  say(b.run, "Normalized 1-D spec =" + list(E1, k1, k2, b.emax));
+  say(b.run, fmt::format("New Peak Index= {} {:.5g}", p - k1 + 1, f(p)));
+  double e = 0;
+  for (int k = k1; k <= k2; ++k)
+    for (int d = d1; d <= d2; ++d) e += static_cast<double>(S(k, d) * s.freq_width(k));
+  say(b.run, fmt::format("Truncated 4*sqrt(E) = {:.4f} m",
+                         4.0 * std::sqrt(e * static_cast<double>(b.dtheta))));
+  if (k1 > 1) {
+    for (int k = k1; k <= k2; ++k) {
+      f(k - k1 + 1) = f(k);
+      s.freq_width(k - k1 + 1) = s.freq_width(k);
+      E1(k - k1 + 1) = E1(k);
+      for (int d = 1; d <= max_direction_bins; ++d) S(k - k1 + 1, d) = S(k, d);
+    }
+    b.p -= k1 - 1;
+  }
+  b.n = renewed;
+  for (int k = b.n + 1; k <= max_frequencies; ++k)
+    for (int d = 1; d <= max_direction_bins; ++d) S(k, d) = 0.0f;
+}
+
+// With wind: the directional spread of the wind sea, cos^20 about the wind, and for a nearly
+// empty spectrum a wind sea in its place.
+void wind_sea(const WaveModel& model, Bins& b) {
+  MarchCondition& m = b.m;
+  Array2<float>& S = b.S;
+  const Array<float>& f = b.f;
+  const float g = wave_gravity, dtheta = b.dtheta;
+  const int n = b.n, d1 = b.d1, d2 = b.d2;
+  m.wind_wave_freq = std::min(wave_two_pi, 0.9f * g / m.wind_speed);
+  const float thw =
+      m.wind_direction + wave_half_pi + (model.options.iview == 1 ? 0.5f * dtheta : 0.0f);
+  for (int d = d1; d <= d2; ++d) {
+    const float a = static_cast<float>(d) * dtheta - thw;
+    if (std::abs(a) < wave_half_pi)
+      m.wind_dir_factor(d) = 0.0016f * (g / wave_pi) * std::pow(std::cos(a), 20.0f);
+  }
+  if (m.input_hs >= 0.05f) return;
+  const float fc = std::min(0.33f, 3.0f * m.wind_wave_freq / wave_two_pi);
+  const float dfn = f(n) - f(n - 1);
+  const float w = m.wind_direction;
+  for (int k = 1; k <= n; ++k) {
+    const float omega = wave_two_pi * f(k);
     for (int d = d1; d <= d2; ++d) {
-      const float a = static_cast<float>(d) * dtheta - thw;
-      if (std::abs(a) < wave_half_pi)
-        m.wind_dir_factor(d) = 0.0016f * (g / wave_pi) * std::pow(std::cos(a), 20.0f);
-    }
-    if (m.input_hs < 0.05f) {
-      const float fc = std::min(0.33f, 3.0f * m.wind_wave_freq / wave_two_pi);
-      const float dfn = f(n) - f(n - 1);
-      const float w = m.wind_direction;
-      for (int k = 1; k <= n; ++k) {
-        const float omega = wave_two_pi * f(k);
-        for (int d = d1; d <= d2; ++d) {
-          const float a = static_cast<float>(d) * dtheta - wave_half_pi - 0.5f * w - 0.5f * dtheta;
-          if (std::abs(a) >= wave_half_pi) continue;
-          const float shape = std::min(10.0f, std::pow(fc / f(k), 4.0f));
-          S(k, d) = 2000.0f * g * m.wind_dir_factor(d) * dtheta * dfn /
-                    (std::pow(omega, 5.0f) * std::exp(0.74f * shape));
-        }
-      }
+      const float a = static_cast<float>(d) * dtheta - wave_half_pi - 0.5f * w - 0.5f * dtheta;
+      if (std::abs(a) >= wave_half_pi) continue;
+      const float shape = std::min(10.0f, std::pow(fc / f(k), 4.0f));
+      S(k, d) = 2000.0f * g * m.wind_dir_factor(d) * dtheta * dfn /
+                (std::pow(omega, 5.0f) * std::exp(0.74f * shape));
     }
   }
+}
 
-  if (n >= 18 && s.freq_width(2) <= 2.0f) {
-    one_d();
-    int mm = p % 3;
-    if (mm == 0) {
-      for (int d = d1; d <= d2; ++d) S(2, d) += S(1, d);
-      E1(2) += E1(1);
-      mm = 3;
-    }
-    Array<float> nf(max_frequencies), ne(max_frequencies);
-    Array2<float> ns(max_frequencies, max_direction_bins);
-    int groups = 0, newp = 1, last_centre = 0;
-    float last_wplus = 0.0f, last_w = 1.0f;
-    for (int cc = mm; cc <= n; cc += 3) {
-      ++groups;
-      nf(groups) = f(cc);
-      auto blend = [&](auto value) -> float {
-        if (cc == 1) return (value(1) + value(2)) / 3.0f;
-        if (cc == n) return (value(n - 1) + value(n)) / 3.0f;
-        const float w0 = 0.5f * (f(cc + 1) - f(cc - 1));
-        const float wm = cc == 2 ? w0 : 0.5f * (f(cc) - f(cc - 2));
-        const float wp = cc + 2 > n ? w0 : 0.5f * (f(cc + 2) - f(cc));
-        const float W = wm + w0 + wp;
-        last_wplus = wp;
-        last_w = W;
-        return (wm * value(cc - 1) + w0 * value(cc) + wp * value(cc + 1)) / W;
-      };
-      ne(groups) = blend([&](int k) { return E1(k); });
-      for (int d = d1; d <= d2; ++d) ns(groups, d) = blend([&](int k) { return S(k, d); });
-      if (cc - 1 <= p && p <= cc + 1) newp = groups;
-      last_centre = cc;
-    }
-    if (last_centre == n - 2) {
-      const float share = last_wplus / last_w;
-      ne(groups) += E1(n) * share;
-      for (int d = d1; d <= d2; ++d) ns(groups, d) += S(n, d) * share;
-    }
-    for (int k = 1; k <= max_frequencies; ++k) {
-      f(k) = k <= groups ? nf(k) : 0.0f;
-      E1(k) = k <= groups ? ne(k) : 0.0f;
-      for (int d = 1; d <= max_direction_bins; ++d) S(k, d) = k <= groups ? ns(k, d) : 0.0f;
-    }
-    n = groups;
-    p = std::min(newp, n);
-    emax = E1(p);
-    say(run, "");
-    report("New group total frequency bin =", "New group fixed frequency bin =", "New Peak Index=");
+// A fine frequency resolution is grouped by three around the peak, each group weighted by the
+// widths of its bins.
+void group_by_three(Bins& b) {
+  if (b.n < 18 || b.s.freq_width(2) > 2.0f) return;
+  Array2<float>& S = b.S;
+  Array<float>& E1 = b.E1;
+  Array<float>& f = b.f;
+  const int n = b.n, p = b.p, d1 = b.d1, d2 = b.d2;
+  b.one_d();
+  int mm = p % 3;
+  if (mm == 0) {
+    for (int d = d1; d <= d2; ++d) S(2, d) += S(1, d);
+    E1(2) += E1(1);
+    mm = 3;
   }
+  Array<float> nf(max_frequencies), ne(max_frequencies);
+  Array2<float> ns(max_frequencies, max_direction_bins);
+  int groups = 0, newp = 1, last_centre = 0;
+  float last_wplus = 0.0f, last_w = 1.0f;
+  for (int cc = mm; cc <= n; cc += 3) {
+    ++groups;
+    nf(groups) = f(cc);
+    auto blend = [&](auto value) -> float {
+      if (cc == 1) return (value(1) + value(2)) / 3.0f;
+      if (cc == n) return (value(n - 1) + value(n)) / 3.0f;
+      const float w0 = 0.5f * (f(cc + 1) - f(cc - 1));
+      const float wm = cc == 2 ? w0 : 0.5f * (f(cc) - f(cc - 2));
+      const float wp = cc + 2 > n ? w0 : 0.5f * (f(cc + 2) - f(cc));
+      const float W = wm + w0 + wp;
+      last_wplus = wp;
+      last_w = W;
+      return (wm * value(cc - 1) + w0 * value(cc) + wp * value(cc + 1)) / W;
+    };
+    ne(groups) = blend([&](int k) { return E1(k); });
+    for (int d = d1; d <= d2; ++d) ns(groups, d) = blend([&](int k) { return S(k, d); });
+    if (cc - 1 <= p && p <= cc + 1) newp = groups;
+    last_centre = cc;
+  }
+  if (last_centre == n - 2) {
+    const float share = last_wplus / last_w;
+    ne(groups) += E1(n) * share;
+    for (int d = d1; d <= d2; ++d) ns(groups, d) += S(n, d) * share;
+  }
+  for (int k = 1; k <= max_frequencies; ++k) {
+    f(k) = k <= groups ? nf(k) : 0.0f;
+    E1(k) = k <= groups ? ne(k) : 0.0f;
+    for (int d = 1; d <= max_direction_bins; ++d) S(k, d) = k <= groups ? ns(k, d) : 0.0f;
+  }
+  b.n = groups;
+  b.p = std::min(newp, b.n);
+  b.emax = E1(b.p);
+  say(b.run, "");
+  b.report("New group total frequency bin =", "New group fixed frequency bin =", "New Peak Index=");
+}
 
-  if (U >= 0.1f && n < max_frequencies) {
-    one_d();
-    f(n + 1) = 2.0f * f(n) - f(n - 1);
-    for (int d = d1; d <= d2; ++d) S(n + 1, d) = 0.5f * S(n, d);
-    E1(n + 1) = 0.5f * E1(n);
+// With wind, a frequency above the top one with half its energy, and in a storm an empty one
+// below the first.
+void add_wind_tails(Bins& b) {
+  if (b.m.wind_speed < 0.1f || b.n >= max_frequencies) return;
+  Array2<float>& S = b.S;
+  Array<float>& E1 = b.E1;
+  Array<float>& f = b.f;
+  int& n = b.n;
+  b.one_d();
+  f(n + 1) = 2.0f * f(n) - f(n - 1);
+  for (int d = b.d1; d <= b.d2; ++d) S(n + 1, d) = 0.5f * S(n, d);
+  E1(n + 1) = 0.5f * E1(n);
+  ++n;
+  const float f0 = 2.0f * f(1) - f(2);
+  if (b.m.wind_speed >= 25.0f && f0 > 0.001f && f(1) > 0.1f && n < max_frequencies) {
+    for (int k = n; k >= 1; --k) {
+      f(k + 1) = f(k);
+      E1(k + 1) = E1(k);
+      for (int d = 1; d <= max_direction_bins; ++d) S(k + 1, d) = S(k, d);
+    }
+    f(1) = f0;
+    E1(1) = 0.0f;
+    for (int d = 1; d <= max_direction_bins; ++d) S(1, d) = 0.0f;
+    ++b.p;
     ++n;
-    const float f0 = 2.0f * f(1) - f(2);
-    if (U >= 25.0f && f0 > 0.001f && f(1) > 0.1f && n < max_frequencies) {
-      for (int k = n; k >= 1; --k) {
-        f(k + 1) = f(k);
-        E1(k + 1) = E1(k);
-        for (int d = 1; d <= max_direction_bins; ++d) S(k + 1, d) = S(k, d);
-      }
-      f(1) = f0;
-      E1(1) = 0.0f;
-      for (int d = 1; d <= max_direction_bins; ++d) S(1, d) = 0.0f;
-      ++p;
-      ++n;
-    }
-    say(run, "");
-    report("Final total frequency bin =", "Final fixed frequency bin =", "New Peak Index=");
   }
+  say(b.run, "");
+  b.report("Final total frequency bin =", "Final fixed frequency bin =", "New Peak Index=");
+}
 
-  s.wave_nf_work = n;
-  frequency_widths(f, n, s.freq_width);
+// Densities become bin energies, m², and the input height is taken again from them.
+void to_bin_energies(Bins& b, float start_hs) {
+  SpectralGrid& s = b.s;
+  s.wave_nf_work = b.n;
+  frequency_widths(b.f, b.n, s.freq_width);
   double total = 0;
-  for (int k = 1; k <= n; ++k)
-    for (int d = d1; d <= d2; ++d) {
-      S(k, d) *= dtheta * s.freq_width(k);
-      total += static_cast<double>(S(k, d));
+  for (int k = 1; k <= b.n; ++k)
+    for (int d = b.d1; d <= b.d2; ++d) {
+      b.S(k, d) *= b.dtheta * s.freq_width(k);
+      total += static_cast<double>(b.S(k, d));
     }
-  m.input_hs = static_cast<float>(4.0 * std::sqrt(total));
-  if (start_hs > 0.01f) say(run, fmt::format("Check 4*sqrt(E) = {:.4f} m", m.input_hs));
+  b.m.input_hs = static_cast<float>(4.0 * std::sqrt(total));
+  if (start_hs > 0.01f) say(b.run, fmt::format("Check 4*sqrt(E) = {:.4f} m", b.m.input_hs));
+}
 
+// A calm, peaked swell is computed with more energy, so that its height passes from the
+// spectral H_mo towards the monochromatic H_rms; the height factor takes it back.
+void inflate_peaked_swell(Bins& b) {
   // The inflation looks at the one-dimensional densities, before the bin widths.
   double sum1 = 0;
-  for (int k = 1; k <= n; ++k) sum1 += static_cast<double>(E1(k));
+  for (int k = 1; k <= b.n; ++k) sum1 += static_cast<double>(b.E1(k));
   float ej = 1.0f;
-  if (U < 0.01f && sum1 > 0.01) {
-    ej = 1.0f + std::exp(-10.0f * (1.0f - static_cast<float>(static_cast<double>(E1(p)) / sum1)));
-    say(run, "");
-    say(run, "Effect transition between Hs (H_mo) & Hrms (H_mono)");
-    say(run, fmt::format("Inflation of wave energy (in calculation) by {:.4f}", ej));
-    say(run, "");
+  if (b.m.wind_speed < 0.01f && sum1 > 0.01) {
+    ej = 1.0f +
+         std::exp(-10.0f * (1.0f - static_cast<float>(static_cast<double>(b.E1(b.p)) / sum1)));
+    say(b.run, "");
+    say(b.run, "Effect transition between Hs (H_mo) & Hrms (H_mono)");
+    say(b.run, fmt::format("Inflation of wave energy (in calculation) by {:.4f}", ej));
+    say(b.run, "");
   }
-  m.hs_inflation_factor = std::sqrt(16.0f / ej);
+  b.m.hs_inflation_factor = std::sqrt(16.0f / ej);
   for (int d = 1; d <= max_direction_bins; ++d)
-    for (int k = 1; k <= max_frequencies; ++k) S(k, d) *= ej;
+    for (int k = 1; k <= max_frequencies; ++k) b.S(k, d) *= ej;
+}
+
+}  // namespace
+
+void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
+  SpectralGrid& s = model.spectral;
+  WaveCondition& c = model.condition;
+  Bins b{run,
+         s,
+         c,
+         model.march,
+         c.input_spectrum,
+         s.work_frequencies,
+         c.spectrum_1d,
+         s.wave_nf_work,
+         s.first_dir_bin,
+         s.wave_nd_work,
+         s.wave_dtheta};
+  const float start_hs = model.march.input_hs;
+  seed_empty_spectrum(b);
+  find_peak(b);
+  if (model.march.wind_speed < 0.1f)
+    fold_weak_tails(b);
+  else
+    wind_sea(model, b);
+  group_by_three(b);
+  add_wind_tails(b);
+  to_bin_energies(b, start_hs);
+  inflate_peaked_swell(b);
   say(run, "");
   if (model.loop.view_pass <= 1 || model.loop.wave_spc_on == 1) {
     say(run, "*** Completion of Reading Spectrum ***");

@@ -46,6 +46,14 @@ std::optional<double> ValueStream::next(std::string_view subject) {
   return value;
 }
 
+std::optional<double> ValueStream::next_or_bad(bool& bad) {
+  if (!fill()) return std::nullopt;
+  const auto value = parse_real(pending_.front());
+  pending_.pop_front();
+  if (!value) bad = true;
+  return value;
+}
+
 std::optional<int> ValueStream::next_integer(std::string_view subject) {
   const auto value = next(subject);
   if (!value) return std::nullopt;

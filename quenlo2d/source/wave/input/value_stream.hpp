@@ -22,6 +22,9 @@ class ValueStream {
   // The next value, nullopt at the end of the file. `subject` names it in the error message.
   std::optional<double> next(std::string_view subject);
   std::optional<int> next_integer(std::string_view subject);
+  // The next value as next() gives it, except that a field that is not a number is taken without
+  // a stop and sets `bad`: for the inputs that fall back to a default at a read error.
+  std::optional<double> next_or_bad(bool& bad);
   // Drops what is left of the current line (a record read ends there).
   void end_record() { pending_.clear(); }
   // The rest of the current line, or the next line when nothing is pending; nullopt at the end.

@@ -169,8 +169,7 @@ void structures(March& mc, int c, int orientation_odd) {
     if (s.type < 6) {
       const int u = mc.clamp_bin(
           static_cast<int>((pi / 2.0f + core.row_mean_direction(j) - dtheta) / dtheta + 1.5f));
-      const float k =
-          std::fabs(core.wavenumber_col(u, mc.cond.iwvbk >= 0 ? mc.sp.peak_freq_index : 1, j));
+      const float k = std::fabs(core.wavenumber_col(u, mc.sp.peak_freq_index, j));
       const float t = k * width * std::sinh(std::fmin(k * h, 10.0f)) /
                       std::cosh(std::fmin(k * std::fabs(h - s.value), 10.0f));
       d = 1.0f + t * t;

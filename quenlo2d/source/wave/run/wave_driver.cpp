@@ -195,6 +195,7 @@ void fill_march_condition(WaveModel& model) {
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
   model.field_ready = false;
+  model.exhausted_file.clear();
   if (!(run.run_mode == 3 && run.steering_cycle >= 2)) {
     if (!FULL_SET_UP(run, model)) return;
     if (run.run_mode == 3 && model.loop.nest_file_on)
@@ -238,6 +239,9 @@ void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
         // Second pass: the waves from the opposite side.
         const SecondPass pass = READ_SECOND_PASS_RECORD(model);
         if (pass == SecondPass::ended) {
+          // The first pass alone is no wave field of this condition.
+          model.field_ready = false;
+          model.exhausted_file = model.open.second_wave->path().string();
           if (model.grid.wave_imod % 2 == 1) std::swap(model.grid.wave_ni, model.grid.wave_nj);
           return;
         }

@@ -74,8 +74,9 @@ struct WaveModel {
   MarchLists lists;
   WaveCoreState core;
   WaveResults results;
-  bool calm = false;         // this pass skipped the march
-  bool field_ready = false;  // the last call left the fields of a condition
+  bool calm = false;           // this pass skipped the march
+  bool field_ready = false;    // the last call left the fields of a condition
+  std::string exhausted_file;  // a second wave system that had no condition left, when not ready
 
   WaveOpenFiles open;
 };
