@@ -63,9 +63,10 @@ inline Array<int> cell_list(const std::vector<int>& cells) {
   return a;
 }
 
-// A channel's ends: a still level of 0 m at cell `outlet` and a river of 100 m³/s into cell 1,
-// both from hour 0 to `hours`.
-inline void add_channel_ends(Model& model, int outlet, double hours) {
+// A channel's ends: a still level of 0 m at position `outlet` and a river of `river_flow` m³/s
+// into position `inflow`, both from hour 0 to `hours`.
+inline void add_channel_ends(Model& model, int outlet, double hours, float river_flow = 100.0f,
+                             int inflow = 1) {
   HString level;
   level.cells = cell_list({model.cells.grid_to_cell(outlet)});
   level.times = series({0.0f, static_cast<float>(hours)});
@@ -73,9 +74,9 @@ inline void add_channel_ends(Model& model, int outlet, double hours) {
   mark_level_string(model.cells, level.cells);
   model.boundaries.h_strings.push_back(level);
   QString river;
-  river.cells = cell_list({model.cells.grid_to_cell(1)});
+  river.cells = cell_list({model.cells.grid_to_cell(inflow)});
   river.times = level.times;
-  river.flow = series({100.0f, 100.0f});
+  river.flow = series({river_flow, river_flow});
   model.boundaries.q_strings.push_back(river);
 }
 
