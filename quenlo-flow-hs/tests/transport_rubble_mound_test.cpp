@@ -33,16 +33,10 @@ constexpr double cell_size = 10.0, interval = 60.0;  // m, s
 // so that cell numbers and grid positions differ. The bed stays fixed; transport runs every
 // minute.
 Model mound_channel(int formulation) {
-  GridArrays grid = rectangle(positions, 1, cell_size, 2.0f, 0.025f);
+  GridArrays grid = sloping_channel(positions, cell_size);
   grid.cell_types[0] = 0;
-  for (int k = 1; k <= positions; ++k)
-    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
-        static_cast<float>(2.0 - 6.2e-5 * cell_size * (positions - k));
-  grid.d50.assign(static_cast<std::size_t>(positions), 0.0002f);
   const double hours = 0.5;
-  Settings cards = case_settings(0.5, hours);
-  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
-  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  Settings cards = channel_sediment_settings(0.5, hours, formulation);
   StructureSettings& st = cards.structures;
   st.structures_on = st.rubble_mound_on = true;
   st.rm_cells = {mound};
@@ -51,14 +45,9 @@ Model mound_channel(int formulation) {
   st.rm_hc = {2000.0f};
   st.rm_base = 8.0f;
   TransportSettings& t = cards.transport;
-  t.calc_sediment_transport = 1;
-  t.sed_tran_formulation = formulation;
   t.a_coefficient_watanabe = 1.0;
-  t.theta_critical = 0.05;
   t.water_temperature = 15.0;
   t.concentration_profile = 1;
-  t.bed_load_scale_factor = 1.0;
-  t.susp_load_scale_factor = 1.0;
   t.sed_tran_interval = interval;
   t.morph_update_interval = 1.0e6;
   return make_model(cards, grid,
