@@ -63,9 +63,10 @@ inline Array<int> cell_list(const std::vector<int>& cells) {
   return a;
 }
 
-// A channel's ends: a still level of 0 m at cell `outlet` and a river of 100 m³/s into cell 1,
-// both from hour 0 to `hours`.
-inline void add_channel_ends(Model& model, int outlet, double hours) {
+// A channel's ends: a still level of 0 m at position `outlet` and a river of `river_flow` m³/s
+// into position `inflow`, both from hour 0 to `hours`.
+inline void add_channel_ends(Model& model, int outlet, double hours, float river_flow = 100.0f,
+                             int inflow = 1) {
   HString level;
   level.cells = cell_list({model.cells.grid_to_cell(outlet)});
   level.times = series({0.0f, static_cast<float>(hours)});
@@ -73,10 +74,37 @@ inline void add_channel_ends(Model& model, int outlet, double hours) {
   mark_level_string(model.cells, level.cells);
   model.boundaries.h_strings.push_back(level);
   QString river;
-  river.cells = cell_list({model.cells.grid_to_cell(1)});
+  river.cells = cell_list({model.cells.grid_to_cell(inflow)});
   river.times = level.times;
-  river.flow = series({100.0f, 100.0f});
+  river.flow = series({river_flow, river_flow});
   model.boundaries.q_strings.push_back(river);
+}
+
+// A straight channel along +x of `positions` square cells of `size` metres, 2 m deep at its east
+// end and falling by 6.2e-5 toward it (the uniform flow of Manning's n 0.025 at 0.5 m/s), on sand
+// of 0.2 mm.
+inline GridArrays sloping_channel(int positions, double size) {
+  GridArrays grid = rectangle(positions, 1, size, 2.0f, 0.025f);
+  for (int k = 1; k <= positions; ++k)
+    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
+        static_cast<float>(2.0 - 6.2e-5 * size * (positions - k));
+  grid.d50.assign(static_cast<std::size_t>(positions), 0.0002f);
+  return grid;
+}
+
+// The cards of a channel run with an outlet and a river string and sediment transport of the
+// given formulation, its load factors 1.
+inline Settings channel_sediment_settings(double dt, double hours, int formulation) {
+  Settings cards = case_settings(dt, hours);
+  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
+  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = formulation;
+  t.theta_critical = 0.05;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  return cards;
 }
 
 // Cards and grid to a model ready to step; `boundaries` fills the strings once cells exist.

@@ -22,34 +22,41 @@ TEST(StatusReport, ThreadCount) {
   };
   const std::string enabled = " OPENMP PARALLELIZATION ENABLED - 8 CPU(s) and 4 threads available";
   const Case cases[] = {
-      // No card: one thread, and no lines.
-      {{8, 8, -1, -1}, 1, 0, {}},
-      // One processor: one thread whatever was asked.
-      {{1, 1, 4, -1}, 1, 0, {}},
-      {{8, 4, 8, -1},
+      // No card: the one thread set after the card files stays, and no lines.
+      {{8, 8, -1, -1, 1}, 1, 0, {}},
+      // One processor: no lines, and the threads asked for after the card files stay.
+      {{1, 1, 4, -1, 4}, 4, 0, {}},
+      {{8, 4, 8, -1, 8},
        4,
        0,
        {enabled, "   Total number of threads requested, 8, EXCEEDS maximum of 4",
         "   QUENLO-Flow will use 4 threads", "  "}},
       // Both asked: the processors decide.
-      {{8, 8, 6, 2},
+      {{8, 8, 6, 2, 6},
        2,
        2,
        {" OPENMP PARALLELIZATION ENABLED - 8 CPU(s) and 8 threads available",
         "   Total number of threads requested - 6", "   Total number of processors requested - 2",
         "   QUENLO-Flow will use 2 threads", "  "}},
-      {{4, 4, -1, 16},
+      {{4, 4, -1, 16, 1},
        4,
        4,
        {" OPENMP PARALLELIZATION ENABLED - 4 CPU(s) and 4 threads available",
         "   Total number of processors requested, 16, EXCEEDS maximum of 4",
         "   QUENLO-Flow will use 4 threads", "  "}},
-      // More threads available than processors: never more threads than processors.
-      {{2, 16, 8, -1},
-       2,
+      // More threads available than processors (OMP_NUM_THREADS=16 on 8 processors): the
+      // threads asked for are capped by those available only.
+      {{8, 16, 12, -1, 12},
+       12,
        0,
-       {" OPENMP PARALLELIZATION ENABLED - 2 CPU(s) and 16 threads available",
-        "   Total number of threads requested - 8", "   QUENLO-Flow will use 2 threads", "  "}},
+       {" OPENMP PARALLELIZATION ENABLED - 8 CPU(s) and 16 threads available",
+        "   Total number of threads requested - 12", "   QUENLO-Flow will use 12 threads", "  "}},
+      // A request equal to its cap is taken without the excess line.
+      {{8, 8, 8, -1, 8},
+       8,
+       0,
+       {" OPENMP PARALLELIZATION ENABLED - 8 CPU(s) and 8 threads available",
+        "   Total number of threads requested - 8", "   QUENLO-Flow will use 8 threads", "  "}},
   };
   for (const Case& c : cases) {
     const ThreadChoice choice = choose_threads(c.request);

@@ -86,24 +86,12 @@ TEST(NetBasin, SedimentBudgetClosesAndTheStepDoesNotMatter) {
 Model sediment_channel(double hours, double morph_seconds, bool hump, int formulation,
                        const std::function<void(TransportSettings&)>& more = {}) {
   constexpr int n = 50;
-  constexpr double slope = 6.2e-5;
-  GridArrays grid = rectangle(n, 1, 100.0, 2.0f, 0.025f);
-  for (int k = 1; k <= n; ++k) {
-    grid.bathymetry[static_cast<std::size_t>(k - 1)] =
-        static_cast<float>(2.0 - slope * 100.0 * (n - k));
-    if (hump && k >= 20 && k <= 24) grid.bathymetry[static_cast<std::size_t>(k - 1)] -= 0.4f;
-  }
-  grid.d50.assign(static_cast<std::size_t>(n), 0.0002f);
-  Settings cards = case_settings(10.0, hours);
-  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
-  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  GridArrays grid = sloping_channel(n, 100.0);
+  if (hump)
+    for (int k = 20; k <= 24; ++k) grid.bathymetry[static_cast<std::size_t>(k - 1)] -= 0.4f;
+  Settings cards = channel_sediment_settings(10.0, hours, formulation);
   TransportSettings& t = cards.transport;
-  t.calc_sediment_transport = 1;
-  t.sed_tran_formulation = formulation;
   t.a_coefficient_watanabe = 0.1;
-  t.theta_critical = 0.05;
-  t.bed_load_scale_factor = 1.0;
-  t.susp_load_scale_factor = 1.0;
   t.morph_update_interval = morph_seconds;
   if (formulation == 5) {  // mud eroded above 0.1 N/m², at rest on the bed
     t.cohesive_e = 1.0f;

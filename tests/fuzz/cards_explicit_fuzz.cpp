@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quenlo::fuzz::run_reader([] {
     flowhs::Settings cards;
     flowhs::READ_CARD_FILE({"case.qlcards"}, cards);
-    flowhs::READ_SALINITY_CARD_FILE(flowhs::salinity_card_file, cards);
-    flowhs::READ_COHESIVE_CARD_FILE(flowhs::cohesive_card_file, cards);
     if (const auto advanced = flowhs::advanced_file_name(cards.run.card_file);
         !flowhs::is_positional(cards.run) && std::filesystem::exists(advanced))
       flowhs::READ_ADVANCED(advanced, cards);
+    flowhs::READ_SALINITY_CARD_FILE(flowhs::salinity_card_file, cards);
     flowhs::FINISH_CARDS(cards);
+    flowhs::READ_COHESIVE_CARD_FILE(flowhs::cohesive_card_file, cards);
   });
   return 0;
 }

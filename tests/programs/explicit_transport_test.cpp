@@ -243,6 +243,70 @@ TEST(ExplicitTransport, NetRefusesGrainsFinerThanItsFormulasHold) {
             std::string::npos);
 }
 
+// The required cards of a formulation are those of the card file: WATANABE without its two
+// coefficients stops with status 1 whether or not a cohesive card file lies beside it, while a
+// complete card file with that file beside it runs the cohesive formulation.
+TEST(ExplicitTransport, MissingCardsAreRefusedAlsoBesideACohesiveFile) {
+  const std::string sediment =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION WATANABE\n"
+      "SEDIMENT_GRAIN_SIZE 0.15\nDURATION_RUN 0.2\nAUTO_HOT_START_INTERVAL 0.1\n";
+  const std::string coefficients = "A_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
+  const struct {
+    std::string cards;
+    bool cohesive_file;
+    int status;
+  } cases[] = {{sediment, false, 1}, {sediment, true, 1}, {sediment + coefficients, true, 0}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_inlet(folder);
+    folder.write("case.qlcards", flow_cards + c.cards);
+    if (c.cohesive_file)
+      folder.write("cohesive_transport.qlcards",
+                   "COHESIVE_E 0.5\nCOHESIVE_TCRIT_EROSION 0.001\n"
+                   "COHESIVE_TCRIT_DEPOSITION 0.0005\nEND_PARAMETERS\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), c.status) << output;
+    const std::string diagnostic = folder.read("QUENLO_DIAG.TXT");
+    if (c.status == 1) {
+      EXPECT_NE(output.find("ERROR: MISSING CARD - A_COEFFICIENT_WATANABE"), std::string::npos)
+          << output;
+      EXPECT_NE(output.find("ERROR: MISSING CARD - THETA_CRITICAL"), std::string::npos);
+      EXPECT_NE(diagnostic.find("ERROR READING IN CONTROL FILE"), std::string::npos);
+      EXPECT_EQ(output.find("SUCCESS:"), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(diagnostic.find("found and read in cohesive input file"), std::string::npos);
+    EXPECT_NE(output.find("  Cohesive Sediment Transport"), std::string::npos) << output;
+    std::vector<double> times;
+    const auto mud = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                          "HotstartInfo/COHES.CONC", times);
+    ASSERT_FALSE(mud.empty());
+    EXPECT_GT(*std::max_element(mud.back().begin(), mud.back().end()), 0.0f);
+  }
+}
+
+// A restart takes the salinity timer in whole seconds: saved at 12.7 s, one step of 12.7 s
+// after the restart it stands at 24.7 s, not 25.4 s.
+TEST(ExplicitTransport, RestartTakesTheSalinityTimerInWholeSeconds) {
+  ScratchFolder folder;
+  write_inlet(folder);
+  // A record after every step of 12.7 s; the salinity waits 1000 s, so its timer only grows.
+  const std::string cards = flow_cards + salinity_cards +
+                            "HYDRO_TIMESTEP 12.7\nSALINITY_CALC_INTERVAL 1000\n"
+                            "AUTO_HOT_START_INTERVAL 0.0035277777777777777\nDURATION_RUN 0.004\n";
+  folder.write("case.qlcards", cards);
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  folder.write("case.qlcards", cards + "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto parms = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                          "HotstartInfo/PARMS", times);
+  ASSERT_EQ(times, (std::vector<double>{12.7, 25.4}));
+  EXPECT_FLOAT_EQ(parms[0].back(), 12.7f);
+  EXPECT_FLOAT_EQ(parms[1].back(), 24.7f);
+}
+
 // Salt over a rubble mound: still water in a closed basin keeps 30 ppt everywhere, also over
 // the mound whose raised bed holds less water than the depth it replaced.
 TEST(ExplicitTransport, SalinityOverARubbleMoundKeepsItsValue) {

@@ -182,3 +182,41 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ThreadCounts, ::testing::ValuesIn(kinds()),
                          });
 
 }  // namespace
+
+namespace {
+
+// On one processor (taskset keeps the program on the first) the explicit program's parallel
+// loops run with the threads its card asks for: OPENMP_THREADS 4 gives teams of four, and the
+// run then reports its wall-clock time; without the card every team has one thread. The
+// runtime names each thread of a team of several (OMP_DISPLAY_AFFINITY), and the set-up report
+// has no thread lines on a single processor.
+TEST(ExplicitThreadRequest, HoldsOnASingleProcessor) {
+  const struct {
+    std::string card;
+    int team;
+  } cases[] = {{"OPENMP_THREADS 4\n", 4}, {"", 1}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    quenlo::testing::write_explicit_inlet(folder.path(), {.nx = kNi, .ny = kNj, .size = 100.0});
+    folder.write("case.qlcards",
+                 quenlo::testing::explicit_inlet_cards(1.2) + "DURATION_RUN 0.02\n" + c.card);
+    std::string output;
+    ASSERT_EQ(
+        quenlo::testing::run_command("env -u OMP_NUM_THREADS OMP_DISPLAY_AFFINITY=TRUE "
+                                     "OMP_AFFINITY_FORMAT='team of %N, thread %n' taskset -c 0 " +
+                                         std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards",
+                                     folder.path(), &output),
+        0)
+        << output;
+    // A team of one is not named.
+    const std::string last =
+        "team of " + std::to_string(c.team) + ", thread " + std::to_string(c.team - 1);
+    EXPECT_EQ(output.find(last) != std::string::npos, c.team > 1) << output;
+    EXPECT_EQ(output.find("team of " + std::to_string(c.team + 1)), std::string::npos);
+    EXPECT_EQ(output.find("OPENMP PARALLELIZATION ENABLED"), std::string::npos);
+    EXPECT_EQ(output.find("  - System time: ") != std::string::npos, c.team > 1) << output;
+    EXPECT_NE(output.find("  - CPU time: "), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -58,8 +58,9 @@ inline bool is_positional(const RunSettings& run) { return run.card_format_versi
 void read_keyword_cards(quenlo::TextReader& file, Settings& settings,
                         void (*unknown)(const std::string& keyword));
 
-// The adjustments after all card files: "NONE" in any case becomes "NONE", the advanced file's
-// END_PARAMETERS rule, the missing-card checks of the sediment formulation (keyword files only).
+// The adjustments after the main, advanced and salinity card files, before the cohesive one:
+// "NONE" in any case becomes "NONE", the advanced file's END_PARAMETERS rule, the missing-card
+// checks of the sediment formulation (keyword files only).
 void FINISH_CARDS(Settings& settings);
 
 // The part of a path after its last "/" (or the whole), and a file name without its folder.

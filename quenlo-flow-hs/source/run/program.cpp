@@ -73,11 +73,14 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
       READ_ADVANCED(advanced, cards);
     READ_SALINITY_CARD_FILE(salinity_card_file, cards);
   }
-  READ_COHESIVE_CARD_FILE(cohesive_card_file, cards);
+  // The required cards are those of the main and advanced files: a cohesive file beside them
+  // does not excuse a missing one.
   FINISH_CARDS(cards);
   READ_CARD_DATASETS(cards);
-  // One thread until the set-up report settles the count.
-  omp_set_num_threads(1);
+  // The thread count asked for holds until the set-up report settles it; without a request the
+  // run keeps one thread.
+  omp_set_num_threads(cards.run.openmp_threads > 0 ? cards.run.openmp_threads : 1);
+  READ_COHESIVE_CARD_FILE(cohesive_card_file, cards);
 
   int year = cards.run.start_year, month = 0, day = cards.run.start_day_of_year;
   double reference_julian = 0.0;

@@ -2,7 +2,6 @@
 
 #include <omp.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -200,6 +199,7 @@ void additional(const Model& m, std::vector<std::string>& out) {
 
 ThreadChoice choose_threads(const ThreadRequest& r) {
   ThreadChoice c;
+  c.threads = r.in_force;
   if ((r.threads > 0 || r.processors > 0) && r.procs_available > 1) {
     c.lines.push_back(
         fmt::format(" OPENMP PARALLELIZATION ENABLED - {} CPU(s) and {} threads available",
@@ -224,8 +224,6 @@ ThreadChoice choose_threads(const ThreadRequest& r) {
       c.processors = r.processors;
       c.threads = c.processors;
     }
-    // More threads than processors only make them queue.
-    c.threads = std::clamp(c.threads, 1, r.procs_available);
     c.lines.push_back(fmt::format("   QUENLO-Flow will use {} threads", c.threads));
     c.lines.push_back("  ");
   }
@@ -250,7 +248,8 @@ void PRINT_STATUS(Model& model, int procs_available, int threads_available) {
   const ThreadChoice threads = choose_threads({.procs_available = procs_available,
                                                .threads_available = threads_available,
                                                .threads = run.openmp_threads,
-                                               .processors = run.openmp_processors});
+                                               .processors = run.openmp_processors,
+                                               .in_force = omp_get_max_threads()});
   omp_set_num_threads(threads.threads);
   const std::vector<std::string> lines = status_lines(model, threads);
   for (const std::string& line : lines) quenlo::log::console(line);

@@ -10,15 +10,19 @@
 
 namespace flowhs {
 
-// What the OpenMP run time offers and what the cards ask (−1 or 0: not asked).
+// What the OpenMP run time offers, what the cards ask (−1 or 0: not asked) and the thread count
+// in force since the card files were read.
 struct ThreadRequest {
   int procs_available = 1, threads_available = 1;
   int threads = -1, processors = -1;
+  int in_force = 1;
 };
 
 // The thread count of the run, the processors granted (0 when none were asked) and the lines
-// that say so (none when nothing was asked or there is one processor). Without a request the run
-// uses one thread, and never more than there are processors.
+// that say so. With a request on a machine of several processors the count is the threads asked
+// for, at most those available, or the processors asked for, at most those there are (deciding
+// when both are asked). Otherwise no line is written and the count in force stays: one thread
+// without a request, and on a single processor the threads asked for.
 struct ThreadChoice {
   int threads = 1;
   int processors = 0;

@@ -247,7 +247,8 @@ void restore_transport_parms(std::span<const float> values, std::size_t first, M
   }
   if (t.salinity_on && saved_salinity) {
     model.observations.salinity.next_hours = values[values.size() - 2];
-    t.salinity.elapsed = values.back();
+    // The salinity timer comes back in whole seconds, cut toward zero.
+    t.salinity.elapsed = std::trunc(values.back());
   }
 }
 
@@ -294,8 +295,8 @@ void SEDIMENT_UPDATE(Model& model) {
   if (!t.sediment_on) return;
   SedimentSchedule& when = t.schedule;
   const bool suspended = t.formulation == 3 || t.formulation == 5;
-  const StructureSettings& rm = model.settings.structures;
-  const bool rubble = rm.structures_on && rm.rubble_mound_on && !rm.rm_cells.empty();
+  const Array<int>& rm_cells = model.structures.rm_cells;
+  const bool rubble = model.structures.on && rm_cells.size() > 0;
   if (suspended) add_discharges(model.flow, model.clock.hydro_dt, t.suspended.transport);
   if (++when.sed_count >= when.sed_steps) {
     when.sed_count = 0;
@@ -314,13 +315,13 @@ void SEDIMENT_UPDATE(Model& model) {
       ST_avalanche(model.cells, s.repose_tan, elapsed, t.equilibrium);
       if (t.hard_bottom_on)
         ST_hardbottom(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed, t.equilibrium);
-      if (rubble) ST_rubble_mound_loads(model.cells, rm.rm_cells, t.equilibrium);
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
     } else if (suspended) {
       const EquilibriumSettings& s = t.equilibrium_settings;
       const double elapsed = when.sed_interval;
       if (t.formulation == 3) {
         ST_adeq(model.cells, model.flow, model.waves, s, elapsed, t.equilibrium, t.suspended);
+        if (rubble) ST_rubble_mound_loads(model.cells, rm_cells, t.equilibrium);
         ST_wet_dry_check(model.cells, model.flow, t.equilibrium);
         ST_avalanche(model.cells, s.repose_tan, elapsed, t.equilibrium);
       } else {
@@ -332,8 +333,6 @@ void SEDIMENT_UPDATE(Model& model) {
       UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended,
                             t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
                             model.clock.model_time_hours);
-      if (t.formulation == 3)
-        if (rubble) ST_rubble_mound_loads(model.cells, rm.rm_cells, t.equilibrium);
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
       add_suspended_exchange(model.cells.ncells, elapsed, t.suspended, t.equilibrium.bed_change);
     }
@@ -349,7 +348,8 @@ void SEDIMENT_UPDATE(Model& model) {
         floor_water_level(model.cells, t.bed.drying_depth, model.flow.etan);
       }
     } else if (t.formulation >= 1 && t.formulation <= 5) {
-      if (rubble) ST_rubble_mound_bed(rm.rm_cells, rm.rm_porosity, t.equilibrium);
+      if (rubble)
+        ST_rubble_mound_bed(rm_cells, model.settings.structures.rm_porosity, t.equilibrium);
       ST_morphology(t.morph_factor, model.settings.hydro.drying_depth, model.cells, model.flow.etan,
                     t.equilibrium);
       if (suspended) refresh_volumes(model.cells, model.flow.etan, t.suspended.transport);

@@ -201,19 +201,20 @@ void ST_bed_changes(const Cells& cells, double slope_coefficient, double elapsed
   }
 }
 
-void ST_rubble_mound_loads(const Cells& cells, const std::vector<int>& rm_cells,
-                           EquilibriumState& st) {
-  for (const int c : rm_cells) {
+void ST_rubble_mound_loads(const Cells& cells, const Array<int>& rm_cells, EquilibriumState& st) {
+  for (int k = 1; k <= rm_cells.size(); ++k) {
+    const int c = rm_cells(k);
     const int w = cells.neighbor(c, west), s = cells.neighbor(c, south);
     st.qsx(w) = std::min(st.qsx(w), 0.0);
     st.qsy(s) = std::min(st.qsy(s), 0.0);
   }
 }
 
-void ST_rubble_mound_bed(const std::vector<int>& rm_cells, const std::vector<float>& rm_porosity,
+void ST_rubble_mound_bed(const Array<int>& rm_cells, const std::vector<float>& rm_porosity,
                          EquilibriumState& st) {
-  for (std::size_t k = 0; k < rm_cells.size(); ++k)
-    st.bed_change(rm_cells[k]) /= 1.0 - static_cast<double>(rm_porosity[k]);
+  for (int k = 1; k <= rm_cells.size(); ++k)
+    st.bed_change(rm_cells(k)) /=
+        1.0 - static_cast<double>(rm_porosity[static_cast<std::size_t>(k - 1)]);
 }
 
 void ST_morphology(double factor, double drying_depth, Cells& cells, Array<double>& etan,

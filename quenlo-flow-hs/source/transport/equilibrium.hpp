@@ -54,11 +54,12 @@ void ST_hardbottom(const Cells& cells, const Array<double>& hard_bottom_depth, d
 // The donor-cell exchange of one interval's loads into `bed_change`, slope-weighted.
 void ST_bed_changes(const Cells& cells, double slope_coefficient, double elapsed,
                     EquilibriumState& st);
-// Rubble-mound cells: their west and south neighbours pass no bed load into them.
-void ST_rubble_mound_loads(const Cells& cells, const std::vector<int>& rm_cells,
-                           EquilibriumState& st);
+// Rubble-mound cells (cell numbers): their west and south neighbours pass no bed load into them.
+// The A-D formulation applies it to its bed load alone, before the limits and the slope
+// transport; the other formulations keep their loads.
+void ST_rubble_mound_loads(const Cells& cells, const Array<int>& rm_cells, EquilibriumState& st);
 // Rubble-mound cells: the bed change fills only the pores, so it grows by 1/(1 − porosity).
-void ST_rubble_mound_bed(const std::vector<int>& rm_cells, const std::vector<float>& rm_porosity,
+void ST_rubble_mound_bed(const Array<int>& rm_cells, const std::vector<float>& rm_porosity,
                          EquilibriumState& st);
 // depth −= bed_change·factor; the change is cleared, a film of a tenth of the drying depth kept
 // and the ghosts refreshed.
