@@ -73,13 +73,16 @@ inline std::vector<int> cells_where(const Layout& l,
 }
 
 // A boundary string of the parameter file: its cells, times (h) and values ("Flow" or
-// "WaterLevel"; none for a tidal string).
+// "WaterLevel"; none for a tidal string). A wind curve has no cells, its speeds as the values
+// ("Magnitude") and its directions as a second series ("Direction").
 struct StringGroup {
   std::string path;
   std::vector<int> cells;
   std::vector<float> times;
   const char* values_name = nullptr;
   std::vector<float> values;
+  const char* second_name = nullptr;
+  std::vector<float> second;
 };
 
 inline void write_params_file(const std::filesystem::path& file,
@@ -90,10 +93,14 @@ inline void write_params_file(const std::filesystem::path& file,
     VxScopedGroup group;
     ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), g.path, group.reset()), 0) << g.path;
     const int n = static_cast<int>(g.cells.size()), nt = static_cast<int>(g.times.size());
-    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, g.cells, -1), 0);
+    if (n > 0) {
+      ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, g.cells, -1), 0);
+    }
     if (g.values_name == nullptr) continue;
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, g.times, -1), 0);
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.values_name, nt, g.values, -1), 0);
+    if (g.second_name == nullptr) continue;
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), g.second_name, nt, g.second, -1), 0);
   }
   ASSERT_GE(f.close(), 0);
 }
