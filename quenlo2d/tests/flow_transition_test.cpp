@@ -16,43 +16,8 @@ namespace {
 using testing::FlowCase;
 using testing::Layout;
 
-constexpr float slope = 6.2e-5f, length = 2000.0f, unit_flow = 1.0f;  // m^2/s
-
-// A channel of 20 × 5 cells of 100 m along one heading (1 north, 2 east, 3 south, 4 west), its
-// bed 2 m under the outlet and rising upstream with the slope, so that the river's 1 m²/s
-// flows at the normal depth of 2 m; the middle three cells of rows 9 to 12 are split into four.
-struct Channel {
-  int heading;
-  float along(float x, float y) const {
-    return heading == 2 ? x : heading == 4 ? length - x : heading == 1 ? y : length - y;
-  }
-  Layout layout() const {
-    Layout l;
-    const bool east_west = heading == 2 || heading == 4;
-    l.ni = east_west ? 20 : 5;
-    l.nj = east_west ? 5 : 20;
-    (east_west ? l.i0 : l.j0) = 9;
-    (east_west ? l.i1 : l.j1) = 12;
-    (east_west ? l.j0 : l.i0) = 2;
-    (east_west ? l.j1 : l.i1) = 4;
-    l.depth = [this](float x, float y) { return 2.0f - slope * (length - along(x, y)); };
-    return l;
-  }
-  std::vector<testing::StringGroup> strings(const Layout& l) const {
-    const auto river =
-        testing::cells_where(l, [&](float x, float y) { return along(x, y) < 100.0f; });
-    const auto outlet =
-        testing::cells_where(l, [&](float x, float y) { return along(x, y) > 1900.0f; });
-    const float per_cell = unit_flow * 100.0f;
-    return {{"River", river, {0.0f, 100.0f}, "Flow", {per_cell, per_cell}},
-            {"Outlet", outlet, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}};
-  }
-};
-
-const char* const channel_cards =
-    "HYDRO_TIMESTEP 60\nDURATION_RUN 6\nDURATION_RAMP 0.05\nWATER_PONDING OFF\n"
-    "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
-    "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\n";
+using testing::Channel;
+constexpr float unit_flow = Channel::unit_flow;
 
 struct Departures {
   float pair = 0.0f;  // largest velocity difference of two small cells beside one large, m/s
@@ -61,7 +26,7 @@ struct Departures {
 
 Departures run_channel(const Channel& c) {
   const Layout l = c.layout();
-  FlowCase run(testing::layout_tel(l), channel_cards, c.strings(l));
+  FlowCase run(testing::layout_tel(l), testing::channel_cards, c.strings(l));
   EXPECT_GT(run.model.grid.num_joint_cells, 0);
   EXPECT_EQ(testing::run_counting_reductions(run.model), 0);
   const CellGrid& g = run.model.grid;
@@ -90,7 +55,7 @@ Departures run_channel(const Channel& c) {
 // 0.1 %: none of the flow is turned round the block.
 TEST(FlowTransition, UniformCurrentPassesARefinedBlockUnchanged) {
   for (int heading : {1, 2, 3, 4}) {
-    const Departures d = run_channel(Channel{heading});
+    const Departures d = run_channel(Channel{heading, 5, 2, 4});
     EXPECT_LT(d.pair, 2.0e-4f) << "heading " << heading;
     EXPECT_LT(d.flux, 1.0e-3f * unit_flow) << "heading " << heading;
   }
