@@ -73,8 +73,55 @@ inline std::vector<int> cells_where(const Layout& l,
   return ids;
 }
 
-// A boundary string of the parameter file (no series for a tidal string).
+// A boundary string of the parameter file (no series for a tidal string; a wind curve has no
+// cells, its speeds as "Magnitude" and its directions as the second series "Direction").
 using quenlo::testing::StringGroup;
+
+// A river of 1 m²/s down a channel of 20 × `width` cells of 100 m along one heading (1 north,
+// 2 east, 3 south, 4 west) to an outlet held at datum. The bed puts the outlet 2 m deep and
+// rises upstream with the slope, so that the river flows at Manning's normal depth of 2 m
+// (n = 0.025). The cells 9 to 12 along it and `patch_from` to `patch_to` across it (from 1) are
+// split into four; none by default.
+struct Channel {
+  static constexpr float slope = 6.2e-5f, length = 2000.0f, unit_flow = 1.0f;  // m²/s
+  int heading;
+  int width = 3;
+  int patch_from = 0, patch_to = -1;
+
+  // Distance downstream from the river end and across the channel, m.
+  float along(float x, float y) const {
+    return heading == 2 ? x : heading == 4 ? length - x : heading == 1 ? y : length - y;
+  }
+  float across(float x, float y) const { return heading == 2 || heading == 4 ? y : x; }
+
+  Layout layout() const {
+    Layout l;
+    const bool east_west = heading == 2 || heading == 4;
+    l.ni = east_west ? 20 : width;
+    l.nj = east_west ? width : 20;
+    if (patch_to >= patch_from) {
+      (east_west ? l.i0 : l.j0) = 9;
+      (east_west ? l.i1 : l.j1) = 12;
+      (east_west ? l.j0 : l.i0) = patch_from;
+      (east_west ? l.j1 : l.i1) = patch_to;
+    }
+    l.depth = [this](float x, float y) { return 2.0f - slope * (length - along(x, y)); };
+    return l;
+  }
+
+  std::vector<StringGroup> strings(const Layout& l) const {
+    const auto river = cells_where(l, [&](float x, float y) { return along(x, y) < 100.0f; });
+    const auto outlet = cells_where(l, [&](float x, float y) { return along(x, y) > 1900.0f; });
+    const float per_cell = unit_flow * 100.0f;
+    return {{"River", river, {0.0f, 100.0f}, "Flow", {per_cell, per_cell}},
+            {"Outlet", outlet, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}};
+  }
+};
+
+inline const char* const channel_cards =
+    "HYDRO_TIMESTEP 60\nDURATION_RUN 6\nDURATION_RAMP 0.05\nWATER_PONDING OFF\n"
+    "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
+    "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\n";
 
 // A run initialised from a telescoping file and cards; closed basins have ponding on and no
 // wall friction unless the cards say otherwise.

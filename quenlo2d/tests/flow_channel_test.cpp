@@ -14,51 +14,8 @@ namespace {
 using testing::FlowCase;
 using testing::Layout;
 
-constexpr float slope = 6.2e-5f, length = 2000.0f, unit_flow = 1.0f;  // m^2/s
-
-// A channel of 20 × `width` cells of 100 m along one heading (1 north, 2 east, 3 south, 4 west),
-// with a bed that puts the outlet 2 m deep and rises upstream with the slope.
-struct Channel {
-  int heading;
-  int width;
-  bool patch;
-  // Distance downstream from the river end and across the channel, m.
-  float along(float x, float y) const {
-    return heading == 2 ? x : heading == 4 ? length - x : heading == 1 ? y : length - y;
-  }
-  float across(float x, float y) const { return heading == 2 || heading == 4 ? y : x; }
-
-  Layout layout() const {
-    Layout l;
-    const bool east_west = heading == 2 || heading == 4;
-    l.ni = east_west ? 20 : width;
-    l.nj = east_west ? width : 20;
-    if (patch) {
-      const int middle = (width + 1) / 2;
-      (east_west ? l.i0 : l.j0) = 9;
-      (east_west ? l.i1 : l.j1) = 12;
-      (east_west ? l.j0 : l.i0) = middle;
-      (east_west ? l.j1 : l.i1) = middle;
-    }
-    l.depth = [this](float x, float y) { return 2.0f - slope * (length - along(x, y)); };
-    return l;
-  }
-
-  std::vector<testing::StringGroup> strings(const Layout& l) const {
-    const auto river =
-        testing::cells_where(l, [&](float x, float y) { return along(x, y) < 100.0f; });
-    const auto outlet =
-        testing::cells_where(l, [&](float x, float y) { return along(x, y) > 1900.0f; });
-    const float per_cell = unit_flow * 100.0f;
-    return {{"River", river, {0.0f, 100.0f}, "Flow", {per_cell, per_cell}},
-            {"Outlet", outlet, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}};
-  }
-};
-
-const char* const channel_cards =
-    "HYDRO_TIMESTEP 60\nDURATION_RUN 6\nDURATION_RAMP 0.05\nWATER_PONDING OFF\n"
-    "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
-    "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\n";
+using testing::Channel;
+constexpr float slope = Channel::slope, unit_flow = Channel::unit_flow;
 
 // Runs the channel to the end; returns the mean depth of the middle cells halfway down and
 // checks that the stored volume changed by the net boundary inflow.
@@ -73,7 +30,7 @@ float run_channel(const Channel& c, FlowCase& run) {
   });
   EXPECT_EQ(reduced, 0);
   EXPECT_NEAR(run.volume() - start_volume, net_in, 1e-4 * through)
-      << "heading " << c.heading << " patch " << c.patch;
+      << "heading " << c.heading << " patch " << (c.patch_to >= c.patch_from);
   const CellGrid& g = run.model.grid;
   const float middle = 50.0f * static_cast<float>(c.width);
   double sum = 0.0;
@@ -95,9 +52,9 @@ TEST(FlowChannel, NormalDepthInEveryHeadingAndThroughAPatch) {
   for (int heading : {1, 2, 3, 4}) {
     for (bool patch : {false, true}) {
       if (patch && heading != 2) continue;  // one heading through the block
-      const Channel c{heading, 3, patch};
+      const Channel c{heading, 3, patch ? 2 : 0, patch ? 2 : -1};
       const Layout l = c.layout();
-      FlowCase run(testing::layout_tel(l), channel_cards, c.strings(l));
+      FlowCase run(testing::layout_tel(l), testing::channel_cards, c.strings(l));
       if (patch) {
         ASSERT_GT(run.model.grid.num_joint_cells, 0);
       }
@@ -110,9 +67,9 @@ TEST(FlowChannel, NormalDepthInEveryHeadingAndThroughAPatch) {
 // Five cells wide with f = 1e-4 /s, geostrophic balance lifts the right-hand edge (south, for a
 // flow to the east) by f·u·200 m/g above the middle.
 TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {
-  const Channel c{2, 5, false};
+  const Channel c{2, 5};
   const Layout l = c.layout();
-  FlowCase run(testing::layout_tel(l), channel_cards, c.strings(l));
+  FlowCase run(testing::layout_tel(l), testing::channel_cards, c.strings(l));
   run.model.hydro.coriolis = 1.0e-4f;
   const float depth = run_channel(c, run);
   const CellGrid& g = run.model.grid;

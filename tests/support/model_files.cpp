@@ -109,10 +109,14 @@ void write_string_groups(const std::filesystem::path& file,
     VxScopedGroup group;
     ASSERT_GT(VX_CREATE_GENERIC_GROUP(f.id(), s.path, group.reset()), 0) << s.path;
     const int n = static_cast<int>(s.cells.size()), nt = static_cast<int>(s.times.size());
-    ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, s.cells, -1), 0);
+    if (n > 0) {
+      ASSERT_GE(VX_WRITE_PROPERTY_INT(group.id(), "Cells", n, s.cells, -1), 0);
+    }
     if (s.values_name == nullptr) continue;
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, s.times, -1), 0);
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), s.values_name, nt, s.values, -1), 0);
+    if (s.second_name == nullptr) continue;
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), s.second_name, nt, s.second, -1), 0);
   }
   ASSERT_GE(f.close(), 0);
 }

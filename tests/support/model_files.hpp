@@ -40,14 +40,17 @@ std::string grid_file_cards();
 // The same grid as a telescoping file (inactive cells get the depth -999).
 std::string telescoping_text(const StructuredGrid& grid);
 
-// A boundary string of a parameter file: its grid-file cells and, when `values_name` ("Flow" or
-// "WaterLevel") is given, its series of times (h) and values.
+// A boundary string of a parameter file: its grid-file cells (none for a wind curve) and, when
+// `values_name` ("Flow", "WaterLevel" or a curve's "Magnitude") is given, its series of times (h)
+// and values.
 struct StringGroup {
   std::string path;
   std::vector<int> cells;
   std::vector<float> times;
   const char* values_name = nullptr;
   std::vector<float> values;
+  const char* second_name = nullptr;  // a second series, as a wind curve's "Direction"
+  std::vector<float> second;
 };
 
 // Writes the strings as the groups of a new parameter file.

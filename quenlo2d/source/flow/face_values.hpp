@@ -13,11 +13,20 @@ inline bool prescribed_flux_cell(const CellGrid& grid, int cell) {
   return grid.flux_ghost_flag(cell) != 0 || grid.gate_mask(cell) == 0;
 }
 
+// The other smaller cell beside a face between cells of two sizes, when it and cell i are wet
+// and its level is its own, so that the larger cell's value may be carried along the side.
+inline int wet_sibling(const CellGrid& grid, const Array<int>& idry, int i, int k) {
+  const int s = grid.sibling(i, k);
+  if (s == 0 || idry(s) != 1 || idry(i) != 1 || prescribed_flux_cell(grid, s)) return 0;
+  return s;
+}
+
 // Value of φ at face k of active cell i:
 //  - toward a dry neighbour, `dry_side` (the caller's balance at a closed face);
 //  - toward a wet cell with a prescribed flux, extrapolated through i from its opposite faces,
 //    the mean of (1 + w)·φ(i) − w·φ(opposite neighbour);
-//  - otherwise the linear interpolation w·φ(n) + (1 − w)·φ(i).
+//  - otherwise the linear interpolation w·φ(n) + (1 − w)·φ(i), the larger cell's value carried
+//    along the side where the two cells differ in size.
 inline float face_value(const CellGrid& grid, const Array<int>& idry, const Array<float>& phi,
                         int i, int k, float dry_side) {
   const int n = grid.face_neighbor(i, k);
@@ -35,7 +44,8 @@ inline float face_value(const CellGrid& grid, const Array<int>& idry, const Arra
     return count > 0 ? sum / static_cast<float>(count) : phi(i);
   }
   const float w = grid.face_weight(i, k);
-  return w * phi(n) + (1.0f - w) * phi(i);
+  const FacePair v = face_pair(grid, phi, i, k, wet_sibling(grid, idry, i, k));
+  return w * v.across + (1.0f - w) * v.own;
 }
 
 // Which of the two momentum components an equation is for.

@@ -8,6 +8,7 @@
 #include "common/console.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "flow/face_values.hpp"
 
 namespace quenlo2d {
 
@@ -37,6 +38,25 @@ float entry_flux(const CellGrid& grid, const FlowState& flow, int c, int k) {
                     : flow.v(g) * grid.cell_dx(g) * flow.h(g);
 }
 
+// The inverse momentum diagonal d of the face between P and its neighbour across face k,
+// interpolated: w·d(n) + (1 − w)·d(P). Where an active cell meets one of twice its length along
+// the face (a refinement), d·area, the inverse diagonal per unit area, is interpolated instead
+// and divided by the face's own area, its length times the distance between the centres normal
+// to it, as on a regular face: the face's pressure term then equals what the two cells' own
+// velocities carry, and a uniform current passes the refinement unchanged.
+float face_inverse_diagonal(const CellGrid& grid, const Array<float>& d, int p, int k,
+                            bool along_y) {
+  const int n = grid.face_neighbor(p, k);
+  const float w = grid.face_weight(p, k);
+  const Array<float>& along = along_y ? grid.cell_dx : grid.cell_dy;
+  if (n > grid.num_active_cells || std::fabs(along(p) - along(n)) < 0.5f * grid.ds(p, k)) {
+    return d(p) * (1.0f - w) + w * d(n);
+  }
+  const Array<float>& across = along_y ? grid.cell_dy : grid.cell_dx;
+  const float face_area = grid.ds(p, k) * 0.5f * (across(p) + across(n));
+  return ((1.0f - w) * d(p) * grid.cell_area(p) + w * d(n) * grid.cell_area(n)) / face_area;
+}
+
 // The momentum-interpolated flux and correction coefficient of face k (direction 3 or 4) of P.
 void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p, int k, int back,
                       bool along_y) {
@@ -46,7 +66,7 @@ void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p
   const Array<float>& s = along_y ? flow.v_pressure_face_sum : flow.u_pressure_face_sum;
   const int n = grid.face_neighbor(p, k);
   const float w = grid.face_weight(p, k), l = grid.ds(p, k), depth = flow.face_depth(p, k);
-  const float dbar = d(p) * (1.0f - w) + w * d(n);
+  const float dbar = face_inverse_diagonal(grid, d, p, k, along_y);
   const float den = 1.0e-15f + 1.0f - r(p) * (1.0f - w) - r(n) * w;
   const float dd = dbar * l * depth / den;
   const float a = depth * l * dd;
@@ -54,9 +74,11 @@ void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p
   eq.acoef(n, back) = a;
   float f;
   if (n <= grid.num_active_cells && flow.idry(n) != 0) {
+    // The levels as the face sees them: carried along the side where the cells differ in size.
+    const FacePair level = face_pair(grid, flow.p, p, k, wet_sibling(grid, flow.idry, p, k));
     f = l * depth *
         ((1.0f - w) * (c(p) + d(p) * s(p) * flow.h(p)) + w * (c(n) + d(n) * s(n) * flow.h(n)) +
-         dbar * l * depth * (flow.p(n) - flow.p(p)));
+         dbar * l * depth * (level.across - level.own));
   } else {
     f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
   }

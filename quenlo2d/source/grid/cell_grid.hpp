@@ -37,9 +37,41 @@ struct CellGrid {
   quenlo::Array<std::int8_t> flux_ghost_flag;  // 1 for a ghost behind a river string
   quenlo::Array<std::int8_t> gate_mask;        // 0 in tidal-gate cells, 1 elsewhere
   quenlo::Array<int> parent;  // parent active cell of each ghost, 0 for active cells
+  // At a face between two active cells of which one is twice the other's size: the other
+  // smaller cell on the same side of the larger one, or 0. Empty on a grid without refinement.
+  FaceArray<int> face_sibling;
 
   bool is_ghost(int cell) const { return cell > num_active_cells; }
+  int sibling(int cell, int face) const {
+    return face_sibling.size1() == 0 ? 0 : face_sibling(cell, face);
+  }
 };
+
+// The values of a field on the two sides of face k of active cell i, as the face sees them:
+// `own` for i and `across` for its neighbour n. Where a cell meets one of twice its size, the
+// larger cell's centre lies a quarter of its side to one side of the smaller cell's normal
+// through the face, so a plain interpolation between the two centres mixes the gradient along
+// the face into the one across it. The larger cell's value is therefore first carried along
+// that side to the smaller cell's position, with the difference of the two smaller cells
+// there: φ(C) + ½·(φ(F) − φ(S)), exact for a linear field, and the two faces of the larger
+// cell still add up to its own value. `sibling` is S (0 to interpolate plainly); `phi(cell)`
+// gives the field.
+struct FacePair {
+  float own = 0.0f, across = 0.0f;
+};
+template <class Field>
+FacePair face_pair(const CellGrid& g, Field&& phi, int i, int k, int sibling) {
+  const int n = g.face_neighbor(i, k);
+  FacePair v{phi(i), phi(n)};
+  if (sibling != 0) {
+    if (g.cell_area(i) > g.cell_area(n)) {
+      v.own += 0.5f * (phi(n) - phi(sibling));
+    } else {
+      v.across += 0.5f * (phi(i) - phi(sibling));
+    }
+  }
+  return v;
+}
 
 // World coordinates from local and back; the angle is in degrees as stored.
 struct WorldPoint {

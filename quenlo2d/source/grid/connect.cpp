@@ -78,6 +78,36 @@ void cross_shore_links(const CellGrid& g, Boundaries& b) {
   }
 }
 
+// For every face between two active cells of different sizes along it, the other smaller cell on
+// the same side of the larger one (when that is active too).
+void find_face_siblings(CellGrid& g, float tolerance) {
+  const int na = g.num_active_cells;
+  auto along = [&](int cell, int d) { return north_south(d) ? g.cell_dx(cell) : g.cell_dy(cell); };
+  auto other_on_side = [&](int coarse, int direction, int fine) {
+    for (int m = 1; m <= g.ncface(coarse); ++m) {
+      const int c = g.face_neighbor(coarse, m);
+      if (g.face_direction(coarse, m) == direction && c != fine && c >= 1 && c <= na) return c;
+    }
+    return 0;
+  };
+  g.face_sibling = FaceArray<int>();
+  for (int i = 1; i <= na; ++i) {
+    for (int k = 1; k <= g.ncface(i); ++k) {
+      const int n = g.face_neighbor(i, k), d = g.face_direction(i, k);
+      if (n > na) continue;
+      int s = 0;
+      if (along(i, d) > along(n, d) + tolerance) {
+        s = other_on_side(i, d, n);
+      } else if (along(n, d) > along(i, d) + tolerance) {
+        s = other_on_side(n, opposite_face[static_cast<std::size_t>(d)], i);
+      }
+      if (s == 0) continue;
+      if (g.face_sibling.size1() == 0) g.face_sibling = face_array_like<int>(g.face_neighbor);
+      g.face_sibling(i, k) = s;
+    }
+  }
+}
+
 }  // namespace
 
 float face_interpolation_weight(float a_i, float l_i, float a_n, float l_n, float tolerance) {
@@ -137,6 +167,8 @@ void GRID_CONNECT(CellGrid& g, Boundaries& b, FlowState& flow) {
       g.face_length_over_distance(i, k) = ds / (0.5f * (a_i + a_n));
     }
   }
+
+  find_face_siblings(g, tolerance);
 
   std::vector<int> simple, joint;
   for (int i = 1; i <= na; ++i) {
