@@ -15,8 +15,11 @@ SplitName SPLIT_FILE_NAME(std::string_view name) {
   std::size_t length = name.size();
   while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t')) --length;
   const std::string_view text = name.substr(0, length);
-  const auto dot = text.rfind('.');
   const auto slash = text.find_last_of("/\\");
+  // A "." in a folder's name ("v1.2/bay") starts no extension.
+  auto dot = text.rfind('.');
+  if (dot != std::string_view::npos && slash != std::string_view::npos && dot < slash)
+    dot = std::string_view::npos;
   if (dot != std::string_view::npos) {
     split.has_extension = true;
     split.extension = std::string(text.substr(dot + 1));
