@@ -1,0 +1,334 @@
+// File names as a modeller writes them: folders separated by "\" as well as "/", a folder with a
+// space and dots in its name, and a run started from another folder than the card file's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "explicit_files.hpp"
+#include "model_files.hpp"
+#include "scratch.hpp"
+#include "solution_records.hpp"
+#include "weather_files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quenlo::testing::append_uniform_dataset;
+using quenlo::testing::ParameterGroup;
+using quenlo::testing::read_records;
+using quenlo::testing::run_command;
+using quenlo::testing::ScratchFolder;
+
+// The case's folder below the folder the programs start in, and its inputs' folder below that.
+constexpr const char* kCase = "my runs/v1.2/";
+constexpr const char* kInputs = "my runs/v1.2/in put/";
+
+std::string with_backslashes(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+// Cards whose names are written "{case}…" and "{inputs}…", with either separator.
+std::string named(const std::string& cards, bool backslashes) {
+  const std::string case_folder = backslashes ? with_backslashes(kCase) : kCase;
+  const std::string inputs = backslashes ? with_backslashes(kInputs) : kInputs;
+  return fmt::format(fmt::runtime(cards), fmt::arg("case", case_folder),
+                     fmt::arg("inputs", inputs));
+}
+
+// What a run printed that shows a name it was given did not reach its file, or a card that was
+// not taken. The steering cards are read before the card pass, which reports them as not its own.
+std::string complaint(const std::string& output) {
+  const char* steering_cards[] = {
+      "QUENLO-WAVE_SIM_FILE",   "STEERING_INTERVAL", "WAVE_HEIGHT_DATASET", "WAVE_PERIOD_DATASET",
+      "WAVE_DIRECTION_DATASET", "WAVE_DISS_DATASET", "WAVE_RSTRESS_DATASET"};
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t end = std::min(output.find('\n', start), output.size());
+    const std::string line = output.substr(start, end - start);
+    start = end + 1;
+    const bool steering =
+        std::any_of(std::begin(steering_cards), std::end(steering_cards),
+                    [&](const char* card) { return line.find(card) != std::string::npos; });
+    if (steering) continue;
+    for (const char* sign : {"not found", "cannot open", "Could not open", "does not exist",
+                             "cannot be opened", "Invalid dataset path", "ERROR"})
+      if (line.find(sign) != std::string::npos) return output.substr(start - line.size() - 1, 300);
+  }
+  return {};
+}
+
+// Every dataset of a solution file, record by record.
+std::vector<std::vector<float>> solution_of(const fs::path& file,
+                                            const std::vector<std::string>& paths) {
+  std::vector<std::vector<float>> all;
+  for (const std::string& path : paths) {
+    const auto records = read_records(file, path);
+    for (const auto& values : records.values) all.push_back(values);
+  }
+  return all;
+}
+
+// ---- QUENLO2D ------------------------------------------------------------------------------
+
+// The basin "bay.east": 20 × 3 cells of 100 m, 5 m deep, held at its west column by the string
+// "Offshore"; "Flux" lets a river in at the east column; "Wind" is a steady westerly.
+constexpr int kNi = 20, kNj = 3, kCells = kNi * kNj;
+
+void write_bay_east(const fs::path& root) {
+  fs::create_directories(root / kInputs);
+  auto grid = quenlo::testing::uniform_grid(kNi, kNj, 100.0f);
+  grid.friction.assign(kCells, 0.025f);
+  quenlo::testing::write_grid_file(root / kCase / "bay.east_grid.h5", grid);
+  const std::vector<float> times{0.0f, 12.0f};
+  std::vector<int> south;
+  for (int i = 1; i <= kNi; ++i) south.push_back(i);
+  // One series per cell of the nested string, named by its id.
+  auto nested = [](float value) {
+    std::vector<std::pair<std::string, std::vector<float>>> series;
+    for (int id : {1, 21, 41})
+      series.push_back(
+          {(value > 0.0f ? "WaterLevel_" : "Velocity_") + std::to_string(id), {0.0f, value}});
+    return series;
+  };
+  quenlo::testing::write_parameter_file(
+      root / kCase / "bay.east_mp.h5",
+      {{"Offshore",
+        {1, 21, 41},
+        {{"Times", times},
+         {"WaterLevel", {0.0f, 0.1f}},
+         {"Sal_Times", times},
+         {"Salinity", {20.0f, 20.0f}}}},
+       {"Flux", {20, 40, 60}, {{"Times", times}, {"Flow", {1.0f, 1.0f}}}},
+       {"Wind",
+        {},
+        {{"Times", times}, {"Magnitude", {10.0f, 10.0f}}, {"Direction", {270.0f, 270.0f}}}},
+       {"South", south, {}},
+       {"Nest", {1, 21, 41}, {{"Times", times}}},
+       {"Nest/WSE", {}, nested(0.1f)},
+       {"Nest/Left", {}, nested(0.0f)},
+       {"Nest/Right", {}, nested(0.0f)},
+       {"Nest/Top", {}, nested(0.0f)},
+       {"Nest/Bottom", {}, nested(0.0f)}});
+  for (const auto& [path, value] :
+       std::vector<std::pair<std::string, float>>{{"Cells/Manning", 0.03f},
+                                                  {"Cells/Drag", 0.003f},
+                                                  {"Cells/Roughness", 0.05f},
+                                                  {"Cells/Stems", 10.0f},
+                                                  {"Cells/Latitude", 30.0f},
+                                                  {"Cells/Hard", 3.0f},
+                                                  {"Cells/Length", 50.0f},
+                                                  {"Cells/Tracer", 0.5f},
+                                                  {"Cells/D90", 0.4f},
+                                                  {"Cells/D50", 0.2f},
+                                                  {"Cells/Salinity", 20.0f},
+                                                  {"Cells/WaveHeight", 0.5f},
+                                                  {"Cells/WavePeriod", 6.0f},
+                                                  {"Cells/WaveDirection", 0.0f},
+                                                  {"Cells/WaveDissipation", 0.0f}})
+    // Some cards read their dataset from the grid file whatever file they name.
+    for (const fs::path& file : {root / kInputs / "extra.h5", root / kCase / "bay.east_grid.h5"})
+      append_uniform_dataset(file, path, kCells, 1, {value, value}, {0.0, 7200.0});
+  for (int layer = 1; layer <= 10; ++layer) {
+    const std::string in_layer = " (" + std::to_string(layer) + ")";
+    append_uniform_dataset(root / kInputs / "extra.h5", "Cells/Thickness" + in_layer, kCells, 1,
+                           {0.5f, 0.5f}, {0.0, 7200.0});
+    for (int k = 1; k <= 2; ++k)
+      append_uniform_dataset(root / kInputs / "extra.h5",
+                             "Cells/Fraction " + std::to_string(k) + in_layer, kCells, 1,
+                             {0.5f, 0.5f}, {0.0, 7200.0});
+  }
+  for (const fs::path& file : {root / kInputs / "extra.h5", root / kCase / "bay.east_grid.h5"})
+    append_uniform_dataset(file, "Cells/WaveStress", kCells, 2, {0.0f, 0.0f}, {0.0, 7200.0});
+}
+
+// Oceanweather wind and pressure snapshots on one wind cell around the basin, for hours 0 to 2.
+void write_oceanweather(const fs::path& root) {
+  std::string wind = "fields\n", pressure = "fields\n", single;
+  for (int hour = 0; hour <= 2; ++hour) {
+    wind += quenlo::testing::ow_header(2, 2, hour) + quenlo::testing::ow_field({5, 5, 5, 5}) +
+            quenlo::testing::ow_field({0, 0, 0, 0});
+    pressure += quenlo::testing::ow_header(2, 2, hour) +
+                quenlo::testing::ow_field({1010, 1010, 1010, 1010});
+    for (int point = 1; point <= 4; ++point) single += "5 0 101000\n";
+  }
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(root / kInputs / name, std::ios::binary | std::ios::trunc) << text;
+  };
+  write("storm.win", wind);
+  write("storm.pre", pressure);
+  write("storm.xy", quenlo::testing::wind_cell_xy(0.0f));
+  write("storm.txt", single);
+  write("low pressure.txt", "low 0 2\n0 1000\n12 1000\n");
+  write("salt.xyz", "measured\n50 50 20\n1950 50 25\n1000 250 22\n");
+}
+
+struct Quenlo2dRow {
+  std::string cards;                                    // "{case}" and "{inputs}" as above
+  std::function<void(const fs::path& root)> more = {};  // further inputs
+  std::vector<std::string> datasets = {"Simulation/Water_Elevation"};
+};
+
+const std::string kSediment =
+    "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nADAPTATION_LENGTH_TOTAL 100\n"
+    "MORPH_OUT_TIMES_LIST 1\n";
+
+// Runs bay.east with these cards, given by the card file's name with either separator, from
+// the folder above "my runs"; its status, and in `failure` what went wrong.
+int run_cards(const fs::path& root, const std::string& cards, bool backslashes,
+              std::string& failure) {
+  std::ofstream(root / kCase / "bay.east.qlcards", std::ios::binary | std::ios::trunc)
+      << "STARTING_JDATE 05001\nHYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nDURATION_RAMP 0.002\n"
+         "GRID_CELL_TYPES \"Bay/PROPERTIES/CellTypes\"\n"
+         "TIME_LIST_1 1 0.1 0.1 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+      << named(cards, backslashes);
+  const std::string card_file = named("{case}bay.east.qlcards", backslashes);
+  std::string output;
+  const int status =
+      run_command(std::string(QUENLO2D_PROGRAM) + " \"" + card_file + "\"", root, &output);
+  failure.clear();
+  if (status != 0 || !complaint(output).empty())
+    failure = fmt::format("status {}: {}", status,
+                          complaint(output).empty() ? output.substr(0, 2000) : complaint(output));
+  if (!fs::exists(root / kCase / "QUENLO_DIAG.txt")) failure += " (no QUENLO_DIAG.txt beside it)";
+  return status;
+}
+
+// The row's run in a fresh folder; its solution datasets.
+std::vector<std::vector<float>> run_bay_east(const Quenlo2dRow& row, bool backslashes,
+                                             std::string& failure) {
+  ScratchFolder root;
+  write_bay_east(root.path());
+  write_oceanweather(root.path());
+  if (row.more) row.more(root.path());
+  run_cards(root.path(), row.cards, backslashes, failure);
+  return solution_of(root / kCase / "bay.east_sol.h5", row.datasets);
+}
+
+const std::string kBathymetry = "BATHYMETRY_DATASET \"{case}bay.east_grid.h5\" \"Bay/Depth\"\n";
+const std::string kOffshore = "HDRIVER_CELLSTRING \"{case}bay.east_mp.h5\" \"Offshore\"\n";
+const std::string kBasin = kBathymetry + kOffshore;
+
+// Each card of QUENLO2D that names a file, written with "\" and with "/": the run takes its
+// file and ends as with "/", bit for bit.
+TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
+  const Quenlo2dRow rows[] = {
+      {"GRID_FILE \"{case}bay.east_grid.h5\"\n" + kBasin},
+      {"PARAMS_FILE \"{case}bay.east_mp.h5\"\n" + kBasin},
+      {"TELESCOPING \"{inputs}bay.tel\"\n" + kOffshore,
+       [](const fs::path& root) {
+         std::ofstream(root / kInputs / "bay.tel", std::ios::binary | std::ios::trunc)
+             << quenlo::testing::telescoping_text(quenlo::testing::uniform_grid(kNi, kNj, 100.0f));
+       }},
+      {kBasin + "CELL_LATITUDES \"{inputs}extra.h5\" \"Cells/Latitude\"\n"},
+      {kBasin + "MANNINGS_N_DATASET \"{case}bay.east_grid.h5\" \"Bay/Friction\"\n"},
+      {kBasin + "MANNINGS_N_DATASET \"{inputs}extra.h5\" \"Cells/Manning\"\n"},
+      {kBasin + "BOTTOM_FRICTION_COEF_DATASET \"{inputs}extra.h5\" \"Cells/Drag\"\n"},
+      {kBasin + "BOTTOM_FRICTION_DATASET \"{inputs}extra.h5\" \"Cells/Drag\"\n"},
+      {kBasin + "ROUGHNESS_HEIGHT_DATASET \"{inputs}extra.h5\" \"Cells/Roughness\"\n"},
+      {kBasin + "ROUGHNESS_DATASET \"{inputs}extra.h5\" \"Cells/Roughness\"\n"},
+      {kBasin + "INCLUDE_VEGETATION ON\nVEGETATION_STEM_DENSITY \"{inputs}extra.h5\" "
+                "\"Cells/Stems\"\n"},
+      {kBasin + "QDRIVER_CELLSTRING \"{case}bay.east_mp.h5\" \"Flux\"\n"},
+      {kBathymetry +
+       "TIDAL_CELLSTRING \"{case}bay.east_mp.h5\" \"Offshore\"\n"
+       "TIDAL_CORRECTIONS OFF\nTIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.05 0\n"
+       "TIDAL_CONSTITUENTS_END\n"},
+      {kBathymetry + "MULTI_HDRIVER_CELLSTRING \"{case}bay.east_mp.h5\" \"Nest\"\n"},
+      {kBathymetry + "MULTI_VDRIVER_CELLSTRING \"{case}bay.east_mp.h5\" \"Nest\"\n"},
+      {kBasin + "WIND_INPUT_CURVE \"{case}bay.east_mp.h5\" \"Wind\"\n"},
+      {kBasin + "ATM_PRESSURE_INPUT_CURVE low \"{inputs}low pressure.txt\"\n"},
+      {kBasin + "OCEANWEATHER_WIND_FILE \"{inputs}storm.win\"\n"
+                "OCEANWEATHER_XY_FILE \"{inputs}storm.xy\"\n"
+                "OCEANWEATHER_PRES_FILE \"{inputs}storm.pre\"\n"},
+      {kBasin + "WIND_PRESSURE_SINGLE_FILE \"{inputs}storm.txt\"\n"
+                "WIND_PRESSURE_XY_FILE \"{inputs}storm.xy\"\n"
+                "WIND_PRESSURE_GRID_PARAM 2 2 0 0 0 0\nWIND_PRESSURE_TIME_INCREMENT 3600\n"},
+      {kBasin + "WIND_PRESSURE_FLEET_FILE \"{inputs}storm.txt\"\n"
+                "WIND_PRESSURE_COORDINATES_FILE \"{inputs}storm.xy\"\n"
+                "WIND_PRESSURE_GRID_PARAM 2 2 0 0 0 0\nWIND_PRESSURE_TIME_INCREMENT 3600\n"},
+      {kBasin + "WAVE_HEIGHT_DATASET \"{inputs}extra.h5\" \"Cells/WaveHeight\"\n"
+                "WAVE_PERIOD_DATASET \"{inputs}extra.h5\" \"Cells/WavePeriod\"\n"
+                "WAVE_DIRECTION_DATASET \"{inputs}extra.h5\" \"Cells/WaveDirection\"\n"
+                "WAVE_DISS_DATASET \"{inputs}extra.h5\" \"Cells/WaveDissipation\"\n"
+                "WAVE_RSTRESS_DATASET \"{inputs}extra.h5\" \"Cells/WaveStress\"\n"},
+      {kBasin + "QUENLO-WAVE_SIM_FILE \"{inputs}beach.sim\"\nSTEERING_INTERVAL 0.1\n"
+                "CROSS-SHORE_CELLSTRING \"{case}bay.east_mp.h5\" \"South\"\n",
+       [](const fs::path& root) {
+         quenlo::testing::write_wave_files(root / kInputs, "beach", 40, 30, 0.0,
+                                           [](int) { return 5.0; });
+       },
+       {"Simulation/Water_Elevation", "Simulation/Wave_Height"}},
+      {kBasin + kSediment + "HARDBOTTOM_DATASET \"{inputs}extra.h5\" \"Cells/Hard\"\n",
+       {},
+       {"Simulation/Water_Elevation", "Simulation/Depth"}},
+      {kBasin + kSediment +
+           "ADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
+           "ADAPTATION_LENGTH_DATASET \"{inputs}extra.h5\" \"Cells/Length\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + kSediment +
+           "D50_DATASET \"Cells/D50\"\n"
+           "TRACER_BED_FRACTION \"{inputs}extra.h5\" \"Cells/Tracer\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + kSediment + "CUSTOM_DATASET \"{inputs}extra.h5\" \"Cells/D90\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + kSediment +
+           "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\nBED_COMPOSITION_INPUT HISTOGRAM\n"
+           "SEDIMENT_SIZE_CLASS_FRACTIONS 2 1 1\nBED_LAYER_THICKNESS_INPUT LAYER_DATASET\n"
+           "BED_LAYER_THICKNESS_DATASET \"{inputs}extra.h5\" \"Cells/Thickness\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + kSediment +
+           "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\n"
+           "BED_FRACTIONAL_COMPOSITION_DATASET \"{inputs}extra.h5\" "
+           "\"Cells/Fraction\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + kSediment + "SEDIMENT_SOURCE_CELLSTRING \"{case}bay.east_mp.h5\" \"Flux\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + kSediment + "SEDIMENT_FLUX_CELLSTRING \"{case}bay.east_mp.h5\" \"Flux\"\n",
+       {},
+       {"Simulation/Depth"}},
+      {kBasin + "CALC_SALINITY ON\nSALINITY_IC_ASCII \"{inputs}salt.xyz\"\n"
+                "SALT_OUT_TIMES_LIST 1\n",
+       {},
+       {"Simulation/Salinity"}},
+      {kBasin +
+           "CALC_SALINITY ON\nSALINITY_IC_SCATTERSET \"{inputs}salt.xyz\"\n"
+           "SALINITY_CELLSTRING \"{case}bay.east_mp.h5\" \"Offshore\"\nSALT_OUT_TIMES_LIST 1\n",
+       {},
+       {"Simulation/Salinity"}},
+      {kBasin + "INITIAL_STARTUP_FILE \"{inputs}start.h5\"\n",
+       [](const fs::path& root) {
+         std::string failure;
+         run_cards(root,
+                   kBasin + "HOT_START_OUTPUT_FILE \"{inputs}start.h5\"\nHOT_START_TIME 0.05\n",
+                   false, failure);
+         ASSERT_TRUE(fs::exists(root / kInputs / "start.h5")) << failure;
+         fs::remove(root / kCase / "bay.east_sol.h5");
+       }},
+      {kBasin + "HOT_START_OUTPUT_FILE \"{inputs}restart.h5\"\nHOT_START_TIME 0.05\n"},
+  };
+  for (const Quenlo2dRow& row : rows) {
+    std::string failure;
+    const auto back = run_bay_east(row, true, failure);
+    EXPECT_TRUE(failure.empty()) << row.cards << failure;
+    const auto forward = run_bay_east(row, false, failure);
+    EXPECT_TRUE(failure.empty()) << row.cards << failure;
+    EXPECT_FALSE(back.empty()) << row.cards;
+    EXPECT_EQ(back, forward) << row.cards;
+  }
+}
+
+}  // namespace
