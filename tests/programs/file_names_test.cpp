@@ -331,4 +331,199 @@ TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
   }
 }
 
+// ---- QUENLO-Flow-HS ------------------------------------------------------------------------
+
+// The inlet "case": 10 × 2 cells of 100 m driven by a tide at its west column ("Strings/Mouth"),
+// with a river ("Strings/River") at its east column, a nested string ("Strings/Nest") and a
+// steady wind curve ("Weather/Wind"). Its names are taken from the working folder.
+constexpr int kNx = 10, kNy = 2, kPositions = kNx * kNy;
+
+void write_inlet(const fs::path& root) {
+  fs::create_directories(root / kInputs);
+  quenlo::testing::write_explicit_inlet(root / kCase, {.nx = kNx, .ny = kNy, .size = 100.0});
+  const std::vector<float> times{0.0f, 12.0f}, zero{0.0f, 0.0f};
+  std::vector<ParameterGroup> groups = {
+      {"Strings/Mouth", {1, 11}, {{"Times", times}, {"WaterLevel", {0.0f, 0.1f}}}},
+      {"Strings/River", {10, 20}, {{"Times", times}, {"Flow", {1.0f, 1.0f}}}},
+      {"Strings/Nest", {1, 11}, {{"Times", times}}},
+      {"Latitudes", {}, {{"Lats", std::vector<float>(kPositions, 30.0f)}}},
+      {"Weather/Wind",
+       {},
+       {{"Times", times}, {"Magnitude", {5.0f, 5.0f}}, {"Direction", {270.0f, 270.0f}}}}};
+  for (const char* side : {"WSE", "Left", "Right", "Top", "Bottom"}) {
+    ParameterGroup g{.group = std::string("Strings/Nest/") + side, .ids = {}, .properties = {}};
+    for (int id : {1, 11})
+      g.properties.push_back(
+          {(side == std::string("WSE") ? "WaterLevel_" : "Velocity_") + std::to_string(id),
+           side == std::string("WSE") ? std::vector<float>{0.0f, 0.1f} : zero});
+    groups.push_back(std::move(g));
+  }
+  quenlo::testing::write_parameter_file(root / kCase / "case_mp.h5", groups);
+  // The wave and bed datasets lie in the grid file, whatever file their cards name.
+  const fs::path grid = root / kCase / "case_grid.h5";
+  for (const auto& [path, value] :
+       std::vector<std::pair<std::string, float>>{{"Grid/Datasets/D50", 0.15f},
+                                                  {"Grid/Datasets/Hard", 3.0f},
+                                                  {"Waves/height", 0.3f},
+                                                  {"Waves/period", 6.0f},
+                                                  {"Waves/direction", 0.0f},
+                                                  {"Waves/diss", 0.0f}})
+    append_uniform_dataset(grid, path, kPositions, 1, {value, value}, {0.0, 7200.0});
+  append_uniform_dataset(grid, "Waves/rad_stress", kPositions, 2, {0.0f, 0.0f}, {0.0, 7200.0});
+  append_uniform_dataset(root / kInputs / "extra.h5", "Cells/Stems", kPositions, 1, {10.0f, 10.0f},
+                         {0.0, 7200.0});
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(root / kInputs / name, std::ios::binary | std::ios::trunc) << text;
+  };
+  write("storm.win", quenlo::testing::weather_snapshots({0, 12}, {{5, 5, 5}, {0, 0, 0}}));
+  write("storm.pre", quenlo::testing::weather_snapshots({0, 12}, {{1010, 1010, 1010}}));
+  write("storm.xy", quenlo::testing::weather_grid_points());
+  write("offsets.txt", "0 0.0\n12 0.0\n");
+  write("mud.txt", "mud at the river\n0 100\n12 100\n");
+}
+
+struct ExplicitRow {
+  std::string cards;                                    // "{case}" and "{inputs}" as above
+  std::function<void(const fs::path& root)> more = {};  // further inputs
+  std::vector<std::string> shows = {};                  // lines the run must print
+  std::vector<std::string> writes = {};                 // files it must write, from the root
+};
+
+const std::string kExplicitBase = R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "{case}case_grid.h5"
+BATHYMETRY_DATASET "{case}case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "{case}case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+PARAMS_FILE "{case}case_mp.h5"
+HYDRO_TIMESTEP 5
+DURATION_RAMP 0.002
+DURATION_RUN 0.1
+GLOBAL_WATER_LEVEL_OUTPUT "{case}case_sol.h5" "Grid/Datasets/WSE"
+TIME_SERIES_1 2 0.05 0.1
+WSE_OUT_TIMES_LIST 1
+)";
+const std::string kTide =
+    "TIDAL_CELLSTRING \"{case}case_mp.h5\" \"Strings/Mouth\"\n"
+    "TIDAL_CONSTITUENTS_BEGIN\nM2 0.1 0.0\nTIDAL_CONSTITUENTS_END\n";
+const std::string kInlet = kExplicitBase + kTide;
+
+int run_explicit_cards(const fs::path& root, const std::string& cards, bool backslashes,
+                       std::string& output) {
+  std::ofstream(root / kCase / "case.qlcards", std::ios::binary | std::ios::trunc)
+      << named(cards, backslashes);
+  return run_command(
+      std::string(QUENLO_FLOW_HS_PROGRAM) + " \"" + named("{case}case.qlcards", backslashes) + "\"",
+      root, &output);
+}
+
+// The row's run in a fresh folder; the records of its water levels.
+std::vector<std::vector<float>> run_inlet(const ExplicitRow& row, bool backslashes,
+                                          std::string& failure) {
+  ScratchFolder root;
+  write_inlet(root.path());
+  if (row.more) row.more(root.path());
+  std::string output;
+  const int status = run_explicit_cards(root.path(), row.cards, backslashes, output);
+  failure.clear();
+  if (status != 0 || !complaint(output).empty())
+    failure = fmt::format("status {}: {}\n{}", status, complaint(output),
+                          output.substr(output.size() > 1500 ? output.size() - 1500 : 0));
+  for (const std::string& line : row.shows)
+    if (output.find(line) == std::string::npos) failure += "\nnot printed: " + line;
+  for (const std::string& file : row.writes)
+    if (!fs::exists(root / file)) failure += "\nnot written: " + file;
+  std::vector<double> times;
+  return quenlo::testing::read_scalar_records(root / kCase / "case_sol.h5", "Grid/Datasets/WSE",
+                                              times);
+}
+
+const std::string kSand =
+    "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\nSED_TRAN_CALC_INTERVAL 60\n"
+    "MORPH_UPDATE_INTERVAL 600\nSED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\n"
+    "THETA_CRITICAL 0.05\nMORPH_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\n";
+
+// Each card of QUENLO-Flow-HS that names a file, and the advanced-options file named from the
+// card file, written with "\" and with "/": the run takes its files and ends as with "/".
+TEST(FileNames, EveryCardOfTheExplicitProgramTakesEitherSeparator) {
+  const ExplicitRow rows[] = {
+      {kInlet + "GLOBAL_VELOCITY_OUTPUT \"{case}case_sol.h5\" \"Grid/Datasets/Velocity\"\n"
+                "GLBL_EDDY_VISCOSITY_OUTPUT \"{case}case_sol.h5\" \"Grid/Datasets/Eddy\"\n"
+                "VEL_OUT_TIMES_LIST 1\nEDDY_OUT_TIMES_LIST 1\n"},
+      {kInlet + "OPENMP_THREADS 1\n",
+       [](const fs::path& root) {
+         std::ofstream(root / kCase / "case-NEW.QLCARDS", std::ios::binary) << "QUENLO_DEVELOPER\n";
+       },
+       {" ADVANCED OPTIONS FILE WILL BE USED"}},
+      {kInlet + "CELL_LATITUDES \"{case}case_mp.h5\" \"Latitudes\"\n"},
+      {kInlet +
+           "STEERING_FILE \"{inputs}steer.h5\"\nGLOBAL_MORPHOLOGY_OUTPUT \"{case}case_sol.h5\" "
+           "\"Grid/Datasets/Bed\"\nHOT_START_OUTPUT_FILE \"{inputs}final.h5\"\n"
+           "HOT_START_TIME 0.1\n",
+       {},
+       {},
+       {std::string(kInputs) + "steer.h5", std::string(kInputs) + "final.h5"}},
+      {kInlet + "DURATION_RUN 0.2\nINITIAL_STARTUP_FILE \"{inputs}start.h5\"\n",
+       [](const fs::path& root) {
+         std::string output;
+         run_explicit_cards(root,
+                            kInlet +
+                                "STEERING_FILE \"{inputs}steer.h5\"\nGLOBAL_MORPHOLOGY_OUTPUT "
+                                "\"{case}case_sol.h5\" \"Grid/Datasets/Bed\"\n"
+                                "HOT_START_OUTPUT_FILE \"{inputs}start.h5\"\nHOT_START_TIME 0.1\n",
+                            false, output);
+         ASSERT_TRUE(fs::exists(root / kInputs / "start.h5")) << output;
+         fs::remove(root / kCase / "case_sol.h5");
+       },
+       {"HOTSTARTED -- commencing from"}},
+      {kInlet +
+       "INCLUDE_VEGETATION ON\nVEGETATION_STEM_DENSITY \"{inputs}extra.h5\" \"Cells/Stems\"\n"},
+      {kExplicitBase + "HDRIVER_CELLSTRING \"{case}case_mp.h5\" \"Strings/Mouth\"\n"},
+      {kInlet + "QDRIVER_CELLSTRING \"{case}case_mp.h5\" \"Strings/River\"\n"},
+      {kExplicitBase + "MULTI_HDRIVER_CELLSTRING \"{case}case_mp.h5\" \"Strings/Nest\"\n"},
+      {kExplicitBase + "MULTI_VDRIVER_CELLSTRING \"{case}case_mp.h5\" \"Strings/Nest\"\n"},
+      {kInlet + "TIDAL_INPUT_FILE \"{inputs}tide.txt\"\n"},
+      {kInlet + "MODIFY_BC_VARIABLE \"{inputs}offsets.txt\"\n"},
+      {kInlet + "WIND_INPUT_CURVE \"{case}case_mp.h5\" \"Weather/Wind\"\n"},
+      {kInlet + "WIND_SPATIAL \"{inputs}storm.win\" \"{inputs}storm.xy\"\n"
+                "PRESSURE \"{inputs}storm.pre\"\nSTARTING_JDATE 05001\n"},
+      {kInlet + "OCEANWEATHER_WIND_FILE \"{inputs}storm.win\"\n"
+                "OCEANWEATHER_XY_FILE \"{inputs}storm.xy\"\n"
+                "OCEANWEATHER_PRES_FILE \"{inputs}storm.pre\"\nSTARTING_JDATE 05001\n"},
+      {kInlet + "SYNOPTIC_PRES_INPUT_FILE \"{inputs}synoptic.pre\"\n"
+                "SYNOPTIC_WSE_INPUT_FILE \"{inputs}synoptic.wse\"\n"},
+      {kInlet + "WAVE_RSTRESS_DATASET \"{inputs}waves.h5\" \"Waves/rad_stress\"\n"
+                "WAVE_HEIGHT_DATASET \"{inputs}waves.h5\" \"Waves/height\"\n"
+                "WAVE_PERIOD_DATASET \"{inputs}waves.h5\" \"Waves/period\"\n"
+                "WAVE_DIRECTION_DATASET \"{inputs}waves.h5\" \"Waves/direction\"\n"
+                "WAVE_DISS_DATASET \"{inputs}waves.h5\" \"Waves/diss\"\n"},
+      {kInlet + kSand +
+       "D50_DATASET \"{case}case_grid.h5\" \"Grid/Datasets/D50\"\n"
+       "HARDBOTTOM_DATASET \"{case}case_grid.h5\" \"Grid/Datasets/Hard\"\n"
+       "GLOBAL_MORPHOLOGY_OUTPUT \"{case}case_sol.h5\" \"Grid/Datasets/Bed\"\n"
+       "GLOBAL_TRANS_RATE_OUTPUT \"{case}case_sol.h5\" \"Grid/Datasets/Rate\"\n"},
+      {kInlet + "QDRIVER_CELLSTRING \"{case}case_mp.h5\" \"Strings/River\"\n"
+                "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION COHES\nSEDIMENT_GRAIN_SIZE 0.05\n"
+                "COHES_FLOW_BC_INPUT \"{inputs}mud.txt\"\n"},
+      {kInlet + "ELEV_OBS_CELLS_BEGIN\n5\nELEV_OBS_CELLS_END\nFLOW_OBS_CELLS_BEGIN\n5\n"
+                "FLOW_OBS_CELLS_END\nQ_TRANS_OBS_CELLS_BEGIN\n5\nQ_TRANS_OBS_CELLS_END\n"
+                "ETA_TIME_SERIES_OUTPUT \"{inputs}inlet.txt\" \"eta\"\n"
+                "U_TIME_SERIES_OUTPUT \"{inputs}inlet.txt\" \"u\"\n"
+                "V_TIME_SERIES_OUTPUT \"{inputs}inlet.txt\" \"v\"\n"
+                "X_FLOW_RATE_OUTPUT \"{inputs}inlet.txt\" \"qx\"\n"
+                "Y_FLOW_RATE_OUTPUT \"{inputs}inlet.txt\" \"qy\"\n"
+                "QX_TRANS_RATE_OUTPUT \"{inputs}inlet.txt\" \"tx\"\n"
+                "QY_TRANS_RATE_OUTPUT \"{inputs}inlet.txt\" \"ty\"\n"},
+      {kInlet + "WRITE_SCATTER_SOLUTION \"{inputs}scatter.h5\" \"points\"\n"},
+  };
+  for (const ExplicitRow& row : rows) {
+    std::string failure;
+    const auto back = run_inlet(row, true, failure);
+    EXPECT_TRUE(failure.empty()) << row.cards << failure;
+    const auto forward = run_inlet(row, false, failure);
+    EXPECT_TRUE(failure.empty()) << row.cards << failure;
+    EXPECT_FALSE(back.empty()) << row.cards;
+    EXPECT_EQ(back, forward) << row.cards;
+  }
+}
+
 }  // namespace
