@@ -15,11 +15,8 @@ SplitName SPLIT_FILE_NAME(std::string_view name) {
   std::size_t length = name.size();
   while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t')) --length;
   const std::string_view text = name.substr(0, length);
+  const auto dot = text.rfind('.');
   const auto slash = text.find_last_of("/\\");
-  // A "." in a folder's name ("v1.2/bay") starts no extension.
-  auto dot = text.rfind('.');
-  if (dot != std::string_view::npos && slash != std::string_view::npos && dot < slash)
-    dot = std::string_view::npos;
   if (dot != std::string_view::npos) {
     split.has_extension = true;
     split.extension = std::string(text.substr(dot + 1));
@@ -37,7 +34,7 @@ SplitName SPLIT_FILE_NAME(std::string_view name) {
 std::filesystem::path resolve_in(const std::filesystem::path& folder, std::string_view name) {
   std::filesystem::path file = to_path(name);
   if (file.has_parent_path() || file.is_absolute()) return file;
-  return folder / file;
+  return to_path(folder.native()) / file;
 }
 
 std::string lower_extension(std::string_view name) {
