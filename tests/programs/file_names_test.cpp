@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "explicit_files.hpp"
+#include "hdf5_damage.hpp"
 #include "model_files.hpp"
 #include "scratch.hpp"
 #include "solution_records.hpp"
@@ -328,6 +331,77 @@ TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
     EXPECT_TRUE(failure.empty()) << row.cards << failure;
     EXPECT_FALSE(back.empty()) << row.cards;
     EXPECT_EQ(back, forward) << row.cards;
+  }
+}
+
+// The older ASCII route: bay.east exported as ASCII files runs from its .flp file named with
+// either separator from the folder above, and the two runs write the same levels, in the super-
+// file of the working folder and the Tecplot file beside the .flp file.
+TEST(FileNames, AnAsciiControlFileTakesEitherSeparator) {
+  std::string levels[2];
+  for (const bool backslashes : {true, false}) {
+    ScratchFolder root;
+    write_bay_east(root.path());
+    std::ofstream(root.path() / kCase / "bay.east.qlcards", std::ios::binary)
+        << "HYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nDURATION_RAMP 0.002\n"
+           "BATHYMETRY_DATASET bay.east_grid.h5 \"Bay/Depth\"\n"
+           "GRID_CELL_TYPES \"Bay/PROPERTIES/CellTypes\"\n"
+           "HDRIVER_CELLSTRING bay.east_mp.h5 \"Offshore\"\nWRITE_ASCII_INPUT_FILES ON\n";
+    std::string output;
+    ASSERT_EQ(
+        run_command(std::string(QUENLO2D_PROGRAM) + " bay.east.qlcards", root / kCase, &output), 0)
+        << output;
+    ASSERT_TRUE(fs::exists(root / kCase / "bay.east.flp")) << output;
+    fs::remove(root / kCase / "bay.east_sol.h5");
+    const std::string flp = named("{case}bay.east.flp", backslashes);
+    EXPECT_EQ(run_command(std::string(QUENLO2D_PROGRAM) + " \"" + flp + "\"", root.path(), &output),
+              0)
+        << output;
+    EXPECT_EQ(complaint(output), "");
+    auto text_of = [](const fs::path& file) {
+      std::ifstream in(file, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    levels[backslashes ? 0 : 1] =
+        text_of(root / "bay.east_elev.dat") + text_of(root / kCase / "bay.east.dat");
+  }
+  EXPECT_NE(levels[0].find("ENDDS"), std::string::npos);
+  EXPECT_EQ(levels[0], levels[1]);
+}
+
+// The wave model alone, from a simulation file named with either separator in a folder below the
+// working one: its files are those beside the simulation file, and the two runs write the same
+// results there. A first line that does not place the grid takes the default files of the
+// working folder, and the results go there.
+TEST(FileNames, TheWaveModelAloneTakesEitherSeparator) {
+  for (const bool placed : {true, false}) {
+    std::map<std::string, std::string> results[2];
+    for (const bool backslashes : {true, false}) {
+      ScratchFolder root;
+      fs::create_directories(root / kInputs);
+      quenlo::testing::write_wave_files(root / kInputs, "beach", 40, 10, 0.0,
+                                        [](int) { return 5.0; });
+      if (!placed) {
+        for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
+                 {"beach.opt", "options.std"}, {"beach.dep", "dep.in"}, {"beach.spc", "spec.in"}})
+          fs::copy_file(root / kInputs / from, root / to);
+        fs::remove(root / kInputs / "beach.dep");
+        std::ofstream(root / kInputs / "beach.sim", std::ios::binary | std::ios::trunc)
+            << "\nOPTS  beach.opt\nDEP   beach.dep\nSPEC  beach.spc\n";
+      }
+      std::string output;
+      EXPECT_EQ(run_command(std::string(QUENLO2D_PROGRAM) + " \"" +
+                                named("{inputs}beach.sim", backslashes) + "\"",
+                            root.path(), &output),
+                0)
+          << output;
+      EXPECT_EQ(complaint(output), "");
+      EXPECT_TRUE(fs::exists(root / kInputs / "QUENLO_DIAG.txt"));
+      results[backslashes ? 0 : 1] = quenlo::testing::dataset_contents(
+          placed ? root / kInputs / "beach_out.h5" : root / "quenlo-wave_out.h5");
+    }
+    EXPECT_FALSE(results[0].empty()) << placed;
+    EXPECT_EQ(results[0], results[1]) << placed;
   }
 }
 
