@@ -312,6 +312,13 @@ TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
            "SALINITY_CELLSTRING \"{case}bay.east_mp.h5\" \"Offshore\"\nSALT_OUT_TIMES_LIST 1\n",
        {},
        {"Simulation/Salinity"}},
+      {kBasin + "U_TIME_SERIES_OUTPUT \"{inputs}obs.txt\" \"u\"\n"
+                "V_TIME_SERIES_OUTPUT \"{inputs}obs.txt\" \"v\"\n"
+                "ETA_TIME_SERIES_OUTPUT \"{inputs}obs.txt\" \"eta\"\n"
+                "X_FLOW_RATE_OUTPUT \"{inputs}obs.txt\" \"qx\"\n"
+                "Y_FLOW_RATE_OUTPUT \"{inputs}obs.txt\" \"qy\"\n"
+                "QX_TRANS_RATE_OUTPUT \"{inputs}obs.txt\" \"tx\"\n"
+                "QY_TRANS_RATE_OUTPUT \"{inputs}obs.txt\" \"ty\"\n"},
       {kBasin + "INITIAL_STARTUP_FILE \"{inputs}start.h5\"\n",
        [](const fs::path& root) {
          std::string failure;
