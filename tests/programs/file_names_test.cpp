@@ -79,6 +79,21 @@ std::vector<std::vector<float>> solution_of(const fs::path& file,
   return all;
 }
 
+// Runs each row with its names written with "\" and with "/": both runs take their files and
+// write the same results, bit for bit.
+template <typename Row, std::size_t n, typename Run>
+void expect_either_separator(const Row (&rows)[n], Run run) {
+  for (const Row& row : rows) {
+    std::string failure;
+    const auto back = run(row, true, failure);
+    EXPECT_TRUE(failure.empty()) << row.cards << failure;
+    const auto forward = run(row, false, failure);
+    EXPECT_TRUE(failure.empty()) << row.cards << failure;
+    EXPECT_FALSE(back.empty()) << row.cards;
+    EXPECT_EQ(back, forward) << row.cards;
+  }
+}
+
 // ---- QUENLO2D ------------------------------------------------------------------------------
 
 // The basin "bay.east": 20 × 3 cells of 100 m, 5 m deep, held at its west column by the string
@@ -330,15 +345,7 @@ TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
        }},
       {kBasin + "HOT_START_OUTPUT_FILE \"{inputs}restart.h5\"\nHOT_START_TIME 0.05\n"},
   };
-  for (const Quenlo2dRow& row : rows) {
-    std::string failure;
-    const auto back = run_bay_east(row, true, failure);
-    EXPECT_TRUE(failure.empty()) << row.cards << failure;
-    const auto forward = run_bay_east(row, false, failure);
-    EXPECT_TRUE(failure.empty()) << row.cards << failure;
-    EXPECT_FALSE(back.empty()) << row.cards;
-    EXPECT_EQ(back, forward) << row.cards;
-  }
+  expect_either_separator(rows, run_bay_east);
 }
 
 // The older ASCII route: bay.east exported as ASCII files runs from its .flp file named with
@@ -596,15 +603,7 @@ TEST(FileNames, EveryCardOfTheExplicitProgramTakesEitherSeparator) {
                 "QY_TRANS_RATE_OUTPUT \"{inputs}inlet.txt\" \"ty\"\n"},
       {kInlet + "WRITE_SCATTER_SOLUTION \"{inputs}scatter.h5\" \"points\"\n"},
   };
-  for (const ExplicitRow& row : rows) {
-    std::string failure;
-    const auto back = run_inlet(row, true, failure);
-    EXPECT_TRUE(failure.empty()) << row.cards << failure;
-    const auto forward = run_inlet(row, false, failure);
-    EXPECT_TRUE(failure.empty()) << row.cards << failure;
-    EXPECT_FALSE(back.empty()) << row.cards;
-    EXPECT_EQ(back, forward) << row.cards;
-  }
+  expect_either_separator(rows, run_inlet);
 }
 
 }  // namespace
