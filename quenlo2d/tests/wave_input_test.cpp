@@ -46,6 +46,34 @@ TEST(WaveSimFile, NamesAreTakenRelativeToTheSimulationFolder) {
   EXPECT_FALSE(is_cycle_name("runs/bay.sim"));
 }
 
+// A first line that does not place the grid keeps every default in the working folder, not in
+// the simulation file's; a model keyword that is not known keeps them in the simulation's folder.
+TEST(WaveSimFile, FirstLinesWithoutPlacementKeepTheDefaultsInTheWorkingFolder) {
+  struct Case {
+    std::string first_line;
+    bool in_sim_folder;
+  };
+  const Case cases[] = {{"\n", false},
+                        {"QUENLO\n", false},
+                        {"QUENLO    100.0 200.0\n", false},
+                        {"QUENLO    100.0 north 30.0\n", false},
+                        {"OTHER     100.0 200.0 30.0\n", true}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    const auto sim = folder.write("bay.sim", c.first_line + "DEP   bay.dep\nSPEC  bay.eng\n");
+    WaveModel model;
+    READ_SIM_FILE(sim.string(), model);
+    const std::string dir = c.in_sim_folder ? sim.parent_path().string() + "/" : "";
+    EXPECT_EQ(model.files[slot_depth], dir + "dep.in") << c.first_line;
+    EXPECT_EQ(model.files[slot_spectra], dir + "spec.in") << c.first_line;
+    EXPECT_EQ(model.files[slot_options], dir + "options.std") << c.first_line;
+    EXPECT_EQ(model.files[slot_vexa], dir + (c.in_sim_folder ? "bay_out.h5" : "quenlo-wave_out.h5"))
+        << c.first_line;
+    EXPECT_EQ(model.files[slot_selected], "selhts.out") << c.first_line;
+    EXPECT_EQ(model.grid.wave_angle, c.in_sim_folder ? 30.0f : 0.0f) << c.first_line;
+  }
+}
+
 // Reads an options file of the given text and returns the options.
 WaveOptions options_of(const std::string& text) {
   ScratchFolder folder;

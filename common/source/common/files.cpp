@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "common/error.hpp"
+#include "common/paths.hpp"
 
 namespace quenlo {
 namespace {
@@ -17,9 +18,10 @@ bool sync_path(const std::filesystem::path& path, int flags) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::filesystem::path& file, Mode mode) : path_(file) {
-  out_.open(file, mode == Mode::append ? std::ios::app : std::ios::trunc);
-  if (!out_) fatal_error("ERROR: cannot create " + file.string());
+OutputFile::OutputFile(const std::filesystem::path& name, Mode mode)
+    : path_(to_path(name.native())) {
+  out_.open(path_, mode == Mode::append ? std::ios::app : std::ios::trunc);
+  if (!out_) fatal_error("ERROR: cannot create " + path_.string());
 }
 
 OutputFile::~OutputFile() {

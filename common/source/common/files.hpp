@@ -9,11 +9,12 @@
 
 namespace quenlo {
 
-// A text output whose failed write or close is a fatal ERROR naming the file.
+// A text output whose failed write or close is a fatal ERROR naming the file; a "\" in its name
+// is a folder separator.
 class OutputFile {
  public:
   enum class Mode { replace, append };
-  explicit OutputFile(const std::filesystem::path& file, Mode mode = Mode::replace);
+  explicit OutputFile(const std::filesystem::path& name, Mode mode = Mode::replace);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

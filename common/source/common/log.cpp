@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/error.hpp"
+#include "common/paths.hpp"
 
 namespace quenlo::log {
 namespace {
@@ -23,7 +24,8 @@ Diagnostic& state() {
 
 }  // namespace
 
-void open_diagnostic(const std::filesystem::path& file, DiagnosticMode mode) {
+void open_diagnostic(const std::filesystem::path& name, DiagnosticMode mode) {
+  const std::filesystem::path file = to_path(name.native());
   Diagnostic& d = state();
   close_diagnostic();
   std::ofstream out(file, std::ios::trunc);

@@ -12,7 +12,7 @@ namespace quenlo::log {
 enum class DiagnosticMode { reopen_each_message, keep_open };
 
 // Creates (empties) the diagnostic file. Fails with a FatalError when it cannot be created.
-void open_diagnostic(const std::filesystem::path& file, DiagnosticMode mode);
+void open_diagnostic(const std::filesystem::path& name, DiagnosticMode mode);
 // Stops writing to the diagnostic file (closing it if it is kept open).
 void close_diagnostic();
 const std::filesystem::path& diagnostic_file();

@@ -34,7 +34,7 @@ SplitName SPLIT_FILE_NAME(std::string_view name) {
 std::filesystem::path resolve_in(const std::filesystem::path& folder, std::string_view name) {
   std::filesystem::path file = to_path(name);
   if (file.has_parent_path() || file.is_absolute()) return file;
-  return folder / file;
+  return to_path(folder.native()) / file;
 }
 
 std::string lower_extension(std::string_view name) {

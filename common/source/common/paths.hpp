@@ -19,7 +19,8 @@ struct SplitName {
 };
 SplitName SPLIT_FILE_NAME(std::string_view name);
 
-// `name` itself when it names a folder of its own, otherwise `name` inside `folder`.
+// `name` itself when it names a folder of its own, otherwise `name` inside `folder`; either may
+// separate its folders by "\".
 std::filesystem::path resolve_in(const std::filesystem::path& folder, std::string_view name);
 
 // The lower-case extension of a name, without its ".".

@@ -154,14 +154,15 @@ bool Record::is_on(bool current) {
   return current;
 }
 
-TextReader::TextReader(const std::filesystem::path& file) : path_(file) {
-  name_ = file.filename().string();
-  in_.open(file, std::ios::binary);
-  if (!in_ || std::filesystem::is_directory(file))
-    fatal_error("ERROR: cannot open " + file.string());
+TextReader::TextReader(const std::filesystem::path& name) : path_(to_path(name.native())) {
+  name_ = path_.filename().string();
+  in_.open(path_, std::ios::binary);
+  if (!in_ || std::filesystem::is_directory(path_))
+    fatal_error("ERROR: cannot open " + path_.string());
 }
 
-std::optional<TextReader> TextReader::try_open(const std::filesystem::path& file) {
+std::optional<TextReader> TextReader::try_open(const std::filesystem::path& name) {
+  const std::filesystem::path file = to_path(name.native());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   TextReader reader;

@@ -83,9 +83,10 @@ class Record {
 // A text file read line by line; CR line ends are dropped.
 class TextReader {
  public:
-  // Opens the file; fatal "ERROR: cannot open <file>" when it cannot.
-  explicit TextReader(const std::filesystem::path& file);
-  static std::optional<TextReader> try_open(const std::filesystem::path& file);
+  // Opens the file, a "\" in its name read as a folder separator; fatal "ERROR: cannot open
+  // <file>" when it cannot.
+  explicit TextReader(const std::filesystem::path& name);
+  static std::optional<TextReader> try_open(const std::filesystem::path& name);
 
   // The next line, or false at the end of the file.
   bool next_line(std::string& line);

@@ -7,6 +7,7 @@
 
 #include "cards/card_file.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "common/records.hpp"
 
 namespace flowhs {
@@ -125,7 +126,7 @@ std::string after_main(std::string_view keyword, const std::string& word, Settin
 std::filesystem::path advanced_file_name(const std::string& card_file) {
   std::string name = card_file.substr(0, card_file.find_last_not_of(' ') + 1);
   name.resize(name.size() > 8 ? name.size() - 8 : 0);
-  return name + "-NEW.QLCARDS";
+  return quenlo::to_path(name + "-NEW.QLCARDS");
 }
 
 std::span<const std::string_view> advanced_keywords() { return keywords; }

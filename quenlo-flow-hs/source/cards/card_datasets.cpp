@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/paths.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -18,7 +19,7 @@ struct PropertyReader {
 
   PropertyReader(const std::string& file_name, const std::string& path, const char* card)
       : where(file_name + ", group " + path + " (" + card + ")") {
-    if (VX_OPEN_FILE(file_name, true, file.reset()) < 0)
+    if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0)
       quenlo::fatal_error("ERROR: cannot open " + file_name + " named by " + card);
     if (VX_OPEN_GROUP(file.id(), path, group.reset()) < 0)
       quenlo::fatal_error("ERROR: " + where + " does not exist");

@@ -121,7 +121,7 @@ void global_output(CardInput& in, Settings& s, std::string& path) {
 // An observation file is written beside the run: only the file's own name is kept, whichever
 // separator its folders were given with.
 void observation_file(CardInput& in, std::string& name) {
-  name = last_component(last_component(in.text(), '\\'), '/');
+  name = quenlo::to_path(in.text()).filename().string();
   in.text();  // the path is not used
 }
 

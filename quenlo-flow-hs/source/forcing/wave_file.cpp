@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/paths.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -13,7 +14,7 @@ struct OpenDataset {
   VxScopedFile file;
   VxScopedGroup dataset;
   OpenDataset(const std::string& name, const std::string& path) {
-    if (VX_OPEN_FILE(name, true, file.reset()) < 0)
+    if (VX_OPEN_FILE(quenlo::to_path(name).string(), true, file.reset()) < 0)
       quenlo::fatal_error("ERROR: cannot open the wave file " + name);
     if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0)
       quenlo::fatal_error("ERROR: " + name + ": the wave dataset " + path + " does not exist");

@@ -6,6 +6,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "common/utility.hpp"
 #include "vexa/vexa.hpp"
 
@@ -82,7 +83,8 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
   GridArrays grid;
   const std::string& file = run.grid_file;
   VxScopedFile f;
-  if (VX_OPEN_FILE(file, true, f.reset()) < 0) grid_error(file, "the grid file cannot be opened");
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0)
+    grid_error(file, "the grid file cannot be opened");
 
   info.datasets_path = path_before_last_slash(run.bathymetry_path);
   info.datasets_name = info.datasets_path.substr(info.datasets_path.find_last_of('/') + 1);
@@ -146,7 +148,7 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
 
   if (run.latitude_path != "NONE" && !run.latitude_path.empty()) {
     VxScopedFile lat_file;
-    if (VX_OPEN_FILE(run.latitude_file, true, lat_file.reset()) < 0)
+    if (VX_OPEN_FILE(quenlo::to_path(run.latitude_file).string(), true, lat_file.reset()) < 0)
       fatal_error("ERROR: the latitude file " + run.latitude_file + " cannot be opened");
     VxScopedGroup group;
     const std::string group_path = path_before_last_slash(run.latitude_path);
@@ -163,7 +165,7 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
 
   if (hydro.include_vegetation) {
     VxScopedFile veg;
-    if (VX_OPEN_FILE(hydro.stem_density_file, true, veg.reset()) < 0) {
+    if (VX_OPEN_FILE(quenlo::to_path(hydro.stem_density_file).string(), true, veg.reset()) < 0) {
       quenlo::log::diagnostic("VEGETATION ERROR: Could not open file " + hydro.stem_density_file);
       fatal_error("ERROR: See QUENLO_DIAG.txt");
     }
@@ -185,7 +187,8 @@ std::vector<float> READ_GRAIN_SIZES(const RunSettings& run, const TransportSetti
                               static_cast<float>(transport.sediment_grain_size));
   const std::string& file = run.grid_file;
   VxScopedFile f;
-  if (VX_OPEN_FILE(file, true, f.reset()) < 0) grid_error(file, "the grid file cannot be opened");
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0)
+    grid_error(file, "the grid file cannot be opened");
   std::vector<float> d50 = read_first_timestep(f.id(), transport.d50_path, npos, file, "D50");
   for (float& d : d50) d /= 1000.0f;  // the dataset holds millimetres
   return d50;

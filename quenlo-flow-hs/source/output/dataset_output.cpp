@@ -6,6 +6,7 @@
 #include "cards/global_procedures.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -24,7 +25,7 @@ std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_o
 }  // namespace
 
 int OPEN_OUTPUT_FILE(const std::string& file, const OutputConventions& conventions, int& file_id) {
-  const std::string name = trimmed(file);
+  const std::string name = quenlo::to_path(trimmed(file)).string();
   if (VX_OPEN_FILE(name, false, file_id) >= 0) return file_id;
   const int status = VX_CREATE_FILE(name, false, file_id);
   if (status < 0) REPORT_VX_ERROR(status, name);

@@ -6,6 +6,7 @@
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "output/dataset_output.hpp"
 #include "vexa/vexa.hpp"
 
@@ -49,7 +50,7 @@ bool can_append(const std::filesystem::path& file, const std::vector<HotStartFie
 
 void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
                            const std::vector<HotStartField>& fields) {
-  const std::filesystem::path target = file;
+  const std::filesystem::path target = quenlo::to_path(file);
   const std::filesystem::path temporary = quenlo::temporary_name(target);
   std::error_code ec;
   std::filesystem::remove(temporary, ec);
@@ -98,7 +99,7 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
 
 std::vector<double> hot_start_times(const std::string& file) {
   VxScopedFile f;
-  if (VX_OPEN_FILE(file, true, f.reset()) < 0) {
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) {
     quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
     quenlo::fatal_error("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
   }
@@ -115,7 +116,7 @@ std::vector<double> hot_start_times(const std::string& file) {
 void READ_HOTSTART_RECORD(const std::string& file, int record,
                           const std::vector<HotStartField>& fields) {
   VxScopedFile f;
-  if (VX_OPEN_FILE(file, true, f.reset()) < 0) {
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) {
     quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
     quenlo::fatal_error("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
   }

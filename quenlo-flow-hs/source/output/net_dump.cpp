@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/paths.hpp"
 #include "vexa/vexa.hpp"
 
 namespace flowhs {
@@ -11,8 +12,9 @@ namespace flowhs {
 void OUTPUT_LAST(const std::string& file, double t_hours, const OutputConventions& conventions,
                  const Cells& cells, const FlowState& flow, double drying_depth,
                  const NetState& state) {
+  const std::string name = quenlo::to_path(file).string();
   int file_id = 0;
-  if (VX_OPEN_FILE(file, false, file_id) < 0) VX_CREATE_FILE(file, false, file_id);
+  if (VX_OPEN_FILE(name, false, file_id) < 0) VX_CREATE_FILE(name, false, file_id);
   VxScopedFile guard(file_id);
   const NetWork& w = state.work;
   const auto& net = state.net;

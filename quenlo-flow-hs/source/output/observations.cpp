@@ -4,6 +4,7 @@
 
 #include "common/error.hpp"
 #include "common/format.hpp"
+#include "common/paths.hpp"
 
 namespace flowhs {
 
@@ -72,7 +73,7 @@ void add_observation_file(ObservationGroup& group, const std::string& name, bool
                           std::function<float(int)> value) {
   std::string header = "time(hrs) ";  // left-justified in ten columns
   for (int p : group.positions) header += quenlo::field_integer(p, 7);
-  const bool append = !cold_start && std::filesystem::exists(name);
+  const bool append = !cold_start && std::filesystem::exists(quenlo::to_path(name));
   ObservationFile f;
   f.value = std::move(value);
   f.file = std::make_unique<quenlo::OutputFile>(

@@ -7,6 +7,7 @@
 
 #include "cards/card_file.hpp"
 #include "common/error.hpp"
+#include "common/paths.hpp"
 #include "output/dataset_output.hpp"
 #include "vexa/vexa.hpp"
 
@@ -27,7 +28,7 @@ void nan_stop(const char* what) {
 
 void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const FlowState& flow,
                          double time_seconds, double reference_julian) {
-  const std::string& name = settings.run.steering_file;
+  const std::string name = quenlo::to_path(settings.run.steering_file).string();
   std::error_code ec;
   std::filesystem::remove(name, ec);
   VxScopedFile file;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/paths.hpp"
 #include "common/utility.hpp"
 #include "vexa/vexa.hpp"
 
@@ -76,7 +77,7 @@ Array<double> READ_HARD_BOTTOM(const std::string& file, const std::string& path,
     quenlo::fatal_error("ERROR: the hard-bottom dataset " + path + " in " + file + " " + what);
   };
   VxScopedFile f;
-  if (VX_OPEN_FILE(file, true, f.reset()) < 0) fail("cannot be opened");
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) fail("cannot be opened");
   VxScopedGroup dataset;
   if (VX_OPEN_GROUP(f.id(), path, dataset.reset()) < 0) fail("does not exist");
   int n = 0;

@@ -3,6 +3,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "coupling/roller.hpp"
 #include "vexa/vexa.hpp"
 #include "wave/output/wave_vexa.hpp"
@@ -30,9 +31,10 @@ void WRITE_ROLLER_OUTPUT(const RollerOutput& output, const WaveGridCoupling& c,
   const double time = output.start_hours +
                       static_cast<double>(static_cast<float>(output.steering_cycle - 1) *
                                           static_cast<float>(output.steering_interval) / 3600.0f);
+  const std::string file_name = quenlo::to_path(output.wave_out_file).string();
   VxScopedFile file;
-  if (VX_OPEN_FILE(output.wave_out_file, false, file.reset()) < 0) {
-    const int status = VX_CREATE_FILE(output.wave_out_file, false, file.reset());
+  if (VX_OPEN_FILE(file_name, false, file.reset()) < 0) {
+    const int status = VX_CREATE_FILE(file_name, false, file.reset());
     log::console("");
     if (status < 0) quenlo::fatal_error(" ERROR CREATING VEXA FILE " + output.wave_out_file);
     log::console(" BINARY FILE CREATED: " + output.wave_out_file);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "common/paths.hpp"
 #include "coupling/flow_to_wave.hpp"
 #include "coupling/interp_coefficients.hpp"
 #include "coupling/steering_setup.hpp"
@@ -78,7 +78,7 @@ void run_wave_model(const SteeringContext& ctx, const SteeringSettings& steering
   const std::string& spectra =
       wave.exhausted_file.empty() ? wave.files[quenlo::wave::slot_spectra] : wave.exhausted_file;
   if (!wave.field_ready)
-    quenlo::fatal_error("ERROR: " + std::filesystem::path(spectra).filename().string() +
+    quenlo::fatal_error("ERROR: " + quenlo::to_path(spectra).filename().string() +
                         ": the wave model has no further wave condition for steering cycle " +
                         std::to_string(steering.steering_cycle));
 }

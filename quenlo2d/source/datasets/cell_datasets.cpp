@@ -5,6 +5,7 @@
 
 #include "common/console.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "vexa/vexa.hpp"
 
 namespace quenlo2d {
@@ -39,7 +40,7 @@ int read_step(const CellGrid& grid, const std::string& file_name, const std::str
               const Request& r, std::vector<float>& buffer, float& time) {
   const std::string file_path = trimmed_name(file_name), path = trimmed_name(path_name);
   VxScopedFile file;
-  int status = VX_OPEN_FILE(file_path, true, file.reset());
+  int status = VX_OPEN_FILE(quenlo::to_path(file_path).string(), true, file.reset());
   if (status < 0) {
     report(" ERROR: Could not open file ", file_path, r.blank_line_first);
     return status;

@@ -4,6 +4,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "grid/friction_input.hpp"
 #include "grid/ghosts.hpp"
 #include "vexa/vexa.hpp"
@@ -46,7 +47,7 @@ constexpr int side_dj[5] = {0, 1, 0, -1, 0};
 void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, CellGrid& g,
                     FileGrid& f) {
   VxScopedFile file;
-  if (VX_OPEN_FILE(grid_file, true, file.reset()) < 0) {
+  if (VX_OPEN_FILE(quenlo::to_path(grid_file).string(), true, file.reset()) < 0) {
     quenlo::fatal_error("ERROR: cannot open the grid file " + grid_file);
   }
   VxScopedGroup grid_group, type_group, depth_group, friction_group;

@@ -6,6 +6,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "common/paths.hpp"
 #include "datasets/cell_datasets.hpp"
 #include "numerics/gradients.hpp"
 #include "state/constants.hpp"
@@ -313,7 +314,7 @@ void STATS_READ_HOTSTART(const CellGrid& grid, const std::string& solution_file,
   const std::string group = simulation_label + "/Stats/";
   {
     VxScopedFile file;
-    if (VX_OPEN_FILE(solution_file, true, file.reset()) < 0) {
+    if (VX_OPEN_FILE(quenlo::to_path(solution_file).string(), true, file.reset()) < 0) {
       log::message(" WARNING: Could not open file " + quenlo::field_text(solution_file, 50));
       return;
     }

@@ -9,6 +9,7 @@
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/format.hpp"
+#include "common/paths.hpp"
 
 namespace quenlo2d {
 
@@ -46,7 +47,7 @@ void dataset_header(const std::string& case_name, int object_id, std::string_vie
 
 // Replaces the closing "ENDDS" of a dataset file by one time step and closes it again.
 void append_step(const std::string& file, const std::string& step) {
-  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+  std::fstream out(quenlo::to_path(file), std::ios::in | std::ios::out | std::ios::binary);
   if (!out) quenlo::fatal_error("ERROR: cannot reopen the super-file dataset " + file);
   out.seekg(0, std::ios::end);
   const auto size = static_cast<std::streamoff>(out.tellg());

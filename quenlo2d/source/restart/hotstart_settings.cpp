@@ -14,12 +14,7 @@ namespace {
 
 constexpr double kSecondsPerHour = 3600.0;
 
-// A name without a folder lies beside the card file.
-std::string beside_card_file(const std::string& name, const std::string& case_path) {
-  if (!quenlo::SPLIT_FILE_NAME(name).path.empty()) return name;
-  return case_path + name;
-}
-
+// The restart files' names without a folder lie beside the card file.
 void startup_file(Card& card, HotStartTarget& t) {
   const std::string& name = card.text();
   const std::string word = quenlo::UPPER_CASE(name);
@@ -27,7 +22,7 @@ void startup_file(Card& card, HotStartTarget& t) {
     t.settings.startup_file = "NONE";
     t.coldstart = true;
   } else {
-    t.settings.startup_file = beside_card_file(name, t.case_path);
+    t.settings.startup_file = quenlo::resolve_in(t.case_path, name).string();
     t.coldstart = false;
   }
 }
@@ -36,7 +31,7 @@ const CardEntry<HotStartTarget> kHotStartCards[] = {
     {"INITIAL_STARTUP_FILE", startup_file},
     {"HOT_START_OUTPUT_FILE",
      [](Card& c, HotStartTarget& t) {
-       t.settings.hotstart_file = beside_card_file(c.text(), t.case_path);
+       t.settings.hotstart_file = quenlo::resolve_in(t.case_path, c.text()).string();
      }},
     {"HOT_START_TIME",
      [](Card& c, HotStartTarget& t) {

@@ -218,8 +218,7 @@ const CardEntry<Target> hydro_cards[] = {
 }  // namespace
 
 std::string relative_to_case(const RunFiles& files, const std::string& name) {
-  const quenlo::SplitName split = quenlo::SPLIT_FILE_NAME(name);
-  return split.path.empty() ? files.case_path + name : name;
+  return quenlo::resolve_in(files.case_path, name).string();
 }
 
 void convert_start_date(StartDate& date) {

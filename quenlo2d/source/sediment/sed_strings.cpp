@@ -19,9 +19,7 @@ namespace {
 // The file of a kind of card: its name, or the parameter file's; a bare name lies beside the
 // case.
 std::string string_file(const std::string& named, const SedStringInputs& in) {
-  std::string file = named.empty() ? in.params_file : named;
-  if (quenlo::SPLIT_FILE_NAME(file).path.empty()) file = in.case_path + file;
-  return file;
+  return quenlo::resolve_in(in.case_path, named.empty() ? in.params_file : named).string();
 }
 
 bool read_floats(int group, const std::string& name, int n, std::vector<float>& out) {

@@ -26,11 +26,6 @@ bool single_file(const WindSettings& s) {
   return s.met_file_format == static_cast<int>(MetFileFormat::single_file);
 }
 
-// A name without a folder of its own lies in `folder`.
-std::string in_folder(const std::string& folder, const std::string& name) {
-  return quenlo::SPLIT_FILE_NAME(name).path.empty() ? folder + name : name;
-}
-
 // The fields at the model time between the two snapshots, over the block of points in use;
 // equal snapshot times give the newer snapshot.
 void time_interpolate(double t, double older_time, double newer_time, float ramp,
@@ -183,15 +178,15 @@ void WIND_INIT(const WeatherContext& x, const Clock& clock, WeatherState& w,
   }
   std::string wind_file = s.wind_file, pressure_file = s.pressure_file;
   w.wind_directory = quenlo::SPLIT_FILE_NAME(wind_file).path;
-  if (w.wind_directory.empty()) {
-    w.wind_directory = x.case_path;
-    wind_file = x.case_path + wind_file;
-  }
-  if (pressure && oceanweather) pressure_file = in_folder(x.case_path, pressure_file);
+  if (w.wind_directory.empty()) w.wind_directory = x.case_path;
+  // A name without a folder of its own lies beside the card file.
+  wind_file = quenlo::resolve_in(x.case_path, wind_file).string();
+  if (pressure && oceanweather)
+    pressure_file = quenlo::resolve_in(x.case_path, pressure_file).string();
   w.wind_file = wind_file;
   w.pressure_file = pressure_file;
   w.wind_coef_file = w.wind_directory + "Intpcoef_wndfl.bin";
-  const std::string xy_file = in_folder(w.wind_directory, s.wind_xy_file);
+  const std::string xy_file = quenlo::resolve_in(w.wind_directory, s.wind_xy_file).string();
 
   // A file named on a card that is not there stops the run before anything is read.
   if (wind) stop_if_met_file_missing(wind_file, MetFileKind::wind);

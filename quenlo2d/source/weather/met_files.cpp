@@ -5,6 +5,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "common/records.hpp"
 #include "common/utility.hpp"
 #include "vexa/vexa.hpp"
@@ -246,7 +247,7 @@ void READ_WIND_CURVE_VEXA(const std::string& params_file, const WindSettings& s,
     }
   };
   VxScopedFile file;
-  check(VX_OPEN_FILE(params_file, true, file.reset()), "file");
+  check(VX_OPEN_FILE(quenlo::to_path(params_file).string(), true, file.reset()), "file");
   VxScopedGroup group;
   check(VX_OPEN_GROUP(file.id(), s.wind_curve_path, group.reset()), "group");
   int n = 0, n_magnitude = 0, n_direction = 0;

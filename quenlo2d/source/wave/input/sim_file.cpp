@@ -108,38 +108,39 @@ void READ_SIM_FILE(const std::string& name, WaveModel& model, bool given) {
   if (!given) return;
   TextReader reader(to_path(name));
 
+  // A first line that is missing or does not place the grid leaves every default in the
+  // working folder, as without a simulation file.
+  std::string line;
+  if (!reader.next_line(line)) return;
+  const std::string keyword = line.substr(0, std::min<std::size_t>(10, line.size()));
+  const auto placement = split_fields(line.size() > 10 ? line.substr(10, 80) : "");
+  std::optional<double> x0, y0, angle;
+  if (placement.size() >= 3) {
+    x0 = parse_real(placement[0]);
+    y0 = parse_real(placement[1]);
+    angle = parse_real(placement[2]);
+  }
+  if (!x0 || !y0 || !angle) return;
+  model.grid.wave_x0 = static_cast<float>(*x0);
+  model.grid.wave_y0 = static_cast<float>(*y0);
+  model.grid.wave_angle = static_cast<float>(*angle);
+  model.grid.wave_sin_angle = std::sin(model.grid.wave_angle * degrees_to_radians);
+  model.grid.wave_cos_angle = std::cos(model.grid.wave_angle * degrees_to_radians);
+
   // The stem of the model-data file: the last name line's name up to its first ".", or the
   // simulation file's own name when no name line was read.
   std::string stem = SPLIT_FILE_NAME(name).base;
-  std::string line;
-  if (reader.next_line(line)) {
-    const std::string keyword = line.substr(0, std::min<std::size_t>(10, line.size()));
-    const auto placement = split_fields(line.size() > 10 ? line.substr(10, 80) : "");
-    std::optional<double> x0, y0, angle;
-    if (placement.size() >= 3) {
-      x0 = parse_real(placement[0]);
-      y0 = parse_real(placement[1]);
-      angle = parse_real(placement[2]);
-    }
-    if (x0 && y0 && angle) {
-      model.grid.wave_x0 = static_cast<float>(*x0);
-      model.grid.wave_y0 = static_cast<float>(*y0);
-      model.grid.wave_angle = static_cast<float>(*angle);
-      model.grid.wave_sin_angle = std::sin(model.grid.wave_angle * degrees_to_radians);
-      model.grid.wave_cos_angle = std::cos(model.grid.wave_angle * degrees_to_radians);
-      const bool known = keyword.rfind("DUNREK", 0) == 0 || keyword.rfind("FOLPA", 0) == 0 ||
-                         keyword.rfind("QUENLO", 0) == 0;
-      while (known && reader.next_line(line)) {
-        const std::string key = line.substr(0, std::min<std::size_t>(6, line.size()));
-        const std::string file = trim(line.size() > 6 ? line.substr(6, 180) : "");
-        for (const auto& entry : slot_keywords) {
-          if (key.rfind(entry.keyword, 0) == 0) {
-            files[static_cast<std::size_t>(entry.slot)] = file;
-            const auto dot = base_of(file).find('.');
-            stem = base_of(file).substr(0, dot);
-            break;
-          }
-        }
+  const bool known = keyword.rfind("DUNREK", 0) == 0 || keyword.rfind("FOLPA", 0) == 0 ||
+                     keyword.rfind("QUENLO", 0) == 0;
+  while (known && reader.next_line(line)) {
+    const std::string key = line.substr(0, std::min<std::size_t>(6, line.size()));
+    const std::string file = trim(line.size() > 6 ? line.substr(6, 180) : "");
+    for (const auto& entry : slot_keywords) {
+      if (key.rfind(entry.keyword, 0) == 0) {
+        files[static_cast<std::size_t>(entry.slot)] = file;
+        const auto dot = base_of(file).find('.');
+        stem = base_of(file).substr(0, dot);
+        break;
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/format.hpp"
+#include "common/paths.hpp"
 #include "wave/input/sim_file.hpp"
 #include "wave/output/runup_points.hpp"
 #include "wave/run/working_grid.hpp"
@@ -181,7 +182,7 @@ void FINAL_WAVE_FIELDS(WaveModel& model) {
   // Lateral copy on a beach uniform alongshore; skipped where a field varies along the rows.
   const WaveOptions& o = model.options;
   const bool fields_vary = o.ibf >= 2 || model.work.wind_file_read || o.ibnd != 0 ||
-                           (o.imud == 0 && std::filesystem::exists(model.files[slot_mud]));
+                           (o.imud == 0 && std::filesystem::exists(to_path(model.files[slot_mud])));
   if (o.icur < 1 && model.march.wind_direction == 0.0f && !model.march.bwd_refl_on &&
       !model.extras.block_found && model.structures.land_feature_cells.empty() && ni >= 2 &&
       nj >= 2 && !fields_vary && !model.calm) {
