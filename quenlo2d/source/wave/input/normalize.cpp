@@ -40,9 +40,9 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
   if (m.input_hs < 1e-4f) {
     int b = (s.fast_mode_kind == 2 ? s.wave_nd_work + 1 : s.wave_nd + 1) / 2;
     if (U >= 0.1f)
-      b = std::clamp(
-          static_cast<int>((m.wind_direction * degrees_to_radians + wave_half_pi) / dtheta), d1,
-          d2);
+      b = static_cast<int>(
+          std::clamp((m.wind_direction * degrees_to_radians + wave_half_pi) / dtheta,
+                     static_cast<float>(d1), static_cast<float>(d2)));
     S(n, b) = 1e-4f;
     c.peak_frequency = f(n);
   }
