@@ -64,6 +64,8 @@ TEST(Quenlo2dStart, RefusesBadStarts) {
        "DURATION_RUN of 1000000 h makes more steps of 1 s than a run can count (2147483647)"},
       {"HYDRO_TIMESTEP 1\nDURATION_RUN 1\nDURATION_RAMP 1e8\n", "bay.qlcards",
        "DURATION_RAMP of 2400000000 h makes more steps of 1 s"},
+      {"HYDRO_TIMESTEP 1\nSTARTING_JDATE 10032\nSTARTING_JDATE_HOUR 3e9\n", "bay.qlcards",
+       "bay.qlcards, line 3: STARTING_JDATE_HOUR must lie within a billion hours"},
       {"HYDRO_TIMESTEP 1\n", "bay.QLCARDS", "File not found: bay.QLCARDS"},
       {"HYDRO_TIMESTEP 1\n", "missing.qlcards", "ERROR: missing.qlcards does not exist"},
       {"HYDRO_TIMESTEP 1\n", "bay.qlcards bay.qlcards", "ERROR: two control files"},
