@@ -261,8 +261,11 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
 }
 
 void shift_bins(int d1, int d2, float offset, Array<float>& row, Array<float>& work) {
-  const int q = static_cast<int>(offset);
-  const float t = offset - static_cast<float>(q);
+  // Bounded before the conversion: a shift of a million bins moves everything to an end bin as
+  // any larger one does, and floats that large have no fraction.
+  const float bounded = std::clamp(offset, -1e6f, 1e6f);
+  const int q = static_cast<int>(bounded);
+  const float t = bounded - static_cast<float>(q);
   if (q != 0) {
     work.fill(0.0f);
     for (int d = d1; d <= d2; ++d) work(std::clamp(d + q, d1, d2)) += row(d);
