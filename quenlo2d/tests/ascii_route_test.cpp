@@ -222,6 +222,8 @@ TEST(AsciiRoute, RefusesBadFiles) {
        "1025 1e-6 9.81 8.432 0.41\n0\n0.05\n2\n",
        "Wind control number only 0 or 1 allowed"},
       {".flp", "2021,3,15,6\n0\n2\n0.1 0.2\n30\n6O\n", "needs a number, found \"6O\""},
+      // Found by fuzzing: a year whose day count overflows.
+      {".flp", "409999999 9 4\n4\n", "must lie between 0 and 9999, found 409999999"},
   };
   for (const Case& c : cases) {
     quenlo::testing::ScratchFolder folder;
