@@ -177,6 +177,18 @@ TEST(PositionalCards, ReadsTheRecordsInTheirOrderAndTheLegacyParameters) {
       EXPECT_NE(std::string(e.what()).find("bad.qlcards, line"), std::string::npos) << e.what();
     }
   }
+  // An increment that an int cannot hold once scaled is refused.
+  std::string huge = records;
+  huge.replace(huge.find("2\n3\nbay_u"), 1, "99999999");
+  Settings s3;
+  try {
+    READ_CARD_FILE({folder.write("huge.qlcards", huge).string()}, s3);
+    ADD_FAILURE() << "an increment of 99999999 was accepted";
+  } catch (const quenlo::FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("TIME_SERIES_INCREMENT must lie between"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(PositionalCards, TheSchemeFileIsOnlyReported) {

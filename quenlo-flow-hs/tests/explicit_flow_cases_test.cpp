@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "common/error.hpp"
 #include "flow_case.hpp"
+#include "transport/transport_setup.hpp"
 
 namespace flowhs {
 namespace {
@@ -273,6 +277,29 @@ TEST(SetUp, WindTiltsAClosedBasin) {
 TEST(SetUp, AirPressureDifferenceIsAnInvertedBarometer) {
   const double tilt = basin_tilt(10.0, [](Settings&) {});
   EXPECT_NEAR(tilt, -0.102, 0.01 * 0.102);
+}
+
+// Step counts that follow from the cards: a run of more steps than an int counts is refused, and
+// sediment intervals longer than any run are held as the longest that one can have.
+TEST(SetUp, StepCountsBeyondAnIntegerAreRefusedOrNeverCome) {
+  try {
+    make_model(case_settings(1.0, 1e6), rectangle(3, 1, 100.0, 5.0f, 0.025f), [](Model&) {});
+    ADD_FAILURE() << "a run of 3.6e9 steps was accepted";
+  } catch (const quenlo::FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("DURATION_RUN of 1000000 h makes more steps of 1 s"),
+              std::string::npos)
+        << e.what();
+  }
+  constexpr int most = std::numeric_limits<int>::max();
+  const SedimentSchedule never = sediment_schedule(1e30, 1e30, 1.0);
+  EXPECT_EQ(never.sed_steps, most);
+  EXPECT_EQ(never.morph_steps, most);
+  const SedimentSchedule rare = sediment_schedule(3600.0, 1e30, 1.0);
+  EXPECT_EQ(rare.sed_steps, 3600);
+  EXPECT_EQ(rare.morph_steps, most / 3600 * 3600);
+  const SedimentSchedule usual = sediment_schedule(600.0, 3600.0, 60.0);
+  EXPECT_EQ(usual.sed_steps, 10);
+  EXPECT_EQ(usual.morph_steps, 60);
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ TEST(Statistics, SamplesAtTheStepNearestEachMultipleAndClosesOnce) {
       {3.0, 2.0, 1.0, 60.0, 5.0, 0, true},    // an end before the start: nothing to write
       {2.2, 2.8, 1.0, 60.0, 5.0, 0, true},    // no multiple inside the window
       {0.0, 10.0, 1.0, 60.0, 5.0, 6, false},  // the run ends first
+      // Windows far beyond the run: the multiples before it are passed over at once.
+      {-1e15, 2.0, 0.001, 60.0, 3.0, 121, true},
+      {-1e30, 2.0, 1.0, 60.0, 3.0, 3, true},
+      {0.0, 1e30, 1.0, 60.0, 5.0, 6, false},
   };
   for (const Case& c : cases) {
     const Steps s = step_through(window(c.start, c.end, c.interval), c.dt, c.run_hours);

@@ -226,6 +226,8 @@ TEST(AsciiRoute, RefusesBadFiles) {
        "2021,3,15,6\n0\n2\n0.1 0.2\n30\n60\n0\n100\n0\n0.8 0.8 0.8\n3\n1\n"
        "1025 1e-6 0 8.432 0.41\n",
        "gravity must be above 0, found 0"},
+      // Found by fuzzing: a year whose day count overflows.
+      {".flp", "409999999 9 4\n4\n", "must lie between 0 and 9999, found 409999999"},
   };
   for (const Case& c : cases) {
     quenlo::testing::ScratchFolder folder;

@@ -64,6 +64,10 @@ TEST(BoundaryCards, RefusesWhatCannotWork) {
   BoundaryCards b;
   read_cards("TIDAL_GATE_NUMBER_ID 1 1 5 2 1 1 0\nTIDAL_GATE_OPERATE_SCHEME 1 0 0 1\n", b);
   EXPECT_THROW(resolve_gate_schedule(b), quenlo::FatalError);  // a period of 0
+  BoundaryCards many;  // more windows than an int counts, and than values given
+  read_cards("TIDAL_GATE_NUMBER_ID 1 1 5 2 1 1 0\nTIDAL_GATE_OPERATE_SCHEME 2 3000000000 0 1\n",
+             many);
+  EXPECT_THROW(resolve_gate_schedule(many), quenlo::FatalError);
 }
 
 TEST(OutputCards, ListsAndSwitches) {

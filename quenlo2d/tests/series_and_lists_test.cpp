@@ -50,7 +50,14 @@ TEST(TimeLists, ExpandAndMerge) {
       {{}, {}},
   };
   for (const ListCase& c : cases) EXPECT_EQ(expand_time_list(c.intervals), c.expected);
-  EXPECT_EQ(expand_time_list({{0, 2.4, 0.1}}).size(), 25u);  // no time lost to rounding
+  EXPECT_EQ(expand_time_list({{0, 2.4, 0.1}})->size(), 25u);  // no time lost to rounding
+  // Counts that no list can hold: the quotient beyond any integer, and one past the bound,
+  // alone or as the sum of two intervals.
+  EXPECT_FALSE(expand_time_list({{0, 1.444e54, 1}}));
+  EXPECT_FALSE(expand_time_list({{0, 1e10, 0.001}}));
+  EXPECT_FALSE(expand_time_list({{-1e308, 1e308, 1e-308}}));
+  EXPECT_EQ(expand_time_list({{0, max_list_times - 1.0, 1}})->size(), 10'000'000u);
+  EXPECT_FALSE(expand_time_list({{0, max_list_times - 1.0, 1}, {1e9, 1e9, 0}}));
 }
 
 TEST(OutputGroups, FollowTheirListsAndConditions) {
@@ -87,7 +94,7 @@ TEST(OutputGroups, FollowTheirListsAndConditions) {
 // A 7.2 s step over 24 h, on the double clock derived from the step count, lands on every hour.
 TEST(OutputGroups, LandOnEveryHourOfALongRunWithAnOddStep) {
   OutputSchedule s;
-  s.lists[0] = expand_time_list({{0, 24, 1}});
+  s.lists[0] = *expand_time_list({{0, 24, 1}});
   s.group(OutputGroupId::wse).list_number = 1;
   OUTPUT_TIMES_INIT({}, 0.0, s);
   int written = 0;

@@ -10,6 +10,11 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 
+// The OpenMP runtime keeps what it allocated for its worker threads until the process ends,
+// without a pointer that the leak check at exit can find; a run whose wave options ask for
+// several threads would otherwise end as a leak that no reader made.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libomp.so\n"; }
+
 namespace quenlo::fuzz {
 
 namespace fs = std::filesystem;

@@ -194,6 +194,9 @@ TEST(Calendar, KnownDatesAndEdges) {
   VX_CALENDAR_TO_JULIAN(false, 1, 6, 1, 0, 0, 0, julian);
   VX_JULIAN_TO_CALENDAR(era, y, m, d, h, mi, s, julian);
   EXPECT_TRUE(!era && y == 1 && m == 6 && d == 1);
+  // A day number of no calendar that int fields can hold (a reference time of a damaged file).
+  EXPECT_EQ(VX_JULIAN_TO_CALENDAR(era, y, m, d, h, mi, s, 1e300), -1);
+  EXPECT_EQ(VX_JULIAN_TO_CALENDAR(era, y, m, d, h, mi, s, -1e10), -1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cards/positional_cards.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -45,12 +46,13 @@ class PositionalRecords {
     if (r) value = r->integer();
     return r.has_value();
   }
-  // A switch of 1 (on) or 0 (off).
-  bool switch_01(const char* subject, int& value) {
+  bool integer_in(const char* subject, int lower, int upper, int& value) {
     auto r = next(subject);
-    if (r) value = r->integer_in(0, 1);
+    if (r) value = r->integer_in(lower, upper);
     return r.has_value();
   }
+  // A switch of 1 (on) or 0 (off).
+  bool switch_01(const char* subject, int& value) { return integer_in(subject, 0, 1, value); }
   bool text(const char* subject, std::string& value, std::size_t length = 200) {
     auto r = next(subject);
     if (r) value = r->text().substr(0, length);
@@ -133,9 +135,14 @@ bool read_records(PositionalRecords& in, Settings& s) {
   if (!in.text("HOT_START_OUTPUT_FILE", run.hot_start_output_file)) return false;
   for (const char* unused : {"record 27", "record 28", "record 29", "record 30"})
     if (!in.skip(unused)) return false;
-  if (!in.integer("TIME_SERIES_INCREMENT", out.time_series_increment)) return false;
+  // The older layout gives the increments in hundredths of what they are held in: one that an
+  // int cannot hold after the scaling is refused.
+  constexpr int hundreds = std::numeric_limits<int>::max() / 100;
+  if (!in.integer_in("TIME_SERIES_INCREMENT", -hundreds, hundreds, out.time_series_increment))
+    return false;
   out.time_series_increment *= 100;
-  if (!in.integer("FLOW_RATE_INCREMENT", out.flow_rate_increment)) return false;
+  if (!in.integer_in("FLOW_RATE_INCREMENT", -hundreds, hundreds, out.flow_rate_increment))
+    return false;
   out.flow_rate_increment *= 100;
   out.q_trans_rate_increment = out.flow_rate_increment;
   if (!in.text("U_TIME_SERIES_OUTPUT", out.u_time_series_output)) return false;

@@ -1,5 +1,6 @@
 #include "output/statistics.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -25,9 +26,10 @@ void INIT_SIM_STATS(const Cells& cells, const OutputSettings& cards,
   // The samples fall on whole multiples of the interval counted from model time 0; a small
   // allowance keeps a multiple that rounding puts just outside the window.
   constexpr double allowance = 1e-9;
-  stats.next_multiple =
-      std::lround(std::ceil(stats.start_hours / stats.interval_hours - allowance));
-  stats.last_multiple = std::lround(std::floor(stats.end_hours / stats.interval_hours + allowance));
+  // Held in long: a window far beyond any run is cut to what long holds.
+  auto multiple = [](double m) { return std::lround(std::clamp(m, -1e18, 1e18)); };
+  stats.next_multiple = multiple(std::ceil(stats.start_hours / stats.interval_hours - allowance));
+  stats.last_multiple = multiple(std::floor(stats.end_hours / stats.interval_hours + allowance));
   const int n = cells.ncells_total;
   for (Array<double>* a :
        {&stats.current_max_x, &stats.current_max_y, &stats.current_max_speed, &stats.wse_max,
@@ -70,6 +72,10 @@ void SIM_STATS(const Cells& cells, const FlowState& flow, const Clock& clock,
   // A time belongs to the step it lies nearest: from half a step before it to just under half a
   // step after. Multiples that lie before the first step of the run are passed over unsampled.
   bool sample = false;
+  // Multiples more than an interval before this step are passed over at once, however many.
+  const double first_due = std::ceil((t - half_step) / stats.interval_hours) - 1.0;
+  if (static_cast<double>(stats.next_multiple) < first_due)
+    stats.next_multiple = std::lround(std::min(first_due, 1e18));
   while (stats.next_multiple <= stats.last_multiple &&
          static_cast<double>(stats.next_multiple) * stats.interval_hours < t + half_step) {
     if (static_cast<double>(stats.next_multiple) * stats.interval_hours >= t - half_step)

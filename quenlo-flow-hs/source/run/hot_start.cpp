@@ -8,6 +8,7 @@
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
+#include "common/records.hpp"
 #include "run/transport_step.hpp"
 
 namespace flowhs {
@@ -22,14 +23,14 @@ std::vector<float> as_floats(const Array<T>& a) {
 }
 
 template <class T>
-void from_floats(std::span<const float> v, Array<T>& a) {
+void from_floats(std::span<const float> v, Array<T>& a, const std::string&) {
   for (int i = 1; i <= a.size(); ++i) a(i) = static_cast<T>(v[static_cast<std::size_t>(i - 1)]);
 }
 
 template <class T>
 HotStartField field(std::string name, Array<T>& a) {
-  return {std::move(name), [&a] { return as_floats(a); },
-          [&a](std::span<const float> v) { from_floats(v, a); }};
+  return {name, [&a] { return as_floats(a); },
+          [&a, name](std::span<const float> v) { from_floats(v, a, name); }};
 }
 
 void add_wabc(std::vector<HotStartField>& fields, std::vector<WabcRecord>& records) {
@@ -49,9 +50,15 @@ void add_wabc(std::vector<HotStartField>& fields, std::vector<WabcRecord>& recor
 
 // "Integers" of the hot-start file are whole numbers stored as reals; truncation reads them.
 template <>
-void from_floats(std::span<const float> v, Array<int>& a) {
-  for (int i = 1; i <= a.size(); ++i)
-    a(i) = static_cast<int>(std::trunc(v[static_cast<std::size_t>(i - 1)]));
+void from_floats(std::span<const float> v, Array<int>& a, const std::string& name) {
+  for (int i = 1; i <= a.size(); ++i) {
+    const float value = v[static_cast<std::size_t>(i - 1)];
+    const auto whole = quenlo::integer_part(static_cast<double>(value));
+    if (!whole)
+      quenlo::fatal_error(fmt::format(
+          "ERROR: the hot-start dataset {} holds {} where a whole number belongs", name, value));
+    a(i) = *whole;
+  }
 }
 
 }  // namespace

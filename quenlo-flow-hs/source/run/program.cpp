@@ -18,6 +18,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "common/records.hpp"
 #include "grid/grid_file.hpp"
 #include "output/steering_file.hpp"
 #include "run/banner.hpp"
@@ -84,7 +85,12 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
 
   int year = cards.run.start_year, month = 0, day = cards.run.start_day_of_year;
   double reference_julian = 0.0;
-  COMPUTE_REFTIME(year, month, day, static_cast<int>(cards.run.start_hour), reference_julian);
+  const auto start_hour = quenlo::integer_part(cards.run.start_hour);
+  if (!start_hour)
+    quenlo::fatal_error(fmt::format("ERROR: {}: STARTING_JDATE_HOUR is no whole hour, found {}",
+                                    std::filesystem::path(cards.run.card_file).filename().string(),
+                                    cards.run.start_hour));
+  COMPUTE_REFTIME(year, month, day, *start_hour, reference_julian);
 
   model.values = MODEL_VALUES(cards, model.clock);
   GridFileInfo info;

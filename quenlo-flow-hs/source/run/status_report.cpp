@@ -41,10 +41,10 @@ void hydrodynamics(const Model& m, std::vector<std::string>& out) {
                 "WSEL Smoothing Iter    -    " + std::to_string(h.wsel_smoothing_iterations)));
   const double end = r.duration_run;
   if (end > 24.0) {
-    const auto days = static_cast<long>(std::trunc(end / 24.0));
-    const auto hours = static_cast<long>(std::trunc(end)) % 24;
-    out.push_back(at_column(fmt::format("  Run Duration    - {} days, {} hrs", days, hours), 40,
-                            "Ramp Duration   - " + f3(r.duration_ramp) + " hrs"));
+    // Whole days and hours, kept in double: a duration may be longer than any integer holds.
+    const double days = std::trunc(end / 24.0), hours = std::fmod(std::trunc(end), 24.0);
+    out.push_back(at_column(fmt::format("  Run Duration    - {:.0f} days, {:.0f} hrs", days, hours),
+                            40, "Ramp Duration   - " + f3(r.duration_ramp) + " hrs"));
   } else {
     out.push_back(at_column("  Run Duration    - " + f3(end) + " hrs", 40,
                             "Ramp Duration          -   " + f3(r.duration_ramp) + " hrs"));

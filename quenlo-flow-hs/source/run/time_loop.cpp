@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "cards/global_procedures.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/records.hpp"
 #include "flow/continuity.hpp"
 #include "flow/friction.hpp"
 #include "flow/momentum.hpp"
@@ -33,8 +35,15 @@ void PREPARE_TIME_LOOP(Model& model) {
   clock.run_end_hours = model.settings.run.duration_run;
   // The small addition keeps the last step when the duration is a whole number of steps that
   // rounding puts just below.
-  clock.nsteps = static_cast<int>(
-      std::trunc((clock.run_end_hours - clock.start_hours) * 3600.0 / clock.hydro_dt + 1.0 + 1e-6));
+  const double steps =
+      std::trunc((clock.run_end_hours - clock.start_hours) * 3600.0 / clock.hydro_dt + 1.0 + 1e-6);
+  // Steps are counted in int: a run of more (68 years of 1 s steps) is a slip in a card.
+  if (!quenlo::integer_part(steps))
+    quenlo::fatal_error(fmt::format(
+        "ERROR: {}: DURATION_RUN of {} h makes more steps of {} s than a run can count ({})",
+        std::filesystem::path(model.settings.run.card_file).filename().string(),
+        clock.run_end_hours - clock.start_hours, clock.hydro_dt, std::numeric_limits<int>::max()));
+  clock.nsteps = static_cast<int>(steps);
   clock.set_step(0);
   clock.ramp = model.settings.run.duration_ramp == 0.0 ? 1.0f : 0.0f;
 }
@@ -47,8 +56,10 @@ void update_ramp(const RunSettings& run, Clock& clock) {
 }
 
 void progress_line(const Clock& clock) {
-  const int every = static_cast<int>(300.0 / clock.hydro_dt);
-  const int hours_every = static_cast<int>(1800.0 / clock.hydro_dt);
+  // Steps so short that five minutes hold more of them than int would never print.
+  constexpr double most = std::numeric_limits<int>::max();
+  const int every = static_cast<int>(std::min(300.0 / clock.hydro_dt, most));
+  const int hours_every = static_cast<int>(std::min(1800.0 / clock.hydro_dt, most));
   if (every == 0 || hours_every == 0 || clock.step_number % every != 0) return;
   std::string line = fmt::format(" {} of {} time steps ", clock.step_number, clock.nsteps - 1);
   if (clock.step_number % hours_every == 0) {

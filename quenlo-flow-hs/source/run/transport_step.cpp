@@ -7,6 +7,7 @@
 
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/records.hpp"
 #include "output/net_dump.hpp"
 #include "transport/net_failure.hpp"
 
@@ -140,7 +141,13 @@ void from_floats(std::span<const float> v, Array<T>& a) {
 }
 
 int steps_of(float seconds, double hydro_dt) {
-  return static_cast<int>(std::lround(static_cast<double>(seconds) / hydro_dt));
+  const auto steps = quenlo::integer_part(std::round(static_cast<double>(seconds) / hydro_dt));
+  if (!steps)
+    quenlo::fatal_error(fmt::format(
+        "ERROR: the hot-start PARMS record holds a time of {} s since the last transport step, "
+        "which no run writes",
+        seconds));
+  return *steps;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "common/error.hpp"
@@ -14,12 +15,18 @@ namespace flowhs {
 SedimentSchedule sediment_schedule(double sed_interval_card, double morph_interval_card,
                                    double hydro_dt) {
   SedimentSchedule s;
-  s.sed_steps = std::max(
-      1, static_cast<int>(std::floor(std::max(sed_interval_card, hydro_dt) / hydro_dt + 1e-6)));
+  if (!(hydro_dt > 0.0)) return s;  // the run is refused before its first step
+  // A run counts its steps in int, so an interval of more steps than that never comes in a run
+  // and is held as the most that int holds (a multiple of the transport step for the bed).
+  constexpr double most = std::numeric_limits<int>::max();
+  auto whole = [&](double quotient) {
+    return static_cast<int>(std::clamp(std::floor(quotient + 1e-6), 1.0, most));
+  };
+  s.sed_steps = whole(std::max(sed_interval_card, hydro_dt) / hydro_dt);
   s.sed_interval = s.sed_steps * hydro_dt;
-  const int updates =
-      static_cast<int>(std::floor(std::max(morph_interval_card, hydro_dt) / s.sed_interval + 1e-6));
-  s.morph_steps = std::max(1, updates) * s.sed_steps;
+  const int updates = std::min(whole(std::max(morph_interval_card, hydro_dt) / s.sed_interval),
+                               std::numeric_limits<int>::max() / s.sed_steps);
+  s.morph_steps = updates * s.sed_steps;
   s.morph_interval = s.morph_steps * hydro_dt;
   return s;
 }

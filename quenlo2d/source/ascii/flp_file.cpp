@@ -17,7 +17,7 @@ constexpr double kSecondsPerHour = 3600.0;
 
 // The date of record 1, in the form the card route gives it after its conversion.
 void set_start_date(quenlo::Record& r, StartDate& date) {
-  date.start_year = r.integer();
+  date.start_year = r.integer_in(0, 9999);  // a four-digit year, which the day count holds
   const int month_read = r.integer_in(0, 12);
   const int day_read = r.integer_in(0, 31);
   date.start_hour = r.integer_in(0, 24);

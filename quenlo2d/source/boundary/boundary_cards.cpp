@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "common/error.hpp"
 #include "common/log.hpp"
 
@@ -189,6 +191,9 @@ void resolve_gate_schedule(BoundaryCards& b) {
       const double end = v[static_cast<std::size_t>(g)];
       if (end != std::floor(end) || end < previous)
         fail("needs window ends that are whole numbers and do not decrease");
+      // Each window needs two values, so no more windows than values can be given.
+      if (end > static_cast<double>(v.size()))
+        fail(fmt::format("needs a start and a duration for each of the {} windows", end));
       ends[static_cast<std::size_t>(g)] = static_cast<int>(end);
       previous = static_cast<int>(end);
     }

@@ -205,6 +205,29 @@ void TRIANGLE_WEIGHTS(const double (&x)[3], const double (&y)[3], double xi, dou
 
 namespace {
 
+// The bucket of a scaled coordinate, clamped before the conversion so that a point far off the
+// domain still has one.
+int bucket_of(float scaled, int count) {
+  return scaled > 0.0f ? static_cast<int>(std::min(scaled, static_cast<float>(count - 1))) : 0;
+}
+
+// A bucket side that gives at most a few buckets a cell: cells spread far beyond their own size
+// (a grid that is mostly gaps) get larger buckets, and the count of buckets an int.
+float bucket_side(float size, float x0, float x1, float y0, float y1, std::size_t cells) {
+  const double most = 4.0 * static_cast<double>(cells) + 16.0;
+  const double width = static_cast<double>(x1) - static_cast<double>(x0);
+  const double height = static_cast<double>(y1) - static_cast<double>(y0);
+  double side = size;
+  while ((width / side + 1.0) * (height / side + 1.0) > most) side *= 2.0;
+  return static_cast<float>(side);
+}
+
+int buckets_across(float low, float high, float side) {
+  return static_cast<int>((static_cast<double>(high) - static_cast<double>(low)) /
+                          static_cast<double>(side)) +
+         1;
+}
+
 // Buckets of flow-cell numbers over the flow domain, each number filed under every bucket that
 // its box touches and kept in ascending order, so that "the lowest number that passes" is the
 // first in a bucket that passes.
@@ -220,8 +243,10 @@ class CellBuckets {
       y1 = std::max(y1, grid.cell_y(c) + grid.cell_dy(c));
     }
     if (grid.num_active_cells == 0) x0_ = y0_ = x1 = y1 = 0.0f;
-    nx_ = std::max(1, static_cast<int>((x1 - x0_) / size_) + 1);
-    ny_ = std::max(1, static_cast<int>((y1 - y0_) / size_) + 1);
+    size_ = bucket_side(size_, x0_, x1, y0_, y1,
+                        static_cast<std::size_t>(std::max(grid.num_active_cells, 0)));
+    nx_ = std::max(1, buckets_across(x0_, x1, size_));
+    ny_ = std::max(1, buckets_across(y0_, y1, size_));
     cells_.resize(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_));
   }
   void add(int cell, float xa, float xb, float ya, float yb) {
@@ -238,12 +263,8 @@ class CellBuckets {
   }
 
  private:
-  int column(float x) const {
-    return std::clamp(static_cast<int>(std::floor((x - x0_) / size_)), 0, nx_ - 1);
-  }
-  int row(float y) const {
-    return std::clamp(static_cast<int>(std::floor((y - y0_) / size_)), 0, ny_ - 1);
-  }
+  int column(float x) const { return bucket_of((x - x0_) / size_, nx_); }
+  int row(float y) const { return bucket_of((y - y0_) / size_, ny_); }
   std::size_t index(int i, int j) const {
     return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx_) +
            static_cast<std::size_t>(i);
@@ -267,8 +288,9 @@ class NearestBoundary {
       x1 = std::max(x1, grid.cell_x(c));
       y1 = std::max(y1, grid.cell_y(c));
     }
-    nx_ = std::max(1, static_cast<int>((x1 - x0_) / size_) + 1);
-    ny_ = std::max(1, static_cast<int>((y1 - y0_) / size_) + 1);
+    size_ = bucket_side(size_, x0_, x1, y0_, y1, cells.size());
+    nx_ = std::max(1, buckets_across(x0_, x1, size_));
+    ny_ = std::max(1, buckets_across(y0_, y1, size_));
     buckets_.resize(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_));
     for (std::size_t r = 0; r < cells.size(); ++r) {
       const int c = cells[r];
@@ -311,12 +333,8 @@ class NearestBoundary {
   }
 
  private:
-  int column(float x) const {
-    return std::clamp(static_cast<int>(std::floor((x - x0_) / size_)), 0, nx_ - 1);
-  }
-  int row(float y) const {
-    return std::clamp(static_cast<int>(std::floor((y - y0_) / size_)), 0, ny_ - 1);
-  }
+  int column(float x) const { return bucket_of((x - x0_) / size_, nx_); }
+  int row(float y) const { return bucket_of((y - y0_) / size_, ny_); }
   std::size_t index(int i, int j) const {
     return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx_) +
            static_cast<std::size_t>(i);

@@ -1,6 +1,7 @@
 #include "output/output_cards.hpp"
 
 #include <string_view>
+#include <utility>
 
 #include "common/log.hpp"
 
@@ -150,7 +151,12 @@ void READ_TIMES_LIST(Card& card, int n, OutputSettings& s) {
     t.increment = card.real();
     intervals.push_back(t);
   }
-  s.schedule.lists[static_cast<std::size_t>(n - 1)] = expand_time_list(intervals);
+  auto times = expand_time_list(intervals);
+  if (!times) {
+    card.fail(card.keyword() + " gives more than " + std::to_string(max_list_times) +
+              " output times");
+  }
+  s.schedule.lists[static_cast<std::size_t>(n - 1)] = std::move(*times);
 }
 
 void OBS_CELLS_READ(Card& card, int g, OutputSettings& s) {

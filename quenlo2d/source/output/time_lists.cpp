@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <queue>
 
 namespace quenlo2d {
 
-std::vector<double> expand_time_list(const std::vector<TimeInterval>& intervals) {
+std::optional<std::vector<double>> expand_time_list(const std::vector<TimeInterval>& intervals) {
   // Rounding must not drop the end of an interval: 2.4 h in steps of 0.1 h is 25 times.
   constexpr double quotient_margin = 1e-6;
   constexpr double duplicate = static_cast<double>(0.001f);  // h
@@ -18,27 +19,37 @@ std::vector<double> expand_time_list(const std::vector<TimeInterval>& intervals)
   for (const TimeInterval& i : intervals) {
     long count = 1;
     if (i.increment > 0.0 && i.end >= i.start) {
-      count = static_cast<long>((i.end - i.start) / i.increment + quotient_margin) + 1;
+      // Counted in doubles first: a huge quotient (or an infinite one) has no integer.
+      const double times = std::floor((i.end - i.start) / i.increment + quotient_margin) + 1.0;
+      if (!(times <= static_cast<double>(max_list_times - total))) return std::nullopt;
+      count = static_cast<long>(times);
     }
+    if (total + count > max_list_times) return std::nullopt;
     cursors.push_back({i.start, i.increment, count, 0});
     total += count;
   }
+  // Each interval is ascending, so the merge takes the smallest head of the intervals left; on
+  // equal times the later interval goes first.
+  auto head = [&](std::size_t c) {
+    return cursors[c].start + static_cast<double>(cursors[c].next) * cursors[c].increment;
+  };
+  auto after = [&](std::size_t a, std::size_t b) {
+    const double ta = head(a), tb = head(b);
+    return ta > tb || (ta == tb && a < b);
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(after)> heads(after);
+  for (std::size_t c = 0; c < cursors.size(); ++c) heads.push(c);
   std::vector<double> result;
   double last = -1.0;
-  for (long n = 0; n < total; ++n) {
-    std::size_t best = 0;
-    double smallest = std::numeric_limits<double>::infinity();
-    for (std::size_t c = 0; c < cursors.size(); ++c) {
-      if (cursors[c].next >= cursors[c].count) continue;
-      const double t =
-          cursors[c].start + static_cast<double>(cursors[c].next) * cursors[c].increment;
-      if (t <= smallest) smallest = t, best = c;  // on equal times the later interval
-    }
+  while (!heads.empty()) {
+    const std::size_t best = heads.top();
+    heads.pop();
+    const double smallest = head(best);
     if (std::fabs(smallest - last) > duplicate) {
       result.push_back(smallest);
       last = smallest;
     }
-    ++cursors[best].next;
+    if (++cursors[best].next < cursors[best].count) heads.push(best);
   }
   return result;
 }

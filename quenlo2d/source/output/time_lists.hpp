@@ -3,6 +3,7 @@
 // their datasets at the times of one list each.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,17 @@ struct TimeInterval {
   double start = 0.0, end = 0.0, increment = 0.0;
 };
 
+// The most times that one list may give. Each time of a list writes a record of every cell, so
+// ten million is far more than any run writes (a record a minute for nineteen years), while the
+// list and the copies that the output groups take of it still fit in memory (80 MB each); a
+// count above it is a slip in the card, such as an increment in seconds where hours are meant.
+inline constexpr long max_list_times = 10'000'000;
+
 // The times of several intervals merged in ascending order, each time start + k·increment;
 // a time within 0.001 h of the last kept one is dropped. An interval without a positive
-// increment, or one that ends before it starts, gives its start alone.
-std::vector<double> expand_time_list(const std::vector<TimeInterval>& intervals);
+// increment, or one that ends before it starts, gives its start alone. Nothing when the
+// intervals give more than `max_list_times` times.
+std::optional<std::vector<double>> expand_time_list(const std::vector<TimeInterval>& intervals);
 
 // The output groups in their fixed order.
 enum class OutputGroupId {

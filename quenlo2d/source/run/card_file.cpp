@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
+#include "common/records.hpp"
 #include "run/card_chain.hpp"
 #include "run/hydro_cards.hpp"
 
@@ -39,6 +44,17 @@ void derive_run_quantities(Model& model) {
     quenlo::fatal_error("ERROR: " + model.files.card_file +
                         ": HYDRO_TIMESTEP must be positive, found " +
                         std::to_string(clock.dt_base));
+  }
+  // The run and its ramp are counted in steps of int: more than that many (68 years of 1 s
+  // steps) is a slip in a card, and the count would have no value.
+  for (const auto& [hours, card] :
+       {std::pair{clock.duration_run, "DURATION_RUN"},
+        std::pair{std::max(clock.ramp_duration, clock.dt_base / 3600.0), "DURATION_RAMP"}}) {
+    if (!quenlo::integer_part(hours * 3600.0 / clock.dt_base)) {
+      quenlo::fatal_error(fmt::format(
+          "ERROR: {}: {} of {} h makes more steps of {} s than a run can count ({})",
+          model.files.card_file, card, hours, clock.dt_base, std::numeric_limits<int>::max()));
+    }
   }
   hydro.total_steps = static_cast<int>(clock.duration_run * 3600.0 / clock.dt_base);
   clock.ramp_duration = std::max(clock.ramp_duration, clock.dt_base / 3600.0);

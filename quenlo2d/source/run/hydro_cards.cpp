@@ -1,6 +1,7 @@
 #include "run/hydro_cards.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -112,6 +113,11 @@ const CardEntry<Target> hydro_cards[] = {
     {"STARTING_JDATE_HOUR",
      [](Card& c, Target& t) {
        t.date.hour_as_read = c.real_float();
+       // The start is counted in whole hours from the day count's origin in an int; a billion
+       // hours (over a hundred thousand years) keeps that count within it.
+       if (!(std::fabs(t.date.hour_as_read) < 1e9f))
+         c.fail(fmt::format("STARTING_JDATE_HOUR must lie within a billion hours, found {}",
+                            t.date.hour_as_read));
        convert_start_date(t.date);
      }},
     {"DURATION_RUN",

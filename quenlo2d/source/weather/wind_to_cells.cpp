@@ -167,8 +167,12 @@ class WindCellIndex {
     return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(nj_) +
            static_cast<std::size_t>(j - 1);
   }
-  int bucket_x(double x) const { return std::clamp(static_cast<int>((x - x0_) / sx_), 0, bx_ - 1); }
-  int bucket_y(double y) const { return std::clamp(static_cast<int>((y - y0_) / sy_), 0, by_ - 1); }
+  // Clamped before the conversion: a point far off the grid has no bucket number of its own.
+  static int bucket_of(double scaled, int count) {
+    return scaled > 0.0 ? static_cast<int>(std::min(scaled, count - 1.0)) : 0;
+  }
+  int bucket_x(double x) const { return bucket_of((x - x0_) / sx_, bx_); }
+  int bucket_y(double y) const { return bucket_of((y - y0_) / sy_, by_); }
   std::vector<std::pair<int, int>>& bucket(int r, int q) {
     return buckets_[static_cast<std::size_t>(q) * static_cast<std::size_t>(bx_) +
                     static_cast<std::size_t>(r)];

@@ -62,6 +62,8 @@ int vxCalendarToJulian(bool era, int year, int month, int day, int hour, int min
 
 int vxJulianToCalendar(bool& era, int& year, int& month, int& day, int& hour, int& minute,
                        int& second, double julian) {
+  // A day number beyond some million years has no calendar date in int fields.
+  if (!(std::fabs(julian) < 1e9)) return -1;
   const double z = std::floor(julian + 0.5);
   const double f = julian + 0.5 - z;
   hour = static_cast<int>(std::floor(24 * f));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -179,10 +180,12 @@ bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
   if (run.run_mode != 3 || run.steering_cycle != 1 || run.coldstart) return true;
   // The conditions of an unbroken run up to now, counted in double so that long runs stay exact.
   const double tolerance = 0.001;  // s
-  const int n =
-      run.steering_interval > 0.0f
-          ? static_cast<int>((run.time + tolerance) / static_cast<double>(run.steering_interval))
-          : 0;
+  // More than int holds is more than any spectrum file holds: the skip then runs out of them.
+  const int n = run.steering_interval > 0.0f
+                    ? static_cast<int>(std::clamp(
+                          (run.time + tolerance) / static_cast<double>(run.steering_interval), 0.0,
+                          static_cast<double>(std::numeric_limits<int>::max())))
+                    : 0;
   say(run, "");
   say(run, fmt::format("Skipping {} spectra", n));
   if (n <= 0) return true;

@@ -66,9 +66,9 @@ void seed_empty_spectrum(Bins& b) {
   const SpectralGrid& s = b.s;
   int bin = (s.fast_mode_kind == 2 ? s.wave_nd_work + 1 : s.wave_nd + 1) / 2;
   if (b.m.wind_speed >= 0.1f)
-    bin = std::clamp(
-        static_cast<int>((b.m.wind_direction * degrees_to_radians + wave_half_pi) / b.dtheta), b.d1,
-        b.d2);
+    bin = static_cast<int>(
+        std::clamp((b.m.wind_direction * degrees_to_radians + wave_half_pi) / b.dtheta,
+                   static_cast<float>(b.d1), static_cast<float>(b.d2)));
   b.S(b.n, bin) = 1e-4f;
   b.c.peak_frequency = b.f(b.n);
 }
@@ -338,8 +338,11 @@ void NORMALIZE_SPECTRUM(const WaveRunContext& run, WaveModel& model) {
 }
 
 void shift_bins(int d1, int d2, float offset, Array<float>& row, Array<float>& work) {
-  const int q = static_cast<int>(offset);
-  const float t = offset - static_cast<float>(q);
+  // Bounded before the conversion: a shift of a million bins moves everything to an end bin as
+  // any larger one does, and floats that large have no fraction.
+  const float bounded = std::clamp(offset, -1e6f, 1e6f);
+  const int q = static_cast<int>(bounded);
+  const float t = bounded - static_cast<float>(q);
   if (q != 0) {
     work.fill(0.0f);
     for (int d = d1; d <= d2; ++d) work(std::clamp(d + q, d1, d2)) += row(d);

@@ -198,7 +198,7 @@ void WRITE_POINT_TABLE(WaveModel& model) {
   const Array2<float>& H = model.results.wave_height;
   const Array2<float>& T = model.core.wave_period;
   const Array2<float>& D = model.core.wave_direction;
-  out.line(field_integer(static_cast<long long>(model.condition.wave_condition_id), 8));
+  out.line(field_integer(condition_number(model.condition.wave_condition_id), 8));
   for (int m = 1; m <= npx; ++m)
     for (int k = 1; k <= npy; ++k) {
       const double X = x0 + (m - 0.5) * ds, Y = y0 + (k - 0.5) * ds;
@@ -262,6 +262,11 @@ float mean_flux_index(const WaveModel& model, const OutputPoint& cell, int iw, i
     ++count;
   }
   return count > 0 ? static_cast<float>(sum / count) : 0.0f;
+}
+
+long long condition_number(double id) {
+  constexpr double bound = 9.2e18;  // just inside the range of long long
+  return static_cast<long long>(std::clamp(std::trunc(id), -bound, bound));
 }
 
 }  // namespace quenlo::wave

@@ -17,4 +17,8 @@ void WRITE_POINT_TABLE(WaveModel& model);
 // the cell and up to 14 cells seaward of it; 0 off the run-up and mound cells without currents.
 float mean_flux_index(const WaveModel& model, const OutputPoint& cell, int iw, int jw);
 
+// The condition index as the whole number that the text outputs print; one beyond what a long
+// long holds is printed as its bound.
+long long condition_number(double id);
+
 }  // namespace quenlo::wave

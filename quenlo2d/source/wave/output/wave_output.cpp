@@ -215,13 +215,12 @@ void WRITE_WAVE_OUTPUT(WaveModel& model) {
       int iw = 0, jw = 0;
       map.to_work(p.i, p.j, iw, jw);
       OutputFile& obs = *model.open.obs_spectra;
-      obs.line(field_integer(static_cast<long long>(model.condition.wave_condition_id), 10) +
+      obs.line(field_integer(condition_number(model.condition.wave_condition_id), 10) +
                field_integer(p.i, 5) + field_integer(p.j, 5) +
                field_integer(90LL * model.grid.wave_imod, 5) +
                field_fixed(model.results.wave_height(iw, jw), 8, 3));
       write_spectrum_rows(obs, model, k + 1);
-      std::string line =
-          field_integer(static_cast<long long>(model.condition.wave_condition_id), 10);
+      std::string line = field_integer(condition_number(model.condition.wave_condition_id), 10);
       line += " " + field_integer(p.i, 4) + " " + field_integer(p.j, 4);
       line += field_fixed(model.results.wave_height(iw, jw), 7, 3) +
               field_fixed(core.wave_period(iw, jw), 6, 2) +
@@ -255,7 +254,7 @@ void WRITE_WAVE_OUTPUT(WaveModel& model) {
           static_cast<double>(model.grid.wave_y0) + yc * std::cos(a) + xc * std::sin(a);
       const float T = core.wave_period(iw, jw);
       const std::string head =
-          field_integer(static_cast<long long>(model.condition.wave_condition_id), 10) +
+          field_integer(condition_number(model.condition.wave_condition_id), 10) +
           field_fixed(model.march.wind_speed, 8, 2) +
           field_fixed(model.march.wind_direction / degrees_to_radians, 8, 2) +
           field_fixed(T > 0.0f ? 1.0f / T : 0.0f, 8, 4) +
