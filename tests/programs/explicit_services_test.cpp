@@ -45,7 +45,8 @@ TEST(ExplicitServices, DiagnosticFileStartsAfreshWithTheBanner) {
 // cards and half-hourly statistics over the second hour.
 TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
   ScratchFolder folder;
-  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/explicit";
+  // The source path, as a shared compiler cache may give __FILE__ relative to another folder.
+  const auto example = std::filesystem::path(QUENLO_EXAMPLES_DIR) / "explicit";
   for (const char* name : {"channel_grid.h5", "channel_mp.h5"})
     std::filesystem::copy_file(example / name, folder / name);
   std::ifstream in(example / "channel.qlcards");
