@@ -296,15 +296,18 @@ void advance_faces(const Cells& cells, const MomentumOptions& options,
                    const CellInputs& c, const Axis& ax, const Axis& ay, float dry,
                    FlowState& flow) {
   const CellSpan qxn(flow.qxn), qyn(flow.qyn);
-  for_each_active_cell(
-      cells, [ =, &c, &ax, &ay, &options, &
-               friction ](int i, const auto& nb) __attribute__((always_inline)) {
-        // In a structured row every face is worked out, and its flag only chooses.
-        constexpr bool row = std::is_same_v<std::decay_t<decltype(nb)>, RowNeighbours>;
-        qxn(i) = new_face_discharge<terms, true, row>(c, ax, options, friction, nb, dry, i, qxn(i));
-        qyn(i) =
-            new_face_discharge<terms, false, row>(c, ay, options, friction, nb, dry, i, qyn(i));
-      });
+  const auto both_faces = [ =, &c, &ax, &ay, &options, &friction ](int i, const auto& nb)
+      __attribute__((always_inline)) {
+    // In a structured row every face is worked out, and its flag only chooses.
+    constexpr bool row = std::is_same_v<std::decay_t<decltype(nb)>, RowNeighbours>;
+    qxn(i) = new_face_discharge<terms, true, row>(c, ax, options, friction, nb, dry, i, qxn(i));
+    qyn(i) = new_face_discharge<terms, false, row>(c, ay, options, friction, nb, dry, i, qyn(i));
+  };
+  // Vegetation is rare enough not to be worth a vectorised copy of the loop.
+  if constexpr (terms.vegetation)
+    for_each_active_cell_by_table(cells, both_faces);
+  else
+    for_each_active_cell(cells, both_faces);
   if (!structures.on) return;
   const TableNeighbours nb(cells);
   for (int k = 1; k <= structures.u_faces.size(); ++k) {

@@ -84,4 +84,12 @@ void for_each_active_cell(const Cells& cells, const Kernel& kernel) {
       });
 }
 
+// The same, with the neighbour table for every cell.
+template <class Kernel>
+void for_each_active_cell_by_table(const Cells& cells, const Kernel& kernel) {
+  const TableNeighbours neighbours(cells);
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(cells.ncells))
+  for (int i = 1; i <= cells.ncells; ++i) kernel(i, neighbours);
+}
+
 }  // namespace flowhs
