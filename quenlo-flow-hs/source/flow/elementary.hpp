@@ -6,6 +6,7 @@
 // library's own single-precision functions.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -20,6 +21,14 @@ inline constexpr double integer_shift = 0x1.8p52;         // adding it rounds to
 // A small whole number held in the low bits of a double of 2⁵², as a double.
 inline double small_integer(std::uint64_t k) {
   return std::bit_cast<double>(k | 0x4330000000000000ULL) - 0x1p52;
+}
+
+// c₀ + c₁x + c₂x² + … by Horner's rule, from the highest power down.
+template <std::size_t n>
+double polynomial(double x, const double (&c)[n]) {
+  double p = c[n - 1];
+  for (std::size_t k = n - 1; k-- > 0;) p = p * x + c[k];
+  return p;
 }
 
 }  // namespace elementary_detail
@@ -43,19 +52,9 @@ inline double exp_of(double t) {
   const auto k_bits = std::bit_cast<std::uint64_t>(shifted);
   const double k = shifted - integer_shift;
   const double r = (t - k * ln2_high) - k * ln2_low;
-  double p = 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  p = p * r + 1.0;
+  const double p = polynomial(
+      r, {1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0,
+          1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0});
   // 2^k from the low bits of the shifted value, which hold k in two's complement.
   const double scale = std::bit_cast<double>((k_bits + 1023) << 52);
   return p * scale;
@@ -71,15 +70,8 @@ inline double log_of(double x) {
   const double m = std::bit_cast<double>(bits - ((biased - 1023) << 52));
   const double e = small_integer(biased) - 1023.0;
   const double s = (m - 1.0) / (m + 1.0);
-  const double s2 = s * s;
-  double p = 1.0 / 15.0;
-  p = p * s2 + 1.0 / 13.0;
-  p = p * s2 + 1.0 / 11.0;
-  p = p * s2 + 1.0 / 9.0;
-  p = p * s2 + 1.0 / 7.0;
-  p = p * s2 + 1.0 / 5.0;
-  p = p * s2 + 1.0 / 3.0;
-  p = p * s2 + 1.0;
+  const double p = polynomial(
+      s * s, {1.0, 1.0 / 3.0, 1.0 / 5.0, 1.0 / 7.0, 1.0 / 9.0, 1.0 / 11.0, 1.0 / 13.0, 1.0 / 15.0});
   return (e * ln2_high + 2.0 * s * p) + e * ln2_low;
 }
 
