@@ -59,14 +59,18 @@ void over_active_cells(const Cells& cells, TableKernel table, RowKernel row) {
   }
 }
 
-// The loop of one structured row. It is compiled twice, for the x86-64 base and for AVX2, and
-// the program takes the one the processor can run; both give the same bits. The loop works on
-// its own copy of the kernel, which no store of the loop can alter, so that the compiler keeps
-// the kernel's views in registers.
+// The loop of one structured row. GCC compiles it twice, for the x86-64 base and for AVX2, and
+// the program takes the one the processor can run; both give the same bits (Clang cannot yet
+// clone a template so, and builds the base alone). The loop works on its own copy of the
+// kernel, which no store of the loop can alter, so that the compiler keeps the kernel's views
+// in registers.
 template <class Kernel>
-[[gnu::target_clones("avx2", "default"), gnu::noinline]] void run_row(const Kernel& kernel,
-                                                                      int first, int last,
-                                                                      RowNeighbours nb) {
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void run_row(const Kernel& kernel, int first, int last, RowNeighbours nb) {
   const Kernel own = kernel;
 #pragma omp simd
   for (int i = first; i <= last; ++i) own(i, nb);
