@@ -46,10 +46,9 @@ inline void wait_asleep_by_default(char** argv) {
 // (1000 rounds of the processor's pause, some 30 µs) before it sleeps. A step of the explicit
 // program is five parallel loops of a millisecond or less, with mostly under 30 µs of serial
 // work between them. A thread that slept at once would sleep and be woken at every loop, and
-// how long a wake-up takes varies from run to run (on a virtual machine it hangs on how the
-// host polls its idle processors), and so did the run's time. Spinning through these gaps keeps
-// the threads awake and on their cores; a spin this short wastes little when other processes
-// hold the cores.
+// how long a wake-up takes varies (on a virtual machine it hangs on how the host polls its idle
+// processors). Spinning through these gaps keeps the threads awake and on their cores; a spin
+// this short wastes little when other processes hold the cores.
 inline void wait_briefly_by_default(char** argv) {
   detail::start_again_with(argv, "GOMP_SPINCOUNT", "1000");
 }
