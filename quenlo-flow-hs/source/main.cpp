@@ -6,7 +6,7 @@
 #include "run/program.hpp"
 
 int main(int argc, char** argv) {
-  quenlo::wait_asleep_by_default(argv);
+  quenlo::wait_briefly_by_default(argv);
   return quenlo::run_program(
       [&] { flowhs::RUN_EXPLICIT_PROGRAM(std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "common/error.hpp"
 
@@ -203,7 +204,39 @@ Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options) {
                          static_cast<double>(area) / ncells;
     cells.smag_coef = scale * scale;
   }
+  cells.structured_rows = FIND_STRUCTURED_ROWS(cells);
   return cells;
+}
+
+Array2<int> FIND_STRUCTURED_ROWS(const Cells& cells) {
+  // Whether cell i sits as a row cell with these steps to the rows above and below.
+  auto fits = [&cells](int i, int up, int down) {
+    const int s = cells.neighbor(i, south), w = cells.neighbor(i, west);
+    return w >= 1 && s >= 1 && w == i - 1 && cells.neighbor(i, east) == i + 1 &&
+           cells.neighbor(i, north) == i + up && s == i - down &&
+           cells.neighbor(w, north) == i - 1 + up && cells.neighbor(s, east) == s + 1 &&
+           cells.neighbor(s, west) == s - 1;
+  };
+  std::vector<std::array<int, 4>> rows;
+  int i = 1;
+  while (i <= cells.ncells) {
+    const int up = cells.neighbor(i, north) - i, down = i - cells.neighbor(i, south);
+    if (!fits(i, up, down)) {
+      ++i;
+      continue;
+    }
+    int last = i;
+    while (last < cells.ncells && fits(last + 1, up, down)) ++last;
+    if (last > i) rows.push_back({i, last, up, down});
+    i = last + 1;
+  }
+  Array2<int> table;
+  if (rows.empty()) return table;
+  table.resize(static_cast<int>(rows.size()), 4);
+  for (int r = 1; r <= table.size1(); ++r)
+    for (int k = 1; k <= 4; ++k)
+      table(r, k) = rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k - 1)];
+  return table;
 }
 
 FlowState INITIALIZE_FLOW_STATE(const Cells& cells, const GridOptions& options) {

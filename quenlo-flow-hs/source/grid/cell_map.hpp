@@ -40,6 +40,12 @@ struct GridOptions {
 // the grid size.
 Cells BUILD_CELLS(const GridArrays& grid, const GridOptions& options);
 
+// The runs of `Cells::structured_rows`, from the neighbour table: runs of two or more active
+// cells whose four neighbours, the north neighbour of the west one and the east and west
+// neighbours of the south one lie at ±1 along the run and at one fixed step to the row above
+// and one to the row below.
+Array2<int> FIND_STRUCTURED_ROWS(const Cells& cells);
+
 // The flow state at rest: levels 0 (raised to a thin film of water over high ground), all
 // discharges and coefficients 0, every cell wet. The wave friction is kept only with waves.
 FlowState INITIALIZE_FLOW_STATE(const Cells& cells, const GridOptions& options);

@@ -68,6 +68,10 @@ struct Cells {
   Array2<int> concave_corners;   // (count, 4)
   Array<int> wall_corner_cells;  // cells whose south-west corner touches a ghost
   Array2<std::uint8_t> walls;    // (ncells, 2) ghost cells beside the x and the y face, 0..4
+  // Runs of active cells in the structured part of the grid, in cell order: (count, 4) the first
+  // and the last cell, the step to the north neighbour and the step to the south neighbour.
+  // Inside a run the neighbours lie at these steps and at ±1, so its loops run at unit stride.
+  Array2<int> structured_rows;
   double smag_coef = 0.0;  // eddy-viscosity constant, (m² )² from the horizontal coefficient
 
   // Kept for the writers of solution and steering files.
