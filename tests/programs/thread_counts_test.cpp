@@ -219,4 +219,25 @@ TEST(ExplicitThreadRequest, HoldsOnASingleProcessor) {
   }
 }
 
+// Threads bound to places by the environment keep their places: on two processors a team of two
+// runs on both, not both on the first (where the runtime binds the first thread before the
+// program starts).
+TEST(ExplicitThreadRequest, BoundThreadsKeepTheirPlaces) {
+  ScratchFolder folder;
+  quenlo::testing::write_explicit_inlet(folder.path(), {.nx = kNi, .ny = kNj, .size = 100.0});
+  folder.write("case.qlcards", quenlo::testing::explicit_inlet_cards(1.2) +
+                                   "DURATION_RUN 0.02\nOPENMP_THREADS 2\n");
+  std::string output;
+  ASSERT_EQ(
+      quenlo::testing::run_command(
+          "env -u OMP_NUM_THREADS -u OMP_WAIT_POLICY OMP_PROC_BIND=spread OMP_PLACES=cores "
+          "OMP_DISPLAY_AFFINITY=TRUE OMP_AFFINITY_FORMAT='thread %n on [%A]' taskset -c 0,1 " +
+              std::string(QUENLO_FLOW_HS_PROGRAM) + " case.qlcards",
+          folder.path(), &output),
+      0)
+      << output;
+  EXPECT_NE(output.find("thread 0 on [0]"), std::string::npos) << output;
+  EXPECT_NE(output.find("thread 1 on [1]"), std::string::npos) << output;
+}
+
 }  // namespace

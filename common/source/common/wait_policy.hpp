@@ -10,7 +10,10 @@
 // The OpenMP runtime takes its wait policy from the environment that the process started with,
 // before main runs, so a program started without one starts itself once more with its own
 // setting. OMP_WAIT_POLICY or GOMP_SPINCOUNT in the environment are kept as given (set one of
-// them to run a program under a tool that does not follow a new image).
+// them to run a program under a tool that does not follow a new image). A program whose
+// environment binds threads to places (OMP_PROC_BIND, OMP_PLACES, GOMP_CPU_AFFINITY) is not
+// started again: the runtime has already bound the first thread to the first place, and a new
+// image would inherit that one place as all it may run on.
 
 #include <unistd.h>
 
@@ -23,10 +26,13 @@ namespace quenlo {
 namespace detail {
 
 // Starts the program's own image once more with `name`=`value` in its environment, unless the
-// environment names a policy already. Returns when it does, or when the program cannot start
-// itself again; the run then goes on as the runtime's default has it.
+// environment names a policy or a binding already. Returns when it does, or when the program cannot
+// start itself again; the run then goes on as the runtime's default has it.
 inline void start_again_with(char** argv, const char* name, const char* value) {
-  if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+  for (const char* chosen :
+       {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"}) {
+    if (std::getenv(chosen) != nullptr) return;
+  }
   // The image by its own path, so that the process keeps its name in the process lists.
   std::array<char, 4096> path{};
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
