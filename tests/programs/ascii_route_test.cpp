@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,16 @@ void write_tide_string(const ScratchFolder& folder, const std::vector<int>& cell
   ASSERT_GE(file.close(), 0);
 }
 
+// Runs the card model of `card_text` in `cards`, which writes its ASCII input files, and copies
+// the named ones into `ascii`.
+void export_ascii(const ScratchFolder& cards, const std::string& card_text,
+                  std::initializer_list<const char*> files, const ScratchFolder& ascii) {
+  cards.write("bay.qlcards", card_text);
+  std::string card_run;
+  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
+  for (const char* f : files) ascii.write(f, cards.read(f));
+}
+
 }  // namespace
 
 // A tidal basin 1.2 km square with an arm one cell wide running 1.2 km east from it, on a
@@ -130,18 +141,17 @@ TEST(AsciiRoute, ExportedTidalBasinKeepsItsLevels) {
   std::vector<int> mouth;
   for (int j = 1; j <= nj; ++j) mouth.push_back((j - 1) * ni + 1);
   write_tide_string(cards, mouth);
-  cards.write("bay.qlcards", quenlo::testing::grid_file_cards() +
-                                 "HYDRO_TIMESTEP 30\nDURATION_RUN 9\nDURATION_RAMP 0.3541666667\n"
-                                 "ROUGHNESS_HEIGHT_DATASET bay_grid.h5 \"Bay/Friction\"\n"
-                                 "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\n"
-                                 "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 30\n"
-                                 "TIDAL_CONSTITUENTS_END\nTIME_LIST_1 1 0 9 0.5\n"
-                                 "WSE_OUT_TIMES_LIST 1\nGLOBAL_SUPER_FILES ON\n"
-                                 "WRITE_ASCII_INPUT_FILES ON\nEND_PARAMETERS\n");
-  std::string card_run;
-  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
-  for (const char* f : {"bay.flp", "bay.geo", "bay.bnd", "bay.riv", "bay.wse"})
-    ascii.write(f, cards.read(f));
+  export_ascii(cards,
+               quenlo::testing::grid_file_cards() +
+                   "HYDRO_TIMESTEP 30\nDURATION_RUN 9\nDURATION_RAMP 0.3541666667\n"
+                   "ROUGHNESS_HEIGHT_DATASET bay_grid.h5 \"Bay/Friction\"\n"
+                   "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\n"
+                   "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 30\n"
+                   "TIDAL_CONSTITUENTS_END\nTIME_LIST_1 1 0 9 0.5\n"
+                   "WSE_OUT_TIMES_LIST 1\nGLOBAL_SUPER_FILES ON\n"
+                   "WRITE_ASCII_INPUT_FILES ON\nEND_PARAMETERS\n",
+               {"bay.flp", "bay.geo", "bay.bnd", "bay.riv", "bay.wse"}, ascii);
+  if (HasFatalFailure()) return;
   std::string ascii_run;
   ASSERT_EQ(run(ascii, "bay.flp", &ascii_run), 0) << tail(ascii_run);
 
@@ -175,15 +185,15 @@ TEST(AsciiRoute, SnapshotsOfANestedStringDriveTheLevels) {
   auto grid = quenlo::testing::uniform_grid(ni, nj, 100.0f);
   quenlo::testing::write_grid_file(cards.path() / "bay_grid.h5", grid);
   write_tide_string(cards, {1, ni + 1});
-  cards.write("bay.qlcards", quenlo::testing::grid_file_cards() +
-                                 "HYDRO_TIMESTEP 60\nDURATION_RUN 1.5\nDURATION_RAMP 0.001\n"
-                                 "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\n"
-                                 "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 0\n"
-                                 "TIDAL_CONSTITUENTS_END\nWRITE_ASCII_INPUT_FILES ON\n"
-                                 "END_PARAMETERS\n");
-  std::string card_run;
-  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
-  for (const char* f : {"bay.flp", "bay.geo", "bay.bnd", "bay.riv"}) ascii.write(f, cards.read(f));
+  export_ascii(cards,
+               quenlo::testing::grid_file_cards() +
+                   "HYDRO_TIMESTEP 60\nDURATION_RUN 1.5\nDURATION_RAMP 0.001\n"
+                   "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\n"
+                   "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 0\n"
+                   "TIDAL_CONSTITUENTS_END\nWRITE_ASCII_INPUT_FILES ON\n"
+                   "END_PARAMETERS\n",
+               {"bay.flp", "bay.geo", "bay.bnd", "bay.riv"}, ascii);
+  if (HasFatalFailure()) return;
   ascii.write("bay.wse",
               " 1\n 0\nstring 1\n 1\n 0 3\n 3600  bound, s\n 0  first snapshot, h\n"
               " 0 0 0\n 0 0 0\n 1  second snapshot, h\n 0.4 0 0\n 0.4 0 0\n");
@@ -233,15 +243,15 @@ TEST(AsciiRoute, GravityOfTheFlpFileSetsTheNormalDepth) {
       cards.path() / "bay_mp.h5",
       {{"River", {1, 21, 41}, {0.0f, 100.0f}, "Flow", {100.0f, 100.0f}},
        {"Outlet", {20, 40, 60}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
-  cards.write("bay.qlcards", quenlo::testing::grid_file_cards() +
-                                 "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\n"
-                                 "BOTTOM_FRICTION_COEF_CONSTANT C 0.0025\n"
-                                 "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\n"
-                                 "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
-                                 "WRITE_ASCII_INPUT_FILES ON\nEND_PARAMETERS\n");
-  std::string card_run;
-  ASSERT_EQ(run(cards, "bay.qlcards", &card_run), 0) << tail(card_run);
-  for (const char* f : {"bay.geo", "bay.bnd", "bay.riv", "bay.wse"}) ascii.write(f, cards.read(f));
+  export_ascii(cards,
+               quenlo::testing::grid_file_cards() +
+                   "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\n"
+                   "BOTTOM_FRICTION_COEF_CONSTANT C 0.0025\n"
+                   "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\n"
+                   "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
+                   "WRITE_ASCII_INPUT_FILES ON\nEND_PARAMETERS\n",
+               {"bay.geo", "bay.bnd", "bay.riv", "bay.wse"}, ascii);
+  if (HasFatalFailure()) return;
   ascii.write("bay.flp",
               "2021,3,15,6     !start\n0    !cold start\n4    !turbulence model\n"
               "0.0667,0.2     !eddy-viscosity coefficients\n20   !iterations\n"
