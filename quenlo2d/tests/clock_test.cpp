@@ -75,5 +75,33 @@ TEST(Clock, HalvingBelowOneOver128IsDivergent) {
 
 TEST(Clock, ZeroRampGivesFullForcing) { EXPECT_EQ(cosine_ramp(0.5, 0.0), 1.0f); }
 
+// A step that converges, by the relative or by the absolute test, is told from one accepted
+// because the iteration limit ran out, also at the last iteration; the first two iterations
+// only set the reference residual.
+TEST(Clock, ConvergenceIsToldFromTheEndOfTheIterations) {
+  const IterationLimits limits{.max_iterations = 5, .adaptive_timestep = false};
+  const struct {
+    int k;
+    float residuals[3];
+    float rcrit00;
+    IterationVerdict verdict;
+  } cases[] = {
+      {3, {1e-7f, 1e-7f, 1e-7f}, 1e-2f, IterationVerdict::converged},      // relative
+      {5, {1e-10f, 5e-8f, 5e-8f}, 1e-7f, IterationVerdict::converged},     // absolute, last
+      {5, {1e-5f, 1e-4f, 1e-4f}, 1e-3f, IterationVerdict::limit_reached},  // neither, last
+      {4, {1e-5f, 1e-4f, 1e-4f}, 1e-3f, IterationVerdict::continue_iterating},
+      {5, {2e-3f, 1e-4f, 1e-4f}, 1e-3f, IterationVerdict::reduce},  // far off at the last
+      {2, {1e-10f, 1e-10f, 1e-10f}, 1.0f, IterationVerdict::continue_iterating},
+  };
+  for (const auto& c : cases) {
+    float rcrit00 = c.rcrit00;
+    EXPECT_EQ(iteration_verdict(c.k, c.residuals, rcrit00, limits, nullptr), c.verdict) << c.k;
+  }
+  float rcrit00 = 1.0f;
+  const float residuals[3] = {1e-3f, 1e-3f, 1e-3f};
+  EXPECT_EQ(iteration_verdict(2, residuals, rcrit00, {.max_iterations = 2}, nullptr),
+            IterationVerdict::limit_reached);
+}
+
 }  // namespace
 }  // namespace quenlo2d

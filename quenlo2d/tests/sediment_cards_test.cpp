@@ -13,6 +13,7 @@ namespace {
 struct CardDeck {
   SedimentSettings sed;
   std::string grid_file = "bay_grid.h5";
+  std::string case_path;
   CardDeck() { SED_DEFAULTS(sed); }
   // Offers each line as one card; true when every card was a sediment card.
   bool read(const std::vector<std::string>& lines) {
@@ -20,7 +21,7 @@ struct CardDeck {
     int number = 0;
     for (const std::string& line : lines) {
       Card card(quenlo::Record(quenlo::split_fields(line), {"bay.qlcards", ++number}), nullptr);
-      SedCardTarget target{sed, grid_file};
+      SedCardTarget target{sed, grid_file, case_path};
       all = SED_CARDS(card, target) && all;
     }
     return all;
@@ -34,6 +35,7 @@ TEST(SedimentCards, DefaultsLeaveTransportOffWithTheDefaultModel) {
   EXPECT_EQ(d.sed.sed_formula, SedFormula::lund_varnok);
   EXPECT_EQ(d.sed.tlcf_method, TotalLoadCorrection::exponential);
   EXPECT_TRUE(d.sed.single_size_bed && d.sed.bedslope_on && d.sed.morph_during_ramp);
+  EXPECT_EQ(d.sed.adapt_depth_factor_bed, 10.0f);
   d.sed.tracer_on = true;
   d.sed.inflow_rate = 3.0f;
   SED_DEFAULTS(d.sed);

@@ -54,11 +54,15 @@ TEST(AsciiRoute, ExportedModelRunsFromItsFlpFile) {
                           "origin and angle"),
             std::string::npos)
       << card_run;
+  // The ramp card falls just short of two 30 s steps; the file can keep one.
+  EXPECT_NE(card_run.find(", a ramp that is not a whole number of steps"), std::string::npos)
+      << card_run;
   const std::string geo = folder.read("bay.geo");
   EXPECT_NE(geo.find("0.0025"), std::string::npos);
   EXPECT_NE(geo.find("330.0000"), std::string::npos);
   const std::string flp = folder.read("bay.flp");
   EXPECT_NE(flp.find("0.75,0.75,0.6"), std::string::npos);
+  EXPECT_NE(flp.find("  1           !nramp"), std::string::npos) << flp;
   // No iteration card: the solver's default count, not 0.
   EXPECT_NE(flp.find("  15          !maxit"), std::string::npos) << flp;
   EXPECT_EQ(folder.read("bay.riv"), " 0\n 0\n");

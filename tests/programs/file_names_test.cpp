@@ -85,9 +85,9 @@ std::vector<std::vector<float>> solution_of(const fs::path& file,
 
 // Runs each row with its names written with "\" and with "/": both runs take their files and
 // write the same results, bit for bit.
-template <typename Row, std::size_t n, typename Run>
-void expect_either_separator(const Row (&rows)[n], Run run) {
-  for (const Row& row : rows) {
+template <typename Rows, typename Run>
+void expect_either_separator(const Rows& rows, Run run) {
+  for (const auto& row : rows) {
     std::string failure;
     const auto back = run(row, true, failure);
     EXPECT_TRUE(failure.empty()) << row.cards << failure;
@@ -148,6 +148,7 @@ void write_bay_east(const fs::path& root) {
                                                   {"Cells/Hard", 3.0f},
                                                   {"Cells/Length", 50.0f},
                                                   {"Cells/Tracer", 0.5f},
+                                                  {"Cells/D35", 0.15f},
                                                   {"Cells/D90", 0.4f},
                                                   {"Cells/D50", 0.2f},
                                                   {"Cells/Salinity", 20.0f},
@@ -155,17 +156,20 @@ void write_bay_east(const fs::path& root) {
                                                   {"Cells/WavePeriod", 6.0f},
                                                   {"Cells/WaveDirection", 0.0f},
                                                   {"Cells/WaveDissipation", 0.0f}})
-    // Some cards read their dataset from the grid file whatever file they name.
-    for (const fs::path& file : {root / kInputs / "extra.h5", root / kCase / "bay.east_grid.h5"})
+    // Some cards read their dataset from the grid file whatever file they name; "extra.h5"
+    // lies both in the inputs' folder and beside the card file.
+    for (const fs::path& file : {root / kInputs / "extra.h5", root / kCase / "extra.h5",
+                                 root / kCase / "bay.east_grid.h5"})
       append_uniform_dataset(file, path, kCells, 1, {value, value}, {0.0, 7200.0});
-  for (int layer = 1; layer <= 10; ++layer) {
-    const std::string in_layer = " (" + std::to_string(layer) + ")";
-    append_uniform_dataset(root / kInputs / "extra.h5", "Cells/Thickness" + in_layer, kCells, 1,
-                           {0.5f, 0.5f}, {0.0, 7200.0});
-    for (int k = 1; k <= 2; ++k)
-      append_uniform_dataset(root / kInputs / "extra.h5",
-                             "Cells/Fraction " + std::to_string(k) + in_layer, kCells, 1,
-                             {0.5f, 0.5f}, {0.0, 7200.0});
+  for (const fs::path& file : {root / kInputs / "extra.h5", root / kCase / "extra.h5"}) {
+    for (int layer = 1; layer <= 10; ++layer) {
+      const std::string in_layer = " (" + std::to_string(layer) + ")";
+      append_uniform_dataset(file, "Cells/Thickness" + in_layer, kCells, 1, {0.5f, 0.5f},
+                             {0.0, 7200.0});
+      for (int k = 1; k <= 2; ++k)
+        append_uniform_dataset(file, "Cells/Fraction " + std::to_string(k) + in_layer, kCells, 1,
+                               {0.5f, 0.5f}, {0.0, 7200.0});
+    }
   }
   for (const fs::path& file : {root / kInputs / "extra.h5", root / kCase / "bay.east_grid.h5"})
     append_uniform_dataset(file, "Cells/WaveStress", kCells, 2, {0.0f, 0.0f}, {0.0, 7200.0});
@@ -202,15 +206,44 @@ const std::string kSediment =
     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nADAPTATION_LENGTH_TOTAL 100\n"
     "MORPH_OUT_TIMES_LIST 1\n";
 
-// Runs bay.east with these cards, given by the card file's name with either separator, from
-// the folder above "my runs"; its status, and in `failure` what went wrong.
-int run_cards(const fs::path& root, const std::string& cards, bool backslashes,
-              std::string& failure) {
+// The sediment's own dataset cards, with their file written as "{file}": each reads its dataset
+// from that file. The percentiles of CUSTOM_DATASET are read by a D35_D50_D90 bed.
+const std::string kSedimentDatasets[] = {
+    "ADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
+    "ADAPTATION_LENGTH_DATASET \"{file}\" \"Cells/Length\"\n",
+    "D50_DATASET \"Cells/D50\"\nTRACER_BED_FRACTION \"{file}\" \"Cells/Tracer\"\n",
+    "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\nBED_COMPOSITION_INPUT D35_D50_D90\nD50_DATASET "
+    "\"Cells/D50\"\n"
+    "CUSTOM_DATASET \"{file}\" \"Cells/D35\"\nCUSTOM_DATASET \"{file}\" \"Cells/D90\"\n",
+    "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\nBED_COMPOSITION_INPUT HISTOGRAM\n"
+    "SEDIMENT_SIZE_CLASS_FRACTIONS 2 1 1\nBED_LAYER_THICKNESS_INPUT LAYER_DATASET\n"
+    "BED_LAYER_THICKNESS_DATASET \"{file}\" \"Cells/Thickness\"\n",
+    "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\n"
+    "BED_FRACTIONAL_COMPOSITION_DATASET \"{file}\" \"Cells/Fraction\"\n",
+};
+
+// The basin's cards with the sediment and one of its dataset cards, the file named `file`.
+std::string sediment_cards(const std::string& datasets, const std::string& file) {
+  std::string cards = datasets;
+  for (std::size_t at = cards.find("{file}"); at != std::string::npos; at = cards.find("{file}"))
+    cards.replace(at, 6, file);
+  return kSediment + "SED_OUT_TIMES_LIST 1\n" + cards;
+}
+
+// The card file of bay.east with these cards, their names written with either separator.
+void write_bay_east_cards(const fs::path& root, const std::string& cards, bool backslashes) {
   std::ofstream(root / kCase / "bay.east.qlcards", std::ios::binary | std::ios::trunc)
       << "STARTING_JDATE 05001\nHYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nDURATION_RAMP 0.002\n"
          "GRID_CELL_TYPES \"Bay/PROPERTIES/CellTypes\"\n"
          "TIME_LIST_1 1 0.1 0.1 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
       << named(cards, backslashes);
+}
+
+// Runs bay.east with these cards, given by the card file's name with either separator, from
+// the folder above "my runs"; its status, and in `failure` what went wrong.
+int run_cards(const fs::path& root, const std::string& cards, bool backslashes,
+              std::string& failure) {
+  write_bay_east_cards(root, cards, backslashes);
   const std::string card_file = named("{case}bay.east.qlcards", backslashes);
   std::string output;
   const int status =
@@ -291,31 +324,6 @@ TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
       {kBasin + kSediment + "HARDBOTTOM_DATASET \"{inputs}extra.h5\" \"Cells/Hard\"\n",
        {},
        {"Simulation/Water_Elevation", "Simulation/Depth"}},
-      {kBasin + kSediment +
-           "ADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
-           "ADAPTATION_LENGTH_DATASET \"{inputs}extra.h5\" \"Cells/Length\"\n",
-       {},
-       {"Simulation/Depth"}},
-      {kBasin + kSediment +
-           "D50_DATASET \"Cells/D50\"\n"
-           "TRACER_BED_FRACTION \"{inputs}extra.h5\" \"Cells/Tracer\"\n",
-       {},
-       {"Simulation/Depth"}},
-      {kBasin + kSediment + "CUSTOM_DATASET \"{inputs}extra.h5\" \"Cells/D90\"\n",
-       {},
-       {"Simulation/Depth"}},
-      {kBasin + kSediment +
-           "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\nBED_COMPOSITION_INPUT HISTOGRAM\n"
-           "SEDIMENT_SIZE_CLASS_FRACTIONS 2 1 1\nBED_LAYER_THICKNESS_INPUT LAYER_DATASET\n"
-           "BED_LAYER_THICKNESS_DATASET \"{inputs}extra.h5\" \"Cells/Thickness\"\n",
-       {},
-       {"Simulation/Depth"}},
-      {kBasin + kSediment +
-           "MULTIPLE_GRAIN_SIZES 2 0.15 0.3\n"
-           "BED_FRACTIONAL_COMPOSITION_DATASET \"{inputs}extra.h5\" "
-           "\"Cells/Fraction\"\n",
-       {},
-       {"Simulation/Depth"}},
       {kBasin + kSediment + "SEDIMENT_SOURCE_CELLSTRING \"{case}bay.east_mp.h5\" \"Flux\"\n",
        {},
        {"Simulation/Depth"}},
@@ -350,6 +358,55 @@ TEST(FileNames, EveryCardOfTheCoupledProgramTakesEitherSeparator) {
       {kBasin + "HOT_START_OUTPUT_FILE \"{inputs}restart.h5\"\nHOT_START_TIME 0.05\n"},
   };
   expect_either_separator(rows, run_bay_east);
+  // The sediment's dataset cards, with a file in a folder of its own and with a bare name,
+  // which lies beside the card file.
+  std::vector<Quenlo2dRow> sediment_rows;
+  for (const std::string& datasets : kSedimentDatasets)
+    for (const char* file : {"{inputs}extra.h5", "extra.h5"})
+      sediment_rows.push_back({kBasin + sediment_cards(datasets, file),
+                               {},
+                               {"Simulation/Depth", "Simulation/Concentration"}});
+  expect_either_separator(sediment_rows, run_bay_east);
+}
+
+// The sediment's dataset files named without a folder lie beside the card file: a run started
+// from the folder above the case gives the results, bit for bit, of the run started in the
+// case's folder. A file that is not there stops the run with status 1, and its name is told.
+TEST(FileNames, BareSedimentDatasetsLieBesideTheCardFile) {
+  for (const std::string& datasets : kSedimentDatasets) {
+    const std::string cards = kBasin + sediment_cards(datasets, "extra.h5");
+    const std::vector<std::string> results = {"Simulation/Depth", "Simulation/Concentration"};
+    std::vector<std::vector<float>> above, inside;
+    {
+      ScratchFolder root;
+      write_bay_east(root.path());
+      std::string failure;
+      EXPECT_EQ(run_cards(root.path(), cards, false, failure), 0) << datasets << failure;
+      EXPECT_EQ(failure, "") << datasets;
+      above = solution_of(root / kCase / "bay.east_sol.h5", results);
+    }
+    {
+      ScratchFolder root;
+      write_bay_east(root.path());
+      write_bay_east_cards(root.path(), cards, false);
+      std::string output;
+      EXPECT_EQ(
+          run_command(std::string(QUENLO2D_PROGRAM) + " bay.east.qlcards", root / kCase, &output),
+          0)
+          << datasets << output;
+      inside = solution_of(root / kCase / "bay.east_sol.h5", results);
+    }
+    EXPECT_FALSE(above.empty()) << datasets;
+    EXPECT_EQ(above, inside) << datasets;
+
+    ScratchFolder root;
+    write_bay_east(root.path());
+    std::string failure;
+    EXPECT_EQ(
+        run_cards(root.path(), kBasin + sediment_cards(datasets, "absent.h5"), false, failure), 1)
+        << datasets;
+    EXPECT_NE(failure.find("absent.h5"), std::string::npos) << datasets << failure;
+  }
 }
 
 // The older ASCII route: bay.east exported as ASCII files runs from its .flp file named with

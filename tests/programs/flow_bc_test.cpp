@@ -166,4 +166,43 @@ TEST(BoundaryStrings, TideStandsInAClosedBasin) {
   EXPECT_NEAR(0.5 * (high - low), expected, 0.02 * expected) << high << " " << low;
 }
 
+// The first 60 s step of an M2 tide at the mouth of a basin 10 m deep raises the level of the
+// mouth's cells in proportion to the ramp factor 0.5 - 0.5 cos(pi min(t, T) / T) of the step's
+// time: a ramp of no length or of one step gives the rise of the whole tide, one of a step and
+// a half three quarters of it, one of two steps a half and one of three steps a quarter.
+TEST(BoundaryStrings, TheFirstStepTakesTheCosineRampOfItsTime) {
+  const struct {
+    double ramp_seconds;
+    double factor;
+  } ramps[] = {{0.0, 1.0}, {60.0, 1.0}, {90.0, 0.75}, {120.0, 0.5}, {180.0, 0.25}};
+  std::vector<double> rise;
+  for (const auto& ramp : ramps) {
+    ScratchFolder folder;
+    auto grid = quenlo::testing::uniform_grid(10, 3, 500.0f);
+    grid.depth.assign(30, 10.0f);
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    write_params_file(folder, {{"Tide", {1, 11, 21}, {}, nullptr, {}}});
+    folder.write("bay.qlcards",
+                 quenlo::testing::grid_file_cards() +
+                     fmt::format("HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nDURATION_RAMP {:.12f}\n",
+                                 ramp.ramp_seconds / 86400.0) +
+                     "TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\nTIDAL_CORRECTIONS OFF\n"
+                     "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 0\n"
+                     "TIDAL_CONSTITUENTS_END\nTIME_LIST_1 1 0 0.05 0.0166666667\n"
+                     "WSE_OUT_TIMES_LIST 1\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0)
+        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    const Results r = read_results(folder, "Simulation/Water_Elevation", 30);
+    ASSERT_GE(r.times.size(), 2u);
+    ASSERT_NEAR(r.times[1], 1.0 / 60.0, 1e-6);
+    rise.push_back(static_cast<double>(r.at(2, 11) - r.at(1, 11)));
+  }
+  ASSERT_GT(rise[0], 0.01);
+  for (std::size_t k = 0; k < rise.size(); ++k) {
+    EXPECT_NEAR(rise[k] / rise[0], ramps[k].factor, 0.02 * ramps[k].factor)
+        << "ramp of " << ramps[k].ramp_seconds << " s";
+  }
+}
+
 }  // namespace

@@ -396,6 +396,47 @@ TEST(Restart, GradedBedFromTotalConcentrationOrMedians) {
         << "cell " << c + 1;
 }
 
+// A graded bed restarted from a start-up file that lacks a deeper layer's thickness, one of the
+// top layer's fractions and the D50 field, but holds D35 and D90: every thickness is looked for
+// before any fraction, so the thickness warning comes first; the bed is rebuilt from the three
+// fields, the missing D50 told by the reader's line alone and the set-up's medians standing.
+TEST(Restart, GradedBedLooksForItsLayersBeforeTheirFractions) {
+  ScratchFolder first, restarted;
+  sandy_basin(first);
+  std::string output;
+  first.write("bay.qlcards", graded_cards("HOT_START_TIME 1\n"));
+  ASSERT_EQ(run(first, &output), 0) << tail(output);
+  for (const char* f : {"bay_grid.h5", "bay_mp.h5"})
+    std::filesystem::copy_file(first.path() / f, restarted.path() / f);
+  const auto start = restarted.path() / "Start.h5";
+  std::filesystem::copy_file(first.path() / "Hot_Start.h5", start);
+  for (const char* d : {"Datasets/Thickness (2)", "Datasets/Fraction_2 (1)"})
+    ASSERT_TRUE(quenlo::testing::remove_dataset(start, d)) << d;
+  for (const char* d : {"D35", "D90"})
+    ASSERT_TRUE(quenlo::testing::copy_object(first.path() / "bay_sol.h5",
+                                             std::string("Simulation/") + d, start,
+                                             std::string("Datasets/") + d));
+  restarted.write("bay.qlcards", graded_cards("INITIAL_STARTUP_FILE Start.h5\n"));
+  ASSERT_EQ(run(restarted, &output), 0) << tail(output);
+  std::size_t at = 0;
+  for (const char* line :
+       {"WARNING: Unable to find initial bed layer thickness",
+        "WARNING: Unable to find initial bed layer fractions",
+        " WARNING: Invalid dataset path Datasets/D50", "  Read initial D35, D50 and D90 datasets ",
+        "  Calculating bed composition based on D35, D50, and D90 datasets"}) {
+    at = output.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "not in this order: " << line << "\n" << tail(output);
+  }
+  const std::size_t start_up = output.find("*** Reading Hot Start File ***");
+  const std::size_t end = output.find("*** Hot Start Initialization Complete ***");
+  ASSERT_LT(start_up, end);
+  const std::string reading = output.substr(start_up, end - start_up);
+  EXPECT_EQ(reading.find("D50 in the start-up file"), std::string::npos) << reading;
+  EXPECT_EQ(reading.find("Unable to find initial D50"), std::string::npos) << reading;
+  EXPECT_EQ(reading.find("WARNING: Unable to find initial bed layer thickness"),
+            reading.rfind("WARNING: Unable to find initial bed layer thickness"));
+}
+
 namespace {
 
 // The numbers of a text after the first `marker`, up to the next word; a field of asterisks (a

@@ -450,4 +450,173 @@ TEST(SedimentRun, AvalanchingFlattensAStepOnARefinedGrid) {
   EXPECT_LT(std::fabs(net), 1e-4 * moved);
 }
 
+// The status of QUENLO2D on bay.qlcards in `folder`, with what it printed in `output`.
+int status_of(const ScratchFolder& folder, std::string& output) {
+  return quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " bay.qlcards", folder.path(),
+                                      &output);
+}
+
+// The channel's card file without its grain-size card.
+void without_grain_size(const ScratchFolder& folder) {
+  std::string cards = folder.read("bay.qlcards");
+  const std::string grain = "SEDIMENT_GRAIN_SIZE 0.2\n";
+  cards.erase(cards.find(grain), grain.size());
+  folder.write("bay.qlcards", cards);
+}
+
+// Clear water with the larger of the bed-load and suspended lengths: the bed-load length of
+// DEPTH_DEPENDANT is ten depths when no factor is given, 20 m in the channel 2 m deep, above the
+// suspended length of 10 m. So the load approaches capacity as exp(-R), R the integral of dx/L
+// with L = 10 h of each cell, and the run is the run with ADAPTATION_DEPTH_FACTOR_BED 10. With
+// cells half as long as L the HLPA faces stay within 0.03 of it at the inflow (0.015 from the
+// fourth cell on); a length of 10 m would give a deficit of 0.61 in the first cell for 0.78.
+TEST(SedimentRun, DepthDependantBedLengthIsTenDepthsUnlessAFactorIsGiven) {
+  const std::string method =
+      "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 0\n"
+      "ADVECTION_SCHEME HLPA\nADAPTATION_LENGTH_TOTAL -1\nADAPTATION_METHOD_BED DEPTH_DEPENDANT\n"
+      "TIME_LIST_1 1 1 1 1\nSED_OUT_TIMES_LIST 1\nWSE_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n";
+  std::vector<float> load[2];
+  for (int run = 0; run < 2; ++run) {
+    ScratchFolder folder;
+    write_channel(folder, method + (run == 0 ? "" : "ADAPTATION_DEPTH_FACTOR_BED 10\n"));
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
+    EXPECT_NE(output.find("    Bed-load depth dependant factor:  10.00"), std::string::npos)
+        << output.substr(output.find("Sediment Transport:"), 1500);
+    const auto solution = folder.path() / "bay_sol.h5";
+    const auto c = read_records(solution, "Simulation/Concentration");
+    const auto capacity = read_records(solution, "Simulation/Capacity");
+    const auto level = read_records(solution, "Simulation/Water_Elevation");
+    const auto depth = read_records(solution, "Simulation/Depth");
+    ASSERT_EQ(c.times, (std::vector<double>{1.0}));
+    ASSERT_EQ(capacity.times, c.times);
+    ASSERT_EQ(level.times, c.times);
+    ASSERT_FALSE(depth.times.empty());
+    load[run] = c.values[0];
+    for (int row = 0; row < 3; ++row) {
+      double reach = 0.0;  // the integral of dx/L from the inflow face to the cell centre
+      for (int column = 0; column < 30; ++column) {
+        const auto cell = static_cast<std::size_t>(30 * row + column);
+        const double length = 10.0 * (double{level.values[0][cell]} + depth.values.back()[cell]);
+        ASSERT_GT(length, 10.0) << cell;
+        reach += 5.0 / length;
+        ASSERT_GT(capacity.values[0][cell], 0.0f) << cell;
+        const double deficit = 1.0 - double{c.values[0][cell]} / capacity.values[0][cell];
+        EXPECT_NEAR(deficit, std::exp(-reach), column < 3 ? 0.03 : 0.015)
+            << "row " << row << ", column " << column;
+        reach += 5.0 / length;
+      }
+    }
+  }
+  EXPECT_EQ(load[0], load[1]);
+}
+
+// The adaptation lengths and times that the chosen methods use, and the fall velocity of a
+// card, are refused at zero or below with an ERROR naming the card and its line (the channel's
+// cards end at line 14); one that no method uses passes. A negative bed-load length in use is
+// held at its floor with a WARNING.
+TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
+  const struct {
+    const char* cards;
+    int status;
+    const char* shows;  // "" for nothing of the kind
+  } cases[] = {
+      {"ADAPTATION_LENGTH_TOTAL 0\n", 1,
+       "ERROR: bay.qlcards, line 15: ADAPTATION_LENGTH_TOTAL must be above 0 m, found 0"},
+      {"ADAPTATION_LENGTH_TOTAL -5\n", 1,
+       "ERROR: bay.qlcards, line 15: ADAPTATION_LENGTH_TOTAL must be above 0 m, found -5"},
+      {"ADAPTATION_TIME_TOTAL 0\n", 1,
+       "ERROR: bay.qlcards, line 15: ADAPTATION_TIME_TOTAL must be above 0 s, found 0"},
+      {"ADAPTATION_METHOD_TOTAL CONSTANT_EROS_DEPO_LENGTH\nADAPTATION_DEPO_LENGTH_TOTAL -1\n", 1,
+       "ERROR: bay.qlcards, line 16: ADAPTATION_DEPO_LENGTH_TOTAL must be above 0 m, found -1"},
+      {"ADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\nADAPTATION_LENGTH_TOTAL -5\n"
+       "ADAPTATION_METHOD_TOTAL SPATIAL_LENGTH\n"
+       "ADAPTATION_LENGTH_DATASET bay_grid.h5 \"Bay/Depth\"\n",
+       1, "ERROR: bay.qlcards, line 16: ADAPTATION_LENGTH_TOTAL must be above 0 m, found -5"},
+      {"SEDIMENT_FALL_VELOCITY 0\n", 1,
+       "ERROR: bay.qlcards, line 15: SEDIMENT_FALL_VELOCITY must be above 0 m/s, found 0"},
+      {"MULTIPLE_GRAIN_SIZES 2 0.2 0.4\nSEDIMENT_FALL_VELOCITIES 2 0.02 -0.01\n", 1,
+       "ERROR: bay.qlcards, line 16: SEDIMENT_FALL_VELOCITIES must be above 0 m/s, found -0.01"},
+      {"ADAPTATION_LENGTH_TOTAL 0\nADAPTATION_TIME_TOTAL 3\n", 0, ""},
+      {"ADAPTATION_LENGTH_TOTAL -1\nADAPTATION_LENGTH_BED -5\n", 0,
+       "WARNING: bay.qlcards, line 16: ADAPTATION_LENGTH_BED -5 is negative; the bed-load length "
+       "is held at 0.1 m"},
+      {"ADAPTATION_LENGTH_TOTAL -1\nADAPTATION_METHOD_BED DEPTH_DEPENDANT\n"
+       "ADAPTATION_LENGTH_BED -5\n",
+       0, ""},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_channel(folder, c.cards);
+    std::string output;
+    EXPECT_EQ(status_of(folder, output), c.status) << c.cards << output.substr(0, 3000);
+    if (*c.shows != '\0') {
+      EXPECT_NE(output.find(c.shows), std::string::npos) << c.cards << output.substr(0, 3000);
+    } else {
+      EXPECT_EQ(output.find("ERROR"), std::string::npos) << c.cards;
+      EXPECT_EQ(output.find("ADAPTATION_LENGTH_BED"), std::string::npos) << c.cards;
+    }
+  }
+}
+
+// Where the set-up's refusals and warnings are written: a missing D50 dataset closes with the
+// advice and the prompt, then waits (a run without input goes on at once) and stops; no grain
+// size warns the console and leaves the ERROR in the diagnostic file; a fall velocity for
+// several classes and a hard bottom above the bed are told on the console alone.
+TEST(SedimentRun, SetUpMessagesGoToTheConsoleOrTheDiagnosticFile) {
+  const struct {
+    const char* cards;
+    bool no_grain_card;
+    int status;
+    std::vector<std::string> console, diagnostic_only, console_only;
+  } cases[] = {
+      {"MULTIPLE_GRAIN_SIZES 2 0.2 0.4\nD50_DATASET \"Bay/None\"\n",
+       false,
+       1,
+       {"ERROR: Could not find dataset \n       File: bay_grid.h5\n       Path: Bay/None\n"
+        "Check input files and restart\n Press <RETURN> to continue...\n"},
+       {},
+       {" Press <RETURN> to continue..."}},
+      {"",
+       true,
+       1,
+       {"WARNING: No grain size specified\n   Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE "
+        "or MULTIPLE_GRAIN_SIZES\"\n"},
+       {"ERROR: No grain size specified\n  Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE or "
+        "MULTIPLE_GRAIN_SIZES\"\n"},
+       {"WARNING: No grain size specified"}},
+      {"MULTIPLE_GRAIN_SIZES 2 0.2 0.4\nSEDIMENT_FALL_VELOCITY 0.02\n",
+       false,
+       1,
+       {"ERROR: Use SEDIMENT_FALL_VELOCITIES for multiple sediment sizes\n"},
+       {},
+       {"ERROR: Use SEDIMENT_FALL_VELOCITIES for multiple sediment sizes"}},
+      {"HARDBOTTOM_DATASET grid \"Bay/Hard\"\n",
+       false,
+       0,
+       {"\nWARNING: Specified hard bottom above bed elevation\n  at cell 1\n  Hard depth: "},
+       {},
+       {"WARNING: Specified hard bottom above bed elevation",
+        "  Setting bed elevation as hard "
+        "bottom."}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_channel(folder, c.cards);
+    if (c.no_grain_card) without_grain_size(folder);
+    write_cell_dataset(folder, "Bay/Hard", "m", std::vector<float>(90, 1.0f));
+    std::string output;
+    EXPECT_EQ(status_of(folder, output), c.status) << c.cards << output.substr(0, 3000);
+    const std::string diagnostic = folder.read("QUENLO_DIAG.txt");
+    for (const std::string& text : c.console)
+      EXPECT_NE(output.find(text), std::string::npos) << c.cards << text << "\n" << output;
+    for (const std::string& text : c.diagnostic_only) {
+      EXPECT_NE(diagnostic.find(text), std::string::npos) << c.cards << text;
+      EXPECT_EQ(output.find(text), std::string::npos) << c.cards << text;
+    }
+    for (const std::string& text : c.console_only)
+      EXPECT_EQ(diagnostic.find(text), std::string::npos) << c.cards << text;
+  }
+}
+
 }  // namespace

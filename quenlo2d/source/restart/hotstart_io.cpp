@@ -145,8 +145,8 @@ void bed_from_grain_sizes(const CellGrid& grid, const std::string& file,
   if (read_into("D35", sed.d35_cell)) {
     if (!read_into("D90", sed.d90_cell))
       log::message("WARNING: Unable to find initial D90 dataset");
-    if (!read_into("D50", sed.d50_cell))
-      log::message("WARNING: Unable to find D50 in the start-up file");
+    // A missing D50 is told by the reader's own line; the set-up's medians stand.
+    (void)read_into("D50", sed.d50_cell);
     log::message("  Read initial D35, D50 and D90 datasets ");
     log::message("  Calculating bed composition based on D35, D50, and D90 datasets");
     compose([&](const SizeClasses& classes) {
@@ -310,7 +310,15 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
 
   // The rest of the list: the bed before the level, which may stand on it. The first absent
   // entry of a kind gives that kind's fall-back, and the rest of the kind is not looked for.
-  const std::vector<RestartField> fields = restart_fields(state);
+  std::vector<RestartField> fields = restart_fields(state);
+  // The file keeps each layer's thickness beside its fractions; every thickness is looked for
+  // before any fraction, so that a stack without thicknesses stands before its make-up is read.
+  const auto is_layer = [](const RestartField& f) {
+    return f.kind == RestartKind::thickness || f.kind == RestartKind::fraction;
+  };
+  const auto layers = std::find_if(fields.begin(), fields.end(), is_layer);
+  std::stable_partition(layers, std::find_if_not(layers, fields.end(), is_layer),
+                        [](const RestartField& f) { return f.kind == RestartKind::thickness; });
   std::vector<RestartKind> abandoned;
   bool bed_read = false;
   // A graded bed reads its concentrations once its make-up stands, as a total may be shared

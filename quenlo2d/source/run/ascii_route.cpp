@@ -131,6 +131,10 @@ std::vector<std::string> not_carried_by_ascii_files(const Model& m) {
   differs(h.grid_origin_x != 0.0f || h.grid_origin_y != 0.0f || h.grid_angle != 0.0f,
           "the grid origin and angle");
   differs(m.clock.ramp_steps > h.total_steps, "a ramp longer than the run");
+  // The file counts the ramp in whole steps, the steps it holds.
+  differs(static_cast<double>(m.clock.ramp_steps) * m.clock.dt_base <
+              3600.0 * m.clock.ramp_duration - kTimeTolerance,
+          "a ramp that is not a whole number of steps");
   if (!settings.empty()) items.push_back("the settings " + settings);
   return items;
 }

@@ -30,7 +30,7 @@ bool boundary_cards(Card& card, Model& m) { return BC_CARDS(card, m.boundary_car
 void sediment_defaults(Model& m) { SED_DEFAULTS(m.sediment); }
 
 bool sediment_cards(Card& card, Model& m) {
-  SedCardTarget target{m.sediment, m.files.grid_file};
+  SedCardTarget target{m.sediment, m.files.grid_file, m.files.case_path};
   return SED_CARDS(card, target);
 }
 

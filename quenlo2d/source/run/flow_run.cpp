@@ -443,9 +443,9 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
                                                : std::string()));
     }
     if (verdict == IterationVerdict::reduce) return AttemptOutcome::failed;
-    if (verdict == IterationVerdict::accept) {
-      if (k == m.hydro.max_iterations && !(clock.rcrit <= 1.0e-4f * rcrit00))
-        last_iteration = k + 1;
+    if (verdict == IterationVerdict::converged) return AttemptOutcome::accepted;
+    if (verdict == IterationVerdict::limit_reached) {
+      last_iteration = k + 1;
       return AttemptOutcome::accepted;
     }
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
+#include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "datasets/cell_datasets.hpp"
@@ -20,11 +22,18 @@ namespace {
 constexpr float min_fraction = 1.0e-20f;
 constexpr int min_layers = 4;  // mixing layer, the layer it sorts into, and two to merge or split
 
+// A dataset the bed cannot be built without. The last one a composition reads closes with the
+// advice and the wait for <RETURN>.
 [[noreturn]] void missing_dataset(const SedDataset& d, bool closing) {
-  std::string message =
-      "ERROR: Could not find dataset \n       File: " + d.file + "\n       Path: " + d.path;
-  if (closing) message += "\nCheck input files and restart";
-  quenlo::fatal_error(message);
+  log::message("ERROR: Could not find dataset ");
+  log::message("       File: " + d.file);
+  log::message("       Path: " + d.path);
+  if (closing) {
+    log::message("Check input files and restart");
+    quenlo::PRESS_RETURN_PROMPT("");
+    quenlo::wait_for_return(std::cin);
+  }
+  quenlo::stop_run("ERROR: Could not find dataset " + d.path + " in " + d.file);
 }
 
 void read_diameters(const CellGrid& grid, const SedDataset& d, bool closing, Array<float>& values) {
@@ -172,12 +181,16 @@ void READ_DIAMETER_DATASET(const CellGrid& grid, const SedDataset& d, bool closi
   }
 }
 
+// The console is warned and the diagnostic file keeps the ERROR; the run waits for a line,
+// without a prompt, and stops.
 void NO_GRAIN_SIZE_STOP() {
   log::console("WARNING: No grain size specified");
   log::console("   Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE or MULTIPLE_GRAIN_SIZES\"");
-  quenlo::fatal_error(
-      "ERROR: No grain size specified\n  Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE "
-      "or MULTIPLE_GRAIN_SIZES\"");
+  log::diagnostic("ERROR: No grain size specified");
+  log::diagnostic(
+      "  Use cards: CONSTANT_GRAIN_SIZE, TRANSPORT_GRAIN_SIZE or MULTIPLE_GRAIN_SIZES\"");
+  quenlo::wait_for_return(std::cin);
+  quenlo::stop_run("ERROR: No grain size specified");
 }
 
 void GRADED_BED_INIT(const CellGrid& grid, const std::string& grid_file, SedimentSettings& s,

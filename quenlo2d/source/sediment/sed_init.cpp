@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "datasets/cell_datasets.hpp"
@@ -85,13 +87,13 @@ bool HARD_BOTTOM_READ(const CellGrid& grid, const FlowState& flow, const std::st
     if (c < 1 || c > grid.num_active_cells || depth(c) == -999.0f) continue;
     float elevation = -depth(c);
     if (elevation > flow.zb(c)) {
-      quenlo::log::message("");
-      quenlo::log::message("WARNING: Specified hard bottom above bed elevation");
-      quenlo::log::message("  at cell " +
+      quenlo::log::console("");
+      quenlo::log::console("WARNING: Specified hard bottom above bed elevation");
+      quenlo::log::console("  at cell " +
                            std::to_string(grid.mapid.size() >= c ? grid.mapid(c) : c));
-      quenlo::log::message("  Hard depth: " + std::to_string(elevation) +
+      quenlo::log::console("  Hard depth: " + std::to_string(elevation) +
                            " Water Depth: " + std::to_string(flow.zb(c)));
-      quenlo::log::message("  Setting bed elevation as hard bottom.");
+      quenlo::log::console("  Setting bed elevation as hard bottom.");
       elevation = flow.zb(c);
     }
     sed.hard_bottom_cells.push_back(c);
@@ -120,9 +122,9 @@ void class_properties(const SedimentSettings& s, const HydroSettings& hydro, Sed
   }
   fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
                   st.grain_diameter.span(), st.dstar_class.span(), st.fall_velocity.span());
-  // The cards' fall velocities stand for the classes they give.
+  // The cards' fall velocities (all above zero) stand for the classes they give.
   for (int k = 1; k <= std::min(nk, s.fall_velocity.size()); ++k) {
-    if (s.fall_velocity(k) > 0.0f) st.fall_velocity(k) = s.fall_velocity(k);
+    st.fall_velocity(k) = s.fall_velocity(k);
   }
   if (s.single_size_bed) {
     st.class_limits = Array<float>(nk + 1);
@@ -164,13 +166,18 @@ void cell_grain_properties(const CellGrid& grid, const SedimentSettings& s,
 }
 
 // The total-load adaptation length of every cell that the dataset covers; the others keep the
-// constant length. A dataset that cannot be read has been reported, and the constant stands.
+// constant length. A dataset that cannot be read, after the reader has said why, stops the run:
+// going on with the constant length would hide that the map was never used.
 void spatial_adaptation_length(const CellGrid& grid, const SedimentSettings& s,
                                const std::string& grid_file, SedimentState& st) {
   const SedDataset& d = s.adapt_length_dataset;
   if (d.path.empty()) return;
   Array<float> length = st.adapt_length_total_cell;
-  if (READ_SCAL_DATASET(grid, d.file.empty() ? grid_file : d.file, d.path, length) < 0) return;
+  const std::string& file = d.file.empty() ? grid_file : d.file;
+  if (READ_SCAL_DATASET(grid, file, d.path, length) < 0) {
+    quenlo::fatal_error("ERROR: ADAPTATION_LENGTH_DATASET: the dataset " + d.path + " of " + file +
+                        " cannot be read\nCheck input files and restart");
+  }
   for (int i = 1; i <= grid.num_cells; ++i) {
     if (!(length(i) > 0.0f) || !std::isfinite(length(i))) {
       const int id = i <= grid.num_active_cells && grid.mapid.size() >= i ? grid.mapid(i) : i;
@@ -180,6 +187,44 @@ void spatial_adaptation_length(const CellGrid& grid, const SedimentSettings& s,
     }
   }
   st.adapt_length_total_cell = std::move(length);
+}
+
+// The adaptation lengths and times that the chosen methods use. A total one of zero or less
+// gives no adaptation coefficient (a division by zero), or one below zero that drives the load
+// away from its capacity: it stops the run, naming its card. A negative bed-load length is held
+// at the floor of the combined methods' lengths, which is told, since the card's other meaning,
+// a depth factor, acts only under ADAPTATION_METHOD_BED DEPTH_DEPENDANT.
+void check_adaptation(const SedimentSettings& s, float floor_length) {
+  const auto positive = [](const quenlo::Location& where, const char* card, float value,
+                           const char* unit) {
+    if (value > 0.0f) return;
+    quenlo::fatal_error(
+        fmt::format("ERROR: {}: {} must be above 0 {}, found {}", where.text(), card, unit, value));
+  };
+  switch (s.adapt_method_total) {
+    case AdaptTotal::constant_length:
+    case AdaptTotal::spatial_length:
+      positive(s.adapt_length_total_where, "ADAPTATION_LENGTH_TOTAL", s.adapt_length_total, "m");
+      break;
+    case AdaptTotal::constant_time:
+      positive(s.adapt_time_total_where, "ADAPTATION_TIME_TOTAL", s.adapt_time_total, "s");
+      break;
+    case AdaptTotal::constant_eros_depo_length:
+      positive(s.adapt_eros_total_where, "ADAPTATION_EROS_LENGTH_TOTAL", s.adapt_eros_total, "m");
+      positive(s.adapt_depo_total_where, "ADAPTATION_DEPO_LENGTH_TOTAL", s.adapt_depo_total, "m");
+      break;
+    case AdaptTotal::max_bed_susp_length:
+    case AdaptTotal::wght_avg_bed_susp_length:
+      if ((s.adapt_method_bed == AdaptBed::constant_length ||
+           s.adapt_method_bed == AdaptBed::spatial_length) &&
+          s.adapt_length_bed < 0.0f) {
+        quenlo::log::message(fmt::format(
+            "WARNING: {}: ADAPTATION_LENGTH_BED {} is negative; the bed-load length is held at "
+            "{:g} m (a depth factor needs ADAPTATION_METHOD_BED DEPTH_DEPENDANT)",
+            s.adapt_length_bed_where.text(), s.adapt_length_bed, floor_length));
+      }
+      break;
+  }
 }
 
 // The hard bottoms of the cards' dataset and of the tidal gates, and the list of their cells.
@@ -204,6 +249,7 @@ void hard_bottoms(const CellGrid& grid, const FlowState& flow, const Boundaries&
 SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
                        const FlowState& flow, SedimentSettings& s, const std::string& grid_file,
                        bool waves_coupled) {
+  check_adaptation(s, 5.0f * hydro.drying_depth);
   SedimentState st;
   Array<float> single_d50;
   if (s.single_size_bed) {

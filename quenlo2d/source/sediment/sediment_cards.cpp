@@ -5,9 +5,12 @@
 #include <iostream>
 #include <span>
 
+#include <fmt/format.h>
+
 #include "common/console.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
+#include "common/paths.hpp"
 #include "common/utility.hpp"
 
 namespace quenlo2d {
@@ -24,6 +27,20 @@ namespace log = quenlo::log;
   if (prompt) log::console("Press <RETURN> to continue");
   quenlo::wait_for_return(std::cin);
   quenlo::stop_run(*lines.begin());
+}
+
+// A refused card whose one line goes to the console alone, without the prompt.
+[[noreturn]] void refuse_on_console(std::string_view line) {
+  log::console(line);
+  quenlo::wait_for_return(std::cin);
+  quenlo::stop_run(line);
+}
+
+// A settling velocity of a card: zero or less would keep every grain from settling out, or
+// lift it, and divides the adaptation coefficient by zero.
+float checked_fall_velocity(const Card& c, float ws) {
+  if (!(ws > 0.0f)) c.fail(fmt::format("{} must be above 0 m/s, found {}", c.keyword(), ws));
+  return ws;
 }
 
 // A switch that turns on for the word ON itself and off for a word beginning with OFF.
@@ -89,9 +106,9 @@ void profile_card(Card& c, Target& t) {
 
 void fall_velocity_card(Card& c, Target& t) {
   if (t.sed.nsed > 1)
-    refuse({"ERROR: Use SEDIMENT_FALL_VELOCITIES for multiple sediment sizes"}, false);
+    refuse_on_console("ERROR: Use SEDIMENT_FALL_VELOCITIES for multiple sediment sizes");
   t.sed.fall_velocity.resize(1);
-  t.sed.fall_velocity(1) = c.real_float();
+  t.sed.fall_velocity(1) = checked_fall_velocity(c, c.real_float());
 }
 
 // A count n and then n numbers, continued over lines as needed.
@@ -106,6 +123,7 @@ quenlo::Array<float> counted_values(Card& c, int& n) {
 void fall_velocities_card(Card& c, Target& t) {
   int n = 0;
   t.sed.fall_velocity = counted_values(c, n);
+  for (const float ws : t.sed.fall_velocity.span()) checked_fall_velocity(c, ws);
   t.sed.nsed = n;
 }
 
@@ -124,6 +142,7 @@ void inflow_card(Card& c, Target& t) {
 void adapt_length_total_card(Card& c, Target& t) {
   const float length = c.real_float();
   t.sed.adapt_length_total = length;
+  t.sed.adapt_length_total_where = c.where();
   if (std::abs(length + 1.0f) < 0.1f) {
     t.sed.adapt_method_total = AdaptTotal::max_bed_susp_length;
   } else if (std::abs(length + 2.0f) < 0.1f) {
@@ -136,6 +155,7 @@ void adapt_length_total_card(Card& c, Target& t) {
 void adapt_length_bed_card(Card& c, Target& t) {
   const float length = c.real_float();
   t.sed.adapt_length_bed = length;
+  t.sed.adapt_length_bed_where = c.where();
   if (length < 0.0f || t.sed.adapt_method_bed == AdaptBed::depth_dependant) {
     t.sed.adapt_depth_factor_bed = std::max(std::abs(length), 0.1f);
   } else {
@@ -207,8 +227,15 @@ void percentile(Card& c, Target& t, SedDataset& d) {
   d.file = t.grid_file;
 }
 
+// A dataset file's name as the run opens it: beside the card file unless it names a folder.
+// An empty name stays empty: the set-up then reads the grid file.
+std::string dataset_file(Card& c, const Target& t) {
+  const std::string& name = c.text();
+  return name.empty() ? name : quenlo::resolve_in(t.case_path, name).string();
+}
+
 void custom_dataset(Card& c, Target& t) {
-  const std::string file = c.text();
+  const std::string file = dataset_file(c, t);
   const std::string path = c.text();
   const std::string ending = path.size() >= 2 ? path.substr(path.size() - 2) : path;
   SedDataset* d = ending == "16"   ? &t.sed.d16
@@ -219,8 +246,8 @@ void custom_dataset(Card& c, Target& t) {
   if (d != nullptr) *d = {file, path};
 }
 
-void dataset_pair(Card& c, SedDataset& d) {
-  d.file = c.text();
+void dataset_pair(Card& c, const Target& t, SedDataset& d) {
+  d.file = dataset_file(c, t);
   d.path = c.text();
 }
 
@@ -337,7 +364,7 @@ const CardEntry<Target> sediment_cards[] = {
     {"GLOBAL_SEDIMENT_BALANCE", [](Card& c, Target& t) { prefix_switch(c, t.sed.sed_balance_on); }},
     {"TRACER_BED_FRACTION",
      [](Card& c, Target& t) {
-       dataset_pair(c, t.sed.tracer);
+       dataset_pair(c, t, t.sed.tracer);
        t.sed.tracer_on = true;
      }},
     {"HIDING_EXPOSURE_COEFFICIENT",
@@ -361,7 +388,7 @@ const CardEntry<Target> sediment_cards[] = {
     {"BED_COMPOSITION_INPUT", bed_composition_card},
     {"BED_FRACTIONAL_COMPOSITION_DATASET",
      [](Card& c, Target& t) {
-       dataset_pair(c, t.sed.fraction_dataset);
+       dataset_pair(c, t, t.sed.fraction_dataset);
        t.sed.bed_comp_input = BedComposition::fraction_dataset;
        t.sed.single_size_bed = false;
      }},
@@ -385,7 +412,7 @@ const CardEntry<Target> sediment_cards[] = {
     {"BED_LAYER_THICKNESS_INPUT", layer_input_card},
     {"BED_LAYER_THICKNESS_DATASET",
      [](Card& c, Target& t) {
-       dataset_pair(c, t.sed.layer_dataset);
+       dataset_pair(c, t, t.sed.layer_dataset);
        t.sed.layer_thick_input = LayerInput::layer_dataset;
        t.sed.single_size_bed = false;
      }},
@@ -430,20 +457,27 @@ const CardEntry<Target> sediment_cards[] = {
     {"ADAPTATION_LENGTH_SUSPENDED",
      [](Card& c, Target& t) { t.sed.adapt_length_susp = c.real_float(); }},
     {"ADAPTATION_LENGTH_DATASET",
-     [](Card& c, Target& t) { dataset_pair(c, t.sed.adapt_length_dataset); }},
+     [](Card& c, Target& t) { dataset_pair(c, t, t.sed.adapt_length_dataset); }},
     {"ADAPTATION_EROS_LENGTH_TOTAL",
-     [](Card& c, Target& t) { t.sed.adapt_eros_total = c.real_float(); }},
+     [](Card& c, Target& t) {
+       t.sed.adapt_eros_total = c.real_float();
+       t.sed.adapt_eros_total_where = c.where();
+     }},
     {"ADAPTATION_EROS_LENGTH_BED", [](Card& c, Target& t) { t.sed.adapt_eros_bed = c.real_float(); }},
     {"ADAPTATION_EROS_LENGTH_SUSPENDED",
      [](Card& c, Target& t) { t.sed.adapt_eros_susp = c.real_float(); }},
     {"ADAPTATION_DEPO_LENGTH_TOTAL",
-     [](Card& c, Target& t) { t.sed.adapt_depo_total = c.real_float(); }},
+     [](Card& c, Target& t) {
+       t.sed.adapt_depo_total = c.real_float();
+       t.sed.adapt_depo_total_where = c.where();
+     }},
     {"ADAPTATION_DEPO_LENGTH_BED", [](Card& c, Target& t) { t.sed.adapt_depo_bed = c.real_float(); }},
     {"ADAPTATION_DEPO_LENGTH_SUSPENDED",
      [](Card& c, Target& t) { t.sed.adapt_depo_susp = c.real_float(); }},
     {"ADAPTATION_TIME_TOTAL",
      [](Card& c, Target& t) {
        t.sed.adapt_time_total = c.real_float();
+       t.sed.adapt_time_total_where = c.where();
        t.sed.adapt_method_total = AdaptTotal::constant_time;
      }},
     {"ADAPTATION_TIME_BED", [](Card& c, Target& t) { t.sed.adapt_time_bed = c.real_float(); }},

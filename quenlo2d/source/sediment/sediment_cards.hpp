@@ -7,11 +7,13 @@
 
 namespace quenlo2d {
 
-// What the sediment cards set: the sediment settings, and the grid file that the percentile
-// dataset cards read from.
+// What the sediment cards set: the sediment settings, the grid file that the percentile
+// dataset cards read from, and the card file's folder, beside which a dataset file named without
+// a folder lies.
 struct SedCardTarget {
   SedimentSettings& sed;
   const std::string& grid_file;
+  const std::string& case_path;
 };
 
 // Every sediment setting back to its default; the few settings that no default touches (the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "common/records.hpp"
 
 namespace quenlo2d {
 
@@ -129,11 +130,15 @@ struct SedimentSettings {
   float adapt_time_total = 2.0f;
   float adapt_length_bed = 10.0f, adapt_eros_bed = 10.0f, adapt_depo_bed = 5.0f;
   float adapt_time_bed = 2.0f;
-  float adapt_depth_factor_bed = 0.0f;  // not reset; at least 0.1 once a card sets it
+  float adapt_depth_factor_bed = 10.0f;  // bed length / depth; not reset; at least 0.1
   float adapt_length_susp = 10.0f, adapt_eros_susp = 10.0f, adapt_depo_susp = 5.0f;
   float adapt_time_susp = 2.0f;
   float adapt_coef_susp = 2.0f;  // never below 0
   SedDataset adapt_length_dataset;
+  // Where the cards of the lengths and times that the set-up checks were read; no line when a
+  // value is the default.
+  quenlo::Location adapt_length_total_where, adapt_time_total_where;
+  quenlo::Location adapt_eros_total_where, adapt_depo_total_where, adapt_length_bed_where;
 
   // Grain sizes, size classes and bed composition.
   int nsed = 1;

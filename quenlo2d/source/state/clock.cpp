@@ -59,7 +59,7 @@ void ADVANCE_CLOCK(Clock& clock) {
   }
   clock.steps += step_fraction(clock);
   set_time_from_steps(clock);
-  clock.ramp_factor = clock.ramps() ? cosine_ramp(clock.time_hours, clock.ramp_duration) : 1.0f;
+  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_duration);
 }
 
 bool REDUCE_CLOCK(Clock& clock) {
@@ -97,16 +97,16 @@ IterationVerdict iteration_verdict(int k, const float (&residuals)[3], float& rc
     }
   }
   if (k > 2) {
-    if (rcrit <= 1.0e-4f * rcrit00) return IterationVerdict::accept;
+    if (rcrit <= 1.0e-4f * rcrit00) return IterationVerdict::converged;
     if (residuals[0] <= 1.0e-9f && residuals[1] <= 1.0e-7f && residuals[2] <= 1.0e-7f) {
-      return IterationVerdict::accept;
+      return IterationVerdict::converged;
     }
     if (k == limits.max_iterations &&
         (residuals[0] >= 0.001f || residuals[1] >= 0.01f || residuals[2] >= 0.01f)) {
       return IterationVerdict::reduce;
     }
   }
-  return k >= limits.max_iterations ? IterationVerdict::accept
+  return k >= limits.max_iterations ? IterationVerdict::limit_reached
                                     : IterationVerdict::continue_iterating;
 }
 

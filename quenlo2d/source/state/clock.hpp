@@ -43,7 +43,9 @@ struct Clock {
   float rcrit = 10000.0f;      // largest residual norm after the last iteration
 
   bool in_spinup() const { return ntime <= spinup_steps; }
-  // A ramp of one step or less is none: the forcing is whole from the first step on.
+  // A ramp of more than one whole step: the forcing starts from none before the first step.
+  // Every step takes the cosine factor of its own time whatever the ramp's length, so a ramp of
+  // one step gives the whole forcing at the first step and one of 1.5 steps three quarters.
   bool ramps() const { return ramp_steps > 1 && ramp_duration > 0.0; }
   bool finished() const { return time >= end_time - kTimeTolerance; }
 };
@@ -55,19 +57,20 @@ void CLOCK_START(Clock& clock, double start_time);
 float cosine_ramp(double time_hours, double ramp_duration);
 
 // The straight ramp min(t / T, 1) of the first wave state at the start of a run, t in hours; 1
-// when the clock has no ramp.
+// when the ramp is one whole step or less.
 float linear_ramp(const Clock& clock, double time_hours);
 
 // Step control at the start of a step: counts the step, sets the spin-up step or doubles a reduced
-// step when allowed, advances the time and computes the ramp.
+// step when allowed, advances the time and computes the cosine ramp (1 for a ramp of no length).
 void ADVANCE_CLOCK(Clock& clock);
 
 // Halves the step and moves the time back to the start of the failed step plus the new step.
 // Returns false when the halved step has reached 1/128 of the base step (the run is divergent).
 bool REDUCE_CLOCK(Clock& clock);
 
-// What the nonlinear iteration does after iteration k.
-enum class IterationVerdict { continue_iterating, accept, reduce };
+// What the nonlinear iteration does after iteration k: go on, accept the step because it has
+// converged, accept it because the iteration limit is run through, or reduce it.
+enum class IterationVerdict { continue_iterating, converged, limit_reached, reduce };
 
 struct IterationLimits {
   int max_iterations = 0;
