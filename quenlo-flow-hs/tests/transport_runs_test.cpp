@@ -239,6 +239,35 @@ TEST(SandyBasin, BedLoadInTheWaterAndExportBalance) {
   }
 }
 
+// Still water whose middle cell holds four times the water its load was last balanced over, as
+// on a rising tide: sand settling so fast that the limit binds takes 99 % of that load in one
+// interval, no more, and what the water keeps is the rest.
+TEST(SandyBasin, AnIntervalSettlesNoMoreThanTheWaterHeld) {
+  GridArrays grid = rectangle(3, 1, 100.0, 1.0f, 0.02f);
+  grid.d50.assign(3, 0.0001f);
+  Settings cards = case_settings(5.0, 1.0);
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = 3;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  t.sediment_grain_size = 0.0001;
+  Model m = make_model(cards, grid, [](Model&) {});
+  SuspendedState& s = m.transport.suspended;
+  for (int i = 1; i <= m.cells.ncells_total; ++i) s.conc(i) = 1.0e-3f;
+  const int c = m.cells.grid_to_cell(2);
+  s.transport.volume(c) *= 0.25;
+  const double held = 1.0e-3 * s.transport.volume(c);
+  constexpr double interval = 3600.0;
+  ST_adeq(m.cells, m.flow, m.waves, m.transport.equilibrium_settings, interval,
+          m.transport.equilibrium, s);
+  ASSERT_EQ(s.erosion(c), 0.0f);
+  UPDATE_SUSPENDED_CONC(m.cells, m.flow, static_cast<float>(interval), s);
+  const double settled = static_cast<double>(s.deposition(c)) * interval * 1.0e4;
+  EXPECT_NEAR(settled, 0.99 * held, 1e-4 * held);
+  EXPECT_NEAR(static_cast<double>(s.conc(c)) * s.transport.volume(c), 0.01 * held, 1e-4 * held);
+}
+
 // A closed basin under a turning wind keeps a uniform salinity uniform.
 TEST(Salinity, UniformStaysUniformInAClosedBasin) {
   GridArrays grid = rectangle(10, 6, 50.0, 2.0f, 0.025f);
