@@ -148,11 +148,23 @@ struct SandBudget {
   double toe = 0;       // bed and suspended load across the flat's toe, either way
 };
 
+// The cards of a run with suspended sand (A-D) of 0.1 mm, its load factors 1.
+Settings fine_sand_settings(double dt, double hours) {
+  Settings cards = case_settings(dt, hours);
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = 3;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  t.sediment_grain_size = 0.0001;
+  return cards;
+}
+
 // A basin of 20 × 10 cells of 100 m, its mouth the west column, filled and emptied by a tide of
 // 200 m³/s through a flow string: a channel of bare rock (hard bottom at the bed) from 3 m at the
-// mouth to 2.7 m at column 4, then a flat of 0.1 mm sand rising from 1 m deep to 1 m above the
-// datum at the head. Suspended sand (A-D) every `sed_seconds`, the bed updated every
-// `morph_seconds`.
+// mouth to 2.3 m at column 3, then, from the toe at column 4, a flat of 0.1 mm sand rising from
+// 1 m deep to 1 m above the datum at the head. Suspended sand (A-D) every `sed_seconds`, the bed
+// updated every `morph_seconds`.
 SandBudget sandy_basin(double tides, double sed_seconds, double morph_seconds) {
   constexpr int nx = 20, ny = 10, toe = 4;
   constexpr double period = 12.42;  // h
@@ -166,15 +178,10 @@ SandBudget sandy_basin(double tides, double sed_seconds, double morph_seconds) {
     }
   grid.d50.assign(grid.bathymetry.size(), 0.0001f);
   const double hours = tides * period;
-  Settings cards = case_settings(5.0, hours);
+  Settings cards = fine_sand_settings(5.0, hours);
   cards.run.duration_ramp = 1.2;
   cards.boundaries.q_strings.push_back({"basin_mp.h5", "mouth"});
   TransportSettings& t = cards.transport;
-  t.calc_sediment_transport = 1;
-  t.sed_tran_formulation = 3;
-  t.bed_load_scale_factor = 1.0;
-  t.susp_load_scale_factor = 1.0;
-  t.sediment_grain_size = 0.0001;
   t.sed_tran_interval = sed_seconds;
   t.morph_update_interval = morph_seconds;
   Model m = make_model(cards, grid, [&](Model& model) {
@@ -245,14 +252,7 @@ TEST(SandyBasin, BedLoadInTheWaterAndExportBalance) {
 TEST(SandyBasin, AnIntervalSettlesNoMoreThanTheWaterHeld) {
   GridArrays grid = rectangle(3, 1, 100.0, 1.0f, 0.02f);
   grid.d50.assign(3, 0.0001f);
-  Settings cards = case_settings(5.0, 1.0);
-  TransportSettings& t = cards.transport;
-  t.calc_sediment_transport = 1;
-  t.sed_tran_formulation = 3;
-  t.bed_load_scale_factor = 1.0;
-  t.susp_load_scale_factor = 1.0;
-  t.sediment_grain_size = 0.0001;
-  Model m = make_model(cards, grid, [](Model&) {});
+  Model m = make_model(fine_sand_settings(5.0, 1.0), grid, [](Model&) {});
   SuspendedState& s = m.transport.suspended;
   for (int i = 1; i <= m.cells.ncells_total; ++i) s.conc(i) = 1.0e-3f;
   const int c = m.cells.grid_to_cell(2);
