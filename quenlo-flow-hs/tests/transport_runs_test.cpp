@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "common/error.hpp"
@@ -135,6 +136,136 @@ TEST(WatanabeChannel, HumpMovesWithoutLosingBed) {
   RUN_TIME_LOOP(m);
   EXPECT_NE(m.cells.depth(m.cells.grid_to_cell(20)), hump_before);
   EXPECT_NEAR(volume(), before, 1e-6 * before);
+}
+
+// Sand volumes of a run of the sandy tidal basin below, m³ of sediment.
+struct SandBudget {
+  double bed_loss = 0;  // given by the bed: depth gained over the morphology factor, less the
+                        // change not yet applied
+  double load = 0;      // in suspension at the end
+  double exported = 0;  // carried out through the boundary faces
+  double rock = 0;      // of the bed below the hard bottom at the end
+  double toe = 0;       // bed and suspended load across the flat's toe, either way
+};
+
+// The cards of a run with suspended sand (A-D) of 0.1 mm, its load factors 1.
+Settings fine_sand_settings(double dt, double hours) {
+  Settings cards = case_settings(dt, hours);
+  TransportSettings& t = cards.transport;
+  t.calc_sediment_transport = 1;
+  t.sed_tran_formulation = 3;
+  t.bed_load_scale_factor = 1.0;
+  t.susp_load_scale_factor = 1.0;
+  t.sediment_grain_size = 0.0001;
+  return cards;
+}
+
+// A basin of 20 × 10 cells of 100 m, its mouth the west column, filled and emptied by a tide of
+// 200 m³/s through a flow string: a channel of bare rock (hard bottom at the bed) from 3 m at the
+// mouth to 2.3 m at column 3, then, from the toe at column 4, a flat of 0.1 mm sand rising from
+// 1 m deep to 1 m above the datum at the head. Suspended sand (A-D) every `sed_seconds`, the bed
+// updated every `morph_seconds`.
+SandBudget sandy_basin(double tides, double sed_seconds, double morph_seconds) {
+  constexpr int nx = 20, ny = 10, toe = 4;
+  constexpr double period = 12.42;  // h
+  GridArrays grid = rectangle(nx, ny, 100.0, 3.0f, 0.022f);
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) {
+      const double x = i;
+      const double d = i < toe ? 3.0 - (x - 1) / (toe - 1) : 1.0 - 2.0 * (x - toe) / (nx - toe);
+      grid.bathymetry[static_cast<std::size_t>((j - 1) * nx + i - 1)] =
+          static_cast<float>(d + 0.1 * std::sin(1.7 * j));
+    }
+  grid.d50.assign(grid.bathymetry.size(), 0.0001f);
+  const double hours = tides * period;
+  Settings cards = fine_sand_settings(5.0, hours);
+  cards.run.duration_ramp = 1.2;
+  cards.boundaries.q_strings.push_back({"basin_mp.h5", "mouth"});
+  TransportSettings& t = cards.transport;
+  t.sed_tran_interval = sed_seconds;
+  t.morph_update_interval = morph_seconds;
+  Model m = make_model(cards, grid, [&](Model& model) {
+    std::vector<int> mouth;
+    for (int j = 1; j <= ny; ++j) mouth.push_back(model.cells.grid_to_cell((j - 1) * nx + 1));
+    std::vector<float> times, flow;
+    for (int k = 0; k <= static_cast<int>(hours * 4.0) + 4; ++k) {
+      times.push_back(static_cast<float>(k) * 0.25f);
+      flow.push_back(
+          static_cast<float>(200.0 / ny * std::cos(2.0 * std::numbers::pi * k * 0.25 / period)));
+    }
+    QString q;
+    q.cells = cell_list(mouth);
+    q.times = series(times);
+    q.flow = series(flow);
+    model.boundaries.q_strings.push_back(q);
+  });
+  TransportState& ts = m.transport;
+  const Cells& c = m.cells;
+  ts.hard_bottom_on = true;
+  for (int i = 1; i <= c.ncells; ++i)
+    ts.hard_bottom_depth(i) = c.cell_col(i) < toe ? c.depth(i) : 1.0e6;
+  const Array<double> start = c.depth;
+  SandBudget b;
+  for (int step = 1; step <= m.clock.nsteps; ++step) {
+    TIME_STEP(m, step);
+    if (ts.schedule.sed_count != 0) continue;
+    const ScalarTransport& tr = ts.suspended.transport;
+    const auto dt = static_cast<double>(static_cast<float>(ts.schedule.sed_interval));
+    for (int i = 1; i <= c.ncells; ++i) {
+      const int w = c.neighbor(i, west), e = c.neighbor(i, east);
+      const int s = c.neighbor(i, south), n = c.neighbor(i, north);
+      if (c.is_ghost(w)) b.exported -= static_cast<double>(tr.flux_x(i)) * dt;
+      if (c.is_ghost(e)) b.exported += static_cast<double>(tr.flux_x(e)) * dt;
+      if (c.is_ghost(s)) b.exported -= static_cast<double>(tr.flux_y(i)) * dt;
+      if (c.is_ghost(n)) b.exported += static_cast<double>(tr.flux_y(n)) * dt;
+      if (c.cell_col(i) == toe) {
+        const double bed_in = std::max(ts.equilibrium.qsx(w), 0.0) * dt * c.dy(i);
+        const double bed_out = std::min(ts.equilibrium.qsx(i), 0.0) * dt * c.dy(i);
+        b.toe += std::abs(static_cast<double>(tr.flux_x(i)) * dt) + bed_in - bed_out;
+      }
+    }
+  }
+  for (int i = 1; i <= c.ncells; ++i) {
+    const double area = c.dx(i) * c.dy(i);
+    b.bed_loss += area * ((c.depth(i) - start(i)) / ts.morph_factor - ts.equilibrium.bed_change(i));
+    b.load += static_cast<double>(ts.suspended.conc(i)) * ts.suspended.transport.volume(i);
+    b.rock += area * std::max(0.0, c.depth(i) - ts.hard_bottom_depth(i)) / ts.morph_factor;
+  }
+  return b;
+}
+
+// What the sandy flat gives is in the water or has left through the mouth, whether the bed moves
+// every transport step or after ten, and the bare rock gives next to nothing.
+TEST(SandyBasin, BedLoadInTheWaterAndExportBalance) {
+  for (double morph : {60.0, 600.0}) {
+    const SandBudget b = sandy_basin(2.0, 60.0, morph);
+    ASSERT_GT(b.toe, 10.0) << "bed every " << morph << " s";
+    EXPECT_GT(b.exported, 0.05 * b.bed_loss) << morph;
+    EXPECT_LT(std::abs(b.load + b.exported - b.bed_loss), 1e-5 * b.toe) << morph;
+    EXPECT_LT(b.rock, 0.01 * b.toe) << morph;
+  }
+}
+
+// Still water whose middle cell holds four times the water its load was last balanced over, as
+// on a rising tide: sand settling so fast that the limit binds takes 99 % of that load in one
+// interval, no more, and what the water keeps is the rest.
+TEST(SandyBasin, AnIntervalSettlesNoMoreThanTheWaterHeld) {
+  GridArrays grid = rectangle(3, 1, 100.0, 1.0f, 0.02f);
+  grid.d50.assign(3, 0.0001f);
+  Model m = make_model(fine_sand_settings(5.0, 1.0), grid, [](Model&) {});
+  SuspendedState& s = m.transport.suspended;
+  for (int i = 1; i <= m.cells.ncells_total; ++i) s.conc(i) = 1.0e-3f;
+  const int c = m.cells.grid_to_cell(2);
+  s.transport.volume(c) *= 0.25;
+  const double held = 1.0e-3 * s.transport.volume(c);
+  constexpr double interval = 3600.0;
+  ST_adeq(m.cells, m.flow, m.waves, m.transport.equilibrium_settings, interval,
+          m.transport.equilibrium, s);
+  ASSERT_EQ(s.erosion(c), 0.0f);
+  UPDATE_SUSPENDED_CONC(m.cells, m.flow, static_cast<float>(interval), s);
+  const double settled = static_cast<double>(s.deposition(c)) * interval * 1.0e4;
+  EXPECT_NEAR(settled, 0.99 * held, 1e-4 * held);
+  EXPECT_NEAR(static_cast<double>(s.conc(c)) * s.transport.volume(c), 0.01 * held, 1e-4 * held);
 }
 
 // A closed basin under a turning wind keeps a uniform salinity uniform.

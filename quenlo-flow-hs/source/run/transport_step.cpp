@@ -335,8 +335,8 @@ void SEDIMENT_UPDATE(Model& model) {
         ST_cohesive(model.cells, model.flow, model.waves, t.cohesive, elapsed, t.suspended);
       }
       if (t.hard_bottom_on)
-        ST_hardbottom_suspended(model.cells, t.hard_bottom_depth, t.morph_factor, t.equilibrium,
-                                t.suspended);
+        ST_hardbottom_suspended(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed,
+                                t.equilibrium, t.suspended);
       UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended,
                             t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
                             model.clock.model_time_hours);
@@ -359,7 +359,7 @@ void SEDIMENT_UPDATE(Model& model) {
         ST_rubble_mound_bed(rm_cells, model.settings.structures.rm_porosity, t.equilibrium);
       ST_morphology(t.morph_factor, model.settings.hydro.drying_depth, model.cells, model.flow.etan,
                     t.equilibrium);
-      if (suspended) refresh_volumes(model.cells, model.flow.etan, t.suspended.transport);
+      if (suspended) keep_load_over_new_bed(model.cells, model.flow.etan, t.suspended);
     }
   }
 }

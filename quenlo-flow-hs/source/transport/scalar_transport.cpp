@@ -40,7 +40,7 @@ void mean_discharges(double elapsed, ScalarTransport& st) {
 }
 
 void ADVECT_AND_DIFFUSE(const Cells& cells, const FlowState& flow, float elapsed,
-                        ScalarTransport& st, Array<float>& c) {
+                        ScalarTransport& st, Array<float>& c, const Array<double>* held) {
   const int na = cells.ncells;
   const auto& depth = cells.depth;
   const auto& eta = flow.eta;
@@ -75,7 +75,8 @@ void ADVECT_AND_DIFFUSE(const Cells& cells, const FlowState& flow, float elapsed
     if (!cells.flag(i, cell_active)) continue;
     const int e = cells.neighbor(i, east), n = cells.neighbor(i, north);
     const float net = (((st.flux_x(i) - st.flux_x(e)) - st.flux_y(n)) + st.flux_y(i)) * elapsed;
-    const double content = static_cast<double>(net) + static_cast<double>(c(i)) * st.volume(i);
+    const double before = held ? (*held)(i) : static_cast<double>(c(i)) * st.volume(i);
+    const double content = static_cast<double>(net) + before;
     const double v = ((depth(i) + flow.etan(i)) * cells.dx(i)) * cells.dy(i);
     st.volume(i) = v;
     st.conc_new(i) = static_cast<float>(static_cast<double>(static_cast<float>(content)) / v);

@@ -28,9 +28,11 @@ void mean_discharges(double elapsed, ScalarTransport& st);
 
 // Advances `conc` of the computed cells over `elapsed` seconds and clears the sums. The east and
 // north faces onto ghost cells carry the upwind flux of the ghost's discharge, as the west and
-// south ones do, so what flows out through a boundary takes its load along.
+// south ones do, so what flows out through a boundary takes its load along. Each computed cell
+// starts from `held` (what it holds, conc·m³) when given, else from `conc` times its volume.
 void ADVECT_AND_DIFFUSE(const Cells& cells, const FlowState& flow, float elapsed,
-                        ScalarTransport& st, Array<float>& conc);
+                        ScalarTransport& st, Array<float>& conc,
+                        const Array<double>* held = nullptr);
 
 // Cells that are not computed (the cells of water-level strings) take the value of a computed
 // neighbour, east or west and then north or south; with none, an active one.

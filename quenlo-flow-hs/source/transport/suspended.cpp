@@ -16,6 +16,7 @@ SuspendedState make_suspended_state(const Cells& cells, const Array<double>& eta
   SuspendedState s;
   s.transport = make_scalar_transport(cells, eta);
   for (auto* a : {&s.conc, &s.erosion, &s.deposition, &s.tau_b}) *a = Array<float>(1, nt, 0.0f);
+  s.held = Array<double>(nt);
   return s;
 }
 
@@ -46,6 +47,12 @@ float mixing(float h, float ustar_c, float ustar_w, float height, bool waves_on)
   if (!waves_on) return current;
   const float r = (height / h) * (height / h) * (height / h);
   return (1.0f - r) * current + r * eddy_wave_factor * ustar_w * h;
+}
+
+// The depth of the water that holds a cell's load: the load was last balanced over `volume`, and
+// the water may have risen since. An interval settles no more than that water holds.
+double holding_depth(const Cells& cells, const SuspendedState& st, int i, double h) {
+  return std::min(h, st.transport.volume(i) / (cells.dx(i) * cells.dy(i)));
 }
 
 void copy_ghost_diffusivity(const Cells& cells, SuspendedState& st) {
@@ -81,9 +88,10 @@ void ST_adeq(const Cells& cells, const FlowState& flow, const CellWaves& waves,
     const float hf = static_cast<float>(h);
     const float profile = static_cast<float>(cap.depth_factor / h);
     const float ws = static_cast<float>(cap.fall_velocity);
+    const double held = holding_depth(cells, st, i, h);
     float k = ws / profile;
-    if (static_cast<float>(elapsed) * ws / (hf * profile) >= 1.0f)
-      k = static_cast<float>(0.99 * h / elapsed);
+    if (static_cast<float>(elapsed) * ws / (static_cast<float>(held) * profile) >= 1.0f)
+      k = static_cast<float>(0.99 * held / elapsed);
     st.deposition(i) = k * st.conc(i);
     st.erosion(i) = static_cast<float>(cap.reference_concentration) * ws;
     st.transport.diffusivity(i) =
@@ -136,7 +144,8 @@ void ST_cohesive(const Cells& cells, const FlowState& flow, const CellWaves& wav
       if (k.waves_on) p = std::max(p, 0.1f);
       // No more than 99 % of what the water holds settles in one interval.
       const float rate = c > 0.0f ? p * k.fall_velocity * c : 0.0f;
-      st.deposition(i) = std::min(rate, 0.99f * c * h / limit_time);
+      const auto held = static_cast<float>(holding_depth(cells, st, i, static_cast<double>(h)));
+      st.deposition(i) = std::min(rate, 0.99f * c * held / limit_time);
       if (!(c > 0.0f)) st.deposition(i) = 0.0f;
     } else if (tau > k.tau_erosion) {
       st.erosion(i) = (tau - k.tau_erosion) * k.erosion_constant;
@@ -150,7 +159,7 @@ void ST_cohesive(const Cells& cells, const FlowState& flow, const CellWaves& wav
 }
 
 void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard, double factor,
-                             EquilibriumState& rates, SuspendedState& st) {
+                             double elapsed, EquilibriumState& rates, SuspendedState& st) {
 #pragma omp parallel for schedule(static) if (worth_threading(cells.ncells))
   for (int c = 1; c <= cells.ncells; ++c) {
     if (hard(c) >= 1.0e6) continue;
@@ -158,21 +167,32 @@ void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard, doub
     if (static_cast<double>(d) > hard(c)) {
       rates.qsx(c) = rates.qsy(c) = 0.0;
       st.erosion(c) = 0.0f;
+    } else if (factor > 0.0) {
+      // Above the hard bottom lies (hard − d)/factor of sediment; the interval may raise that
+      // and what settles in it, and no more, so the rock itself never goes into suspension.
+      const double cover = (hard(c) - static_cast<double>(d)) / factor;
+      const double most = static_cast<double>(st.deposition(c)) + cover / elapsed;
+      st.erosion(c) = static_cast<float>(std::min(static_cast<double>(st.erosion(c)), most));
     }
   }
 }
 
 void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
                            SuspendedState& st, CohesiveInflow* inflow, double t_hours) {
+  // The bed exchange: what the water held at the last update, less what settled and plus what
+  // was raised, is what the balance starts from, so the water gains what the bed loses. The
+  // concentration the faces carry spreads the exchange over the new depth.
 #pragma omp parallel for schedule(static) if (worth_threading(cells.ncells))
   for (int i = 1; i <= cells.ncells; ++i) {
     const float s = (st.deposition(i) - st.erosion(i)) * elapsed;
+    st.held(i) = static_cast<double>(st.conc(i)) * st.transport.volume(i) -
+                 static_cast<double>(s) * (cells.dx(i) * cells.dy(i));
     st.conc(i) = static_cast<float>(static_cast<double>(st.conc(i)) -
                                     static_cast<double>(s) / (cells.depth(i) + flow.etan(i)));
   }
   mean_discharges(elapsed, st.transport);
   if (inflow) UPDATE_COHES_FLOW_BC(t_hours, *inflow, st.conc);
-  ADVECT_AND_DIFFUSE(cells, flow, elapsed, st.transport, st.conc);
+  ADVECT_AND_DIFFUSE(cells, flow, elapsed, st.transport, st.conc, &st.held);
   // Open boundaries without a given concentration: what enters from a ghost carries the
   // concentration of the computed cell beside it.
   const int na = cells.ncells;
@@ -181,6 +201,16 @@ void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elap
     if (cells.flag(c, cell_active)) st.conc(g) = st.conc(c);
   }
   fill_uncomputed_cells(cells, st.conc);
+}
+
+void keep_load_over_new_bed(const Cells& cells, const Array<double>& etan, SuspendedState& st) {
+  ScalarTransport& tr = st.transport;
+#pragma omp parallel for schedule(static) if (worth_threading(cells.ncells))
+  for (int i = 1; i <= cells.ncells; ++i) {
+    const double v = ((cells.depth(i) + etan(i)) * cells.dx(i)) * cells.dy(i);
+    st.conc(i) = static_cast<float>(static_cast<double>(st.conc(i)) * tr.volume(i) / v);
+    tr.volume(i) = v;
+  }
 }
 
 void add_suspended_exchange(int ncells, double elapsed, const SuspendedState& st,

@@ -17,6 +17,7 @@ struct SuspendedState {
   Array<float> conc;                 // (ncells_total) volume fraction
   Array<float> erosion, deposition;  // of the last sediment interval
   Array<float> tau_b;                // cohesive: bed shear stress of the last interval, N/m²
+  Array<double> held;                // (ncells_total) load after the bed exchange, conc·m³
 };
 
 SuspendedState make_suspended_state(const Cells& cells, const Array<double>& eta);
@@ -48,15 +49,22 @@ void ST_adeq(const Cells& cells, const FlowState& flow, const CellWaves& waves,
 void ST_cohesive(const Cells& cells, const FlowState& flow, const CellWaves& waves,
                  const CohesiveConstants& k, double elapsed, SuspendedState& st);
 
-// A cell that has eroded to its hard bottom erodes no more (and, for sand, sends no bed load).
+// A cell that has eroded to its hard bottom erodes no more (and, for sand, sends no bed load);
+// above it, the erosion of an interval of `elapsed` s takes no more than the cover and what
+// settles in the interval.
 void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard_bottom_depth,
-                             double factor, EquilibriumState& rates, SuspendedState& st);
+                             double factor, double elapsed, EquilibriumState& rates,
+                             SuspendedState& st);
 
 // The bed exchange, then advection and diffusion, over `elapsed` s. With `inflow` the cells
 // beyond the flow strings first take the series concentration at `t_hours`.
 void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
                            SuspendedState& st, CohesiveInflow* inflow = nullptr,
                            double t_hours = 0.0);
+
+// After a bed update: the water over the new bed (its level raised where the bed came too close)
+// holds the load it held before, so the concentration follows the change of volume.
+void keep_load_over_new_bed(const Cells& cells, const Array<double>& etan, SuspendedState& st);
 
 // Deposition less erosion of the interval into the bed change, m.
 void add_suspended_exchange(int ncells, double elapsed, const SuspendedState& st,
