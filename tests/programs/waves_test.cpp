@@ -664,4 +664,41 @@ TEST(WaveExample, UnreadableOptionalRecordsFallBackWithAWarning) {
   }
 }
 
+// A steering cycle after the second skips the second wave system's conditions of the cycles
+// before it, reading only the index of each header: an index that cannot be read is passed over
+// there too, and the cycle takes the condition it would have taken.
+TEST(WaveExample, SkippedSecondSystemHeadersMayBeUnreadable) {
+  std::string selected[2];
+  for (const bool garbled : {false, true}) {
+    ScratchFolder folder;
+    write_wave_example(folder, "0 !iprp\n1 !iview\n");
+    folder.write("bay3swsteer.sim", folder.read("beach.sim"));
+    folder.write("wave1.dat", "1\n");
+    std::istringstream in(folder.read("beach.spc"));
+    std::string line, spc;
+    int headers = 0;
+    for (int n = 0; std::getline(in, line); ++n) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string x; fields >> x;) f.push_back(x);
+      if (n > 1 && f.size() == 5) {
+        line = ++headers == 1 && garbled ? "first 0 0 0.125" : f[0] + " 0 0 " + f[3];
+        if (headers == 2) line = "2 0 0 0.1";  // the condition the cycle takes
+      }
+      spc += line + "\n";
+    }
+    folder.write("wave.spc", spc);
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output, "bay3swsteer"), 0) << output;
+    EXPECT_EQ(output.find("WARNING: wave.spc, line 3: the header of a skipped condition needs a "
+                          "number, found \"first\"") != std::string::npos,
+              garbled)
+        << output;
+    EXPECT_NE(output.find("Wave Spc Input Index = 2"), std::string::npos) << output;
+    EXPECT_EQ(folder.read("wave1.dat"), " 2\n");
+    selected[garbled] = folder.read("selhts.out");
+  }
+  EXPECT_EQ(selected[1], selected[0]);
+}
+
 }  // namespace

@@ -77,6 +77,17 @@ bool skip_condition(ValueStream& file, int header_values, int nf, int nd) {
   return true;
 }
 
+// Skips one condition of wave.spc: only its index is read from the header line, and a header
+// that cannot be read is passed over, as in the second pass itself.
+bool skip_second_wave_condition(ValueStream& file, int nf, int nd) {
+  const ValueRecord header = file.record(1);
+  if (header.status == ValueRecord::Status::ended) return false;
+  if (!header.ok())
+    log::warning(fmt::format("WARNING: {}: {}; it is passed over", header.where.text(),
+                             header.fault("header of a skipped condition")));
+  return skip_condition(file, 0, nf, nd);
+}
+
 // The frequency record of wave.spc, read and dropped: the spectrum file's frequencies hold.
 void pass_over_frequency_record(ValueStream& file, int nf) {
   const ValueRecord frequencies = file.record(nf);
@@ -192,7 +203,7 @@ void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model) {
         "ERROR: wave.spc: without its counts nf nd the conditions of the earlier steering "
         "cycles cannot be skipped");
   for (int k = 1; k <= cycles; ++k)
-    if (!skip_condition(*model.open.second_wave, 4, nf, nd))
+    if (!skip_second_wave_condition(*model.open.second_wave, nf, nd))
       fatal_error(
           fmt::format("ERROR: wave.spc holds fewer than the {} conditions of the earlier "
                       "steering cycles",
@@ -253,7 +264,7 @@ bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
   }
   if (model.loop.wave_spc_on == 1 && model.open.second_wave && model.options.iview == 1)
     for (int k = 1; k <= n; ++k)
-      if (!skip_condition(*model.open.second_wave, 4, nf, nd))
+      if (!skip_second_wave_condition(*model.open.second_wave, nf, nd))
         fatal_error("ERROR: wave.spc holds fewer conditions than the conditions already run");
   return true;
 }
