@@ -128,6 +128,22 @@ TEST(WaveDepthGrid, ClampsAndStatistics) {
   }
 }
 
+// Each depth row starts on a line of its own and may run on over further lines; what follows its
+// ni values on its last line is passed over.
+TEST(WaveDepthGrid, RowsAreRecordsOfTheirOwn) {
+  for (const char* rows : {" 1 2 3\n 4 5 6\n 7 8 9\n", " 1 2 3 0\n 4 5 6 row 2\n 7 8 9 !\n",
+                           " 1 2\n 3\n 4 5 6 7 8 9\n 7 8 9\n"}) {
+    ScratchFolder folder;
+    WaveModel model;
+    model.files[slot_depth] = folder.write("dep.in", std::string("3 3 25\n") + rows).string();
+    model.files[slot_water_level] = (folder / "none.in").string();
+    READ_DEPTH_GRID(WaveRunContext{}, model);
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i)
+        EXPECT_FLOAT_EQ(model.input.wave_depth(i, j), static_cast<float>(3 * (3 - j) + i)) << rows;
+  }
+}
+
 // Listed cell widths after dy = 999: a width that is not a number, or a column list cut short,
 // gives square cells with a message; a file that ends inside the row widths is cut.
 TEST(WaveDepthGrid, ListedWidthsFallBackOrStop) {
@@ -137,15 +153,18 @@ TEST(WaveDepthGrid, ListedWidthsFallBackOrStop) {
     bool stops;
   };
   const Case cases[] = {
-      {"10 20 30\n40 50 60\n", 20.0f, 50.0f, false}, {"10 2O 30\n40 50 60\n", 25.0f, 25.0f, false},
-      {"10 20 30\n40 5O 60\n", 25.0f, 25.0f, false}, {"10 20\n", 25.0f, 25.0f, false},
+      {"10 20 30\n40 50 60\n", 20.0f, 50.0f, false},
+      {"10 2O 30\n40 50 60\n", 25.0f, 25.0f, false},
+      {"10 20 30 35\n40 50 60 x\n", 20.0f, 50.0f, false},
+      {"10 20 30\n40 5O 60\n", 25.0f, 25.0f, false},
+      {"10 20\n", 25.0f, 25.0f, false},
       {"10 20 30\n40 50\n", 0.0f, 0.0f, true},
   };
   for (const Case& k : cases) {
     ScratchFolder folder;
     WaveModel model;
     model.files[slot_depth] =
-        folder.write("dep.in", std::string("3 3 25 999\n 1 2 3\n 4 5 6\n 7 8 9\n") + k.widths)
+        folder.write("dep.in", std::string("3 3 25 999\n 1 2 3\n 4 5 6 0\n 7 8 9\n") + k.widths)
             .string();
     model.files[slot_water_level] = (folder / "none.in").string();
     if (k.stops) {
@@ -246,6 +265,68 @@ TEST(WaveStructures, KindsEditDepthsAndFillTheirLists) {
   EXPECT_FALSE(std::filesystem::exists(folder / "missing.struct"));
 }
 
+// A structures file cut short keeps the records it holds and says so; one whose count cannot be
+// read gives no structure cells. Either way the run goes on, with a WARNING naming the line.
+TEST(WaveStructures, AFaultyCountOrACutFileIsToldAndPassedOver) {
+  const struct {
+    const char* text;
+    std::size_t land_cells;
+    const char* warning;
+  } cases[] = {{"3\n1 1\n2 2\n", 2, "WARNING: bay.struct, line 3: the file ends after 2 of its 3"},
+               {"three\n1 1\n2 2\n", 0, "WARNING: bay.struct, line 1: the structure count needs"},
+               {"-1\n1 1\n", 0, "WARNING: bay.struct, line 1: the structure count is -1"},
+               {"2 cells\n1 1\n2 2\n", 2, nullptr}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    WaveModel model;
+    model.grid.wave_ni = model.grid.wave_nj = 4;
+    model.input.wave_depth.resize(4, 4, 3.0f);
+    model.input.water_level.resize(4, 4);
+    model.files[slot_structures] = folder.write("bay.struct", c.text).string();
+    OPEN_STRUCTURES_FILE(WaveRunContext{}, model);
+    ::testing::internal::CaptureStdout();
+    READ_STRUCTURES(WaveRunContext{}, model);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(model.structures.land_feature_cells.size(), c.land_cells) << c.text;
+    EXPECT_EQ(printed.find("WARNING") != std::string::npos, c.warning != nullptr) << printed;
+    if (c.warning) {
+      EXPECT_NE(printed.find(c.warning), std::string::npos) << printed;
+    }
+  }
+}
+
+// Reflection rows are records like the depth rows; a mud file whose header cannot be read
+// switches the mud off with a WARNING instead of stopping the run, and a matching one keeps it on.
+TEST(WaveFieldFiles, ReflectionRowsAndTheMudHeader) {
+  const struct {
+    const char* mud;
+    bool mud_on;
+  } cases[] = {{"3 3 25 mud\n", true}, {"3 3 x\n", false}, {"", false}, {"3 3\n", false}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    WaveModel model;
+    model.grid.wave_ni = model.grid.wave_nj = 3;
+    model.grid.wave_cell_size = 25.0f;
+    model.options.iark = 2;
+    model.files[slot_fwd_refl] =
+        folder.write("forward.dat", "3 3 25\n 0.1 0.2 0.3 1\n 0.4 0.5\n 0.6\n 0.7 0.8 0.9 x\n")
+            .string();
+    model.files[slot_bwd_refl] = (folder / "none.dat").string();
+    model.files[slot_friction] = (folder / "none.dat").string();
+    model.files[slot_mud] = folder.write("mud.dat", c.mud).string();
+    model.open.options.emplace(folder.write("options.std", "\n"));
+    ::testing::internal::CaptureStdout();
+    READ_FIELD_FILES(WaveRunContext{}, model);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(model.input.fwd_refl_field(1, 2), 0.4f);
+    EXPECT_FLOAT_EQ(model.input.fwd_refl_field(3, 1), 0.9f);
+    EXPECT_EQ(model.input.mud_file_on, c.mud_on) << c.mud;
+    EXPECT_EQ(model.options.imud, c.mud_on ? 0 : 1) << c.mud;
+    EXPECT_EQ(printed.find("WARNING: mud.dat, line 1: ") != std::string::npos, !c.mud_on)
+        << printed;
+  }
+}
+
 // A uniform Manning-type friction over a 1 m sea becomes a depth-dependent friction factor.
 TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
   WaveModel model;
@@ -276,6 +357,8 @@ TEST(WaveFriction, UniformCoefficientWithTheDepthConversion) {
   model.options.bf = 0.05f;
   model.input.friction_file_on = true;
   for (const auto& [rows, middle] : {std::pair{"0.1 0.1 0.1\n0.1 0.2 0.1\n0.1 0.1 0.1\n", 0.2f},
+                                     std::pair{"0.1 0.1 0.1 9\n0.1 0.2 0.1 9\n0.1 0.1 0.1\n", 0.2f},
+                                     std::pair{"0.1 0.1\n0.1\n0.1 0.2 0.1\n0.1 0.1 0.1\n", 0.2f},
                                      std::pair{"0.1 0.1 0.1\n0.1 x 0.1\n0.1 0.1 0.1\n", 0.05f},
                                      std::pair{"0.1 0.1 0.1\n0.1 0.2 0.1\n", 0.05f}}) {
     model.files[slot_friction] = folder.write("friction.dat", std::string("3 3\n") + rows).string();

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
+#include "wave/physics/breaking.hpp"
 #include "wave/physics/dispersion.hpp"
 #include "wave_beach_case.hpp"
 
@@ -306,6 +309,65 @@ TEST(WaveSetup, FollowsTheRadiationStressSeawardOfTheBreakers) {
     EXPECT_LE(w.wave_setup(c, j), 0.02f + 1e-6f) << c;
   }
   EXPECT_GT(w.wave_setup(79, j), 0.019f);
+}
+
+}  // namespace
+}  // namespace quenlo::wave::testing
+
+namespace quenlo::wave::testing {
+namespace {
+
+// Along a uniform channel ending at a wall, every row reflects alike, the edge rows too. The
+// channel's edge rows start as open water (code 1); the forward march's column solves turn
+// them into closed edges, and a backward march that took those codes instead of the grid's own
+// would let no energy in across its edges and thin the reflected wave from one side.
+TEST(WaveReflection, BackwardMarchStartsFromTheGridsOwnCodes) {
+  BeachCase beach(40, 8, 10.0f, [](int i) { return i <= 35 ? 5.0f : 0.0f; });
+  beach.condition.bwd_refl_on = true;
+  const float r = 0.5f;
+  for (int j = 1; j <= 8; ++j) beach.lists.bwd_refl_cells.push_back({35, j, r, 0.0f});
+  beach.monochromatic(0.5f, 8.0f, 20.0f);
+  const Array2<int> codes = beach.grid.cell_flag;
+  beach.run();
+  ASSERT_NE(beach.grid.cell_flag, codes);  // the forward march did change them
+  const WaveCoreState& w = beach.core;
+  for (int i : {1, 10, 20, 34, 35}) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(w.second_height(i, 4), 0.25f);
+    for (int j = 1; j <= 8; ++j) EXPECT_NEAR(w.second_height(i, j), w.second_height(i, 4), 1e-4f);
+  }
+  EXPECT_NEAR(w.second_height(35, 4), r * w.march_height(35, 4), 0.01f);
+}
+
+// Breaking form 1 spreads its breaker height H_m by δ over the step and takes
+// a = ((H_m ± δ)·1.6/H)² as they come: where δ exceeds H_m the lower height is negative, and
+// its square, not a floor at 0, gives the fraction Q(a₂). The rate is
+// (Q(a₂) − Q(a₁))/(1 − Q(a₁))·C/Δx (Battjes and Janssen 1978).
+TEST(WaveBreaking, SlopeFormSquaresTheLowerBreakerHeightAsItComes) {
+  for (const float slope : {0.02f, 0.1f}) {
+    SCOPED_TRACE(slope);
+    BreakingCell cell;
+    cell.height = 1.0f;
+    cell.depth = 0.5f;
+    cell.wavelength = 17.5f;
+    cell.phase_speed = 2.2f;
+    cell.slope = slope;
+    cell.step = 50.0f;
+    cell.previous_broke = true;
+    const double gamma = 5.0 * slope + 0.8;
+    const double x = std::min(7.14 * gamma * 0.5 / 17.5, 10.0);
+    const double hm = 0.14 * 17.5 * std::tanh(x);
+    const double delta = 0.5 * slope * gamma * 50.0 / (std::cosh(x) * std::cosh(x));
+    auto q = [](double hb) {
+      const double a = (1.6 * hb) * (1.6 * hb), p = 0.25 * std::numbers::pi * a;
+      return a > 25.0 ? 0.0 : (1.0 + p) * std::exp(-p);
+    };
+    const double rate = (q(hm - delta) - q(hm + delta)) / (1.0 - q(hm + delta)) * 2.2 / 50.0;
+    const BreakingResult result = breaking_form(1, cell);
+    EXPECT_EQ(result.index, 1);
+    EXPECT_NEAR(result.rate, rate, 1e-4 * rate);
+    EXPECT_NEAR(result.dissipation, -9.806 / 8.0 * 0.5 * rate, 1e-4 * rate);
+  }
 }
 
 }  // namespace

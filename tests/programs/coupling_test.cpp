@@ -180,9 +180,10 @@ std::string tail(const std::string& text) {
   return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
 }
 
-// The last record of a dataset, `components` values per cell.
+// The last record of a dataset, `components` values per cell; or record `which`, from 1.
 std::vector<float> last_record(const ScratchFolder& folder, const std::string& file_name,
-                               const std::string& path, int cells, int components = 1) {
+                               const std::string& path, int cells, int components = 1,
+                               int which = 0) {
   std::vector<float> values(static_cast<std::size_t>(cells * components));
   VxScopedFile file;
   EXPECT_GT(VX_OPEN_FILE((folder.path() / file_name).string(), true, file.reset()), 0);
@@ -190,6 +191,10 @@ std::vector<float> last_record(const ScratchFolder& folder, const std::string& f
   EXPECT_GE(VX_OPEN_GROUP(file.id(), path, d.reset()), 0) << path;
   int n = 0;
   EXPECT_GE(VX_GET_DATASET_NUM_TIMES(d.id(), n), 0);
+  if (which > 0) {
+    EXPECT_GE(n, which) << path;
+    n = which;
+  }
   if (components == 1)
     EXPECT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), n, cells, values), 0) << path;
   else
@@ -397,6 +402,70 @@ TEST(WaveDatasets, RecordsAreInterpolatedInTimeAndHeldAfterTheLast) {
 }  // namespace
 
 namespace {
+
+// The start-up ramp scales the wave forcing and height of the first records, not the breaking
+// dissipation: at 0 h, under a ramp of 432 s, the flow cells hold the first wave run's
+// dissipation as a run without a ramp has it, while the ramped height is still 0.
+TEST(PlaneBeach, StartUpRampLeavesTheDissipation) {
+  std::vector<float> dissipation[2], height[2];
+  const int n = 78 * 6;
+  for (const bool ramp : {false, true}) {
+    ScratchFolder folder;
+    BeachCase beach;
+    beach.hours = 0.05;
+    beach.extra_cards = std::string(ramp ? "" : "DURATION_RAMP 0\n") +
+                        "TIME_SERIES_1 2 0 0.05\nOUTPUT_WAVE_DETAILS ON\n";
+    beach.write(folder);
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << tail(output);
+    dissipation[ramp] = last_record(folder, "bay_sol.h5", "Simulation/Wave_Dissipation", n, 1, 1);
+    height[ramp] = last_record(folder, "bay_sol.h5", "Simulation/Wave_Height", n, 1, 1);
+  }
+  EXPECT_GT(*std::max_element(dissipation[0].begin(), dissipation[0].end()), 1.0f);
+  EXPECT_EQ(dissipation[1], dissipation[0]);
+  EXPECT_GT(*std::max_element(height[0].begin(), height[0].end()), 1.0f);
+  EXPECT_EQ(*std::max_element(height[1].begin(), height[1].end()), 0.0f);
+}
+
+// Lines written in free format start with a blank: the wave output's creation lines, and the
+// interpolation recipes read back from their files by a second run in the same folder.
+TEST(PlaneBeach, FreeFormatLinesStartWithABlank) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.05;
+  beach.write(folder);
+  std::string first, second;
+  ASSERT_EQ(run(folder, &first), 0) << tail(first);
+  ASSERT_EQ(run(folder, &second), 0) << tail(second);
+  for (const char* line : {"\n BINARY FILE CREATED: ", "\n CREATED DATASET - Height\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line;
+  for (const char* line : {"\n Reading wave-to-flow interpolation coefficients\n",
+                           "\n Reading flow-to-wave interpolation coefficients\n"})
+    EXPECT_NE(second.find(line), std::string::npos) << line;
+}
+
+// A negative steering interval puts the next steering time before the last: the first cycle
+// that meets it says where and stops, with nothing after its line. The diagnostic file has the
+// flow's restart line without the console's blank line before it (the one blank line there
+// closes the wave run's lines).
+TEST(PlaneBeach, SteeringTimeGoingBackStopsTheRun) {
+  ScratchFolder folder;
+  BeachCase beach;
+  beach.hours = 0.05;
+  beach.extra_cards = "STEERING_INTERVAL -1\n";
+  beach.write(folder);
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 1) << tail(output);
+  const std::string last =
+      "*** Starting QUENLO-Flow Run ***\nWave boundary input time series is "
+      "wrong at 2\n";
+  ASSERT_GE(output.size(), last.size());
+  EXPECT_EQ(output.substr(output.size() - last.size()), last) << tail(output);
+  const std::string diagnostic = folder.read("QUENLO_DIAG.txt");
+  const std::string closing = "*** QUENLO-Wave run succesful ***\n\n" + last + "\n";
+  ASSERT_GE(diagnostic.size(), closing.size());
+  EXPECT_EQ(diagnostic.substr(diagnostic.size() - closing.size()), closing) << tail(diagnostic);
+}
 
 // The roller's loss g·β·R/c against the breaking dissipation fed to it, over the wave grid.
 void expect_roller_balance(const ScratchFolder& folder, const BeachCase& beach,

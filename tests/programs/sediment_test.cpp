@@ -109,7 +109,7 @@ TEST(SedimentRun, RiverGroupCarriesItsSedimentLoad) {
   write_channel(folder, "TRANSPORT_FORMULA VAN_RIJN\n", 12.0f);
   std::string output;
   ASSERT_NO_FATAL_FAILURE(run_cards(folder, "bay.qlcards", output));
-  EXPECT_NEAR(last_value(output, "Specified Total Inflow Sediment Transport Rate: "), 12.0, 1e-4);
+  EXPECT_NEAR(last_value(output, " Specified Total Inflow Sediment Transport Rate: "), 12.0, 1e-4);
   EXPECT_NEAR(last_value(output, "Calculated Total Inflow Sediment Transport Rate: "), 12.0, 0.12);
 }
 

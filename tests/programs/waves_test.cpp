@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <sstream>
@@ -539,6 +541,164 @@ TEST(PointTable, WorldRasterOverATurnedGrid) {
   EXPECT_EQ(H, 0.0);
   EXPECT_EQ(T, 1.0);
   EXPECT_EQ(D, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The wave example of the examples folder, copied into `folder` with its options led by
+// `options` and further name lines in its simulation file.
+void write_wave_example(const ScratchFolder& folder, const std::string& options = "",
+                        const std::string& sim_lines = "") {
+  const auto example = std::filesystem::path(QUENLO_EXAMPLES_DIR) / "waves";
+  for (const char* name : {"beach.sim", "beach.opt", "beach.dep", "beach.spc"}) {
+    std::ifstream in(example / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    if (std::string(name) == "beach.opt") content = options + content;
+    if (std::string(name) == "beach.sim") content += sim_lines;
+    folder.write(name, content);
+  }
+}
+
+// Every record of `text` from its second line on (the rows of a cell file) with `extra` added.
+std::string with_row_tails(const std::string& text, const std::string& extra) {
+  std::istringstream in(text);
+  std::string line, out;
+  for (int n = 0; std::getline(in, line); ++n) out += line + (n > 0 ? extra : "") + "\n";
+  return out;
+}
+
+// Rows of a cell file are records: what follows a row's values on its line is passed over, as is
+// the name after an output cell's i j or a blocked cell's. The example with such files gives the
+// plain files' waves.
+TEST(WaveExample, RowLinesPassOverWhatFollowsTheirValues) {
+  const std::string friction =
+      scalar_field("60 30", 60, 30, [](int i, int) { return 0.01 + 0.0005 * i; });
+  std::vector<std::string> heights;
+  Steps height[2];
+  for (const bool tails : {false, true}) {
+    ScratchFolder folder;
+    write_wave_example(folder, "2 !ibf\n0.02 !bf\n", "FRIC  beach.fric\n");
+    folder.write("beach.fric", tails ? with_row_tails(friction, " 0.9") : friction);
+    folder.write("block.dat", tails ? "2 cells\n30 15 pier head\n30 16 3\n" : "2\n30 15\n30 16\n");
+    if (tails) {
+      folder.write("beach.dep", with_row_tails(folder.read("beach.dep"), " 0.5"));
+      std::string options = folder.read("beach.opt");
+      options.replace(options.find("10 15\n"), 6, "10 15  offshore gauge\n");
+      folder.write("beach.opt", options);
+    }
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output, "beach"), 0) << output;
+    heights.push_back(folder.read("selhts.out"));
+    height[tails] = read_dataset(folder, "Height", "beach_out.h5");
+    ASSERT_EQ(height[tails].values.size(), 2u);
+  }
+  EXPECT_EQ(heights[1], heights[0]);
+  EXPECT_EQ(height[1].values, height[0].values);
+  // The friction field acts: the heights differ from the example without it.
+  ScratchFolder bare;
+  write_wave_example(bare);
+  ASSERT_EQ(run_waves(bare, nullptr, "beach"), 0);
+  EXPECT_NE(bare.read("selhts.out"), heights[0]);
+}
+
+// An optional record that cannot be read takes the fall-back that its file allows, with a
+// WARNING naming the file and the line: no structure cells, no mud, no wind field, the second
+// wave system's own counts passed over. The run gives the waves of the run without the fault.
+TEST(WaveExample, UnreadableOptionalRecordsFallBackWithAWarning) {
+  const std::string two_pass = "0 !iprp\n1 !iview\n";
+  // The example's spectra as the second wave system: headers of four values.
+  auto second_system = [](const ScratchFolder& folder, bool garbled_counts) {
+    std::istringstream in(folder.read("beach.spc"));
+    std::string line, out;
+    for (int n = 0; std::getline(in, line); ++n) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string x; fields >> x;) f.push_back(x);
+      if (n == 0 && garbled_counts) line = "12 thirty-five";
+      if (n > 1 && f.size() == 5) line = f[0] + " " + f[1] + " " + f[2] + " " + f[3];
+      out += line + "\n";
+    }
+    return out;
+  };
+  struct Case {
+    std::string options, sim_line, file, text, warning;
+  };
+  const Case cases[] = {
+      {"", "STRUC beach.struc\n", "beach.struc", "ten\n10 15 1 2.0\n",
+       "WARNING: beach.struc, line 1: the structure count needs a number, found \"ten\""},
+      {"", "MUD   beach.mud\n", "beach.mud", "60 30 ten\n",
+       "WARNING: beach.mud, line 1: the header ni nj dx needs 3 numbers, found \"ten\"; the mud "
+       "is switched off"},
+      {"", "MUD   beach.mud\n", "beach.mud", "",
+       "WARNING: beach.mud, line 1: the file ends before its header ni nj dx"},
+      {"", "WIND  beach.wnd\n", "beach.wnd", "sixty 30\n1\n",
+       "WARNING: beach.wnd, line 1: the header ni nj needs 2 numbers, found \"sixty\"; the wind "
+       "file is not used"},
+      {two_pass, "", "wave.spc", "",
+       "WARNING: wave.spc, line 1: the count record nf nd needs 2 numbers, found "
+       "\"thirty-five\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    std::string selected[2];
+    for (const bool faulty : {false, true}) {
+      ScratchFolder folder;
+      write_wave_example(folder, c.options, faulty ? c.sim_line : "");
+      if (c.file == "wave.spc")
+        folder.write(c.file, second_system(folder, faulty));
+      else if (faulty)
+        folder.write(c.file, c.text);
+      std::string output;
+      ASSERT_EQ(run_waves(folder, &output, "beach"), 0) << output;
+      EXPECT_EQ(output.find(c.warning) != std::string::npos, faulty) << output;
+      if (faulty) {
+        EXPECT_NE(folder.read("QUENLO_DIAG.txt").find(c.warning), std::string::npos);
+      }
+      selected[faulty] = folder.read("selhts.out");
+    }
+    EXPECT_EQ(selected[1], selected[0]);
+  }
+}
+
+// A steering cycle after the second skips the second wave system's conditions of the cycles
+// before it, reading only the index of each header: an index that cannot be read is passed over
+// there too, and the cycle takes the condition it would have taken.
+TEST(WaveExample, SkippedSecondSystemHeadersMayBeUnreadable) {
+  std::string selected[2];
+  for (const bool garbled : {false, true}) {
+    ScratchFolder folder;
+    write_wave_example(folder, "0 !iprp\n1 !iview\n");
+    folder.write("bay3swsteer.sim", folder.read("beach.sim"));
+    folder.write("wave1.dat", "1\n");
+    std::istringstream in(folder.read("beach.spc"));
+    std::string line, spc;
+    int headers = 0;
+    for (int n = 0; std::getline(in, line); ++n) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string x; fields >> x;) f.push_back(x);
+      if (n > 1 && f.size() == 5) {
+        line = ++headers == 1 && garbled ? "first 0 0 0.125" : f[0] + " 0 0 " + f[3];
+        if (headers == 2) line = "2 0 0 0.1";  // the condition the cycle takes
+      }
+      spc += line + "\n";
+    }
+    folder.write("wave.spc", spc);
+    std::string output;
+    ASSERT_EQ(run_waves(folder, &output, "bay3swsteer"), 0) << output;
+    EXPECT_EQ(output.find("WARNING: wave.spc, line 3: the header of a skipped condition needs a "
+                          "number, found \"first\"") != std::string::npos,
+              garbled)
+        << output;
+    EXPECT_NE(output.find("Wave Spc Input Index = 2"), std::string::npos) << output;
+    EXPECT_EQ(folder.read("wave1.dat"), " 2\n");
+    selected[garbled] = folder.read("selhts.out");
+  }
+  EXPECT_EQ(selected[1], selected[0]);
 }
 
 }  // namespace

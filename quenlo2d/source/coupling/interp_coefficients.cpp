@@ -30,7 +30,7 @@ void three_lines(const char* text) {
 void settle_cache(const std::string& file, const RecordImage& image, const char* what,
                   float distance) {
   if (cache_holds(file, image)) {
-    three_lines(fmt::format("Reading {} interpolation coefficients", what).c_str());
+    three_lines(fmt::format(" Reading {} interpolation coefficients", what).c_str());
     return;
   }
   three_lines(fmt::format("Calculating {} interpolation coefficients", what).c_str());

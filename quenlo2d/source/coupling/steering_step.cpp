@@ -102,7 +102,8 @@ RollerOutcome wave_to_flow(const SteeringContext& ctx, const SteeringSettings& s
                              waves.newer);
 }
 
-// The current fields straight from a wave state with the start-up ramp.
+// The current fields straight from a wave state with the start-up ramp: the forcing times the
+// factor, the height times its root; the dissipation is not ramped.
 void ramped_from(const WaveFields& from, float ramp, CellWaves& w) {
   w.now = from;
   const float root = std::sqrt(ramp);
@@ -110,7 +111,6 @@ void ramped_from(const WaveFields& from, float ramp, CellWaves& w) {
     w.now.Whgt(c) *= root;
     w.now.wavestrx(c) *= ramp;
     w.now.wavestry(c) *= ramp;
-    w.now.wavediss(c) *= ramp;
   }
 }
 
@@ -175,13 +175,13 @@ void run_mode_3_cycle(const SteeringContext& ctx, SteeringSettings& steering, co
   log::message("");
   wave_to_flow(ctx, steering, flow, waves, coupling);
   if (ctx.sediment_on) waves.wet_since_steer.fill(0);
-  log::message("");
+  log::console("");
   log::message("*** Starting QUENLO-Flow Run ***");
   if (clock.steer_time_next < clock.steer_time_prev) {
     log::message("Wave boundary input time series is wrong at " +
                  std::to_string(steering.steering_cycle));
     log::diagnostic("");
-    quenlo::fatal_error("ERROR: the steering interval is negative");
+    quenlo::stop_run("the steering interval is negative");
   }
 }
 

@@ -59,7 +59,7 @@ int read_step(const CellGrid& grid, const std::string& file_name, const std::str
     if (r.first_step_reader) {
       report(" WARNING: Invalid dataset ", file_path, r.blank_line_first);
       if (r.prompt_on_bad_values) {
-        quenlo::log::console(" Press <RETURN> to continue");
+        quenlo::log::console("Press <RETURN> to continue");
         quenlo::wait_for_return(std::cin);
       }
     }

@@ -198,7 +198,7 @@ int checked_count(Card& c, Target& t, quenlo::Array<float>& values) {
   int n = 0;
   values = counted_values(c, n);
   if (n < t.sed.nsed) {
-    refuse({"Number of sediment classes is defined incorrectly",
+    refuse({" Number of sediment classes is defined incorrectly",
             " Check card: SEDIMENT_SIZE_CLASS_DIAMETER"},
            false);
   }

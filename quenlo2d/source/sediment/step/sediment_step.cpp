@@ -378,7 +378,7 @@ void sediment_string_inflow(const SedimentContext& in, const FlowState& flow, Se
       rates[static_cast<std::size_t>(k)] *= in.clock.ramp_factor;
       specified += static_cast<double>(rates[static_cast<std::size_t>(k)]);
     }
-    log::console("Specified Total Inflow Sediment Transport Rate: " + std::to_string(specified) +
+    log::console(" Specified Total Inflow Sediment Transport Rate: " + std::to_string(specified) +
                  " kg/sec");
     auto inflow_at = [&](const BoundaryEntry& e) {
       return flow.idry(e.cell) != 0 &&

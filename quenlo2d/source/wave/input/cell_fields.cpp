@@ -58,7 +58,7 @@ void read_reflection(const WaveRunContext& run, const WaveModel& model, WaveFile
   }
   field.resize(model.grid.wave_ni, model.grid.wave_nj);
   if (!read_top_row_first(file, model.grid.wave_ni, model.grid.wave_nj, "reflection coefficient",
-                          field))
+                          field, FieldRecords::one_per_row))
     fatal_error("ERROR: " + model.files[slot] + ": the reflection field is cut short");
 }
 
@@ -67,7 +67,8 @@ bool read_into_working_grid(ValueStream& file, const WaveModel& model, Array2<fl
                             std::string_view subject, bool* bad = nullptr) {
   const CellMap map = cell_map(model);
   Array2<float> grid(map.ni, map.nj);
-  if (!read_top_row_first(file, map.ni, map.nj, subject, grid, bad)) return false;
+  if (!read_top_row_first(file, map.ni, map.nj, subject, grid, FieldRecords::one_per_row, bad))
+    return false;
   for (int j = 1; j <= map.nj; ++j)
     for (int i = 1; i <= map.ni; ++i) {
       int iw = 0, jw = 0;
@@ -100,13 +101,15 @@ void READ_FIELD_FILES(const WaveRunContext& run, WaveModel& model) {
   if (o.imud == 0 && std::filesystem::exists(mud)) {
     for (const char* line : {"", " *** MudFile Found ***", ""}) say(run, line);
     ValueStream file(mud);
-    const auto ni = file.next_integer("mud field size");
-    const auto nj = file.next_integer("mud field size");
-    const auto dx = file.next("mud field cell size");
-    if (!ni || !nj || !dx) {
+    const ValueRecord header = file.record(3, 2);
+    if (!header.ok()) {
+      // A header that cannot be read switches the mud off; the run goes on without it.
+      log::warning(fmt::format("WARNING: {}: {}; the mud is switched off", header.where.text(),
+                               header.fault("header ni nj dx")));
       o.imud = 1;
-    } else if (*ni != model.grid.wave_ni || *nj != model.grid.wave_nj ||
-               static_cast<float>(*dx) != model.grid.wave_cell_size) {
+    } else if (*integer_part(header.values[0]) != model.grid.wave_ni ||
+               *integer_part(header.values[1]) != model.grid.wave_nj ||
+               static_cast<float>(header.values[2]) != model.grid.wave_cell_size) {
       say(run, "Wrong mud field file");
       fatal_error("ERROR: " + model.files[slot_mud] + ": Wrong mud field file");
     } else {

@@ -77,6 +77,25 @@ bool skip_condition(ValueStream& file, int header_values, int nf, int nd) {
   return true;
 }
 
+// Skips one condition of wave.spc: only its index is read from the header line, and a header
+// that cannot be read is passed over, as in the second pass itself.
+bool skip_second_wave_condition(ValueStream& file, int nf, int nd) {
+  const ValueRecord header = file.record(1);
+  if (header.status == ValueRecord::Status::ended) return false;
+  if (!header.ok())
+    log::warning(fmt::format("WARNING: {}: {}; it is passed over", header.where.text(),
+                             header.fault("header of a skipped condition")));
+  return skip_condition(file, 0, nf, nd);
+}
+
+// The frequency record of wave.spc, read and dropped: the spectrum file's frequencies hold.
+void pass_over_frequency_record(ValueStream& file, int nf) {
+  const ValueRecord frequencies = file.record(nf);
+  if (!frequencies.ok())
+    log::warning(fmt::format("WARNING: {}: {}; it is passed over", frequencies.where.text(),
+                             frequencies.fault("frequency record")));
+}
+
 }  // namespace
 
 void apply_structure_depths(const WaveStructures& structures, const Array2<float>& level,
@@ -92,12 +111,17 @@ void OPEN_WIND_FILES(const WaveRunContext& run, WaveModel& model) {
   WaveLoopState& loop = model.loop;
   loop.wind_file_read = 0;
   model.open.wind.reset();
+  // A file whose header ni nj cannot be read is not used; one read before it stays in use.
   auto open = [&](const std::filesystem::path& path) {
-    model.open.wind.emplace(path);
-    const auto ni = model.open.wind->next_integer("wind field size");
-    const auto nj = ni ? model.open.wind->next_integer("wind field size") : std::nullopt;
-    model.open.wind->end_record();
-    if (ni && nj) loop.wind_file_read = 1;
+    ValueStream file(path);
+    const ValueRecord header = file.record(2, 2);
+    if (!header.ok()) {
+      log::warning(fmt::format("WARNING: {}: {}; the wind file is not used", header.where.text(),
+                               header.fault("header ni nj")));
+      return;
+    }
+    model.open.wind.emplace(std::move(file));
+    loop.wind_file_read = 1;
   };
   if (std::filesystem::exists("wind.dat")) {
     log::console(" *** wind FILE FOUND ***");
@@ -133,6 +157,7 @@ void OPEN_WIND_FILES(const WaveRunContext& run, WaveModel& model) {
 
 void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model) {
   model.loop.wave_spc_on = 0;
+  model.loop.spc_freqs_unread = false;
   model.open.second_wave.reset();
   const bool found = std::filesystem::exists("wave.spc");
   int nf = 0, nd = 0;
@@ -142,17 +167,23 @@ void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model) {
     model.loop.wave_spc_on = 1;
     model.open.second_wave.emplace("wave.spc");
     ValueStream& file = *model.open.second_wave;
-    const auto f = file.next_integer("frequency count");
-    const auto d = f ? file.next_integer("direction bin count") : std::nullopt;
-    file.end_record();
-    if (f && d) {
-      if (*f < 1 || *f > max_frequencies || *d < 1 || *d > max_direction_bins)
-        fatal_error(
-            fmt::format("ERROR: wave.spc: {} frequencies and {} bins are out of range", *f, *d));
-      nf = *f;
-      nd = *d;
-      for (int k = 1; k <= nf; ++k) file.next("frequency");
-      file.end_record();
+    // The spectrum file's counts and frequencies hold for the second system too, so a fault in
+    // these two records is passed over: the file stays in use from where the fault left it.
+    const ValueRecord counts = file.record(2, 2);
+    if (counts.ok()) {
+      const int f = *integer_part(counts.values[0]), d = *integer_part(counts.values[1]);
+      if (f < 1 || f > max_frequencies || d < 1 || d > max_direction_bins)
+        fatal_error(fmt::format("ERROR: {}: {} frequencies and {} bins are out of range",
+                                counts.where.text(), f, d));
+      nf = f;
+      nd = d;
+      pass_over_frequency_record(file, nf);
+    } else {
+      // The frequency record that follows is passed over once the spectrum file's count of
+      // frequencies is known.
+      log::warning(fmt::format("WARNING: {}: {}; it is passed over", counts.where.text(),
+                               counts.fault("count record nf nd")));
+      model.loop.spc_freqs_unread = counts.status == ValueRecord::Status::bad;
     }
   }
   const int cycle = cycle_number(model.sim_name);
@@ -167,13 +198,23 @@ void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model) {
   if (!found) return;
   if (cycle == 2) cycles = 0;
   if (!is_cycle_name(model.sim_name)) return;
+  if (cycles > 0 && nf == 0)
+    fatal_error(
+        "ERROR: wave.spc: without its counts nf nd the conditions of the earlier steering "
+        "cycles cannot be skipped");
   for (int k = 1; k <= cycles; ++k)
-    if (!skip_condition(*model.open.second_wave, 4, nf, nd))
+    if (!skip_second_wave_condition(*model.open.second_wave, nf, nd))
       fatal_error(
           fmt::format("ERROR: wave.spc holds fewer than the {} conditions of the earlier "
                       "steering cycles",
                       cycles));
   write_cycle_counter("wave1.dat", cycles + 1, " *** Modify wave1.dat for correct cycle?");
+}
+
+void PASS_OVER_SECOND_WAVE_FREQUENCIES(WaveModel& model) {
+  if (!model.loop.spc_freqs_unread || !model.open.second_wave) return;
+  model.loop.spc_freqs_unread = false;
+  pass_over_frequency_record(*model.open.second_wave, model.condition.wave_nf);
 }
 
 bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
@@ -223,7 +264,7 @@ bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
   }
   if (model.loop.wave_spc_on == 1 && model.open.second_wave && model.options.iview == 1)
     for (int k = 1; k <= n; ++k)
-      if (!skip_condition(*model.open.second_wave, 4, nf, nd))
+      if (!skip_second_wave_condition(*model.open.second_wave, nf, nd))
         fatal_error("ERROR: wave.spc holds fewer conditions than the conditions already run");
   return true;
 }
@@ -258,7 +299,7 @@ void SET_CONDITION_DEPTH(const WaveRunContext& run, WaveModel& model) {
   }
   file.end_record();
   Array2<float> level(ni, nj);
-  if (!read_top_row_first(file, ni, nj, "water level", level))
+  if (!read_top_row_first(file, ni, nj, "water level", level, FieldRecords::one_for_the_field))
     fatal_error(
         fmt::format("ERROR: {}: water-level field {} is cut short", file.path().string(), *index));
   fill_level_gaps(level);
@@ -281,18 +322,14 @@ SecondPass READ_SECOND_PASS_RECORD(WaveModel& model) {
                                                                    : SecondPass::march;
   }
   ValueStream& file = *model.open.second_wave;
-  double v[4] = {0, 0, 0, 0};
-  bool header = true;
-  for (double& x : v) {
-    const auto value = file.next("second wave header");
-    if (!value) {
-      header = false;
-      break;
-    }
-    x = *value;
-  }
-  if (header) {
-    file.end_record();
+  // A header that cannot be read is passed over, the condition keeping the first pass's values;
+  // at the end of the file the densities below end the input.
+  const ValueRecord header = file.record(4);
+  if (header.status == ValueRecord::Status::bad)
+    log::warning(fmt::format("WARNING: {}: {}; it is passed over", header.where.text(),
+                             header.fault("second-pass header")));
+  if (header.ok()) {
+    const std::vector<double>& v = header.values;
     m.wind_direction = std::abs(v[1]) < 0.001 ? 0.0f : static_cast<float>(v[2]);
     if (std::abs(v[3]) > 0.001) model.condition.peak_frequency = static_cast<float>(v[3]);
     m.wind_speed = model.loop.iprp_copy == 1 ? 0.0f : static_cast<float>(v[1]);

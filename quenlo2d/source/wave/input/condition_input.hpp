@@ -13,6 +13,10 @@ void OPEN_WIND_FILES(const WaveRunContext& run, WaveModel& model);
 // Set-up of two-pass conditions: "wave.spc" positioned for the steering cycle, and "wave1.dat".
 void OPEN_SECOND_WAVE_SYSTEM(const WaveRunContext& run, WaveModel& model);
 
+// After the spectrum file's head: wave.spc's frequency record, when its counts could not be read
+// to pass it over at once.
+void PASS_OVER_SECOND_WAVE_FREQUENCIES(WaveModel& model);
+
 // Set-up of a hot-started coupled run: skips the conditions that the earlier run used.
 // False when the spectrum file ends first.
 bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model);

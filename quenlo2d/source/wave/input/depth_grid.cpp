@@ -13,13 +13,16 @@
 namespace quenlo::wave {
 
 bool read_top_row_first(ValueStream& file, int ni, int nj, std::string_view subject,
-                        Array2<float>& field, bool* bad) {
-  for (int j = nj; j >= 1; --j)
+                        Array2<float>& field, FieldRecords records, bool* bad) {
+  for (int j = nj; j >= 1; --j) {
     for (int i = 1; i <= ni; ++i) {
       const auto value = bad != nullptr ? file.next_or_bad(*bad) : file.next(subject);
       if (!value) return false;
       field(i, j) = static_cast<float>(*value);
     }
+    if (records == FieldRecords::one_per_row) file.end_record();
+  }
+  file.end_record();
   return true;
 }
 
@@ -100,6 +103,7 @@ void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model) {
       g.min_depth = std::min(g.min_depth, d);
       g.max_depth = std::max(g.max_depth, d);
     }
+    file.end_record();
   }
   g.calm_height_limit = g.max_depth > 3.0f ? 0.05f : 0.001f;
   g.boundary_height_cap = 0.78f * g.boundary_max_depth;
@@ -114,7 +118,9 @@ void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model) {
     model.loop.eta_file_on = true;
     ValueStream eta(to_path(model.files[slot_water_level]));
     if (eta.next_line() && eta.next_integer("water-level field index")) {
-      if (!read_top_row_first(eta, ni, nj, "water level", in.water_level))
+      eta.end_record();
+      if (!read_top_row_first(eta, ni, nj, "water level", in.water_level,
+                              FieldRecords::one_for_the_field))
         fatal_error("ERROR: " + model.files[slot_water_level] +
                     ": the water-level field is cut short");
       fill_level_gaps(in.water_level);
@@ -142,6 +148,7 @@ void READ_DEPTH_GRID(const WaveRunContext& run, WaveModel& model) {
       else
         complete = false;
     }
+    file.end_record();
     for (int j = 1; j <= nj && complete; ++j) {
       const auto v = file.next_or_bad(bad_width);
       if (v)
@@ -177,8 +184,10 @@ void READ_OUTPUT_CELLS(WaveModel& model) {
   ValueStream& file = *model.open.options;
   const int ni = model.grid.wave_ni, nj = model.grid.wave_nj;
   auto read_cell = [&](const char* what) {
+    // One cell a line: what follows its i j, a name say, is passed over.
     const auto i = file.next_integer(what);
     const auto j = i ? file.next_integer(what) : std::nullopt;
+    file.end_record();
     if (!i || !j)
       fatal_error(fmt::format("ERROR: {}: the options file ends inside the {} list",
                               file.path().filename().string(), what));
@@ -193,6 +202,7 @@ void READ_OUTPUT_CELLS(WaveModel& model) {
   model.nest_output_points.clear();
   const auto count = file.next_integer("nest point count");
   if (!count) return;
+  file.end_record();
   for (int k = 1; k <= *count; ++k) model.nest_output_points.push_back(read_cell("nest point"));
   model.open.nest_out = std::make_unique<OutputFile>(to_path(model.files[slot_nest_out]));
 }

@@ -72,11 +72,21 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
   if (model.open.structures) {
     ValueStream& file = *model.open.structures;
     const std::string name = file.path().filename().string();
-    const auto count = file.next_integer("structure count");
-    file.end_record();
-    for (int r = 1; count && r <= *count; ++r) {
+    // A count that cannot be read means no structure cells, and a file cut short keeps the
+    // records it holds; both are told, since either may leave out what the modeller meant.
+    const ValueRecord head = file.record(1, 1);
+    const int count = head.ok() ? *integer_part(head.values[0]) : 0;
+    if (!head.ok() || count < 0)
+      log::warning(fmt::format("WARNING: {}: {}; no structure cells are used", head.where.text(),
+                               head.ok() ? fmt::format("the structure count is {}", count)
+                                         : head.fault("structure count")));
+    for (int r = 1; r <= count; ++r) {
       const auto line = file.next_line();
-      if (!line) break;
+      if (!line) {
+        log::warning(fmt::format("WARNING: {}: the file ends after {} of its {} structure records",
+                                 file.location().text(), r - 1, count));
+        break;
+      }
       const auto fields = split_fields(line->substr(0, std::min<std::size_t>(line->size(), 180)));
       std::optional<double> v[4];
       for (std::size_t n = 0; n < 4 && n < fields.size(); ++n) {

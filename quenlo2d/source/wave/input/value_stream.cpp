@@ -1,5 +1,7 @@
 #include "wave/input/value_stream.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "common/error.hpp"
@@ -62,6 +64,43 @@ std::optional<int> ValueStream::next_integer(std::string_view subject) {
     fatal_error(fmt::format("ERROR: {}, line {}: {} needs a whole number, found {}",
                             path_.filename().string(), pending_line_, subject, *value));
   return whole;
+}
+
+std::string ValueRecord::fault(std::string_view what) const {
+  if (status == Status::ended) return fmt::format("the file ends before its {}", what);
+  if (wanted == 1) return fmt::format("the {} needs a number, found \"{}\"", what, found);
+  return fmt::format("the {} needs {} numbers, found \"{}\"", what, wanted, found);
+}
+
+ValueRecord ValueStream::record(int count, int whole) {
+  ValueRecord r;
+  r.wanted = count;
+  while (static_cast<int>(r.values.size()) < count) {
+    if (!fill()) {
+      r.status = ValueRecord::Status::ended;
+      r.where = location();
+      return r;
+    }
+    auto value = parse_real(pending_.front());
+    if (value && static_cast<int>(r.values.size()) < whole && !integer_part(*value)) value.reset();
+    if (!value) {
+      r.status = ValueRecord::Status::bad;
+      r.where = location();
+      r.found = pending_.front();
+      end_record();
+      return r;
+    }
+    pending_.pop_front();
+    r.values.push_back(*value);
+  }
+  r.where = location();
+  end_record();
+  return r;
+}
+
+Location ValueStream::location() const {
+  const int last = reader_ ? reader_->line_number() : 0;
+  return {path_.filename().string(), std::max(1, pending_.empty() ? last : pending_line_)};
 }
 
 std::optional<std::string> ValueStream::next_line() {

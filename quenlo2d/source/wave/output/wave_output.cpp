@@ -166,18 +166,9 @@ void FINAL_WAVE_FIELDS(WaveModel& model) {
         H(i, j) = h;
       }
     }
-  if (model.extras.block_found && std::filesystem::exists("block.dat")) {
-    ValueStream file("block.dat");
-    const int n = file.next_integer("block count").value_or(0);
-    const CellMap map = cell_map(model);
-    for (int k = 1; k <= n; ++k) {
-      const int i = file.next_integer("block cell").value_or(0);
-      const int j = file.next_integer("block cell").value_or(0);
-      int iw = 0, jw = 0;
-      map.to_work(i, j, iw, jw);
-      if (iw == 1 && jw >= 1 && jw <= nj) H(1, jw) = 0.0f;
-    }
-  }
+  if (model.extras.block_found && std::filesystem::exists("block.dat"))
+    for (const auto& [iw, jw] : read_block_cells(cell_map(model)))
+      if (iw == 1) H(1, jw) = 0.0f;
   WRITE_POINT_TABLE(model);
   // Lateral copy on a beach uniform alongshore; skipped where a field varies along the rows.
   const WaveOptions& o = model.options;

@@ -35,7 +35,7 @@ void append_wave_dataset(int group, const char* name, bool vector, double time,
         vector ? VX_CREATE_VECTOR_DATASET(group, name, "none", "Hours", 0, dataset.reset())
                : VX_CREATE_SCALAR_DATASET(group, name, "none", "Hours", 0, dataset.reset());
     if (status < 0) fatal_error(std::string("COULD NOT CREATE DATASET - ") + name);
-    log::console(std::string("CREATED DATASET - ") + name);
+    log::console(std::string(" CREATED DATASET - ") + name);
     if (attributes.reference_time_on_creation && attributes.reference_time)
       VX_DATASET_REFTIME(dataset.id(), *attributes.reference_time);
     if (vector)
@@ -137,7 +137,7 @@ void WRITE_WAVE_VEXA(const WaveRunContext& run, WaveModel& model) {
     log::console("");
     if (VX_CREATE_FILE(path.string(), true, file.reset()) < 0)
       fatal_error("ERROR CREATING VEXA FILE " + name);
-    log::console("BINARY FILE CREATED: " + name);
+    log::console(" BINARY FILE CREATED: " + name);
   }
   VxScopedGroup group;
   if (VX_OPEN_GROUP(file.id(), "Dataset", group.reset()) < 0 &&

@@ -19,10 +19,14 @@ float representative_breaker_height(const BreakingCell& cell) {
 
 // Rate of forms 0 and 1: the fraction of waves between the breaker heights at the two ends of the
 // step, against the unbroken part, per transit time of the step. In double, since 1 − Q cancels.
-float spread_rate(const BreakingCell& cell, double breaker, double delta) {
+// The default form holds its lower breaker height at 0; form 1 squares it as it comes, so a
+// spread wider than the breaker height itself gives the lower height's magnitude.
+enum class LowerBreaker { floored, as_is };
+float spread_rate(const BreakingCell& cell, double breaker, double delta, LowerBreaker lower_rule) {
   const double h = cell.height;
   const double upper = breaker + delta;
-  const double lower = std::fmax(breaker - delta, 0.0);
+  const double lower =
+      lower_rule == LowerBreaker::floored ? std::fmax(breaker - delta, 0.0) : breaker - delta;
   const double a_upper = (1.6 * upper / h) * (1.6 * upper / h);
   const double a_lower = (1.6 * lower / h) * (1.6 * lower / h);
   const double q_upper = breaker_fraction(a_upper);
@@ -58,7 +62,7 @@ BreakingResult breaking_default(const BreakingCell& cell) {
   const float breaker = 0.17f * l0 * (1.0f - decay);
   // Half the fall of the breaker height over the step, dH_b/dh = 0.255π·exp(−1.5π·h/L₀).
   const float delta = 0.5f * std::fmax(cell.slope, 0.0f) * cell.step * 0.255f * pi * decay;
-  const float rate = spread_rate(cell, breaker, delta);
+  const float rate = spread_rate(cell, breaker, delta, LowerBreaker::floored);
   const float h_rms = cell.height / sqrt2;
   return with_dissipation(rate, h_rms, cell.height > trigger_ratio * breaker ? 1 : 0);
 }
@@ -74,7 +78,7 @@ BreakingResult breaking_slope_gamma(const BreakingCell& cell) {
   if (h_rms <= breaker && !cell.previous_broke) return {};
   const float cosh_x = std::cosh(x);
   const float delta = 0.5f * s * gamma * cell.step / (cosh_x * cosh_x);
-  return with_dissipation(spread_rate(cell, breaker, delta), h_rms, 1);
+  return with_dissipation(spread_rate(cell, breaker, delta, LowerBreaker::as_is), h_rms, 1);
 }
 
 BreakingResult BREAK_DISS_QB_CELL(const BreakingCell& cell) {

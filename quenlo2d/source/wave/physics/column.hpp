@@ -33,8 +33,7 @@ struct ColumnContext {
   MarchGrid& grid;
   WaveCoreState& core;
   int diffraction_limit = 1;
-  bool bwd_refl_on = false;           // off during the backward march
-  std::vector<std::string> messages;  // solver complaints, printed by the march in order
+  bool bwd_refl_on = false;  // off during the backward march
 };
 
 // Wind of row j of column i: a spatial field or the condition's wind.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/log.hpp"
 #include "wave/physics/column.hpp"
 #include "wave/physics/dispersion.hpp"
 #include "wave/solvers/column_solvers.hpp"
@@ -382,8 +383,9 @@ void SOLVE_COLUMN(ColumnContext& ctx, int i) {
         sum += core.column_spectrum(m, f, j);
     core.row_energy_sum(j) = sum;
   }
+  // A solver's complaint is told at its column, in frequency order whatever the threads did.
   for (const auto& list : messages)
-    for (const std::string& line : list) ctx.messages.push_back(line);
+    for (const std::string& line : list) quenlo::log::console(line);
 }
 
 }  // namespace quenlo::wave

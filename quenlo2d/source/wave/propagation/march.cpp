@@ -590,8 +590,11 @@ void forward_march(March& mc, ColumnContext& ctx, const SetupInputs& setup, int 
 }
 
 // The grid mirrored in x: cells c ↔ ni + 1 − c, corners c ↔ ni + 1 − c with the last corner column
-// taking the first; x-components negated; cell classes turned to face the other way.
-MarchGrid mirrored_grid(const MarchGrid& grid, const ReflectionMaps& reflection) {
+// taking the first; x-components negated; cell classes turned to face the other way. The classes
+// are those the march started from (`codes`): run-up flooding and the column solves change them
+// in the forward march, and the backward march must see the grid's own.
+MarchGrid mirrored_grid(const MarchGrid& grid, const Array2<int>& codes,
+                        const ReflectionMaps& reflection) {
   MarchGrid m = grid;
   const int ni = grid.work_ni, nj = grid.work_nj;
   for (int c = 1; c <= ni; ++c) m.work_dx(c) = grid.work_dx(ni + 1 - c);
@@ -611,9 +614,9 @@ MarchGrid mirrored_grid(const MarchGrid& grid, const ReflectionMaps& reflection)
         m.wave_wind_u(c, j) = -grid.wave_wind_u(o, j);
         m.wave_wind_v(c, j) = grid.wave_wind_v(o, j);
       }
-      int code = grid.cell_flag(o, j);
+      int code = codes(o, j);
       const bool reflecting = reflection.bwd_index(o, j) > 0;
-      const int shoreward = o + 1 <= ni ? grid.cell_flag(o + 1, j) : 0;
+      const int shoreward = o + 1 <= ni ? codes(o + 1, j) : 0;
       switch (code) {
         case 1:
         case 3:
@@ -648,7 +651,7 @@ Array2<float> mirrored(const Array2<float>& a, int ni, int nj) {
   return m;
 }
 
-void backward_march(March& mc, ColumnContext& forward_ctx, int diffraction_limit) {
+void backward_march(March& mc, const Array2<int>& entry_codes, int diffraction_limit) {
   WaveCoreState& core = mc.core;
   const SpectralGrid& sp = mc.sp;
   const int ni = mc.grid.work_ni, nj = mc.grid.work_nj, nf = sp.wave_nf_work;
@@ -657,7 +660,7 @@ void backward_march(March& mc, ColumnContext& forward_ctx, int diffraction_limit
   log::console("");
   log::console(" *** Backward Reflection Calculation ***");
   log::console("");
-  MarchGrid mgrid = mirrored_grid(mc.grid, mc.reflection);
+  MarchGrid mgrid = mirrored_grid(mc.grid, entry_codes, mc.reflection);
   ReflectionMaps mrefl = mc.reflection;
   for (int j = 1; j <= nj; ++j)
     for (int c = 1; c <= ni; ++c) {
@@ -668,7 +671,7 @@ void backward_march(March& mc, ColumnContext& forward_ctx, int diffraction_limit
   const Array2<float> forward_height = core.march_height, forward_period = core.wave_period;
   core.march_height = mirrored(forward_height, ni, nj);
   core.wave_period = mirrored(forward_period, ni, nj);
-  ColumnContext ctx{sp, mc.cond, mrefl, mgrid, core, diffraction_limit, false, {}};
+  ColumnContext ctx{sp, mc.cond, mrefl, mgrid, core, diffraction_limit, false};
   core.column_spectrum.fill(0.0f);
   const float f = mc.height_factor;
   bool started = false;
@@ -692,7 +695,8 @@ void backward_march(March& mc, ColumnContext& forward_ctx, int diffraction_limit
     }
     if (!started && !any) continue;
     started = true;
-    core.march_dx = mgrid.work_dx(i);
+    // As for a forward step of one: the width of the column the step leaves.
+    core.march_dx = mgrid.work_dx(std::max(i - 1, 1));
     SOLVE_COLUMN(ctx, i);
     for (int j = 1; j <= nj; ++j) {
       const float h = mgrid.work_depth(i, j), hf = forward_height(c, j);
@@ -710,7 +714,6 @@ void backward_march(March& mc, ColumnContext& forward_ctx, int diffraction_limit
     }
     if (mc.cond.irs >= 1) RADSTRESS_COLUMN(sp, mc.grid, c, core);
   }
-  for (const std::string& line : ctx.messages) forward_ctx.messages.push_back(line);
   core.march_height = forward_height;
   core.wave_period = forward_period;
   core.backward_pass = false;
@@ -768,15 +771,15 @@ void PROPAGATE_WAVES(const SpectralGrid& spectral, const MarchCondition& conditi
   core.breaking_off = false;
   core.backward_pass = false;
 
-  ColumnContext ctx{spectral, condition,         mc.reflection,         grid,
-                    core,     diffraction_limit, condition.bwd_refl_on, {}};
+  ColumnContext ctx{spectral, condition,         mc.reflection,        grid,
+                    core,     diffraction_limit, condition.bwd_refl_on};
   const SetupInputs setup{spectral, condition, mc.runups, mc.mounds, lists};
   // Orientation states 1 and 3 carry a transposed grid, whose structures span a row's width.
   const int orientation_odd = grid.wave_imod % 2;
+  const bool backward = condition.bwd_refl_on && !lists.bwd_refl_cells.empty();
+  const Array2<int> entry_codes = backward ? grid.cell_flag : Array2<int>();
   forward_march(mc, ctx, setup, orientation_odd);
-  if (condition.bwd_refl_on && !lists.bwd_refl_cells.empty())
-    backward_march(mc, ctx, diffraction_limit);
-  for (const std::string& line : ctx.messages) log::console(line);
+  if (backward) backward_march(mc, entry_codes, diffraction_limit);
 }
 
 }  // namespace quenlo::wave

@@ -69,6 +69,7 @@ bool FULL_SET_UP(const WaveRunContext& run, WaveModel& model) {
   if (model.options.ibnd != 0) OPEN_NESTED_INPUT(model);
   if (!model.loop.nest_file_on) model.open.spectra.emplace(to_path(model.files[slot_spectra]));
   READ_SPECTRUM_HEAD(model);
+  PASS_OVER_SECOND_WAVE_FREQUENCIES(model);
   WRITE_OUTPUT_HEADERS(model);
   if (!SKIP_USED_SPECTRA(run, model)) return false;
   model.loop.wave_itms = 0;

@@ -416,6 +416,27 @@ namespace {
 
 }  // namespace
 
+std::vector<std::pair<int, int>> read_block_cells(const CellMap& map) {
+  ValueStream file("block.dat");
+  const auto n = file.next_integer("block count");
+  if (!n) fatal_error("ERROR: block.dat ends before its count of blocked cells");
+  file.end_record();
+  std::vector<std::pair<int, int>> cells;
+  for (int k = 1; k <= *n; ++k) {
+    const auto first = file.next_integer("block cell");
+    const auto second = first ? file.next_integer("block cell") : std::nullopt;
+    file.end_record();
+    if (!first || !second) fatal_error("ERROR: block.dat ends inside its cell list");
+    const int i = *first, j = *second;
+    if (i < 1 || i > map.ni || j < 1 || j > map.nj)
+      fatal_error(fmt::format("ERROR: block.dat: cell {} {} lies outside the wave grid", i, j));
+    int iw = 0, jw = 0;
+    map.to_work(i, j, iw, jw);
+    cells.emplace_back(iw, jw);
+  }
+  return cells;
+}
+
 void CELL_CLASSES(const WaveRunContext& run, WaveModel& model) {
   MarchGrid& w = model.work;
   const int ni = w.work_ni, nj = w.work_nj;
@@ -429,19 +450,9 @@ void CELL_CLASSES(const WaveRunContext& run, WaveModel& model) {
     log::console(" *** block.dat FILE FOUND ***");
     log::console("     Read block cell file");
     log::console("");
-    ValueStream file("block.dat");
-    const int n = file.next_integer("block count").value_or(0);
-    for (int k = 1; k <= n; ++k) {
-      const auto i = file.next_integer("block cell");
-      const auto j = i ? file.next_integer("block cell") : std::nullopt;
-      if (!i || !j) fatal_error("ERROR: block.dat ends inside its cell list");
-      if (*i < 1 || *i > map.ni || *j < 1 || *j > map.nj)
-        fatal_error(fmt::format("ERROR: block.dat: cell {} {} lies outside the wave grid", *i, *j));
-      int iw = 0, jw = 0;
-      map.to_work(*i, *j, iw, jw);
-      blocked.emplace_back(iw, jw);
+    blocked = read_block_cells(map);
+    for (const auto& [iw, jw] : blocked)
       if (iw != 1) d(iw, jw) = 0.0f;
-    }
   }
   for (int i = 1; i <= ni; ++i) flag(i, 1) = flag(i, nj) = 2;
   for (int j = 1; j <= nj; ++j)

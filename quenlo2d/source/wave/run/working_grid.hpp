@@ -3,6 +3,9 @@
 // shortcut, the orientation, the working grid with its depth corrections, structure columns,
 // column marks and node depths, the cell classes and reflection lists, the corner currents.
 
+#include <utility>
+#include <vector>
+
 #include "wave/run/orientation.hpp"
 #include "wave/run/wave_model.hpp"
 
@@ -21,5 +24,9 @@ void FORM_WORKING_GRID(WaveModel& model);
 void DEPTH_CORRECTIONS(WaveModel& model);
 void STRUCTURE_COLUMNS(WaveModel& model);
 void CELL_CLASSES(const WaveRunContext& run, WaveModel& model);
+
+// The blocked cells of "block.dat" in the working folder, each on the working grid of `map`:
+// a count, then one cell i j a line (what follows on the line is passed over).
+std::vector<std::pair<int, int>> read_block_cells(const CellMap& map);
 
 }  // namespace quenlo::wave

@@ -213,6 +213,7 @@ struct WaveLoopState {
   int wave_itms = 0;               // conditions begun so far
   int view_pass = 0;               // 0 single pass; 1 and 2 the passes of a two-pass condition
   int wave_spc_on = 0;             // 1 while wave.spc is open
+  bool spc_freqs_unread = false;   // wave.spc's counts could not be read: skip its frequencies
   bool eta_file_on = false;        // the water-level file exists
   bool nest_file_on = false;       // nest.dat replaces the spectrum file
   int nest_cycle = 0;              // conditions to skip in nest.dat
