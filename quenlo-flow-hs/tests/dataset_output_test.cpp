@@ -18,6 +18,7 @@
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
 #include "output/transport_outputs.hpp"
+#include "run/time_loop.hpp"
 #include "scratch.hpp"
 #include "vexa/vexa.hpp"
 
@@ -168,9 +169,10 @@ TEST(DatasetOutput, WaveInfoRecordsBesideTheVelocities) {
   }
 }
 
-// One step's global outputs of a NET run: a NaN in the transport still lets the water level of
-// the step be written before the closing report stops the run; a negative concentration stops
-// the run with the cell's concentration and share, before its dataset is written.
+// One step's global outputs of a NET run, group by group: a NaN in the transport, or a negative
+// concentration that stops the run inside the transport group, still leaves the step's water
+// level and velocity in the file. The negative one stops with the cell's concentration and share
+// before its dataset is written; the NaN is reported once every group is written.
 TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
   for (const bool negative : {false, true}) {
     quenlo::testing::ScratchFolder folder;
@@ -184,9 +186,10 @@ TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
         testing::make_model(s, testing::rectangle(3, 1, 100.0, 5.0f, 0.025f), [&](Model& model) {
           model.solution.file = (folder / "solution.h5").string();
           model.solution.wse_path = "Datasets/Simulation/elev";
+          model.solution.vel_path = "Datasets/Simulation/Velocity";
         });
-    m.output_lists.wse = OutputList{.on = true, .times = {0.0}, .next = 1};
-    m.output_lists.trans = OutputList{.on = true, .times = {0.0}, .next = 1};
+    for (OutputList* list : {&m.output_lists.wse, &m.output_lists.vel, &m.output_lists.trans})
+      *list = OutputList{.on = true, .times = {0.0}, .next = 1};
     m.output_lists.half_step_hours = 30.0 / 3600.0;
     m.transport.net.net(2).rs = 0.5;
     if (negative)
@@ -194,30 +197,26 @@ TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
     else
       m.transport.net.qsx(2) = std::nan("");
     ::testing::internal::CaptureStdout();
-    GlobalOutputCall call;
-    bool stopped_in_transport = false;
-    try {
-      WRITE_TRANSPORT_OUTPUTS(m.cells, m.flow, m.transport, m.salinity, m.settings.output,
-                              m.settings.transport.sediment_density, 0.05, m.clock, m.solution,
-                              m.output_lists, call);
-    } catch (const quenlo::FatalError&) {
-      stopped_in_transport = true;
-    }
-    if (!stopped_in_transport) {
-      EXPECT_THROW(WRITE_GLOBAL_OUTPUTS(m.cells, m.flow, m.forcing, 0.05, m.clock, m.solution,
-                                        m.output_lists, call),
-                   quenlo::FatalError);
-    }
+    EXPECT_THROW(WRITE_GLOBAL_OUTPUTS(m), quenlo::FatalError);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(stopped_in_transport, negative);
     EXPECT_EQ(out.find("WRITING GLOBAL OUTPUT"), out.rfind("WRITING GLOBAL OUTPUT")) << out;
     EXPECT_NE(out.find("WRITING GLOBAL OUTPUT"), std::string::npos) << out;
     VxScopedFile f;
     ASSERT_GE(VX_OPEN_FILE(m.solution.file, true, f.reset()), 0);
-    VxScopedGroup d;
+    VxScopedGroup d, velocity;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/elev", d.reset()), 0);
+    std::vector<float> level(3);
+    ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 3, level), 0);
+    EXPECT_EQ(level[1], 0.0f);
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/Velocity", velocity.reset()), 0);
+    std::vector<float> speeds(6);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(velocity.id(), 1, 3, 2, speeds), 0);
+    EXPECT_EQ(speeds[2], 0.0f);
     if (negative) {
       EXPECT_NE(out.find(" -0.25 0.5"), std::string::npos) << out;
-      EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/concentration", d.reset()), 0);
+      EXPECT_EQ(out.find("NaN value(s)"), std::string::npos) << out;
+      VxScopedGroup c;
+      EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/concentration", c.reset()), 0);
       continue;
     }
     EXPECT_NE(out.find("ERROR: NaN VALUE FOUND IN \"TRANSPORT RATE\""), std::string::npos);
@@ -225,10 +224,6 @@ TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
                        "--  in locating troubled areas."),
               std::string::npos)
         << out;
-    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/elev", d.reset()), 0);
-    std::vector<float> level(3);
-    ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 3, level), 0);
-    EXPECT_EQ(level[1], 0.0f);
     VxScopedGroup rate;
     ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/trans_rate", rate.reset()), 0);
     std::vector<float> pairs(6);
