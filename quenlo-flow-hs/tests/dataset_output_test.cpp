@@ -1,5 +1,5 @@
 // The solution-file helpers: paths, the cut back to a time, records written once, new files made
-// with the grid's group.
+// with the grid's group; the steering file's names and its stop; a step's output groups.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "cards/card_file.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "flow_case.hpp"
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
+#include "output/steering_file.hpp"
 #include "output/transport_outputs.hpp"
 #include "run/time_loop.hpp"
 #include "scratch.hpp"
@@ -28,6 +30,8 @@ namespace {
 TEST(DatasetOutput, Paths) {
   EXPECT_EQ(stats_dataset_path("Solution/Stats   ", "Current_Maximum  "),
             "Datasets/Solution/Stats/Current_Maximum");
+  // A label without a name: HDF5 reads "Datasets//Stats/…" as Datasets/Stats/….
+  EXPECT_EQ(stats_dataset_path("/Stats", "Current_Maximum"), "Datasets/Stats/Current_Maximum");
   EXPECT_EQ(rad_stress_path("Datasets/Solution/Velocity"), "Datasets/Solution/rad_stress");
   EXPECT_EQ(rad_stress_path("Velocity"), "rad_stress");
 }
@@ -167,6 +171,73 @@ TEST(DatasetOutput, WaveInfoRecordsBesideTheVelocities) {
     VX_GET_DATASET_TIMES(d.id(), 3, times);
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.5, 1.0}));
   }
+}
+
+// The steering file's groups and names: the first component of the morphology path (at most 25
+// characters), else the grid's datasets group; names from the paths, with the older suffixes
+// before format 3.75; the suite's names for datasets without a card.
+TEST(SteeringFile, GroupsAndNames) {
+  const struct {
+    const char *morphology, *level, *velocity;
+    double version;
+    SteeringNames names;
+  } cases[] = {
+      {"A/B/C", "A/B/WSE", "A/B/V", 4.0, {"A", "C", "WSE", "V"}},
+      {"A/B/C", "A/B/WSE", "A/B/V", 3.5, {"A", "C.m2s", "WSE.m2s", "V.m2v"}},
+      {"", "A/B/WSE", "A/B/V", 3.5, {"Datasets", "Depth", "WSE.m2s", "V.m2v"}},
+      {"Bed", "", "", 4.0, {"Datasets", "Bed", "Water_Elevation", "Current_Velocity"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0/B/C",
+       "W",
+       "V",
+       4.0,
+       {"ABCDEFGHIJKLMNOPQRSTUVWXY", "C", "W", "V"}},
+  };
+  for (const auto& c : cases) {
+    OutputSettings out;
+    out.morphology_path = c.morphology;
+    out.morphology_name = last_component(c.morphology, '/');
+    out.water_level_path = c.level;
+    out.velocity_path = c.velocity;
+    out.water_level_name = last_component(c.level, '/');
+    out.velocity_name = last_component(c.velocity, '/');
+    const SteeringNames n = steering_names(out, c.version, "Datasets");
+    EXPECT_EQ(n.top_group, c.names.top_group) << c.morphology;
+    EXPECT_EQ(n.depth, c.names.depth) << c.morphology;
+    EXPECT_EQ(n.water_level, c.names.water_level) << c.morphology;
+    EXPECT_EQ(n.velocity, c.names.velocity) << c.morphology;
+  }
+}
+
+// A velocity that is not a number stops the steering file with its pause on the console, after
+// the depth and the water level are written and before the velocity is.
+TEST(SteeringFile, ANaNVelocityStopsWithAPause) {
+  quenlo::testing::ScratchFolder folder;
+  Settings s = testing::case_settings(60.0, 1.0);
+  s.run.steering_file = (folder / "steer.h5").string();
+  s.run.card_format_version = 4.0;
+  s.output.water_level_path = "Grid/Datasets/WSE";
+  s.output.water_level_name = "WSE";
+  s.output.velocity_path = "Grid/Datasets/Velocity";
+  s.output.velocity_name = "Velocity";
+  Model m = testing::make_model(s, testing::rectangle(3, 1, 100.0, 5.0f, 0.025f), [](Model&) {});
+  m.cells.grid_datasets_name = "Datasets";
+  m.flow.u(2) = std::nanf("");
+  std::istringstream no_input;
+  std::streambuf* keyboard = std::cin.rdbuf(no_input.rdbuf());
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(WRITE_STEERING_DATA(m.settings, m.cells, m.flow, 0.0, 2455197.5),
+               quenlo::FatalError);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::cin.rdbuf(keyboard);
+  EXPECT_NE(out.find(" \n ERROR: NaN VELOCITY VALUE ENCOUNTERED\n Press <RETURN> to continue...\n"),
+            std::string::npos)
+      << out;
+  VxScopedFile f;
+  ASSERT_GE(VX_OPEN_FILE(s.run.steering_file, true, f.reset()), 0);
+  VxScopedGroup depth, level, velocity;
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Solution/Depth", depth.reset()), 0);
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Solution/WSE", level.reset()), 0);
+  EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Solution/Velocity", velocity.reset()), 0);
 }
 
 // One step's global outputs of a NET run, group by group: a NaN in the transport, or a negative

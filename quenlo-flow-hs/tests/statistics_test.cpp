@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "flow_case.hpp"
-#include "output/dataset_output.hpp"
 #include "output/statistics.hpp"
 #include "scratch.hpp"
 #include "vexa/vexa.hpp"
@@ -97,8 +96,7 @@ TEST(Statistics, MaximaKeepTheLargestValueAndItsSign) {
   EXPECT_EQ(m.statistics.stats_count, 3);
 }
 
-// The label is a field of 25 characters: one that fills it without a blank names nothing, and
-// its datasets then lie at Datasets/Stats/…, where HDF5 finds "Datasets//Stats/…".
+// The label is a field of 25 characters: one that fills it without a blank names nothing.
 TEST(Statistics, GroupIsTheLabelUpToItsFirstBlank) {
   EXPECT_EQ(stats_group("Solution"), "Solution/Stats");
   EXPECT_EQ(stats_group("Run A"), "Run/Stats");
@@ -106,9 +104,6 @@ TEST(Statistics, GroupIsTheLabelUpToItsFirstBlank) {
   EXPECT_EQ(stats_group("ABCDEFGHIJKLMNOPQRSTUVWX"), "ABCDEFGHIJKLMNOPQRSTUVWX/Stats");
   EXPECT_EQ(stats_group("ABCDEFGHIJKLMNOPQRSTUVWXY"), "/Stats");
   EXPECT_EQ(stats_group("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), "/Stats");
-  EXPECT_EQ(stats_dataset_path("/Stats", "Current_Maximum"), "Datasets/Stats/Current_Maximum");
-  EXPECT_EQ(stats_dataset_path("Solution/Stats", "Current_Maximum"),
-            "Datasets/Solution/Stats/Current_Maximum");
 }
 
 // A channel of 50 cells in uniform flow (q = 1 m²/s, 2 m deep, n = 0.025, bed slope 6.2e-5)
