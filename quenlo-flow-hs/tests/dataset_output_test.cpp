@@ -1,5 +1,5 @@
 // The solution-file helpers: paths, the cut back to a time, records written once, new files made
-// with the grid's group.
+// with the grid's group; the steering file's names and its stop; a step's output groups.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "cards/card_file.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "flow_case.hpp"
 #include "grid/cell_map.hpp"
 #include "output/dataset_output.hpp"
+#include "output/steering_file.hpp"
 #include "output/transport_outputs.hpp"
+#include "run/time_loop.hpp"
 #include "scratch.hpp"
 #include "vexa/vexa.hpp"
 
@@ -27,6 +30,8 @@ namespace {
 TEST(DatasetOutput, Paths) {
   EXPECT_EQ(stats_dataset_path("Solution/Stats   ", "Current_Maximum  "),
             "Datasets/Solution/Stats/Current_Maximum");
+  // A label without a name: HDF5 reads "Datasets//Stats/…" as Datasets/Stats/….
+  EXPECT_EQ(stats_dataset_path("/Stats", "Current_Maximum"), "Datasets/Stats/Current_Maximum");
   EXPECT_EQ(rad_stress_path("Datasets/Solution/Velocity"), "Datasets/Solution/rad_stress");
   EXPECT_EQ(rad_stress_path("Velocity"), "rad_stress");
 }
@@ -168,9 +173,77 @@ TEST(DatasetOutput, WaveInfoRecordsBesideTheVelocities) {
   }
 }
 
-// One step's global outputs of a NET run: a NaN in the transport still lets the water level of
-// the step be written before the closing report stops the run; a negative concentration stops
-// the run with the cell's concentration and share, before its dataset is written.
+// The steering file's groups and names: the first component of the morphology path (at most 25
+// characters), else the grid's datasets group; names from the paths, with the older suffixes
+// before format 3.75; the suite's names for datasets without a card.
+TEST(SteeringFile, GroupsAndNames) {
+  const struct {
+    const char *morphology, *level, *velocity;
+    double version;
+    SteeringNames names;
+  } cases[] = {
+      {"A/B/C", "A/B/WSE", "A/B/V", 4.0, {"A", "C", "WSE", "V"}},
+      {"A/B/C", "A/B/WSE", "A/B/V", 3.5, {"A", "C.m2s", "WSE.m2s", "V.m2v"}},
+      {"", "A/B/WSE", "A/B/V", 3.5, {"Datasets", "Depth", "WSE.m2s", "V.m2v"}},
+      {"Bed", "", "", 4.0, {"Datasets", "Bed", "Water_Elevation", "Current_Velocity"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0/B/C",
+       "W",
+       "V",
+       4.0,
+       {"ABCDEFGHIJKLMNOPQRSTUVWXY", "C", "W", "V"}},
+  };
+  for (const auto& c : cases) {
+    OutputSettings out;
+    out.morphology_path = c.morphology;
+    out.morphology_name = last_component(c.morphology, '/');
+    out.water_level_path = c.level;
+    out.velocity_path = c.velocity;
+    out.water_level_name = last_component(c.level, '/');
+    out.velocity_name = last_component(c.velocity, '/');
+    const SteeringNames n = steering_names(out, c.version, "Datasets");
+    EXPECT_EQ(n.top_group, c.names.top_group) << c.morphology;
+    EXPECT_EQ(n.depth, c.names.depth) << c.morphology;
+    EXPECT_EQ(n.water_level, c.names.water_level) << c.morphology;
+    EXPECT_EQ(n.velocity, c.names.velocity) << c.morphology;
+  }
+}
+
+// A velocity that is not a number stops the steering file with its pause on the console, after
+// the depth and the water level are written and before the velocity is.
+TEST(SteeringFile, ANaNVelocityStopsWithAPause) {
+  quenlo::testing::ScratchFolder folder;
+  Settings s = testing::case_settings(60.0, 1.0);
+  s.run.steering_file = (folder / "steer.h5").string();
+  s.run.card_format_version = 4.0;
+  s.output.water_level_path = "Grid/Datasets/WSE";
+  s.output.water_level_name = "WSE";
+  s.output.velocity_path = "Grid/Datasets/Velocity";
+  s.output.velocity_name = "Velocity";
+  Model m = testing::make_model(s, testing::rectangle(3, 1, 100.0, 5.0f, 0.025f), [](Model&) {});
+  m.cells.grid_datasets_name = "Datasets";
+  m.flow.u(2) = std::nanf("");
+  std::istringstream no_input;
+  std::streambuf* keyboard = std::cin.rdbuf(no_input.rdbuf());
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(WRITE_STEERING_DATA(m.settings, m.cells, m.flow, 0.0, 2455197.5),
+               quenlo::FatalError);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::cin.rdbuf(keyboard);
+  EXPECT_NE(out.find(" \n ERROR: NaN VELOCITY VALUE ENCOUNTERED\n Press <RETURN> to continue...\n"),
+            std::string::npos)
+      << out;
+  VxScopedFile f;
+  ASSERT_GE(VX_OPEN_FILE(s.run.steering_file, true, f.reset()), 0);
+  VxScopedGroup depth, level, velocity;
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Solution/Depth", depth.reset()), 0);
+  EXPECT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Solution/WSE", level.reset()), 0);
+  EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Solution/Velocity", velocity.reset()), 0);
+}
+
+// One step's global outputs of a NET run, group by group: a NaN in the transport, or a negative
+// concentration that stops the run inside the transport group, still leaves the step's water
+// level and velocity in the file. The negative one stops with the cell's concentration and share
+// before its dataset is written; the NaN is reported once every group is written.
 TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
   for (const bool negative : {false, true}) {
     quenlo::testing::ScratchFolder folder;
@@ -184,9 +257,10 @@ TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
         testing::make_model(s, testing::rectangle(3, 1, 100.0, 5.0f, 0.025f), [&](Model& model) {
           model.solution.file = (folder / "solution.h5").string();
           model.solution.wse_path = "Datasets/Simulation/elev";
+          model.solution.vel_path = "Datasets/Simulation/Velocity";
         });
-    m.output_lists.wse = OutputList{.on = true, .times = {0.0}, .next = 1};
-    m.output_lists.trans = OutputList{.on = true, .times = {0.0}, .next = 1};
+    for (OutputList* list : {&m.output_lists.wse, &m.output_lists.vel, &m.output_lists.trans})
+      *list = OutputList{.on = true, .times = {0.0}, .next = 1};
     m.output_lists.half_step_hours = 30.0 / 3600.0;
     m.transport.net.net(2).rs = 0.5;
     if (negative)
@@ -194,30 +268,26 @@ TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
     else
       m.transport.net.qsx(2) = std::nan("");
     ::testing::internal::CaptureStdout();
-    GlobalOutputCall call;
-    bool stopped_in_transport = false;
-    try {
-      WRITE_TRANSPORT_OUTPUTS(m.cells, m.flow, m.transport, m.salinity, m.settings.output,
-                              m.settings.transport.sediment_density, 0.05, m.clock, m.solution,
-                              m.output_lists, call);
-    } catch (const quenlo::FatalError&) {
-      stopped_in_transport = true;
-    }
-    if (!stopped_in_transport) {
-      EXPECT_THROW(WRITE_GLOBAL_OUTPUTS(m.cells, m.flow, m.forcing, 0.05, m.clock, m.solution,
-                                        m.output_lists, call),
-                   quenlo::FatalError);
-    }
+    EXPECT_THROW(WRITE_GLOBAL_OUTPUTS(m), quenlo::FatalError);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(stopped_in_transport, negative);
     EXPECT_EQ(out.find("WRITING GLOBAL OUTPUT"), out.rfind("WRITING GLOBAL OUTPUT")) << out;
     EXPECT_NE(out.find("WRITING GLOBAL OUTPUT"), std::string::npos) << out;
     VxScopedFile f;
     ASSERT_GE(VX_OPEN_FILE(m.solution.file, true, f.reset()), 0);
-    VxScopedGroup d;
+    VxScopedGroup d, velocity;
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/elev", d.reset()), 0);
+    std::vector<float> level(3);
+    ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 3, level), 0);
+    EXPECT_EQ(level[1], 0.0f);
+    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/Velocity", velocity.reset()), 0);
+    std::vector<float> speeds(6);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(velocity.id(), 1, 3, 2, speeds), 0);
+    EXPECT_EQ(speeds[2], 0.0f);
     if (negative) {
       EXPECT_NE(out.find(" -0.25 0.5"), std::string::npos) << out;
-      EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/concentration", d.reset()), 0);
+      EXPECT_EQ(out.find("NaN value(s)"), std::string::npos) << out;
+      VxScopedGroup c;
+      EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/concentration", c.reset()), 0);
       continue;
     }
     EXPECT_NE(out.find("ERROR: NaN VALUE FOUND IN \"TRANSPORT RATE\""), std::string::npos);
@@ -225,10 +295,6 @@ TEST(GlobalOutputs, TransportNaNAndNegativeConcentration) {
                        "--  in locating troubled areas."),
               std::string::npos)
         << out;
-    ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/elev", d.reset()), 0);
-    std::vector<float> level(3);
-    ASSERT_GE(VX_READ_SCALAR_VALUES_TIMESTEP(d.id(), 1, 3, level), 0);
-    EXPECT_EQ(level[1], 0.0f);
     VxScopedGroup rate;
     ASSERT_GE(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/trans_rate", rate.reset()), 0);
     std::vector<float> pairs(6);

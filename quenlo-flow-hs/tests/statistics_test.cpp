@@ -96,10 +96,14 @@ TEST(Statistics, MaximaKeepTheLargestValueAndItsSign) {
   EXPECT_EQ(m.statistics.stats_count, 3);
 }
 
+// The label is a field of 25 characters: one that fills it without a blank names nothing.
 TEST(Statistics, GroupIsTheLabelUpToItsFirstBlank) {
   EXPECT_EQ(stats_group("Solution"), "Solution/Stats");
   EXPECT_EQ(stats_group("Run A"), "Run/Stats");
   EXPECT_EQ(stats_group(" Run"), "/Stats");
+  EXPECT_EQ(stats_group("ABCDEFGHIJKLMNOPQRSTUVWX"), "ABCDEFGHIJKLMNOPQRSTUVWX/Stats");
+  EXPECT_EQ(stats_group("ABCDEFGHIJKLMNOPQRSTUVWXY"), "/Stats");
+  EXPECT_EQ(stats_group("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), "/Stats");
 }
 
 // A channel of 50 cells in uniform flow (q = 1 m²/s, 2 m deep, n = 0.025, bed slope 6.2e-5)

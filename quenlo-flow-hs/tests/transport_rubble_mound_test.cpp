@@ -1,8 +1,9 @@
-// Rubble-mound cells in the transport of the equilibrium and A-D formulations.
+// Rubble-mound cells in the flow, and in the transport of the equilibrium and A-D formulations.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "flow/momentum.hpp"
 #include "flow_case.hpp"
 #include "transport/equilibrium.hpp"
 
@@ -83,6 +84,34 @@ TEST(RubbleMound, KeepsTheTransportThatItsFormulationLetsIn) {
       EXPECT_NEAR(into, slope, 1e-9 * slope);
     else
       EXPECT_NEAR(into - slope, upstream, 0.01 * upstream) << "formulation " << formulation;
+  }
+}
+
+// A dry mound cell at the east and north edges of the grid: the faces it shares with the ghosts
+// beyond are on the structure's face list, but their discharge is the boundary's, and the
+// dry-face limit (west and south faces of active cells) leaves it, inflow or outflow.
+TEST(RubbleMound, LeavesTheBoundaryDischargeOfAGhostFace) {
+  GridArrays grid = rectangle(3, 2, 10.0, 2.0f, 0.025f);
+  Settings cards = case_settings(1.0, 0.1);
+  StructureSettings& st = cards.structures;
+  st.structures_on = st.rubble_mound_on = true;
+  st.rm_cells = {6};  // the north-east corner
+  st.rm_porosity = {0.4f};
+  st.rm_value = {-1.0f};
+  st.rm_hc = {2000.0f};
+  st.rm_base = -1.0f;  // a metre above the water: dry
+  Model m = make_model(cards, grid, [](Model&) {});
+  const int c = m.cells.grid_to_cell(6);
+  ASSERT_FALSE(m.cells.depth(c) + m.flow.eta(c) > cards.hydro.drying_depth);
+  const int east_ghost = m.cells.neighbor(c, east), north_ghost = m.cells.neighbor(c, north);
+  ASSERT_TRUE(m.cells.is_ghost(east_ghost) && m.cells.is_ghost(north_ghost));
+  const MomentumOptions options{.use_advection = false, .use_mixing = false, .hydro_dt = 1.0};
+  for (const float q : {0.02f, -0.02f}) {
+    m.flow.qxn(east_ghost) = q;
+    m.flow.qyn(north_ghost) = q;
+    MOMENTUM_STEP(m.cells, options, m.structures, m.forcing, m.salinity, m.flow);
+    EXPECT_EQ(m.flow.qxn(east_ghost), q);
+    EXPECT_EQ(m.flow.qyn(north_ghost), q);
   }
 }
 

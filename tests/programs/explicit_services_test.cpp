@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "explicit_files.hpp"
 #include "scratch.hpp"
 #include "vexa/vexa.hpp"
 
@@ -41,10 +42,10 @@ TEST(ExplicitServices, DiagnosticFileStartsAfreshWithTheBanner) {
   EXPECT_NE(diagnostic.find("Default parameter file not found"), std::string::npos);
 }
 
-// The tidal channel of the examples, run for two hours with an advanced-options file beside its
-// cards and half-hourly statistics over the second hour.
-TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
-  ScratchFolder folder;
+// The tidal channel of the examples in `folder`, its cards run for `hours` with `extra` cards
+// added before END_PARAMETERS.
+void write_channel(const ScratchFolder& folder, const std::string& hours,
+                   const std::string& extra) {
   const auto example = std::filesystem::path(QUENLO_EXAMPLES_DIR) / "explicit";
   for (const char* name : {"channel_grid.h5", "channel_mp.h5"})
     std::filesystem::copy_file(example / name, folder / name);
@@ -53,15 +54,24 @@ TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
   text << in.rdbuf();
   std::string cards = text.str();
   const auto at = [&](const std::string& key) { return cards.find(key); };
-  cards.replace(at("DURATION_RUN 48.0"), 17, "DURATION_RUN 2.0");
-  cards.replace(at("END_PARAMETERS"), 14, "GLOBAL_STATISTICS 1 2 0.5\nEND_PARAMETERS");
+  cards.replace(at("DURATION_RUN 48.0"), 17, "DURATION_RUN " + hours);
+  cards.replace(at("END_PARAMETERS"), 14, extra + "END_PARAMETERS");
   folder.write("channel.qlcards", cards);
+}
+
+int run_channel(const ScratchFolder& folder, std::string* output) {
+  return quenlo::testing::run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " channel.qlcards",
+                                      folder.path(), output);
+}
+
+// The tidal channel of the examples, run for two hours with an advanced-options file beside its
+// cards and half-hourly statistics over the second hour.
+TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
+  ScratchFolder folder;
+  write_channel(folder, "2.0", "GLOBAL_STATISTICS 1 2 0.5\n");
   folder.write("channel-NEW.QLCARDS", "OPENMP_THREADS 1\nQUENLO_DEVELOPER\nuse_avalanching OFF\n");
   std::string output;
-  ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO_FLOW_HS_PROGRAM) + " channel.qlcards",
-                                         folder.path(), &output),
-            0)
-      << output;
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
   for (const char* line :
        {" ADVANCED OPTIONS FILE WILL BE USED\n", " -- DEVLOPER ACCESS IS GRANTED\n",
         " WARNING: ADVANCED CARD NOT FOUND - use_avalanching\n", " * SETUP INFORMATION *\n",
@@ -86,6 +96,118 @@ TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
     VX_GET_DATASET_TIMES(d.id(), 1, times);
     EXPECT_EQ(n, 1) << name;
     EXPECT_NEAR(times[0], 2.0, 1e-9) << name;
+  }
+}
+
+// A label that fills its 25 characters without a blank names no group: the statistics go to
+// "Datasets/" + "/Stats" + "/" + the dataset, which HDF5 reads as Datasets/Stats/… (a label of
+// 26 characters is cut to 25 first).
+TEST(ExplicitServices, AFullLabelPutsTheStatisticsUnderStats) {
+  ScratchFolder folder;
+  write_channel(folder, "0.5",
+                "SIMULATION_LABEL \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nGLOBAL_STATISTICS 0 0.5 0.25\n");
+  std::string output;
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  VxScopedFile f;
+  ASSERT_GE(VX_OPEN_FILE((folder / "channel_sol.h5").string(), true, f.reset()), 0);
+  for (const char* name : {"Current_Maximum", "Current_Maximum_Mag", "Water_Level_Maximum",
+                           "Current_Residual", "Current_Residual_Mag"}) {
+    VxScopedGroup d;
+    EXPECT_GE(VX_OPEN_GROUP(f.id(), std::string("Datasets/Stats/") + name, d.reset()), 0) << name;
+  }
+  VxScopedGroup whole;
+  EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/ABCDEFGHIJKLMNOPQRSTUVWXY", whole.reset()), 0);
+}
+
+// A steering run of the channel without a morphology card hands over its last step: the depth
+// as "Depth" in the grid's datasets group, and the water level and face velocities of the final
+// state (those of the final hot-start record) under the label's group.
+TEST(ExplicitServices, SteeringWithoutAMorphologyCardHandsOverTheLastStep) {
+  ScratchFolder folder;
+  write_channel(folder, "0.1", "STEERING_FILE \"steer.h5\"\nHOT_START_OUTPUT_FILE \"final.h5\"\n");
+  std::string output;
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  std::vector<double> times;
+  const auto depth =
+      quenlo::testing::read_scalar_records(folder / "steer.h5", "Datasets/Solution/Depth", times);
+  const auto level =
+      quenlo::testing::read_scalar_records(folder / "steer.h5", "Datasets/Solution/WSE.m2s", times);
+  const auto velocity =
+      quenlo::testing::read_vector_records(folder / "steer.h5", "Datasets/Solution/Velocity.m2v");
+  ASSERT_EQ(depth.size(), 1u);
+  ASSERT_EQ(level.size(), 1u);
+  ASSERT_EQ(velocity.size(), 1u);
+  const auto final_depth =
+      quenlo::testing::read_scalar_records(folder / "final.h5", "HotstartInfo/DEPTH", times);
+  const auto eta =
+      quenlo::testing::read_scalar_records(folder / "final.h5", "HotstartInfo/ETA", times);
+  const auto u = quenlo::testing::read_scalar_records(folder / "final.h5", "HotstartInfo/U", times);
+  const auto v = quenlo::testing::read_scalar_records(folder / "final.h5", "HotstartInfo/V", times);
+  // Every position of the channel is a cell, in position order.
+  ASSERT_EQ(depth[0].size(), 300u);
+  int wet = 0;
+  for (std::size_t p = 0; p < 300; ++p) {
+    EXPECT_EQ(depth[0][p], final_depth.back()[p]);
+    if (final_depth.back()[p] + eta.back()[p] <= 0.05f) continue;
+    ++wet;
+    EXPECT_EQ(level[0][p], eta.back()[p]) << p;
+    EXPECT_EQ(velocity[0][2 * p], u.back()[p]) << p;
+    EXPECT_EQ(velocity[0][2 * p + 1], v.back()[p]) << p;
+  }
+  EXPECT_GT(wet, 200);
+}
+
+// Fatal stops of the card file and the hot start pause through the prompt: a blank line, the
+// message and " Press <RETURN> to continue..." on the console only (the wait ends with the
+// empty input), the details in the diagnostic file, and status 1.
+TEST(ExplicitServices, FatalStopsPauseOnTheConsoleOnly) {
+  const struct {
+    const char* cards;
+    bool records_first;  // a first run leaves AUTO_HOTSTART.H5 with records at 0.05 and 0.1 h
+    const char* prompt;
+    std::vector<std::string> diagnostic;
+  } cases[] = {
+      {"SOLUTION_SCHEME IMPLICIT\n",
+       false,
+       "ERROR: IMPLICIT IS NO LONGER SUPPORTED",
+       {"ERROR: IMPLICIT IS NO LONGER SUPPORTED", "RESTART USING QUENLO-FLOW v3.50"}},
+      {"INITIAL_STARTUP_FILE \"missing.h5\"\n",
+       false,
+       "ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT",
+       {"ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING"}},
+      {"INITIAL_STARTUP_FILE \"channel_mp.h5\"\n",
+       false,
+       "ERROR: OPENING HOT START DATASET, CHECK QUENLO-DIAG.TXT",
+       {"CANNOT OPEN HOT START DATASET HotstartInfo", "RUN CANNOT CONTINUE - STOPPING"}},
+      {"INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\nSTEERING_TIME 0.02\n",
+       true,
+       "ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT",
+       {"WHEN CHECKING \"DEPTH\" DATASET, CORRECT", "TIME NOT FOUND IN INITIAL CONDITIONS FILE",
+        "THE RUN CANNOT CONTINUE"}},
+      {"INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\nSTEERING_TIME 0.5\n",
+       true,
+       "ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT",
+       {"CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE", "THE RUN CANNOT CONTINUE"}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    std::string output;
+    if (c.records_first) {
+      write_channel(folder, "0.1", "AUTO_HOT_START_INTERVAL 0.05\n");
+      ASSERT_EQ(run_channel(folder, &output), 0) << output;
+      std::filesystem::remove(folder / "channel_grid.h5");
+      std::filesystem::remove(folder / "channel_mp.h5");
+    }
+    write_channel(folder, "0.1", c.cards);
+    ASSERT_EQ(run_channel(folder, &output), 1) << c.cards << output;
+    EXPECT_NE(output.find(std::string(" \n ") + c.prompt + "\n Press <RETURN> to continue...\n"),
+              std::string::npos)
+        << c.cards << output;
+    const std::string diagnostic = folder.read("QUENLO_DIAG.TXT");
+    for (const std::string& line : c.diagnostic)
+      EXPECT_NE(diagnostic.find(line + "\n"), std::string::npos) << c.cards << line;
+    EXPECT_EQ(diagnostic.find(std::string(" ") + c.prompt), std::string::npos) << diagnostic;
+    EXPECT_EQ(diagnostic.find("Press <RETURN>"), std::string::npos) << diagnostic;
   }
 }
 

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "explicit_files.hpp"
+#include "hdf5_damage.hpp"
 #include "scratch.hpp"
+#include "vexa/vexa.hpp"
 
 namespace {
 
@@ -226,6 +229,87 @@ TEST(ExplicitTransport, EquilibriumFormulationsMoveTheBedByTheCellGrainSize) {
   }
 }
 
+// A critical Shields number of 0 asks for the Soulsby–Whitehouse threshold of the grain, worked
+// out here from the grain size, the densities and a viscosity of 1e-6 m²/s: under a weak tide,
+// whose current stays below it, no sand moves either way; under a strong one the rates are the
+// same either way. The report shows the value taken.
+TEST(ExplicitTransport, ZeroCriticalShieldsNumberTakesTheGrainsThreshold) {
+  const double d50 = 0.15e-3, submerged = (2650.0 - 1025.0) / 1025.0;
+  const double dstar = d50 * std::cbrt(static_cast<double>(9.8f) * submerged / (1e-6 * 1e-6));
+  const double threshold = 0.30 / (1.0 + 1.2 * dstar) + 0.055 * (1.0 - std::exp(-0.020 * dstar));
+  char written[40];
+  std::snprintf(written, sizeof written, "%.17g", threshold);
+  for (const double amplitude : {0.1, 1.2}) {
+    std::vector<std::vector<float>> rates[2];
+    for (const std::string& theta : {std::string("0"), std::string(written)}) {
+      ScratchFolder folder;
+      write_inlet(folder);
+      folder.write("case.qlcards",
+                   quenlo::testing::explicit_inlet_cards(amplitude) +
+                       "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION WATANABE\n"
+                       "A_COEFFICIENT_WATANABE 0.5\nSEDIMENT_GRAIN_SIZE 0.15\n"
+                       "SED_TRAN_CALC_INTERVAL 60\nMORPH_UPDATE_INTERVAL 600\nDURATION_RUN 2\n"
+                       "TIME_SERIES_1 3 0.5 1 2\nTRANS_OUT_TIMES_LIST 1\n"
+                       "GLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Grid/Datasets/Rate\"\n"
+                       "THETA_CRITICAL " +
+                       theta + "\n");
+      std::string output;
+      ASSERT_EQ(run(folder, &output), 0) << output;
+      EXPECT_NE(output.find("  Theta Critical          - 0.06"), std::string::npos) << output;
+      auto& r = rates[theta == "0" ? 0 : 1];
+      r = quenlo::testing::read_vector_records(folder / "case_sol.h5", "Grid/Datasets/Rate");
+      ASSERT_EQ(r.size(), 3u);
+      float largest = 0.0f;
+      for (const auto& record : r)
+        for (float q : record)
+          if (q != -999.0f) largest = std::max(largest, std::abs(q));
+      if (amplitude < 1.0)
+        EXPECT_EQ(largest, 0.0f) << "THETA_CRITICAL " << theta;
+      else
+        EXPECT_GT(largest, 1e-7f) << "THETA_CRITICAL " << theta;
+    }
+    EXPECT_EQ(rates[0], rates[1]) << "tide " << amplitude << " m";
+  }
+}
+
+// The output groups of a step are written in the order water level, velocity, transport,
+// morphology: a negative NET concentration, which stops the run inside the transport group,
+// leaves that step's water level and velocity in the solution file. The negative concentration
+// comes from a restart file altered by hand; the stop shows the cell's value and share.
+TEST(ExplicitTransport, NegativeConcentrationStopKeepsTheStepsLevelAndVelocity) {
+  ScratchFolder folder;
+  write_inlet(folder);
+  folder.write("case.qlcards", flow_cards + sediment_cards + "DURATION_RUN 1\n");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  ASSERT_TRUE(quenlo::testing::fill_dataset(folder / "AUTO_HOTSTART.H5",
+                                            "HotstartInfo/NET.CONC/Values", -0.25));
+  // Restarted at the last record (1 h), with a sediment step in every step of 5 s; the second
+  // step, at 1 h 5 s, is due in all three groups and sees the restored concentration.
+  folder.write("case.qlcards",
+               flow_cards + sediment_cards +
+                   "DURATION_RUN 0.01\nSED_TRAN_CALC_INTERVAL 5\n"
+                   "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n"
+                   "TIME_SERIES_1 1 1.0013888889\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+                   "TRANS_OUT_TIMES_LIST 1\n"
+                   "GLOBAL_WATER_LEVEL_OUTPUT \"case_sol.h5\" \"Grid/Datasets/WSE\"\n"
+                   "GLOBAL_VELOCITY_OUTPUT \"case_sol.h5\" \"Grid/Datasets/Velocity\"\n");
+  ASSERT_EQ(run(folder, &output), 1) << output;
+  EXPECT_NE(output.find(" -0.25 "), std::string::npos) << output;
+  std::vector<double> times;
+  const auto level =
+      quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+  ASSERT_EQ(level.size(), 1u);
+  EXPECT_NEAR(times[0], 1.0013888889, 1e-9);
+  EXPECT_EQ(
+      quenlo::testing::read_vector_records(folder / "case_sol.h5", "Grid/Datasets/Velocity").size(),
+      1u);
+  VxScopedFile f;
+  VxScopedGroup concentration;
+  ASSERT_GE(VX_OPEN_FILE((folder / "case_sol.h5").string(), true, f.reset()), 0);
+  EXPECT_LT(VX_OPEN_GROUP(f.id(), "Datasets/Simulation/concentration", concentration.reset()), 0);
+}
+
 // The non-equilibrium model refuses silt finer than 0.065 mm anywhere on the grid.
 TEST(ExplicitTransport, NetRefusesGrainsFinerThanItsFormulasHold) {
   ScratchFolder folder;
@@ -268,10 +352,21 @@ TEST(ExplicitTransport, MissingCardsAreRefusedAlsoBesideACohesiveFile) {
     ASSERT_EQ(run(folder, &output), c.status) << output;
     const std::string diagnostic = folder.read("QUENLO_DIAG.TXT");
     if (c.status == 1) {
-      EXPECT_NE(output.find("ERROR: MISSING CARD - A_COEFFICIENT_WATANABE"), std::string::npos)
+      // The stop pauses on the console only, and its wait ends with the empty input.
+      EXPECT_NE(output.find("ERROR: MISSING CARD - A_COEFFICIENT_WATANABE\n"
+                            "ERROR: MISSING CARD - THETA_CRITICAL\n"
+                            "ERROR READING IN CONTROL FILE\n"
+                            "CORRECT ALL \"ERROR:\" STATEMENTS BEFORE RESTARTING\n"
+                            " \n"
+                            " ERROR: See QUENLO_DIAG.TXT\n"
+                            " Press <RETURN> to continue...\n"),
+                std::string::npos)
           << output;
-      EXPECT_NE(output.find("ERROR: MISSING CARD - THETA_CRITICAL"), std::string::npos);
-      EXPECT_NE(diagnostic.find("ERROR READING IN CONTROL FILE"), std::string::npos);
+      EXPECT_NE(diagnostic.find("ERROR READING IN CONTROL FILE\n"
+                                "CORRECT ALL \"ERROR:\" STATEMENTS BEFORE RESTARTING\n"),
+                std::string::npos);
+      EXPECT_EQ(diagnostic.find("See QUENLO_DIAG"), std::string::npos) << diagnostic;
+      EXPECT_EQ(diagnostic.find("Press <RETURN>"), std::string::npos) << diagnostic;
       EXPECT_EQ(output.find("SUCCESS:"), std::string::npos);
       continue;
     }

@@ -109,8 +109,7 @@ void check_end_of_forcing(const Array<float>& times, double run_end_hours) {
   if (run_end_hours > last) {
     const std::string message = "ERROR: End of Forcing Input will be reached. Correct and Restart.";
     quenlo::log::diagnostic(" " + message);
-    PRESSRETURN(message);
-    quenlo::stop_run(message);
+    stop_after_pressreturn(message);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cards/global_procedures.hpp"
 #include "cards/positional_cards.hpp"
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -225,7 +226,7 @@ constexpr Card cards[] = {
      if (quenlo::UPPER_CASE(in.text()).substr(0, 12) == "IMPLICIT") {
        quenlo::log::diagnostic("ERROR: IMPLICIT IS NO LONGER SUPPORTED");
        quenlo::log::diagnostic("RESTART USING QUENLO-FLOW v3.50");
-       quenlo::fatal_error("ERROR: IMPLICIT IS NO LONGER SUPPORTED");
+       stop_after_pressreturn("ERROR: IMPLICIT IS NO LONGER SUPPORTED");
      } }},
   {"OPENMP_THREADS", [](CardInput& in, Settings& s) { s.run.openmp_threads = in.integer(); }},
   {"OPENMP_PROCESSORS", [](CardInput& in, Settings& s) { s.run.openmp_processors = in.integer(); }},
@@ -641,7 +642,7 @@ void FINISH_CARDS(Settings& s) {
   if (failed && t.calc_sediment_transport == 1 && !is_positional(s.run)) {
     quenlo::log::message("ERROR READING IN CONTROL FILE");
     quenlo::log::message("CORRECT ALL \"ERROR:\" STATEMENTS BEFORE RESTARTING");
-    quenlo::fatal_error("ERROR: See QUENLO_DIAG.TXT");
+    stop_after_pressreturn("ERROR: See QUENLO_DIAG.TXT");
   }
 
   for (std::string* name : {&s.forcing.wind_curve_file, &s.forcing.wave_file,
@@ -663,8 +664,8 @@ std::filesystem::path READ_CARD_FILE(const std::vector<std::string>& arguments,
     quenlo::log::console("\"" + arguments[0] + "\" not found, using default");
   }
   if (!std::filesystem::exists(name)) {
-    quenlo::log::diagnostic("Default parameter file not found - Stopping");
-    quenlo::fatal_error("ERROR: PARAMETER FILE NOT FOUND, CHECK QUENLO-DIAG.TXT");
+    stop_after_pressreturn("ERROR: PARAMETER FILE NOT FOUND, CHECK QUENLO-DIAG.TXT",
+                           {"Default parameter file not found - Stopping"});
   }
   settings.run.card_file = name.string();
   TextReader file(name);

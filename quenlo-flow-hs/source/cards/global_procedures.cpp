@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/console.hpp"
+#include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/utility.hpp"
 
@@ -17,6 +18,13 @@ void PRESSRETURN(std::string_view message, std::istream& in) {
   quenlo::log::console(" Press <RETURN> to continue...");
   quenlo::log::flush();
   quenlo::wait_for_return(in);
+}
+
+void stop_after_pressreturn(std::string_view message,
+                            std::initializer_list<std::string_view> diagnostic_after) {
+  PRESSRETURN(message);
+  for (std::string_view line : diagnostic_after) quenlo::log::diagnostic(line);
+  quenlo::stop_run(message);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Small procedures that the whole explicit program shares: the pause before a stop, rounding to
 // decimals, upper case for card values, and the run's reference time from its start date.
 
+#include <initializer_list>
 #include <iostream>
 #include <span>
 #include <string>
@@ -12,6 +13,12 @@ namespace flowhs {
 // A blank line, the message, " Press <RETURN> to continue..." on the console, then a wait for one
 // line of input (it returns at once at the end of input). The caller ends the run afterwards.
 void PRESSRETURN(std::string_view message, std::istream& in = std::cin);
+
+// A fatal stop whose message is shown on the console only: PRESSRETURN, then the lines
+// `diagnostic_after` in the diagnostic file, then the run ends with status 1. Lines that belong
+// before the pause the caller writes first.
+[[noreturn]] void stop_after_pressreturn(
+    std::string_view message, std::initializer_list<std::string_view> diagnostic_after = {});
 
 // x rounded to n decimals (0 ≤ n ≤ 9), halves away from zero.
 double RROUND8(double x, int n);

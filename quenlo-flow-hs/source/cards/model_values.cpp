@@ -7,6 +7,7 @@
 #include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/utility.hpp"
+#include "physics/lund_transport.hpp"
 
 namespace flowhs {
 
@@ -46,7 +47,18 @@ ModelValues MODEL_VALUES(Settings& settings, Clock& clock) {
   v.vel_output_on = settings.output.vel_out_times_list > 0;
   v.wse_output_on = settings.output.wse_out_times_list > 0;
   v.sed_on = settings.transport.calc_sediment_transport == 1;
+  // A critical Shields number of zero or less asks for the threshold of the grain itself.
+  if (TransportSettings& t = settings.transport; v.sed_on && t.theta_critical <= 0.0)
+    t.theta_critical = soulsby_whitehouse_threshold(t, v.gravity);
   return v;
+}
+
+double soulsby_whitehouse_threshold(const TransportSettings& t, double gravity) {
+  namespace qp = quenlo::physics::lund;
+  constexpr double kinematic_viscosity = 1.0e-6;  // m²/s
+  const double submerged = (t.sediment_density - t.water_density) / t.water_density;
+  return qp::soulsby_critical_shields(
+      qp::dimensionless_grain_size(t.sediment_grain_size, submerged, gravity, kinematic_viscosity));
 }
 
 void CHECK_NET_GRAIN_SIZES(const std::vector<float>& d50_grid, const TransportSettings& transport) {
@@ -56,13 +68,11 @@ void CHECK_NET_GRAIN_SIZES(const std::vector<float>& d50_grid, const TransportSe
   for (float d : d50_grid) smallest = std::min(smallest, d);
   if (smallest < finest) {
     quenlo::log::diagnostic("D50 should not be < 0.065, cannot continue");
-    PRESSRETURN(prompt);
-    quenlo::stop_run("D50 should not be < 0.065, cannot continue");
+    stop_after_pressreturn(prompt);
   }
   if (transport.net_transport_capacity == 2 && transport.a_coefficient_watanabe <= 0.0) {
     quenlo::log::diagnostic("Transport rate coefficient must be > 0 cannot continue");
-    PRESSRETURN(prompt);
-    quenlo::stop_run("Transport rate coefficient must be > 0");
+    stop_after_pressreturn(prompt);
   }
 }
 

@@ -9,8 +9,14 @@
 
 namespace flowhs {
 
-// Also lengthens the run by the start time of a hot-started steering run.
+// Also lengthens the run by the start time of a hot-started steering run, and gives a
+// THETA_CRITICAL of zero or less the threshold of the constant grain size.
 ModelValues MODEL_VALUES(Settings& settings, Clock& clock);
+
+// The Soulsby–Whitehouse critical Shields number of the constant grain size (Soulsby 1997):
+// 0.30/(1 + 1.2·D*) + 0.055·(1 − exp(−0.020·D*)), D* from the densities, a kinematic viscosity of
+// 1e-6 m²/s and `gravity`.
+double soulsby_whitehouse_threshold(const TransportSettings& transport, double gravity);
 
 // The non-equilibrium model's limits on its grain sizes (every grid position, active or not)
 // and, under Watanabe's capacity, on its rate coefficient: a breach is reported in the

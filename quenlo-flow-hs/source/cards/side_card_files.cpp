@@ -110,15 +110,13 @@ bool READ_COHESIVE_CARD_FILE(const std::filesystem::path& file, Settings& settin
     }
   }
   if (t.cohesive_conc_peak > t.cohesive_conc_max) {
-    PRESSRETURN("ERROR: See QUENLO_DIAG.txt");
-    quenlo::log::diagnostic("COHESIVE ERROR: c_peak cannot be greater than c_max");
-    quenlo::stop_run("the cohesive peak concentration exceeds the maximum");
+    stop_after_pressreturn("ERROR: See QUENLO_DIAG.txt",
+                           {"COHESIVE ERROR: c_peak cannot be greater than c_max"});
   }
   if (t.cohesive_tcrit_deposition > t.cohesive_tcrit_erosion) {
-    PRESSRETURN("ERROR: See QUENLO_DIAG.txt");
-    quenlo::log::diagnostic("COHESIVE ERROR: tcrit for deposition cannot be greater than");
-    quenlo::log::diagnostic("                the tcrit for erosion");
-    quenlo::stop_run("the cohesive deposition stress exceeds the erosion stress");
+    stop_after_pressreturn("ERROR: See QUENLO_DIAG.txt",
+                           {"COHESIVE ERROR: tcrit for deposition cannot be greater than",
+                            "                the tcrit for erosion"});
   }
   quenlo::log::diagnostic("found and read in cohesive input file");
   return true;

@@ -309,15 +309,20 @@ void advance_faces(const Cells& cells, const MomentumOptions& options,
   else
     for_each_active_cell(cells, both_faces);
   if (!structures.on) return;
+  // Only computed faces are worked out again. The list also names the east or north face of a
+  // mound cell beside the outside, which belongs to a ghost: the boundary owns its discharge,
+  // and the dry-face limit, which acts on the west and south faces of active cells, leaves it.
   const TableNeighbours nb(cells);
   for (int k = 1; k <= structures.u_faces.size(); ++k) {
     const int i = structures.u_faces(k);
+    if (ax.computed(i) == 0) continue;
     const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.u_hc(k)));
     qxn(i) =
         new_face_discharge<terms, true, false>(c, ax, options, friction, nb, dry, i, qxn(i), &cf);
   }
   for (int k = 1; k <= structures.v_faces.size(); ++k) {
     const int i = structures.v_faces(k);
+    if (ay.computed(i) == 0) continue;
     const float cf = static_cast<float>(options.gravity / static_cast<double>(structures.v_hc(k)));
     qyn(i) =
         new_face_discharge<terms, false, false>(c, ay, options, friction, nb, dry, i, qyn(i), &cf);

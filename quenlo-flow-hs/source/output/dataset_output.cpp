@@ -15,9 +15,7 @@ namespace {
 
 // The console points to the diagnostic file and waits for <RETURN>; the file gets the details.
 [[noreturn]] void stop_with_diagnostic(const std::string& line) {
-  PRESSRETURN("ERROR: See QUENLO_DIAG.txt");
-  quenlo::log::diagnostic(" " + line);
-  quenlo::stop_run(line);
+  stop_after_pressreturn("ERROR: See QUENLO_DIAG.txt", {" " + line});
 }
 
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
@@ -85,8 +83,13 @@ double GET_LASTTIME(int dataset, double t_hours) {
 }
 
 std::string stats_dataset_path(const std::string& name, const std::string& dataset_name) {
-  return ("Datasets/" + name.substr(0, name.find(' ')) + "/" + trimmed(dataset_name))
-      .substr(0, 200);
+  std::string path =
+      ("Datasets/" + name.substr(0, name.find(' ')) + "/" + trimmed(dataset_name)).substr(0, 200);
+  // An empty component ("Datasets//Stats/…" from a label without a name) is read as HDF5 reads
+  // a path, as one separator; the model-data library would stop at it instead.
+  for (auto at = path.find("//"); at != std::string::npos; at = path.find("//", at))
+    path.erase(at, 1);
+  return path;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cards/global_procedures.hpp"
 #include "common/error.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
@@ -17,9 +18,14 @@ namespace {
 constexpr const char* group_name = "HotstartInfo";
 
 [[noreturn]] void hot_start_dataset_error(const std::string& name) {
-  quenlo::log::diagnostic("CANNOT OPEN HOT START DATASET " + name);
-  quenlo::log::diagnostic("RUN CANNOT CONTINUE - STOPPING");
-  quenlo::fatal_error("ERROR: OPENING HOT START DATASET, CHECK QUENLO-DIAG.TXT");
+  stop_after_pressreturn(
+      "ERROR: OPENING HOT START DATASET, CHECK QUENLO-DIAG.TXT",
+      {"CANNOT OPEN HOT START DATASET " + name, "RUN CANNOT CONTINUE - STOPPING"});
+}
+
+[[noreturn]] void initial_conditions_file_error() {
+  quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
+  stop_after_pressreturn("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
 }
 
 // True when `file` holds records that a record of `fields` can follow: every field's dataset has
@@ -100,8 +106,7 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
 std::vector<double> hot_start_times(const std::string& file) {
   VxScopedFile f;
   if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) {
-    quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
-    quenlo::fatal_error("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
+    initial_conditions_file_error();
   }
   VxScopedGroup group, depth;
   if (VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0) hot_start_dataset_error(group_name);
@@ -117,8 +122,7 @@ void READ_HOTSTART_RECORD(const std::string& file, int record,
                           const std::vector<HotStartField>& fields) {
   VxScopedFile f;
   if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) {
-    quenlo::log::diagnostic("ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING");
-    quenlo::fatal_error("ERROR: OPENING INITIAL CONDITIONS FILE, CHECK QUENLO-DIAG.TXT");
+    initial_conditions_file_error();
   }
   VxScopedGroup group;
   if (VX_OPEN_GROUP(f.id(), group_name, group.reset()) < 0) hot_start_dataset_error(group_name);

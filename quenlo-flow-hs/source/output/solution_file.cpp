@@ -17,6 +17,7 @@ SolutionFile solution_file_from_cards(const OutputSettings& cards, const Forcing
                    .grid_datasets_name = cells.grid_datasets_name,
                    .grid_guid = cells.grid_guid};
   s.wse_path = cards.water_level_path;
+  s.salt_path = cards.salt_conc_path;
   s.vel_path = cards.velocity_path;
   s.eddy_path = cards.eddy_viscosity_path;
   if (s.eddy_path.substr(0, 4) == "NULL") {
@@ -64,9 +65,9 @@ void GlobalOutputCall::announce() {
   header = true;
 }
 
-void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
-                          double drying_depth, const Clock& clock, SolutionFile& solution,
-                          OutputLists& lists, GlobalOutputCall& call) {
+void WRITE_FLOW_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
+                        const Array<float>* salinity, double drying_depth, const Clock& clock,
+                        SolutionFile& solution, OutputLists& lists, GlobalOutputCall& call) {
   const double t = clock.model_time_hours, half = lists.half_step_hours;
   bool& nan_any = call.nan_found;
   const auto announce = [&] { call.announce(); };
@@ -87,6 +88,15 @@ void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellF
     write_dataset(solution, file.id(), solution.wse_path, false, level, wse_time, clock, half,
                   cells.npos);
     nan_any |= nan;
+    if (salinity && !solution.salt_path.empty()) {
+      nan = reported = false;
+      auto salt = position_values(
+          cells, [&](int c) { return (*salinity)(c); }, [](int) { return true; }, nan);
+      report_nan(reported, nan, "SALT CONC");
+      write_dataset(solution, file.id(), solution.salt_path, false, salt, wse_time, clock, half,
+                    cells.npos);
+      nan_any |= nan;
+    }
     if (lists.eddy.on) {
       nan = reported = false;
       auto nu = position_values(
@@ -139,8 +149,10 @@ void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellF
     }
     lists.vel.pass(t, half);
   }
+}
 
-  if (nan_any) {
+void REPORT_OUTPUT_NANS(const GlobalOutputCall& call) {
+  if (call.nan_found) {
     quenlo::log::console("");
     quenlo::log::console("NaN value(s) found in one or more datasets - ");
     quenlo::log::console("--  -888.0 values given to affected cells to assist ");

@@ -21,7 +21,7 @@ namespace flowhs {
 struct SolutionFile {
   std::string file;
   OutputConventions conventions;  // reference time, vector location, the grid's group
-  std::string wse_path, vel_path, eddy_path;
+  std::string wse_path, vel_path, eddy_path, salt_path;
   bool pressure_on = false, spatial_wind_on = false;
 };
 
@@ -65,11 +65,17 @@ struct GlobalOutputCall {
   void announce();
 };
 
-// Writes the water-level and velocity groups when they are due and advances their lists; then,
-// when this or an earlier writer of the step found a NaN, reports it and stops.
-void WRITE_GLOBAL_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
-                          double drying_depth, const Clock& clock, SolutionFile& solution,
-                          OutputLists& lists, GlobalOutputCall& call);
+// The first two of a step's output groups, each when it is due, advancing its list: the
+// water-level group (water level; salinity when `salinity` is given and has a path; eddy
+// viscosity; air pressure) and the velocity group (velocity; gridded wind stress). A NaN is
+// recorded in `call`.
+void WRITE_FLOW_OUTPUTS(const Cells& cells, const FlowState& flow, const CellForcing& forcing,
+                        const Array<float>* salinity, double drying_depth, const Clock& clock,
+                        SolutionFile& solution, OutputLists& lists, GlobalOutputCall& call);
+
+// After every group of the step is written: when a dataset held a NaN, the closing report, and
+// the run stops.
+void REPORT_OUTPUT_NANS(const GlobalOutputCall& call);
 
 // A scalar field at every grid position: −999 without a cell, −888 where `value` is NaN, −999
 // where `keep` is false.

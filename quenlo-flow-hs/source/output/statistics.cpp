@@ -11,7 +11,13 @@
 namespace flowhs {
 
 std::string stats_group(const std::string& simulation_label) {
-  return simulation_label.substr(0, simulation_label.find(' ')) + "/Stats";
+  // The label is a field of 25 characters, blank-padded: it is cut at its first blank, and a
+  // label that fills the field without one gives no name at all.
+  constexpr std::size_t field = 25;
+  std::string label = simulation_label.substr(0, field);
+  label.resize(field, ' ');
+  const auto blank = label.find(' ');
+  return label.substr(0, blank == std::string::npos ? 0 : blank) + "/Stats";
 }
 
 void INIT_SIM_STATS(const Cells& cells, const OutputSettings& cards,

@@ -1,11 +1,13 @@
 #include "output/steering_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "cards/card_file.hpp"
+#include "cards/global_procedures.hpp"
 #include "common/error.hpp"
 #include "common/paths.hpp"
 #include "output/dataset_output.hpp"
@@ -20,11 +22,35 @@ std::string dataset_name(const std::string& path, double version, const char* ol
   return version < 3.75 ? name + old_suffix : name;
 }
 
-void nan_stop(const char* what) {
-  quenlo::fatal_error(std::string("ERROR: NaN ") + what + " VALUE ENCOUNTERED");
+[[noreturn]] void nan_stop(const char* what) {
+  stop_after_pressreturn(std::string("ERROR: NaN ") + what + " VALUE ENCOUNTERED");
 }
 
 }  // namespace
+
+SteeringNames steering_names(const OutputSettings& out, double card_format_version,
+                             const std::string& grid_datasets_name) {
+  SteeringNames names;
+  const bool old = card_format_version < 3.75;
+  const std::string& morphology = out.morphology_path;
+  const auto slash = morphology.find('/');
+  // The depth's group is the first component of the morphology path, at most 25 characters;
+  // without a folder in that path, or without the card, it is the grid's own datasets group.
+  names.top_group = slash == std::string::npos
+                        ? grid_datasets_name
+                        : morphology.substr(0, std::min<std::size_t>(slash, 25));
+  // A dataset whose card is missing takes the name the suite gives that field elsewhere, with no
+  // suffix: the older card files' suffixes belong to names made from a path.
+  const auto name = [&](const std::string& path, const std::string& card_name, const char* fallback,
+                        const char* old_suffix) {
+    if (last_component(path, '/').empty()) return std::string(fallback);
+    return old ? dataset_name(path, card_format_version, old_suffix) : card_name;
+  };
+  names.depth = name(morphology, out.morphology_name, "Depth", ".m2s");
+  names.water_level = name(out.water_level_path, out.water_level_name, "Water_Elevation", ".m2s");
+  names.velocity = name(out.velocity_path, out.velocity_name, "Current_Velocity", ".m2v");
+  return names;
+}
 
 void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const FlowState& flow,
                          double time_seconds, double reference_julian) {
@@ -39,11 +65,10 @@ void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const Flo
     VX_CREATE_MULTI_DATASETS_GROUP(file.id(), cells.grid_datasets_name, cells.grid_guid,
                                    datasets.reset());
   }
-  const double version = settings.run.card_format_version;
-  const OutputSettings& out = settings.output;
-  const std::string top = out.morphology_path.substr(0, out.morphology_path.find('/'));
+  const SteeringNames names =
+      steering_names(settings.output, settings.run.card_format_version, cells.grid_datasets_name);
   VxScopedGroup top_group, label_group;
-  OPEN_CREATE_GROUP(file.id(), top, top_group.reset());
+  OPEN_CREATE_GROUP(file.id(), names.top_group, top_group.reset());
   std::string label = settings.run.simulation_label;
   label = label.substr(0, label.find_last_not_of(' ') + 1);
   OPEN_CREATE_GROUP(top_group.id(), label, label_group.reset());
@@ -66,12 +91,10 @@ void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const Flo
       quenlo::fatal_error("ERROR: " + name + ": cannot write " + dataset_path);
   };
   write_scalar(
-      dataset_name(out.morphology_path, version, ".m2s"),
-      [&](int c) { return static_cast<float>(cells.depth(c)); }, "DEPTH", false,
+      names.depth, [&](int c) { return static_cast<float>(cells.depth(c)); }, "DEPTH", false,
       [&](int c) { return cells.depth(c); });
   write_scalar(
-      dataset_name(out.water_level_path, version, ".m2s"),
-      [&](int c) { return static_cast<float>(flow.eta(c)); }, "ETA", true,
+      names.water_level, [&](int c) { return static_cast<float>(flow.eta(c)); }, "ETA", true,
       [&](int c) { return flow.eta(c); });
 
   std::vector<float> velocity(static_cast<std::size_t>(2 * npos), -999.0f);
@@ -84,7 +107,7 @@ void WRITE_STEERING_DATA(const Settings& settings, const Cells& cells, const Flo
     velocity[static_cast<std::size_t>(2 * p - 1)] = flow.v(c);
   }
   VxScopedGroup d;
-  const std::string vel = dataset_name(out.velocity_path, version, ".m2v");
+  const std::string& vel = names.velocity;
   OPEN_CREATE_DATASET(label_group.id(), vel, DatasetKind::vector, "Seconds",
                       {.reference_julian = reference_julian}, d.reset());
   if (VX_WRITE_VECTOR_TIMESTEP(d.id(), time_seconds, npos, 2, velocity) < 0)

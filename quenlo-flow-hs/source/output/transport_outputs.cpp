@@ -39,9 +39,9 @@ void stop_if_negative(const Cells& cells, Keep wet, Value value, Parts parts) {
 }  // namespace
 
 void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const TransportState& t,
-                             const Array<float>& salinity, const OutputSettings& cards,
-                             double rho_s, double drying_depth, const Clock& clock,
-                             SolutionFile& solution, OutputLists& lists, GlobalOutputCall& call) {
+                             const OutputSettings& cards, double rho_s, double drying_depth,
+                             const Clock& clock, SolutionFile& solution, OutputLists& lists,
+                             GlobalOutputCall& call) {
   const double now = clock.model_time_hours, half = lists.half_step_hours;
   bool& nan_any = call.nan_found;
   const auto wet = [&](int c) { return cells.depth(c) + flow.eta(c) > drying_depth; };
@@ -58,17 +58,6 @@ void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow, const Tr
     nan_any |= nan;
     write_dataset(solution, file.id(), path, false, values, time, clock, half, cells.npos);
   };
-
-  const double wse_time = lists.wse.on ? lists.wse.due(now, half) : -1.0;
-  if (t.salinity_on && wse_time >= 0.0 && !cards.salt_conc_path.empty()) {
-    call.announce();
-    VxScopedFile file;
-    OPEN_OUTPUT_FILE(solution.file, solution.conventions, file.reset());
-    scalar(
-        file, cards.salt_conc_path, "SALT CONC", wse_time, [&](int c) { return salinity(c); },
-        every);
-    close_or_fail(file, solution);
-  }
 
   const double trans_time = t.sediment_on && lists.trans.on ? lists.trans.due(now, half) : -1.0;
   if (trans_time >= 0.0) {

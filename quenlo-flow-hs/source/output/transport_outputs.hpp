@@ -1,7 +1,7 @@
 #pragma once
-// The salinity, transport and morphology datasets of the solution file: salinity with the water
-// levels; concentration, capacity and transport rate at the transport list's times; bed depth and
-// the cohesive fields at the morphology list's times.
+// The transport and morphology datasets of the solution file: concentration, capacity and
+// transport rate at the transport list's times; bed depth and the cohesive fields at the
+// morphology list's times.
 
 #include "output/output_lists.hpp"
 #include "output/solution_file.hpp"
@@ -13,14 +13,13 @@
 
 namespace flowhs {
 
-// Runs before the water-level and velocity groups are written, so that the salinity joins the
-// water-level group's time; passes the transport and morphology lists. A NaN is recorded in
-// `call` for the report of WRITE_GLOBAL_OUTPUTS, which comes after every dataset of the step.
-// A negative concentration or capacity of the NET formulation stops the run.
+// The last two of a step's output groups, after the water-level and velocity groups: the
+// transport group (concentration, capacity, transport rate) and the morphology group (bed depth,
+// the cohesive fields), each when it is due, advancing its list. A NaN is recorded in `call` for
+// the closing report. A negative concentration or capacity of the NET formulation stops the run.
 void WRITE_TRANSPORT_OUTPUTS(const Cells& cells, const FlowState& flow,
-                             const TransportState& transport, const Array<float>& salinity,
-                             const OutputSettings& cards, double sediment_density,
-                             double drying_depth, const Clock& clock, SolutionFile& solution,
-                             OutputLists& lists, GlobalOutputCall& call);
+                             const TransportState& transport, const OutputSettings& cards,
+                             double sediment_density, double drying_depth, const Clock& clock,
+                             SolutionFile& solution, OutputLists& lists, GlobalOutputCall& call);
 
 }  // namespace flowhs

@@ -15,6 +15,8 @@ namespace flowhs {
 
 namespace {
 
+constexpr const char* hot_start_time_error = "ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT";
+
 template <class T>
 std::vector<float> as_floats(const Array<T>& a) {
   std::vector<float> v(static_cast<std::size_t>(a.size()));
@@ -108,9 +110,9 @@ void CHOOSE_HOTSTART_RECORD(Model& model) {
   if (run.cold_start) return;
   const std::vector<double> times = hot_start_times(run.initial_startup_file);
   if (times.empty()) {
-    quenlo::log::diagnostic("CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE");
-    quenlo::log::diagnostic("THE RUN CANNOT CONTINUE");
-    quenlo::fatal_error("ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT");
+    stop_after_pressreturn(
+        hot_start_time_error,
+        {"CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE", "THE RUN CANNOT CONTINUE"});
   }
   if (model.values.steering_mode) {
     const double t = clock.model_time_hours * 3600.0, half = 0.5 * run.hydro_dt;
@@ -120,16 +122,15 @@ void CHOOSE_HOTSTART_RECORD(Model& model) {
       if (std::abs(times[i] - t) <= half) {
         model.hot_start_record = static_cast<int>(i) + 1;
       } else if (times[i] > t + half) {
-        quenlo::log::diagnostic("WHEN CHECKING \"DEPTH\" DATASET, CORRECT");
-        quenlo::log::diagnostic("TIME NOT FOUND IN INITIAL CONDITIONS FILE");
-        quenlo::log::diagnostic("THE RUN CANNOT CONTINUE");
-        quenlo::fatal_error("ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT");
+        stop_after_pressreturn(hot_start_time_error, {"WHEN CHECKING \"DEPTH\" DATASET, CORRECT",
+                                                      "TIME NOT FOUND IN INITIAL CONDITIONS FILE",
+                                                      "THE RUN CANNOT CONTINUE"});
       }
     }
     if (model.hot_start_record == 0) {
-      quenlo::log::diagnostic("CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE");
-      quenlo::log::diagnostic("THE RUN CANNOT CONTINUE");
-      quenlo::fatal_error("ERROR: INITIALIZING HOT START, CHECK QUENLO-DIAG.TXT");
+      stop_after_pressreturn(
+          hot_start_time_error,
+          {"CORRECT TIME NOT FOUND IN INITIAL CONDITIONS FILE", "THE RUN CANNOT CONTINUE"});
     }
     return;
   }

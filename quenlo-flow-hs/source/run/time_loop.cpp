@@ -73,6 +73,19 @@ void progress_line(const Clock& clock) {
 
 }  // namespace
 
+void WRITE_GLOBAL_OUTPUTS(Model& model) {
+  const Settings& cards = model.settings;
+  const double drying_depth = cards.hydro.drying_depth;
+  GlobalOutputCall call;
+  WRITE_FLOW_OUTPUTS(model.cells, model.flow, model.forcing,
+                     model.transport.salinity_on ? &model.salinity : nullptr, drying_depth,
+                     model.clock, model.solution, model.output_lists, call);
+  WRITE_TRANSPORT_OUTPUTS(model.cells, model.flow, model.transport, cards.output,
+                          cards.transport.sediment_density, drying_depth, model.clock,
+                          model.solution, model.output_lists, call);
+  REPORT_OUTPUT_NANS(call);
+}
+
 void TIME_STEP(Model& model, int step_index) {
   Settings& cards = model.settings;
   const ModelValues& values = model.values;
@@ -94,14 +107,7 @@ void TIME_STEP(Model& model, int step_index) {
                  model.flow, clock, model.wave_records, model.waves);
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
-  if (model.outputs_on) {
-    GlobalOutputCall call;
-    WRITE_TRANSPORT_OUTPUTS(model.cells, model.flow, model.transport, model.salinity, cards.output,
-                            cards.transport.sediment_density, drying_depth, clock, model.solution,
-                            model.output_lists, call);
-    WRITE_GLOBAL_OUTPUTS(model.cells, model.flow, model.forcing, drying_depth, clock,
-                         model.solution, model.output_lists, call);
-  }
+  if (model.outputs_on) WRITE_GLOBAL_OUTPUTS(model);
   WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
   CHECK_AUTO_HOTSTART(model);
 

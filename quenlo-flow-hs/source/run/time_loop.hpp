@@ -10,6 +10,11 @@ namespace flowhs {
 // when the time step is not positive.
 void PREPARE_TIME_LOOP(Model& model);
 
+// The step's global output, group by group in the order water level, velocity, transport,
+// morphology, so that a stop inside a later group keeps the earlier groups of the step; then the
+// report of any NaN written, which stops the run.
+void WRITE_GLOBAL_OUTPUTS(Model& model);
+
 // One step: boundaries, forcing, outputs, friction, momentum, continuity and the advance.
 void TIME_STEP(Model& model, int step_index);
 
