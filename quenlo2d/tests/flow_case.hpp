@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -129,11 +130,14 @@ struct FlowCase {
   ScratchFolder folder;
   Model model;
 
+  // `write_inputs`, when given, writes further input files into the case's folder.
   FlowCase(const std::string& tel, const std::string& cards,
-           const std::vector<StringGroup>& strings = {}) {
+           const std::vector<StringGroup>& strings = {},
+           const std::function<void(const std::filesystem::path&)>& write_inputs = {}) {
     folder.write("basin.tel", tel);
     if (!strings.empty())
       quenlo::testing::write_string_groups(folder.path() / "basin_mp.h5", strings);
+    if (write_inputs) write_inputs(folder.path());
     folder.write("basin.qlcards",
                  "TELESCOPING basin.tel\nWATER_PONDING ON\n"
                  "USE_WALL_FRICTION_TERMS OFF\n" +

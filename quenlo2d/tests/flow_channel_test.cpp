@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "flow_case.hpp"
+#include "vexa/vexa.hpp"
 
 namespace quenlo2d {
 namespace {
@@ -82,6 +84,83 @@ TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {
   }
   const double expected = 1.0e-4 * (unit_flow / depth) * 200.0 / default_grav;
   EXPECT_NEAR(edge - middle, expected, 0.15 * expected);
+}
+
+// A current of 0.5 m/s along a flat channel 2 km long, five cells of 100 m wide and 5 m deep,
+// carried in and out by nested strings of level and velocity at both ends, with f = 1e-4 /s:
+// the surface falls along the channel as the bed friction needs and tilts across it as
+// geostrophy needs, f·U/g. Started in that state, the channel keeps its tilt in the middle
+// within 3 % over 6 h.
+TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
+  constexpr float current = 0.5f, depth = 5.0f, manning = 0.025f, coriolis = 1.0e-4f;
+  const float drag = default_grav * manning * manning / std::cbrt(depth);
+  const float fall = drag * current * current / (default_grav * depth);  // along x
+  const float tilt = coriolis * current / default_grav;                  // across y
+  auto level = [&](float x, float y) { return -fall * (x - 1000.0f) - tilt * (y - 250.0f); };
+  Layout l;
+  l.nj = 5;
+  l.depth = [&](float, float) { return depth; };
+  auto nested = [&](const std::filesystem::path& folder) {
+    VxScopedFile file;
+    ASSERT_GT(VX_CREATE_FILE((folder / "basin_mp.h5").string(), true, file.reset()), 0);
+    for (const char* end : {"West", "East"}) {
+      const bool west = end[0] == 'W';
+      std::vector<int> cells;
+      std::vector<float> levels;
+      for (const auto& c : testing::layout_cells(l)) {
+        if (west ? c.x < 100.0f : c.x > 1900.0f) {
+          cells.push_back(c.id);
+          levels.push_back(level(c.x, c.y));
+        }
+      }
+      VxScopedGroup g;
+      ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), end, g.reset()), 0);
+      ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
+                0);
+      const std::vector<float> times{0.0f, 100.0f};
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
+      auto series = [&](const char* sub, const char* name, auto value) {
+        VxScopedGroup s;
+        ASSERT_GT(VX_CREATE_GENERIC_GROUP(g.id(), sub, s.reset()), 0);
+        for (std::size_t m = 0; m < cells.size(); ++m) {
+          const float v = value(m);
+          const std::vector<float> values{v, v};
+          ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(s.id(), name + std::to_string(cells[m]), 2, values, -1),
+                    0);
+        }
+      };
+      series("WSE", "WaterLevel_", [&](std::size_t m) { return levels[m]; });
+      for (const char* side : {"Left", "Right"})
+        series(side, "Velocity_", [&](std::size_t) { return current; });
+      for (const char* side : {"Top", "Bottom"})
+        series(side, "Velocity_", [&](std::size_t) { return 0.0f; });
+    }
+    ASSERT_GE(file.close(), 0);
+  };
+  FlowCase run(testing::layout_tel(l),
+               "HYDRO_TIMESTEP 60\nDURATION_RUN 6\nDURATION_RAMP 0\nWATER_PONDING OFF\n"
+               "MANNINGS_N_CONSTANT 0.025\nPARAMS_FILE basin_mp.h5\n"
+               "MULTI_VDRIVER_CELLSTRING basin_mp.h5 \"West\"\n"
+               "MULTI_VDRIVER_CELLSTRING basin_mp.h5 \"East\"\n",
+               {}, nested);
+  run.model.hydro.coriolis = coriolis;
+  for (int i = 1; i <= run.model.grid.num_cells; ++i) run.model.flow.u(i) = current;
+  run.set_level(level);
+  EXPECT_EQ(testing::run_counting_reductions(run.model), 0);
+  const CellGrid& g = run.model.grid;
+  double south = 0.0, north = 0.0, speed = 0.0;
+  int count = 0;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    if (std::fabs(g.cell_x(i) - 1000.0f) > 60.0f) continue;
+    const double eta = run.model.flow.p(i) / default_grav;
+    if (g.cell_y(i) < 100.0f) south += 0.5 * eta;
+    if (g.cell_y(i) > 400.0f) north += 0.5 * eta;
+    speed += run.model.flow.u(i);
+    ++count;
+  }
+  ASSERT_EQ(count, 10);
+  const double expected = coriolis * (speed / count) * 400.0 / default_grav;
+  EXPECT_NEAR(south - north, expected, 0.03 * expected);
 }
 
 }  // namespace

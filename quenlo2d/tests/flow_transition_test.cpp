@@ -61,11 +61,12 @@ TEST(FlowTransition, UniformCurrentPassesARefinedBlockUnchanged) {
   }
 }
 
-// A square basin of 20 × 20 cells of 100 m, 5 m deep, whose middle 6 × 6 cells are split into
-// four, under a steady wind of 10 m/s from `from` degrees (a curve in the parameter file). The
-// surface tilts until its slope balances the stress in every cell; the water stays still.
-float wind_basin_speed(float from) {
+// A square basin of 20 × 20 cells of 100 m, `depth` deep, whose middle 6 × 6 cells are split
+// into four, under a steady wind of 10 m/s from `from` degrees (a curve in the parameter file).
+// The surface tilts until its slope balances the stress in every cell; the water stays still.
+float wind_basin_speed(float from, float depth) {
   Layout l;
+  l.depth = [depth](float, float) { return depth; };
   l.ni = l.nj = 20;
   l.i0 = l.j0 = 8;
   l.i1 = l.j1 = 13;
@@ -81,10 +82,14 @@ float wind_basin_speed(float from) {
 }
 
 // The tilt runs along two of the block's edges and across the other two; no current beside them
-// reaches 0.25 mm/s (the same basin without the block stays within 1e-9 m/s).
+// reaches 0.01 mm/s after 6 h, 4 or 5 m deep (the same basin without the block stays within
+// 1e-9 m/s). Each face between a small cell and a large one sees the level linear across it.
 TEST(FlowTransition, WindSetUpLeavesTheWaterStillRoundARefinedBlock) {
-  for (float from : {270.0f, 90.0f, 180.0f, 0.0f}) {
-    EXPECT_LT(wind_basin_speed(from), 2.5e-4f) << "wind from " << from;
+  for (float depth : {4.0f, 5.0f}) {
+    for (float from : {270.0f, 90.0f, 180.0f, 0.0f}) {
+      EXPECT_LT(wind_basin_speed(from, depth), 1.0e-5f)
+          << "wind from " << from << ", " << depth << " m deep";
+    }
   }
 }
 

@@ -21,12 +21,25 @@ inline int wet_sibling(const CellGrid& grid, const Array<int>& idry, int i, int 
   return s;
 }
 
+// The neighbour's share in a face value once the larger cell's value has been carried to the
+// smaller cell's position (face_pair): both values then lie on the normal through the face, at
+// half their cells' sizes across it, so the weight is the distance to i's centre over the sum
+// (the larger cell's value takes 1/3 at a 2:1 face), exact for a field linear across it.
+inline float carried_face_weight(const CellGrid& grid, int i, int k) {
+  const int n = grid.face_neighbor(i, k);
+  const bool north_south = grid.face_direction(i, k) % 2 == 1;
+  const float a_i = north_south ? grid.cell_dy(i) : grid.cell_dx(i);
+  const float a_n = north_south ? grid.cell_dy(n) : grid.cell_dx(n);
+  return a_i / (a_i + a_n);
+}
+
 // Value of φ at face k of active cell i:
 //  - toward a dry neighbour, `dry_side` (the caller's balance at a closed face);
 //  - toward a wet cell with a prescribed flux, extrapolated through i from its opposite faces,
 //    the mean of (1 + w)·φ(i) − w·φ(opposite neighbour);
-//  - otherwise the linear interpolation w·φ(n) + (1 − w)·φ(i), the larger cell's value carried
-//    along the side where the two cells differ in size.
+//  - otherwise the linear interpolation φ(i) + w·(φ(n) − φ(i)), the larger cell's value carried
+//    along the side where the two cells differ in size (and the weight with it). Written so, a
+//    uniform field gives its own value exactly, and still water feels no rounding force.
 inline float face_value(const CellGrid& grid, const Array<int>& idry, const Array<float>& phi,
                         int i, int k, float dry_side) {
   const int n = grid.face_neighbor(i, k);
@@ -43,9 +56,10 @@ inline float face_value(const CellGrid& grid, const Array<int>& idry, const Arra
     }
     return count > 0 ? sum / static_cast<float>(count) : phi(i);
   }
-  const float w = grid.face_weight(i, k);
-  const FacePair v = face_pair(grid, phi, i, k, wet_sibling(grid, idry, i, k));
-  return w * v.across + (1.0f - w) * v.own;
+  const int sibling = wet_sibling(grid, idry, i, k);
+  const float w = sibling != 0 ? carried_face_weight(grid, i, k) : grid.face_weight(i, k);
+  const FacePair v = face_pair(grid, phi, i, k, sibling);
+  return v.own + w * (v.across - v.own);
 }
 
 // Which of the two momentum components an equation is for.

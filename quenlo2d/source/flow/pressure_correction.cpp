@@ -57,10 +57,27 @@ float face_inverse_diagonal(const CellGrid& grid, const Array<float>& d, int p, 
   return ((1.0f - w) * d(p) * grid.cell_area(p) + w * d(n) * grid.cell_area(n)) / face_area;
 }
 
+// The share of a cell's unrelaxed momentum diagonal that its storage h1·A/dt gives, T/aP: the
+// weight with which the cell's velocity remembers its previous level.
+float storage_share(const CellGrid& grid, const FlowState& flow, const Array<float>& d, float dt,
+                    float relaxation, int cell) {
+  const float storage =
+      flow.h1(cell) * static_cast<float>(flow.idry(cell)) * grid.cell_area(cell) / dt;
+  return d(cell) * storage / relaxation;
+}
+
 // The momentum-interpolated flux and correction coefficient of face k (direction 3 or 4) of P.
-void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p, int k, int back,
-                      bool along_y) {
+// The interpolated cell velocities bring their previous level with them, interp(T/aP·c1); in a
+// transient the face keeps its own instead, interp(T/aP)·(u_f,1 − interp(c1)) being added (Choi
+// 1999, Numer. Heat Transfer B 36). Without it each step would interpolate the face velocity
+// afresh from cell values that are themselves face means, a smoothing that takes about
+// (k·Δx)²/8 of a wave's amplitude at every step, so that a shorter step would lose more; and the
+// steady flux would depend on dt through T. The share uses the unrelaxed diagonal, so that the
+// whole of the storage term's memory moves to the face.
+void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow,
+                      Equation& eq, int p, int k, int back, bool along_y) {
   const Array<float>& c = along_y ? flow.v : flow.u;
+  const Array<float>& c1 = along_y ? flow.v1 : flow.u1;
   const Array<float>& d = along_y ? flow.v_inverse_diagonal : flow.u_inverse_diagonal;
   const Array<float>& r = along_y ? flow.v_neighbor_ratio : flow.u_neighbor_ratio;
   const Array<float>& s = along_y ? flow.v_pressure_face_sum : flow.u_pressure_face_sum;
@@ -76,9 +93,13 @@ void interpolate_face(const CellGrid& grid, FlowState& flow, Equation& eq, int p
   if (n <= grid.num_active_cells && flow.idry(n) != 0) {
     // The levels as the face sees them: carried along the side where the cells differ in size.
     const FacePair level = face_pair(grid, flow.p, p, k, wet_sibling(grid, flow.idry, p, k));
+    const float relaxation = along_y ? storage.v_relaxation : storage.u_relaxation;
+    const float share = (1.0f - w) * storage_share(grid, flow, d, storage.dt, relaxation, p) +
+                        w * storage_share(grid, flow, d, storage.dt, relaxation, n);
+    const float memory = share * (flow.face_velocity1(p, k) - ((1.0f - w) * c1(p) + w * c1(n)));
     f = l * depth *
         ((1.0f - w) * (c(p) + d(p) * s(p) * flow.h(p)) + w * (c(n) + d(n) * s(n) * flow.h(n)) +
-         dbar * l * depth * (level.across - level.own));
+         dbar * l * depth * (level.across - level.own) + memory);
   } else {
     f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
   }
@@ -197,21 +218,23 @@ void BND_FLUXES(const CellGrid& grid, const Boundaries& b, float grav, FlowState
   }
 }
 
-void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, FlowState& flow, Equation& eq) {
+void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, const FaceStorage& storage,
+             FlowState& flow, Equation& eq) {
 #pragma omp parallel if (quenlo::worth_threading(grid.num_active_cells))
   {
 #pragma omp for schedule(static)
     for (int s = 1; s <= grid.num_simple_cells; ++s) {
       const int p = grid.simple_cells(s);
-      interpolate_face(grid, flow, eq, p, 3, 1, true);
-      interpolate_face(grid, flow, eq, p, 4, 2, false);
+      interpolate_face(grid, storage, flow, eq, p, 3, 1, true);
+      interpolate_face(grid, storage, flow, eq, p, 4, 2, false);
     }
 #pragma omp for schedule(static)
     for (int s = 1; s <= grid.num_joint_cells; ++s) {
       const int p = grid.joint_cells(s);
       for (int k = 1; k <= grid.ncface(p); ++k) {
         const int d = grid.face_direction(p, k);
-        if (d == 3 || d == 4) interpolate_face(grid, flow, eq, p, k, grid.idjface(p, k), d == 3);
+        if (d == 3 || d == 4)
+          interpolate_face(grid, storage, flow, eq, p, k, grid.idjface(p, k), d == 3);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include "numerics/equation.hpp"
 #include "state/boundaries.hpp"
 #include "state/flow_state.hpp"
+#include "state/settings.hpp"
 
 namespace quenlo2d {
 
@@ -28,9 +29,19 @@ void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& boundaries, floa
 // Fluxes of walls, strings, open gates and dry cells.
 void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, float grav, FlowState& flow);
 
+// What a face flux needs to keep its own previous level: the step (s) and the relaxation
+// factors of the two momentum solves, by which their inverse diagonals were scaled.
+struct FaceStorage {
+  float dt = 1.0f;
+  float u_relaxation = 1.0f, v_relaxation = 1.0f;
+};
+inline FaceStorage face_storage(const HydroSettings& hydro, float dt) {
+  return {dt, hydro.relax_factors[2], hydro.relax_factors[3]};
+}
+
 // Coefficients of the pressure correction and the momentum-interpolated interior fluxes.
-void COEFCON(const CellGrid& grid, const Boundaries& boundaries, float grav, FlowState& flow,
-             Equation& eq);
+void COEFCON(const CellGrid& grid, const Boundaries& boundaries, float grav,
+             const FaceStorage& storage, FlowState& flow, Equation& eq);
 
 // The mass imbalance of each wet cell with its storage, as the source of the correction.
 void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float grav, float dt, Equation& eq);

@@ -45,7 +45,7 @@ void RESID_V(const ResidualContext& c, Boundaries& b, FlowState& flow, Equation&
 
 void RESID_PP(const ResidualContext& c, Boundaries& b, FlowState& flow, Equation& eq,
               Array<float>& values) {
-  COEFCON(c.grid, b, c.hydro.grav, flow, eq);
+  COEFCON(c.grid, b, c.hydro.grav, face_storage(c.hydro, c.dt), flow, eq);
   SOURCE_PP(c.grid, flow, c.hydro.grav, c.dt, eq);
   PP_DRY_CELLS(c.grid, c.hydro.grav, b, flow, eq);
   normalised_residuals(c.grid, flow, c.hydro.relax_factors[1], flow.p, eq, values);

@@ -1,8 +1,22 @@
 #include "flow/time_levels.hpp"
 
+#include "common/parallel.hpp"
+
 namespace quenlo2d {
 
-void STORE_PREVIOUS_LEVEL(FlowState& flow) {
+void keep_face_velocities(const CellGrid& grid, FlowState& flow) {
+  const int n = grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int p = 1; p <= n; ++p) {
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      const float area = grid.ds(p, k) * flow.face_depth(p, k);
+      flow.face_velocity1(p, k) = area > 0.0f ? flow.face_flux(p, k) / area : 0.0f;
+    }
+  }
+}
+
+void STORE_PREVIOUS_LEVEL(const CellGrid& grid, FlowState& flow) {
+  keep_face_velocities(grid, flow);
   flow.h1 = flow.h;
   flow.previous_pressure = flow.p;
   flow.pressure_correction.fill(0.0f);

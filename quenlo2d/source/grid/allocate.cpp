@@ -24,6 +24,8 @@ void ALLOC_CELL_ARRAYS(int num_cells, int face_slots, CellGrid& g, FlowState& f,
                   &f.u1,
                   &f.v1,
                   &f.h1,
+                  &f.u_iterate,
+                  &f.v_iterate,
                   &f.u_pressure_face_sum,
                   &f.v_pressure_face_sum,
                   &e.su,
@@ -46,8 +48,8 @@ void ALLOC_CELL_ARRAYS(int num_cells, int face_slots, CellGrid& g, FlowState& f,
   g.face_neighbor = FaceArray<int>(n, slots);
   for (auto* a : {&g.face_direction, &g.idjface})
     *a = face_array_like<std::int8_t>(g.face_neighbor);
-  for (auto* a : {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_center_distance,
-                  &g.face_length_over_distance, &f.face_viscosity, &f.face_depth}) {
+  for (auto* a : {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_length_over_distance,
+                  &f.face_viscosity, &f.face_depth, &f.face_velocity1}) {
     *a = face_array_like<float>(g.face_neighbor);
   }
   f.ustar_wall.clear();

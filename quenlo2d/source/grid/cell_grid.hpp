@@ -1,6 +1,7 @@
 #pragma once
 // The cell grid: active cells 1..num_active_cells, then ghost cells up to num_cells; faces per
 // cell 1..ncface (4 on a regular cell, 5 or 6 at a refinement transition).
+#include <cmath>
 #include <cstdint>
 
 #include "common/array.hpp"
@@ -29,7 +30,6 @@ struct CellGrid {
   FaceArray<std::int8_t> idjface;         // the neighbour's face that points back
   FaceArray<float> ds;                    // face length, m
   FaceArray<float> face_weight;           // share of the neighbour in a face value
-  FaceArray<float> face_center_distance;  // m
   FaceArray<float> face_length_over_distance;
   quenlo::Array<int> file_cell_index;          // file id -> active cell, 0 when not active
   quenlo::Array<int> simple_cells;             // four faces and four regular neighbours
@@ -42,6 +42,13 @@ struct CellGrid {
   FaceArray<int> face_sibling;
 
   bool is_ghost(int cell) const { return cell > num_active_cells; }
+  // Distance between the centres of cell i and its neighbour across face k, m. Formed when asked
+  // rather than stored: it is read only by the bed's slope limits.
+  float face_center_distance(int i, int k) const {
+    const int n = face_neighbor(i, k);
+    const float ex = cell_x(i) - cell_x(n), ey = cell_y(i) - cell_y(n);
+    return std::sqrt(ex * ex + ey * ey);
+  }
   int sibling(int cell, int face) const {
     return face_sibling.size1() == 0 ? 0 : face_sibling(cell, face);
   }

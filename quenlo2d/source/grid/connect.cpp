@@ -162,8 +162,6 @@ void GRID_CONNECT(CellGrid& g, Boundaries& b, FlowState& flow) {
       const float a_i = ns ? g.cell_dy(i) : g.cell_dx(i), a_n = ns ? g.cell_dy(n) : g.cell_dx(n);
       const float l_i = ns ? g.cell_dx(i) : g.cell_dy(i), l_n = ns ? g.cell_dx(n) : g.cell_dy(n);
       g.face_weight(i, k) = face_interpolation_weight(a_i, l_i, a_n, l_n, tolerance);
-      const float ex = g.cell_x(i) - g.cell_x(n), ey = g.cell_y(i) - g.cell_y(n);
-      g.face_center_distance(i, k) = std::sqrt(ex * ex + ey * ey);
       g.face_length_over_distance(i, k) = ds / (0.5f * (a_i + a_n));
     }
   }

@@ -377,8 +377,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
-  if (!model.coldstart) {
-    STORE_PREVIOUS_LEVEL(model.flow);
+  if (model.coldstart) {
+    // The faces of a cold start take the starting velocities as their previous level too.
+    keep_face_velocities(model.grid, model.flow);
+  } else {
+    STORE_PREVIOUS_LEVEL(model.grid, model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
@@ -399,7 +402,7 @@ void FLOW_STATE_REFRESH(Model& model) {
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
-  STORE_PREVIOUS_LEVEL(model.flow);
+  STORE_PREVIOUS_LEVEL(model.grid, model.flow);
 }
 
 AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
@@ -420,7 +423,7 @@ AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
     if (!solve(m, 2, flow.u)) return AttemptOutcome::failed;
     assemble_momentum(m, Component::v);
     if (!solve(m, 3, flow.v)) return AttemptOutcome::failed;
-    COEFCON(m.grid, m.boundaries, m.hydro.grav, flow, m.equation);
+    COEFCON(m.grid, m.boundaries, m.hydro.grav, face_storage(m.hydro, clock.dt), flow, m.equation);
     SOURCE_PP(m.grid, flow, m.hydro.grav, clock.dt, m.equation);
     PP_DRY_CELLS(m.grid, m.hydro.grav, m.boundaries, flow, m.equation);
     if (!solve(m, 1, flow.pressure_correction)) return AttemptOutcome::failed;
@@ -509,7 +512,7 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
-    STORE_PREVIOUS_LEVEL(model.flow);
+    STORE_PREVIOUS_LEVEL(model.grid, model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
     if (after_step) after_step(model);
   }

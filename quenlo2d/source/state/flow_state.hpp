@@ -23,6 +23,11 @@ struct FlowState {
   Array<float> previous_pressure;    // p at the last accepted step
   Array<float> u1, v1, h1;           // u, v and h at the last accepted step
   Array<float> u_pressure_face_sum, v_pressure_face_sum;
+  // u and v of the last iteration, read while the end of a step forms the cell velocities from
+  // them and from the face fluxes.
+  Array<float> u_iterate, v_iterate;
+  // The velocity through each face (its flux over its area) at the last accepted step, m/s.
+  FaceArray<float> face_velocity1;
   FaceArray<float> face_flux;                           // positive along +x or +y, m^3/s
   FaceArray<float> face_viscosity, face_depth;          // interpolated to the faces
   Array<float> u_inverse_diagonal, v_inverse_diagonal;  // inverse momentum diagonals
