@@ -513,8 +513,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.flow.idry, model.sal);
     STORE_PREVIOUS_LEVEL(model.hydro.grav, model.flow);
-    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
     if (after_step) after_step(model);
   }
   FINISH_OUTPUTS(model);
