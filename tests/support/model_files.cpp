@@ -115,6 +115,10 @@ void write_string_groups(const std::filesystem::path& file,
     if (s.values_name == nullptr) continue;
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Times", nt, s.times, -1), 0);
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), s.values_name, nt, s.values, -1), 0);
+    if (!s.salinity.empty()) {
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Sal_Times", nt, s.times, -1), 0);
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), "Salinity", nt, s.salinity, -1), 0);
+    }
     if (s.second_name == nullptr) continue;
     ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(group.id(), s.second_name, nt, s.second, -1), 0);
   }

@@ -51,6 +51,7 @@ struct StringGroup {
   std::vector<float> values;
   const char* second_name = nullptr;  // a second series, as a wind curve's "Direction"
   std::vector<float> second;
+  std::vector<float> salinity;  // ppt at `times`, as "Sal_Times" and "Salinity", when given
 };
 
 // Writes the strings as the groups of a new parameter file.

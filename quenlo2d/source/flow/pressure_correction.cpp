@@ -9,6 +9,7 @@
 #include "common/log.hpp"
 #include "common/parallel.hpp"
 #include "flow/face_values.hpp"
+#include "flow/time_levels.hpp"
 
 namespace quenlo2d {
 
@@ -251,7 +252,7 @@ void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float grav, float dt
     }
     const float wet = static_cast<float>(flow.idry(p) * grid.gate_mask(p));
     const float storage = grid.cell_area(p) * wet / (grav * dt);
-    eq.su(p) = -net * wet - (flow.p(p) - flow.previous_pressure(p)) * storage;
+    eq.su(p) = -net * wet - (flow.p(p) - storage_start(flow, grav, p)) * storage;
     eq.sp(p) = -storage;
   }
 }

@@ -1,5 +1,7 @@
 #include "flow/time_levels.hpp"
 
+#include <algorithm>
+
 #include "common/parallel.hpp"
 
 namespace quenlo2d {
@@ -15,8 +17,16 @@ void keep_face_velocities(const CellGrid& grid, FlowState& flow) {
   }
 }
 
-void STORE_PREVIOUS_LEVEL(const CellGrid& grid, FlowState& flow) {
+void START_FILMS(float grav, float most, FlowState& flow) {
+  for (int i = 1; i <= flow.film.size(); ++i) {
+    const float depth = flow.p(i) / grav - flow.zb(i);
+    flow.film(i) = flow.idry(i) == 1 ? depth : std::clamp(depth, 0.0f, most);
+  }
+}
+
+void STORE_PREVIOUS_LEVEL(const CellGrid& grid, float grav, FlowState& flow) {
   keep_face_velocities(grid, flow);
+  for (int i = 1; i <= flow.film.size(); ++i) flow.film(i) = cell_water_depth(flow, grav, i);
   flow.h1 = flow.h;
   flow.previous_pressure = flow.p;
   flow.pressure_correction.fill(0.0f);

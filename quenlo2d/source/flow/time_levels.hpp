@@ -6,13 +6,31 @@
 
 namespace quenlo2d {
 
-// The current level becomes the previous level (the last action of an accepted step), the
-// velocity through every face of the active cells with it.
-void STORE_PREVIOUS_LEVEL(const CellGrid& grid, FlowState& flow);
-
 // The velocity through each face of the active cells, its flux over its area, as the previous
 // level of the face fluxes.
 void keep_face_velocities(const CellGrid& grid, FlowState& flow);
+
+// The water that cell i holds, as depth, m: a wet cell's p/grav - zb, which its continuity
+// tracks even where the depth used by the faces is held at the drying depth; a dry cell's film.
+inline float cell_water_depth(const FlowState& flow, float grav, int i) {
+  return flow.idry(i) == 1 ? flow.p(i) / grav - flow.zb(i) : flow.film(i);
+}
+
+// The level from which the storage of cell i counts its change: the previous level, or, in a
+// cell that has just become wet, the level of the film it kept while dry, so that the water
+// above that film must come through its faces.
+inline float storage_start(const FlowState& flow, float grav, int i) {
+  return flow.idry1(i) == 0 ? grav * (flow.zb(i) + flow.film(i)) : flow.previous_pressure(i);
+}
+
+// The films of the cells that are dry at the start of a run: the water their level gives them
+// over the bed, none where the bed stands above it, and at most `most` (m). A restart's level of
+// a dry cell is only its neighbours' mean, so there `most` is the drying depth.
+void START_FILMS(float grav, float most, FlowState& flow);
+
+// The current level becomes the previous level (the last action of an accepted step), the
+// velocity through every face of the active cells with it; each cell keeps its water as film.
+void STORE_PREVIOUS_LEVEL(const CellGrid& grid, float grav, FlowState& flow);
 
 // The current level is set back to the previous level (a failed attempt is discarded). The wet
 // flags are not restored: the wetting and drying recomputes them from the restored levels.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -295,6 +296,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     READ_ASCII_MODEL(model);
   }
   wet_dry(model);
+  START_FILMS(model.hydro.grav, std::numeric_limits<float>::infinity(), model.flow);
   if (model.hydro.matrix_solver >= static_cast<int>(LinearSolver::bicgstab)) {
     model.flow_work.krylov = ALLOC_SPARSE_ARRAYS(model.grid);
     model.flow_work.krylov_ready = true;
@@ -373,6 +375,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     }
   } else {
     RESTART_FROM_FILE(model);
+    START_FILMS(model.hydro.grav, model.hydro.drying_depth, model.flow);
   }
   bed_shear(model);
   eddy_viscosity(model);
@@ -381,7 +384,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     // The faces of a cold start take the starting velocities as their previous level too.
     keep_face_velocities(model.grid, model.flow);
   } else {
-    STORE_PREVIOUS_LEVEL(model.grid, model.flow);
+    STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
@@ -399,10 +402,11 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
 void FLOW_STATE_REFRESH(Model& model) {
   model.flow.idry1.fill(1);
   wet_dry(model);
+  START_FILMS(model.hydro.grav, std::numeric_limits<float>::infinity(), model.flow);
   bed_shear(model);
   eddy_viscosity(model);
   FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
-  STORE_PREVIOUS_LEVEL(model.grid, model.flow);
+  STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
 }
 
 AttemptOutcome NONLINEAR_ITERATIONS(Model& m, int& last_iteration) {
@@ -512,8 +516,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
-    STORE_PREVIOUS_LEVEL(model.grid, model.flow);
-    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
+    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.flow.idry, model.sal);
+    STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
     if (after_step) after_step(model);
   }
   FINISH_OUTPUTS(model);

@@ -1,5 +1,6 @@
 #include "salinity/salinity_step.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ void unsteady_term(const SalinityContext& c, float dt, const SalinityState& s, E
   const int n = c.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    const float t = static_cast<float>(c.flow.idry(i) * c.grid.gate_mask(i)) * c.flow.h1(i) *
-                    c.grid.cell_area(i) / dt;
+    const float t = static_cast<float>(c.flow.idry(i) * c.grid.gate_mask(i)) *
+                    std::max(0.0f, c.flow.film(i)) * c.grid.cell_area(i) / dt;
     eq.su(i) += s.salinity_previous(i) * t;
     eq.sp(i) -= t;
   }

@@ -38,6 +38,15 @@ void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& state);
 inline void SAL_STORE_PREVIOUS(SalinityState& s) { s.salinity_previous = s.sal; }
 inline void SAL_RESTORE_PREVIOUS(SalinityState& s) { s.sal = s.salinity_previous; }
 
+// The same at the end of a step whose wet flags are `idry`: a dry cell keeps the salinity of
+// the film it held when it dried, for the value it shows is only its wet neighbours' mean, and
+// the film's salt must come back unchanged when it wets.
+inline void SAL_STORE_PREVIOUS(const Array<int>& idry, SalinityState& s) {
+  for (int i = 1; i <= s.sal.size(); ++i) {
+    if (idry(i) == 1) s.salinity_previous(i) = s.sal(i);
+  }
+}
+
 // The iteration line of the salinity solves: the iteration after 5 blanks in 10 characters,
 // then `gap` blanks and the residual norm.
 std::string salinity_norm_line(int iteration, float norm, int gap);

@@ -304,8 +304,8 @@ SedimentState SED_INIT(const CellGrid& grid, const HydroSettings& hydro, const B
   if (!graded && s.tracer_on) READ_TRACER_FRACTION_DATASET(grid, s.tracer, st.pbk, st.pbk1);
 
   for (Array<float>* a :
-       {&st.dz, &st.zb1, &st.zb_initial, &st.alphat, &st.mixing_layer_thickness, &st.hardzb,
-        &st.d16_cell, &st.d84_cell, &st.dstar_cell, &st.fall_velocity_cell,
+       {&st.dz, &st.zb1, &st.zb_initial, &st.bed_remainder, &st.alphat, &st.mixing_layer_thickness,
+        &st.hardzb, &st.d16_cell, &st.d84_cell, &st.dstar_cell, &st.fall_velocity_cell,
         &st.total_suspended_fraction, &st.total_concentration, &st.total_capacity,
         &st.total_transport_x, &st.total_transport_y, &st.adapt_length_total_cell,
         &st.adapt_length_bed_cell, &st.adapt_length_susp_cell}) {

@@ -48,9 +48,12 @@ struct SedimentState {
   Array2<float> db, db1;  // (cell, layer) layer thicknesses now and at the step start, m
 
   // Per cell.
-  Array<float> dz;                      // bed change of the current step, m, deposition positive
-  Array<float> zb1;                     // bed elevation at the start of the step, m
-  Array<float> zb_initial;              // bed elevation at a cold start, m
+  Array<float> dz;          // bed change of the current step, m, deposition positive
+  Array<float> zb1;         // bed elevation at the start of the step, m
+  Array<float> zb_initial;  // bed elevation at a cold start, m
+  // The part of the bed changes that the single-precision bed elevation could not hold, m: the
+  // bed is zb plus this, and it is added to the next change, so that no small change is lost.
+  Array<float> bed_remainder;
   Array<float> alphat;                  // total-load adaptation coefficient
   Array<float> mixing_layer_thickness;  // m
   Array<float> hardzb;                  // hard-bottom elevation, m; -999 where there is none

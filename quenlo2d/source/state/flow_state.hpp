@@ -22,6 +22,9 @@ struct FlowState {
   Array<float> pressure_correction;  // correction of p, m^2/s^2
   Array<float> previous_pressure;    // p at the last accepted step
   Array<float> u1, v1, h1;           // u, v and h at the last accepted step
+  // The water a dry cell holds, as depth, m: what it held when it dried, for no face carries
+  // water to or from a dry cell. In a wet cell, its depth p/grav - zb at the last accepted step.
+  Array<float> film;
   Array<float> u_pressure_face_sum, v_pressure_face_sum;
   // u and v of the last iteration, read while the end of a step forms the cell velocities from
   // them and from the face fluxes.

@@ -8,6 +8,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "flow/time_levels.hpp"
 #include "wave/physics/dispersion.hpp"
 
 namespace quenlo2d {
@@ -243,20 +244,27 @@ SedimentBalance SED_BALANCE_REPORT(const SedimentContext& in, const FlowState& f
   double net = 0.0, cumulative_net = 0.0;
   for (int i = 1; i <= na; ++i) {
     const double V = solid * static_cast<double>(grid.cell_area(i));
-    const double c = static_cast<double>(flow.zb(i) - sed.zb_initial(i)) * V;
+    const double c = (static_cast<double>(flow.zb(i) - sed.zb_initial(i)) +
+                      static_cast<double>(sed.bed_remainder(i))) *
+                     V;
     (c > 0.0 ? r.cumulative_deposition : r.cumulative_erosion) += c;
     cumulative_net += c;
     const double d = static_cast<double>(sed.dz(i)) * V;
     (d > 0.0 ? r.deposition : r.erosion) += d;
     net += d;
-    const double m =
-        static_cast<double>(flow.idry(i) * grid.gate_mask(i) * grid.cell_area(i)) / rho;
+    // The load of the water the continuity counts, in the cells wet now and in those wet at the
+    // start of the step: a cell that dried has left its film's load on the bed, and one that
+    // wet started with clear water.
+    const double area = static_cast<double>(grid.gate_mask(i) * grid.cell_area(i)) / rho;
+    const double m = flow.idry(i) * area, m1 = flow.idry1(i) * area;
+    const float depth = std::max(0.0f, cell_water_depth(flow, in.hydro.grav, i));
+    const float start = std::max(0.0f, flow.film(i));
     for (int k = 1; k <= sed.nsed; ++k) {
-      const double now = static_cast<double>(flow.h(i) * sed.Ctk(i, k) / sed.total_load_corr(i, k));
+      const double now = static_cast<double>(depth * sed.Ctk(i, k) / sed.total_load_corr(i, k));
       const double before =
-          static_cast<double>(flow.h1(i) * sed.Ctk1(i, k) / sed.total_load_corr1(i, k));
+          static_cast<double>(start * sed.Ctk1(i, k) / sed.total_load_corr1(i, k));
       r.storage += m * now;
-      r.storage_change += m * (now - before);
+      r.storage_change += m * now - m1 * before;
     }
   }
   const Boundaries& b = in.boundaries;

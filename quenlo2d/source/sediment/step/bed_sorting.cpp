@@ -58,6 +58,25 @@ float normalise(SedimentState& sed, int i, float sum, const std::vector<float>& 
   return change;
 }
 
+// A cell that has just dried lays the load of its film on its mixing layer, class by class.
+void settle_film(const SedimentContext& in, const FlowState& flow, SedimentState& sed, int i) {
+  float total = 0.0f;
+  for (int k = 1; k <= sed.nsed; ++k) {
+    sed.dzk(i, k) = in.settings.morph_accel * settled_film(in, flow, sed, i, k);
+    total += sed.dzk(i, k);
+  }
+  if (total <= 0.0f) return;
+  sed.dz(i) = total;
+  const float Lm0 = sed.db1(i, 1), Lm = Lm0 + total;
+  sed.db(i, 1) = Lm;
+  float sum = 0.0f;
+  for (int k = 1; k <= sed.nsed; ++k) {
+    sed.pbk(i, k, 1) = std::max((sed.pbk1(i, k) * Lm0 + sed.dzk(i, k)) / Lm, min_fraction);
+    sum += sed.pbk(i, k, 1);
+  }
+  for (int k = 1; k <= sed.nsed; ++k) sed.pbk(i, k, 1) /= sum;
+}
+
 }  // namespace
 
 void MIXING_LAYER(const SedimentContext& in, const CellWaves& waves, SedimentState& sed) {
@@ -98,6 +117,7 @@ void BEDCHANGESORT(const SedimentContext& in, const FlowState& flow, SedimentSta
     };
     if (flow.idry(i) == 0 || in.grid.gate_mask(i) == 0) {
       hold();
+      settle_film(in, flow, sed, i);
       continue;
     }
     const float Lm = std::max(sed.mixing_layer_thickness(i), std::fabs(sed.dz(i)) + 0.5f * Lmin);
@@ -178,7 +198,8 @@ void BEDGRAD(const SedimentContext& in, const FlowState& flow, SedimentState& se
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     if (flow.idry(i) == 0) {
-      for (int j = 1; j <= nl; ++j) sed.db(i, j) = sed.db1(i, j);
+      // A dry cell keeps its layers; its mixing layer holds what its film laid on it.
+      for (int j = 2; j <= nl; ++j) sed.db(i, j) = sed.db1(i, j);
       continue;
     }
     const float S = sed.db(i, 1) - sed.db1(i, 1) - sed.dz(i);

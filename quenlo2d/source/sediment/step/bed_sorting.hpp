@@ -13,7 +13,8 @@ void MIXING_LAYER(const SedimentContext& in, const CellWaves& waves, SedimentSta
 
 // The bed change of the step on a graded bed, class by class, solved with the mixing-layer
 // balance of every class; renews dz, dzk, pbk_exch, the mixing-layer thickness and fractions,
-// and raises errpbk. Dry and gate cells do not change; a cell on its hard bottom that would
+// and raises errpbk. Gate cells do not change, nor do dry cells but for the load that the film
+// of a cell which has just dried lays on its mixing layer; a cell on its hard bottom that would
 // erode keeps its start-of-step mixing layer.
 void BEDCHANGESORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
 

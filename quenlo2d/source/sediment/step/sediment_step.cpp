@@ -13,6 +13,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "flow/time_levels.hpp"
 #include "sediment/physics/capacity.hpp"
 #include "sediment/physics/grains.hpp"
 #include "sediment/physics/wave_transport.hpp"
@@ -700,16 +701,30 @@ void SOURCE_C(const SedimentContext& in, const FlowState& flow, const SedimentSt
               Array<float>& column, Equation& eq) {
   const CellGrid& grid = in.grid;
   const int n = grid.num_active_cells;
-  const float dt = in.clock.dt;
+  const float dt = in.clock.dt, grav = in.hydro.grav;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     const float b = static_cast<float>(flow.idry(i) * grid.gate_mask(i)) * grid.cell_area(i) / dt;
     const float e = grid.cell_area(i) * sed.fall_velocity(k) * sed.alphat(i);
     const float beta = sed.total_load_corr(i, k), beta1 = sed.total_load_corr1(i, k);
-    eq.sp(i) += -b * ((1.0f / beta - 1.0f) * flow.h(i) + flow.h1(i)) - e;
-    eq.su(i) += b * flow.h1(i) * sed.Ctk1(i, k) / beta1 + e * sed.Ctkstar(i, k);
+    // The load is held by the water the continuity counts: the depth of the step and the film
+    // the step started from. A cell that has just become wet starts with clear water, for its
+    // film left its load on the bed when it dried.
+    const float depth = std::max(0.0f, cell_water_depth(flow, grav, i));
+    const float start = std::max(0.0f, flow.film(i));
+    const float load1 = flow.idry1(i) == 1 ? start * sed.Ctk1(i, k) / beta1 : 0.0f;
+    eq.sp(i) += -b * ((1.0f / beta - 1.0f) * depth + start) - e;
+    eq.su(i) += b * load1 + e * sed.Ctkstar(i, k);
   }
   TRANSPORT_DRY_CELLS(grid, flow, true, column, eq);
+}
+
+float settled_film(const SedimentContext& in, const FlowState& flow, const SedimentState& sed,
+                   int i, int k) {
+  if (flow.idry(i) != 0 || flow.idry1(i) != 1 || in.grid.gate_mask(i) == 0) return 0.0f;
+  const SedimentSettings& s = in.settings;
+  return std::max(0.0f, flow.film(i)) * sed.Ctk1(i, k) / sed.total_load_corr1(i, k) /
+         ((1.0f - s.sed_porosity) * s.sed_density);
 }
 
 void COEFFHYBRID_SOURCE_C(const SedimentContext& in, const FlowState& flow, SedimentState& sed,
@@ -747,14 +762,15 @@ void SED_BOUNDARY_VALUES(const SedimentContext& in, const FlowState& flow, int k
   outflow_ghost_fractions(in, flow, k, sed);
 }
 
-void BEDCHANGE(const SedimentContext& in, SedimentState& sed) {
+void BEDCHANGE(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
   const SedimentSettings& s = in.settings;
   const float fac = s.morph_accel * in.clock.dt / (1.0f - s.sed_porosity) / s.sed_density;
   const int n = in.grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     sed.dz(i) = fac * (sed.alphat(i) * sed.fall_velocity(1) * (sed.Ctk(i, 1) - sed.Ctkstar(i, 1)) +
-                       sed.Sb(i, 1));
+                       sed.Sb(i, 1)) +
+                s.morph_accel * settled_film(in, flow, sed, i, 1);
   }
   for (const TidalGate& gate : in.boundaries.tidal_gates) {
     for (int c : gate.cells) {
@@ -873,7 +889,7 @@ void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowStat
     if (bed_update && graded) {
       BEDCHANGESORT(in, flow, sed);
     } else if (bed_update) {
-      BEDCHANGE(in, sed);
+      BEDCHANGE(in, flow, sed);
     }
     if (it % 5 == 0) log::console(iteration_line(it, sed.errCtk, show_pbk ? &sed.errpbk : nullptr));
     if (converged(s, sed, previous, previous_pbk)) break;
@@ -921,17 +937,24 @@ void apply_bed_change(const SedimentContext& in, FlowState& flow, SedimentState&
   for (int i = 1; i <= na; ++i) {
     if (!std::isfinite(sed.dz(i))) not_finite("bed change", grid, i);
     if (std::fabs(sed.dz(i)) > 0.5f * flow.h(i)) large_bed_change(grid, flow, waves, sed, eq, i);
-    flow.zb(i) = sed.zb1(i) + sed.dz(i);
+    // A change far below the bed's last digit would be lost in the sum; what the sum cannot
+    // hold is kept for the next step.
+    const double bed = static_cast<double>(sed.zb1(i)) + static_cast<double>(sed.dz(i)) +
+                       static_cast<double>(sed.bed_remainder(i));
+    flow.zb(i) = static_cast<float>(bed);
+    sed.bed_remainder(i) = static_cast<float>(bed - static_cast<double>(flow.zb(i)));
   }
   if (in.settings.avalanching_on) AVALANCHE_BED(in, sed, flow);
-  // The new depth; the suspended mass per unit area stays where the water stays.
-  const float dry = in.hydro.drying_depth;
+  // The new depth. The load per unit area stays in the water the bed has moved under, however
+  // shallow: the concentration of a wet cell follows its water depth.
+  const float dry = in.hydro.drying_depth, grav = in.hydro.grav;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
   for (int i = 1; i <= na; ++i) {
-    const float h_old = flow.h(i);
-    flow.h(i) = std::max(dry, flow.p(i) / in.hydro.grav - flow.zb(i));
-    if (flow.h(i) > 2.0f * dry && h_old > 2.0f * dry) {
-      for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= h_old / flow.h(i);
+    const float level = flow.p(i) / grav;
+    const float before = level - sed.zb1(i), after = level - flow.zb(i);
+    flow.h(i) = std::max(dry, after);
+    if (flow.idry(i) == 1 && before > 0.0f && after > 0.0f) {
+      for (int k = 1; k <= sed.nsed; ++k) sed.Ctk(i, k) *= before / after;
     }
   }
 }

@@ -93,7 +93,12 @@ void SED_BOUNDARY_VALUES(const SedimentContext& in, const FlowState& flow, int k
                          SedimentState& sed, Array<float>& column, Equation& eq);
 
 // The bed change of the step on a single-size bed, from the start-of-step bed.
-void BEDCHANGE(const SedimentContext& in, SedimentState& sed);
+void BEDCHANGE(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
+// The bed (m) that the load of class k leaves in cell i when the cell has dried at this step:
+// the sand its film carried settles where it stands. Zero in every other cell.
+float settled_film(const SedimentContext& in, const FlowState& flow, const SedimentState& sed,
+                   int i, int k);
 
 // Ghost cells take the bed elevation and change of their boundary cell.
 void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, SedimentState& sed);
