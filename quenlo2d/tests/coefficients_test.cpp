@@ -3,6 +3,7 @@
 
 #include "numerics/coefficients.hpp"
 #include "numerics/face_schemes.hpp"
+#include "numerics/transport_equation.hpp"
 
 namespace quenlo2d {
 namespace {
@@ -81,6 +82,29 @@ TEST(Coefficients, HybridAndExponentialFillEveryFace) {
   EXPECT_EQ(r.eq.acoef(2, 6), 0.0f);  // a joint cell's six slots are cleared
   EXPECT_FLOAT_EQ(r.eq.acoef(3, east), exponential_coefficient(3.0f, 1.0f, east));
   EXPECT_FLOAT_EQ(r.eq.acoef(3, west) - r.eq.acoef(3, east), 3.0f);  // upwind difference = F
+}
+
+// Cells 2 and 4 are dry. Wet cell 3 between them, with walls north and south, has just wetted
+// and holds no water, so its row has neither storage nor a face: it takes its neighbours' mean,
+// as a dry cell does, instead of leaving the solve an empty row. Wet cell 5, with storage, keeps
+// its own row but for the face toward dry cell 4.
+TEST(Coefficients, WetCellWithoutWaterOrFacesTakesItsNeighbours) {
+  Row r = make_row(0.0f, 1.0f);
+  r.flow.idry(2) = r.flow.idry(4) = 0;
+  r.eq.acoef.fill(1.0f);
+  r.eq.acoef(3, north) = r.eq.acoef(3, south) = 0.0f;
+  r.eq.su.fill(0.0f);
+  r.eq.sp.fill(-2.0f);
+  r.eq.sp(3) = 0.0f;
+  Array<float> phi(17);
+  for (int i = 1; i <= 5; ++i) phi(i) = static_cast<float>(i);
+  TRANSPORT_DRY_CELLS(r.grid, r.flow, false, phi, r.eq);
+  EXPECT_EQ(r.eq.sp(3), 0.0f);
+  EXPECT_EQ(r.eq.acoef(3, east), 1.0f);  // toward the dry cells, as a dry cell's mean
+  EXPECT_EQ(r.eq.acoef(3, west), 1.0f);
+  EXPECT_EQ(r.eq.acoef(5, west), 0.0f);  // no exchange with dry cell 4
+  EXPECT_EQ(r.eq.acoef(5, north), 1.0f);
+  EXPECT_EQ(r.eq.sp(5), -2.0f);
 }
 
 }  // namespace

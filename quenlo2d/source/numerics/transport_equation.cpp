@@ -75,10 +75,15 @@ void TRANSPORT_DRY_CELLS(const CellGrid& grid, const FlowState& flow, bool prese
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     if (flow.idry(i) == 1) {
+      bool exchanges = eq.sp(i) != 0.0f;
       for (int k = 1; k <= grid.ncface(i); ++k) {
         if (flow.idry(grid.face_neighbor(i, k)) == 0) eq.acoef(i, k) = 0.0f;
+        exchanges = exchanges || eq.acoef(i, k) != 0.0f;
       }
-      continue;
+      if (exchanges) continue;
+      // A cell that has just become wet, holds none of the water that its store counts and
+      // exchanges nothing through its faces has an empty row; it takes its neighbours' value as
+      // a dry cell does, which carries nothing, since it holds no water.
     }
     eq.su(i) = 0.0f;
     eq.sp(i) = 0.0f;

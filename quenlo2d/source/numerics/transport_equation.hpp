@@ -19,7 +19,8 @@ void TRANSPORT_COEFFICIENTS(AdvectionScheme scheme, const CellGrid& grid, const 
                             Equation& eq);
 
 // Dry cells: a wet cell exchanges nothing with a dry neighbour; a dry cell takes the mean of its
-// wet active neighbours, or, with none, the face-weighted mean of all its active neighbours.
+// wet active neighbours, or, with none, the face-weighted mean of all its active neighbours. So
+// does a wet cell left with no storage and no face coefficient (it holds no water).
 // With `preset_dry`, every dry cell beside a wet one (ghosts included) first takes the value of
 // its first wet neighbour, so that nothing stale is read across the face.
 void TRANSPORT_DRY_CELLS(const CellGrid& grid, const FlowState& flow, bool preset_dry,
