@@ -26,9 +26,6 @@ struct FlowState {
   // water to or from a dry cell. In a wet cell, its depth p/grav - zb at the last accepted step.
   Array<float> film;
   Array<float> u_pressure_face_sum, v_pressure_face_sum;
-  // u and v of the last iteration, read while the end of a step forms the cell velocities from
-  // them and from the face fluxes.
-  Array<float> u_iterate, v_iterate;
   // The velocity through each face (its flux over its area) at the last accepted step, m/s.
   FaceArray<float> face_velocity1;
   FaceArray<float> face_flux;                           // positive along +x or +y, m^3/s
