@@ -147,9 +147,10 @@ void times_list_number(CardInput& in, int& list) {
   if (list < 0 || list > 4) in.card.fail(in.card.subject() + " names a time list from 1 to 4");
 }
 
+// What naming NET sets beside the formulation. These values stay when a later card names
+// another formulation.
 void net_defaults(Settings& s) {
   s.transport.sed_tran_formulation = 4;
-  s.transport.net_flag = true;
   s.hydro.eddy_viscosity_constant = 1.0e-6;
   s.hydro.eddy_viscosity_bottom = 0.2;
   s.hydro.eddy_viscosity_horiz = 0.4;
@@ -439,6 +440,7 @@ constexpr Card cards[] = {
      if (in.word3() == "ON ") {
        net_defaults(s);
        s.transport.calc_sediment_transport = 1;
+       s.transport.net_override = true;
      } }},
   {"NET_TRANSPORT_CAPACITY", [](CardInput& in, Settings& s) {
      const std::string w = in.name();
@@ -609,6 +611,8 @@ void check_missing(const char* keyword, double value, bool also_diagnostic, bool
 
 void FINISH_CARDS(Settings& s) {
   TransportSettings& t = s.transport;
+  // The last formulation card decides, unless the override holds NET.
+  if (t.net_override) t.sed_tran_formulation = 4;
   bool failed = t.card_error;
   if (t.calc_sediment_transport == 1 && !is_positional(s.run)) {
     switch (t.sed_tran_formulation) {

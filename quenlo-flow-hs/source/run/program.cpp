@@ -98,8 +98,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
     GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
     grid.d50 = READ_GRAIN_SIZES(cards.run, cards.transport,
                                 static_cast<int>(grid.coords_i.size() * grid.coords_j.size()));
-    if (model.values.sed_on &&
-        (cards.transport.sed_tran_formulation == 4 || cards.transport.net_flag))
+    if (model.values.sed_on && cards.transport.sed_tran_formulation == 4)
       CHECK_NET_GRAIN_SIZES(grid.d50, cards.transport);
     SET_UP_CELLS(model, grid);
   }

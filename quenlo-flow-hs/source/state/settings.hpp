@@ -159,7 +159,7 @@ struct TransportSettings {
   bool use_avalanching = true;
   double repose_tan = 0.5773502691896257;         // tangent of the angle of repose
   double sediment_fall_velocity = missing_value;  // m/s
-  bool net_flag = false;
+  bool net_override = false;  // NETOVERRIDE ON: NET, whatever formulation the cards name
   int net_transport_capacity = 1;
   int net_advection_scheme = 2;
   int net_bedslope_scheme = 3;
