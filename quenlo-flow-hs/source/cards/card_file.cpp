@@ -96,8 +96,10 @@ void switch_on_off(CardInput& in, int& code) {
   if (w == "OFF") code = 0;
 }
 
+// The file of a dataset card is always the grid file (or, for the latitudes, the parameter
+// file), named once all cards are read (`resolve_card_files`), wherever GRID_FILE stands.
 void dataset_path(CardInput& in, std::string& path) {
-  in.text();  // the file of a dataset card is always the grid file
+  in.text();
   path = in.text();
 }
 
@@ -183,7 +185,6 @@ constexpr Card cards[] = {
   {"GRID_ORIGIN_Y", [](CardInput& in, Settings& s) { s.run.grid_origin_y = in.real(); }},
   {"CELL_LATITUDES", [](CardInput& in, Settings& s) {
      dataset_path(in, s.run.latitude_path);
-     s.run.latitude_file = s.run.params_file;
      s.run.average_latitude = -1.0; }},
   {"AVERAGE_LATITUDE", [](CardInput& in, Settings& s) {
      s.run.average_latitude = in.real();
@@ -302,7 +303,7 @@ constexpr Card cards[] = {
   {"MULTI_VDRIVER_CELLSTRING", [](CardInput& in, Settings& s) { string_card(in, s.boundaries.multi_v_strings); }},
   {"TIDAL_CELLSTRING", [](CardInput& in, Settings& s) {
      in.text();  // the cells are read from the parameter file
-     s.boundaries.tidal_string = {s.run.params_file, in.text()};
+     s.boundaries.tidal_string.group = in.text();
      s.boundaries.tidal_string_given = true; }},
   {"TIDAL_CONSTITUENTS_BEGIN", [](CardInput& in, Settings& s) {
      BoundarySettings& b = s.boundaries;
@@ -366,7 +367,6 @@ constexpr Card cards[] = {
   // Waves
   {"WAVE_RSTRESS_DATASET", [](CardInput& in, Settings& s) {
      dataset_path(in, s.forcing.wave_rstress_path);
-     s.forcing.wave_rstress_file = s.run.grid_file;
      s.forcing.wave_forcing_type = is_none(s.forcing.wave_rstress_path) ? 0 : 1; }},
   {"WAVE_HEIGHT_DATASET", [](CardInput& in, Settings& s) {
      wave_dataset(in, s, s.forcing.wave_height_path);
@@ -428,9 +428,7 @@ constexpr Card cards[] = {
   {"BED_LOAD_SCALE_FACTOR", [](CardInput& in, Settings& s) { s.transport.bed_load_scale_factor = in.real(); }},
   {"SUSP_LOAD_SCALE_FACTOR", [](CardInput& in, Settings& s) { s.transport.susp_load_scale_factor = in.real(); }},
   {"MORPH_ACCEL_FACTOR", [](CardInput& in, Settings& s) { s.transport.morph_accel_factor = in.real(); }},
-  {"HARDBOTTOM_DATASET", [](CardInput& in, Settings& s) {
-     dataset_path(in, s.transport.hard_bottom_path);
-     s.transport.hard_bottom_file = s.run.grid_file; }},
+  {"HARDBOTTOM_DATASET", [](CardInput& in, Settings& s) { dataset_path(in, s.transport.hard_bottom_path); }},
   {"USE_AVALANCHING", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.transport.use_avalanching = false; }},
   {"REPOSE_ANGLE", [](CardInput& in, Settings& s) { s.transport.repose_tan = std::tan(in.real() * std::numbers::pi / 180.0); }},
   {"SEDIMENT_FALL_VELOCITY", [](CardInput& in, Settings& s) { s.transport.sediment_fall_velocity = in.real(); }},
@@ -649,11 +647,21 @@ void FINISH_CARDS(Settings& s) {
     stop_after_pressreturn("ERROR: See QUENLO_DIAG.TXT");
   }
 
+  if (!is_positional(s.run)) resolve_card_files(s);
   for (std::string* name : {&s.forcing.wind_curve_file, &s.forcing.wave_file,
                             &s.forcing.wave_rstress_file, &s.run.hot_start_output_file})
     if (is_none(*name)) *name = "NONE";
   if (s.forcing.wave_rstress_path.empty() || is_none(s.forcing.wave_rstress_path))
     s.forcing.wave_rstress_file = "NONE";
+}
+
+void resolve_card_files(Settings& s) {
+  s.run.latitude_file = s.run.params_file;
+  s.boundaries.tidal_string.file = s.run.params_file;
+  s.transport.hard_bottom_file = s.run.grid_file;
+  s.forcing.wave_rstress_file = s.run.grid_file;
+  // A keyword file's wave file is "NONE" or the grid file, as its last wave card left it.
+  if (!is_none(s.forcing.wave_file)) s.forcing.wave_file = s.run.grid_file;
 }
 
 std::filesystem::path READ_CARD_FILE(const std::vector<std::string>& arguments,

@@ -63,6 +63,11 @@ void read_keyword_cards(quenlo::TextReader& file, Settings& settings,
 // checks of the sediment formulation (keyword files only).
 void FINISH_CARDS(Settings& settings);
 
+// Gives the dataset cards of a keyword file their files: GRID_FILE for the wave, radiation-stress
+// and hard-bottom datasets, PARAMS_FILE for the latitudes and the tidal string, as the file names
+// stand once all cards are read (part of FINISH_CARDS).
+void resolve_card_files(Settings& settings);
+
 // The part of a path after its last "/" (or the whole), and a file name without its folder.
 std::string last_component(std::string_view path, char separator);
 

@@ -93,7 +93,7 @@ struct BoundarySettings {
   std::vector<StringSource> multi_h_strings;  // MULTI_HDRIVER_CELLSTRING
   std::vector<StringSource> multi_v_strings;  // MULTI_VDRIVER_CELLSTRING
   bool tidal_string_given = false;
-  StringSource tidal_string;            // file is PARAMS_FILE at the time of the card
+  StringSource tidal_string;            // file is PARAMS_FILE once all cards are read
   std::vector<int> tidal_string_cells;  // grid ids as read; cell numbers after the set-up
   bool tidal_constituents_given = false;
   int tidal_constituent_count = 0;
