@@ -60,9 +60,29 @@ int CardInput::integer() {
   return card.integer();
 }
 
-std::string CardInput::word3() {
-  std::string w = name().substr(0, 3);
+namespace {
+
+std::string first_three(std::string_view word) {
+  std::string w(word.substr(0, 3));
   w.resize(3, ' ');
+  return w;
+}
+
+}  // namespace
+
+std::string CardInput::word3() { return first_three(name()); }
+
+std::string CardInput::switch_word(std::initializer_list<std::string_view> words,
+                                   std::string_view reading) {
+  const std::string written = text();
+  std::string w = first_three(exact_words ? written : quenlo::UPPER_CASE(written));
+  std::string listed;
+  for (const std::string_view word : words) {
+    if (first_three(word) == w) return w;
+    listed += (listed.empty() ? "" : " or ") + std::string(word);
+  }
+  quenlo::log::warning("WARNING: " + card.where().text() + ": " + card.subject() + " takes " +
+                       listed + ", found \"" + written + "\"; " + std::string(reading));
   return w;
 }
 
@@ -91,7 +111,7 @@ namespace {
 // ---- Value forms shared by many cards ----
 
 void switch_on_off(CardInput& in, int& code) {
-  const std::string w = in.word3();
+  const std::string w = in.switch_word();
   if (w == "ON ") code = 1;
   if (w == "OFF") code = 0;
 }
@@ -173,6 +193,9 @@ void structure_values(CardInput& in, std::vector<float>& list) {
 
 using quenlo::log::console;
 
+// How a switch that any word but OFF turns on reads a word that is neither of its own.
+constexpr std::string_view switched_on = "it is read as ON";
+
 // clang-format off
 constexpr Card cards[] = {
   // Run control and grid
@@ -208,7 +231,9 @@ constexpr Card cards[] = {
      if (s.run.duration_run < 0.0)
        in.card.fail(fmt::format("DURATION_RUN must not be negative, found {}", s.run.duration_run));
      s.run.duration_given = true; }},
-  {"DURATION_RAMP", [](CardInput& in, Settings& s) { s.run.duration_ramp = in.real() * 24.0; }},
+  {"DURATION_RAMP", [](CardInput& in, Settings& s) {
+     s.run.duration_ramp = in.real() * 24.0;
+     s.run.duration_ramp_where = in.card.where().text(); }},
   {"INITIAL_STARTUP_FILE", [](CardInput& in, Settings& s) {
      const std::string name = in.text();
      const std::string upper = quenlo::UPPER_CASE(trimmed(name));
@@ -234,14 +259,14 @@ constexpr Card cards[] = {
   {"OPENMP_PROCESSORS", [](CardInput& in, Settings& s) { s.run.openmp_processors = in.integer(); }},
 
   // Hydrodynamics
-  {"USE_ADVECTION_TERMS", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.hydro.use_advection_terms = 0; }},
-  {"USE_MIXING_TERMS", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.hydro.use_mixing_terms = 0; }},
-  {"USE_WALL_FRICTION_TERMS", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.hydro.use_wall_friction_terms = 0; }},
+  {"USE_ADVECTION_TERMS", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.hydro.use_advection_terms = 0; }},
+  {"USE_MIXING_TERMS", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.hydro.use_mixing_terms = 0; }},
+  {"USE_WALL_FRICTION_TERMS", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.hydro.use_wall_friction_terms = 0; }},
   {"BOUND_ADVECTION_EXTRAP_COEFFIC", [](CardInput& in, Settings& s) { s.hydro.bound_advection_extrap_coeffic = in.real(); }},
   {"DRYING_DEPTH", [](CardInput& in, Settings& s) { s.hydro.drying_depth = in.real(); }},
   {"WSEL_SMOOTHING_ITERATIONS", [](CardInput& in, Settings& s) { s.hydro.wsel_smoothing_iterations = in.integer(); }},
   {"MANNINGS_N_DATASET", [](CardInput& in, Settings& s) { dataset_path(in, s.run.manning_path); }},
-  {"USE_FRIC_AMUT_FILES", [](CardInput& in, Settings& s) { if (in.word3() == "ON ") s.hydro.use_fric_amut_files = true; }},
+  {"USE_FRIC_AMUT_FILES", [](CardInput& in, Settings& s) { if (in.switch_word() == "ON ") s.hydro.use_fric_amut_files = true; }},
   {"EDDY_VISC_FACTOR", [](CardInput& in, Settings& s) { s.hydro.eddy_visc_factor = static_cast<float>(in.real()); }},
   {"EDDY_VISCOSITY_CONSTANT", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_constant = in.real(); }},
   {"EDDY_VISCOSITY_BOTTOM", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_bottom = in.real(); }},
@@ -253,7 +278,7 @@ constexpr Card cards[] = {
      s.hydro.eddy_viscosity_horiz_given = true; }},
   {"EDDY_VISCOSITY_WAVE", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_wave = in.real(); }},
   {"EDDY_VISCOSITY_BREAKING", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_breaking = in.real(); }},
-  {"INCLUDE_VEGETATION", [](CardInput& in, Settings& s) { if (in.word3() == "ON ") s.hydro.include_vegetation = true; }},
+  {"INCLUDE_VEGETATION", [](CardInput& in, Settings& s) { if (in.switch_word() == "ON ") s.hydro.include_vegetation = true; }},
   {"VEGETATION_STEM_DENSITY", [](CardInput& in, Settings& s) {
      s.hydro.stem_density_file = in.text();
      s.hydro.stem_density_path = in.text(); }},
@@ -376,12 +401,12 @@ constexpr Card cards[] = {
   {"WAVE_DISS_DATASET", [](CardInput& in, Settings& s) { wave_dataset(in, s, s.forcing.wave_diss_path); }},
   {"USE_WAVE_STRESSES", [](CardInput& in, Settings&) { in.text(); }},
   {"USE_WAVE_BULK_FILES", [](CardInput& in, Settings& s) {
-     if (in.word3() == "OFF") {
+     if (in.switch_word() == "OFF") {
        s.forcing.use_wave_bulk_files = false;
        s.forcing.use_wave_bulk_files_off = true;
      } }},
   {"WAVE_BOTTOM_FRICTION_COEF", [](CardInput& in, Settings& s) { s.forcing.wave_bottom_friction_coef = static_cast<float>(in.real()); }},
-  {"OUTPUT_WAVEINFO", [](CardInput& in, Settings& s) { if (in.word3() == "YES") s.forcing.output_waveinfo = true; }},
+  {"OUTPUT_WAVEINFO", [](CardInput& in, Settings& s) { if (in.switch_word({"YES", "NO"}) == "YES") s.forcing.output_waveinfo = true; }},
   {"END_PARAMETERS", [](CardInput&, Settings& s) {
      if (s.forcing.use_wave_bulk_files_off) s.forcing.wave_file = "NONE"; }},
 
@@ -429,13 +454,13 @@ constexpr Card cards[] = {
   {"SUSP_LOAD_SCALE_FACTOR", [](CardInput& in, Settings& s) { s.transport.susp_load_scale_factor = in.real(); }},
   {"MORPH_ACCEL_FACTOR", [](CardInput& in, Settings& s) { s.transport.morph_accel_factor = in.real(); }},
   {"HARDBOTTOM_DATASET", [](CardInput& in, Settings& s) { dataset_path(in, s.transport.hard_bottom_path); }},
-  {"USE_AVALANCHING", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.transport.use_avalanching = false; }},
+  {"USE_AVALANCHING", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.transport.use_avalanching = false; }},
   {"REPOSE_ANGLE", [](CardInput& in, Settings& s) { s.transport.repose_tan = std::tan(in.real() * std::numbers::pi / 180.0); }},
   {"SEDIMENT_FALL_VELOCITY", [](CardInput& in, Settings& s) { s.transport.sediment_fall_velocity = in.real(); }},
 
   // Non-equilibrium transport
   {"NETOVERRIDE", [](CardInput& in, Settings& s) {
-     if (in.word3() == "ON ") {
+     if (in.switch_word() == "ON ") {
        net_defaults(s);
        s.transport.calc_sediment_transport = 1;
        s.transport.net_override = true;
@@ -481,8 +506,8 @@ constexpr Card cards[] = {
   {"COHES_FLOW_BC_INPUT", [](CardInput& in, Settings& s) {
      s.transport.cohes_bc_file = in.text();
      s.transport.cohes_flow_bc_on = true; }},
-  {"CALC_SALINITY", [](CardInput& in, Settings& s) { s.transport.calc_salinity = in.word3() != "OFF"; }},
-  {"SALINITY_DENSITY", [](CardInput& in, Settings& s) { s.transport.salinity_density = in.word3() != "OFF"; }},
+  {"CALC_SALINITY", [](CardInput& in, Settings& s) { s.transport.calc_salinity = in.switch_word({"ON", "OFF"}, switched_on) != "OFF"; }},
+  {"SALINITY_DENSITY", [](CardInput& in, Settings& s) { s.transport.salinity_density = in.switch_word({"ON", "OFF"}, switched_on) != "OFF"; }},
   {"SALINITY_IC", [](CardInput& in, Settings& s) { s.transport.salinity_ic = static_cast<float>(in.real()); }},
   {"SALINITY_CALC_INTERVAL", [](CardInput& in, Settings& s) { s.transport.salinity_interval = in.real(); }},
 

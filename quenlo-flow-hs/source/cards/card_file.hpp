@@ -5,6 +5,7 @@
 // file, whose cards replace those of the main file.
 
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct CardInput {
   int integer();
   // A switch word cut to three characters and upper-cased ("OFFSET" reads as "OFF").
   std::string word3();
+  // The same for a switch card whose words are `words`: any other word keeps the card's reading
+  // of it (`reading` tells which) with a WARNING naming the card, its line and its words.
+  std::string switch_word(std::initializer_list<std::string_view> words = {"ON", "OFF"},
+                          std::string_view reading = "the setting stays as it was");
   // A name compared with a list of names: upper-cased unless `exact_words`.
   std::string name();
   // The lines of a block up to the one whose first field is `end`, as records.

@@ -33,7 +33,8 @@ struct RunSettings {
   double start_hour = 0.0;    // STARTING_JDATE_HOUR
   double duration_run = 0.0;  // h; becomes the end time of a hot-started run
   bool duration_given = false;
-  double duration_ramp = 0.25;  // h (the card is in days)
+  double duration_ramp = 0.25;      // h (the card is in days)
+  std::string duration_ramp_where;  // the file and line of its card, empty for the default
   std::string initial_startup_file = "NONE";
   bool cold_start = true;
   std::string hot_start_output_file = "NONE";
