@@ -111,15 +111,17 @@ int line_of(const std::string& text, const std::string& card) {
 
 // A switch card whose word is none of its own keeps its reading (salinity on for any word but
 // OFF, every other switch as it was) with a WARNING naming the card, its line and its words, in
-// the card file and in the advanced-options file (whose words are in capitals); so does a ramp
-// that outlasts the run. The right words and a shorter ramp give no WARNING.
+// the card file and in the advanced-options file (whose words are in capitals); so do a
+// formulation of none of the five names and a ramp that outlasts the run. The right words and a
+// shorter ramp give no WARNING.
 TEST(ExplicitServices, SwitchWordsOfNoneOfTheirWordsAndALongRampWarn) {
   const std::string odd =
       "CALC_SEDIMENT_TRANSPORT YES\nCALC_SALINITY NO\nINCLUDE_VEGETATION TRUE\n"
-      "OUTPUT_WAVEINFO Y\nUSE_ADVECTION_TERMS OFFSET\n";
+      "OUTPUT_WAVEINFO Y\nUSE_ADVECTION_TERMS OFFSET\nSED_TRAN_FORMULATION Watanbe\n";
   const std::string right =
       "CALC_SEDIMENT_TRANSPORT OFF\nCALC_SALINITY ON\nOUTPUT_WAVEINFO NO\n"
-      "USE_MIXING_TERMS on\nDURATION_RAMP 0.005\n";
+      "USE_MIXING_TERMS on\nDURATION_RAMP 0.005\n"
+      "SED_TRAN_FORMULATION cohes\n";
   for (const bool warns : {true, false}) {
     ScratchFolder folder;
     write_channel(folder, "0.25", warns ? odd : right);
@@ -144,6 +146,9 @@ TEST(ExplicitServices, SwitchWordsOfNoneOfTheirWordsAndALongRampWarn) {
             "INCLUDE_VEGETATION takes ON or OFF, found \"TRUE\"; the setting stays as it was",
         at("OUTPUT_WAVEINFO") +
             "OUTPUT_WAVEINFO takes YES or NO, found \"Y\"; the setting stays as it was",
+        at("SED_TRAN_FORMULATION") +
+            "SED_TRAN_FORMULATION takes WATANABE, LUND_VARNOK, A-D, NET or COHES, found "
+            "\"Watanbe\"; the formulation stays as it was",
         "WARNING: channel-NEW.QLCARDS, line 1: INCLUDE_VEGETATION takes ON or OFF, found \"on\"; "
         "the setting stays as it was",
         at("DURATION_RAMP") +

@@ -75,18 +75,30 @@ std::string CardInput::word3() { return first_three(name()); }
 std::string CardInput::switch_word(std::initializer_list<std::string_view> words,
                                    std::string_view reading) {
   const std::string written = text();
-  std::string w = first_three(exact_words ? written : quenlo::UPPER_CASE(written));
-  std::string listed;
-  for (const std::string_view word : words) {
+  std::string w = first_three(name_of(written));
+  for (const std::string_view word : words)
     if (first_three(word) == w) return w;
-    listed += (listed.empty() ? "" : " or ") + std::string(word);
-  }
-  quenlo::log::warning("WARNING: " + card.where().text() + ": " + card.subject() + " takes " +
-                       listed + ", found \"" + written + "\"; " + std::string(reading));
+  warn_word(written, {words.begin(), words.size()}, reading);
   return w;
 }
 
-std::string CardInput::name() { return exact_words ? text() : quenlo::UPPER_CASE(text()); }
+void CardInput::warn_word(std::string_view found, std::span<const std::string_view> words,
+                          std::string_view reading) const {
+  std::string listed;
+  for (auto word = words.begin(); word != words.end(); ++word)
+    listed += (word == words.begin()     ? ""
+               : word + 1 == words.end() ? " or "
+                                         : ", ") +
+              std::string(*word);
+  quenlo::log::warning("WARNING: " + card.where().text() + ": " + card.subject() + " takes " +
+                       listed + ", found \"" + std::string(found) + "\"; " + std::string(reading));
+}
+
+std::string CardInput::name() { return name_of(text()); }
+
+std::string CardInput::name_of(const std::string& written) const {
+  return exact_words ? written : quenlo::UPPER_CASE(written);
+}
 
 std::vector<Record> CardInput::block(std::string_view end) {
   std::vector<Record> lines;
@@ -192,6 +204,10 @@ void structure_values(CardInput& in, std::vector<float>& list) {
 }
 
 using quenlo::log::console;
+
+// The formulations in the order of their codes, 1 to 5.
+constexpr std::array<std::string_view, 5> formulation_names = {"WATANABE", "LUND_VARNOK", "A-D",
+                                                               "NET", "COHES"};
 
 // How a switch that any word but OFF turns on reads a word that is neither of its own.
 constexpr std::string_view switched_on = "it is read as ON";
@@ -413,10 +429,13 @@ constexpr Card cards[] = {
   // Sediment
   {"CALC_SEDIMENT_TRANSPORT", [](CardInput& in, Settings& s) { switch_on_off(in, s.transport.calc_sediment_transport); }},
   {"SED_TRAN_FORMULATION", [](CardInput& in, Settings& s) {
-     const std::string w = in.name().substr(0, 12);
-     constexpr std::array<std::string_view, 5> names = {"WATANABE", "LUND_VARNOK", "A-D", "NET", "COHES"};
-     for (std::size_t k = 0; k < names.size(); ++k)
-       if (w == names[k]) s.transport.sed_tran_formulation = static_cast<int>(k) + 1;
+     const std::string written = in.text();
+     const std::string w = in.name_of(written).substr(0, 12);
+     const auto named = std::find(formulation_names.begin(), formulation_names.end(), w);
+     if (named == formulation_names.end())
+       in.warn_word(written, formulation_names, "the formulation stays as it was");
+     else
+       s.transport.sed_tran_formulation = static_cast<int>(named - formulation_names.begin()) + 1;
      if (w == "NET") net_defaults(s); }},
   {"CONCENTRATION_PROFILE", [](CardInput& in, Settings& s) {
      const std::string w = quenlo::UPPER_CASE(in.text()).substr(0, 12);

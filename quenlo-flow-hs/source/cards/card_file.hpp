@@ -33,8 +33,12 @@ struct CardInput {
   // of it (`reading` tells which) with a WARNING naming the card, its line and its words.
   std::string switch_word(std::initializer_list<std::string_view> words = {"ON", "OFF"},
                           std::string_view reading = "the setting stays as it was");
+  // The WARNING of a word `found` that is none of the card's `words`.
+  void warn_word(std::string_view found, std::span<const std::string_view> words,
+                 std::string_view reading) const;
   // A name compared with a list of names: upper-cased unless `exact_words`.
   std::string name();
+  std::string name_of(const std::string& written) const;
   // The lines of a block up to the one whose first field is `end`, as records.
   std::vector<quenlo::Record> block(std::string_view end);
 };
