@@ -2,6 +2,7 @@
 // set-up report, the advanced-options file and the statistics of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,70 @@ TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
     VX_GET_DATASET_TIMES(d.id(), 1, times);
     EXPECT_EQ(n, 1) << name;
     EXPECT_NEAR(times[0], 2.0, 1e-9) << name;
+  }
+}
+
+// The line of the card file that starts with `card`, counted from 1.
+int line_of(const std::string& text, const std::string& card) {
+  const auto at = text.find("\n" + card);
+  return at == std::string::npos
+             ? 0
+             : 2 + static_cast<int>(std::count(
+                       text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// A switch card whose word is none of its own keeps its reading (salinity on for any word but
+// OFF, every other switch as it was) with a WARNING naming the card, its line and its words, in
+// the card file and in the advanced-options file (whose words are in capitals); so do a
+// formulation of none of the five names and a ramp that outlasts the run. The right words and a
+// shorter ramp give no WARNING.
+TEST(ExplicitServices, SwitchWordsOfNoneOfTheirWordsAndALongRampWarn) {
+  const std::string odd =
+      "CALC_SEDIMENT_TRANSPORT YES\nCALC_SALINITY NO\nINCLUDE_VEGETATION TRUE\n"
+      "OUTPUT_WAVEINFO Y\nUSE_ADVECTION_TERMS OFFSET\nSED_TRAN_FORMULATION Watanbe\n";
+  const std::string right =
+      "CALC_SEDIMENT_TRANSPORT OFF\nCALC_SALINITY ON\nOUTPUT_WAVEINFO NO\n"
+      "USE_MIXING_TERMS on\nDURATION_RAMP 0.005\n"
+      "SED_TRAN_FORMULATION cohes\n";
+  for (const bool warns : {true, false}) {
+    ScratchFolder folder;
+    write_channel(folder, "0.25", warns ? odd : right);
+    folder.write("channel-NEW.QLCARDS", warns ? "INCLUDE_VEGETATION on\n" : "USE_AVALANCHING ON\n");
+    std::string output;
+    ASSERT_EQ(run_channel(folder, &output), 0) << output;
+    EXPECT_NE(output.find(" SALINITY TRANSPORT\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find(" SEDIMENT TRANSPORT\n"), std::string::npos) << output;
+    if (!warns) {
+      EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+      continue;
+    }
+    const std::string cards = folder.read("channel.qlcards");
+    const auto at = [&](const char* card) {
+      return "WARNING: channel.qlcards, line " + std::to_string(line_of(cards, card)) + ": ";
+    };
+    const std::string expected[] = {
+        at("CALC_SEDIMENT_TRANSPORT") +
+            "CALC_SEDIMENT_TRANSPORT takes ON or OFF, found \"YES\"; the setting stays as it was",
+        at("CALC_SALINITY") + "CALC_SALINITY takes ON or OFF, found \"NO\"; it is read as ON",
+        at("INCLUDE_VEGETATION") +
+            "INCLUDE_VEGETATION takes ON or OFF, found \"TRUE\"; the setting stays as it was",
+        at("OUTPUT_WAVEINFO") +
+            "OUTPUT_WAVEINFO takes YES or NO, found \"Y\"; the setting stays as it was",
+        at("SED_TRAN_FORMULATION") +
+            "SED_TRAN_FORMULATION takes WATANABE, LUND_VARNOK, A-D, NET or COHES, found "
+            "\"Watanbe\"; the formulation stays as it was",
+        "WARNING: channel-NEW.QLCARDS, line 1: INCLUDE_VEGETATION takes ON or OFF, found \"on\"; "
+        "the setting stays as it was",
+        at("DURATION_RAMP") +
+            "DURATION_RAMP of 12 h outlasts the run, which ends at 0.25 h: the boundary values and "
+            "forcing reach only 2 % of their size",
+    };
+    for (const std::string& line : expected) {
+      EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << "\n" << output;
+      EXPECT_NE(folder.read("QUENLO_DIAG.TXT").find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(output.find("USE_ADVECTION_TERMS takes"), std::string::npos);  // OFFSET reads as OFF
+    EXPECT_NE(output.find("  Advection       - OFF"), std::string::npos);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,172 @@ TEST(ExplicitTransport, MissingCardsAreRefusedAlsoBesideACohesiveFile) {
                                                           "HotstartInfo/COHES.CONC", times);
     ASSERT_FALSE(mud.empty());
     EXPECT_GT(*std::max_element(mud.back().begin(), mud.back().end()), 0.0f);
+  }
+}
+
+// The largest difference between two lists of records, over the largest magnitude in the second.
+double relative_difference(const std::vector<std::vector<float>>& a,
+                           const std::vector<std::vector<float>>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double worst = 0.0, largest = 0.0;
+  for (std::size_t r = 0; r < std::min(a.size(), b.size()); ++r) {
+    EXPECT_EQ(a[r].size(), b[r].size());
+    for (std::size_t k = 0; k < std::min(a[r].size(), b[r].size()); ++k) {
+      worst = std::max(worst, std::abs(static_cast<double>(a[r][k]) - b[r][k]));
+      largest = std::max(largest, std::abs(static_cast<double>(b[r][k])));
+    }
+  }
+  return largest > 0.0 ? worst / largest : worst;
+}
+
+bool has_dataset(const std::filesystem::path& file, const std::string& path) {
+  VxScopedFile f;
+  VxScopedGroup g;
+  return VX_OPEN_FILE(file.string(), true, f.reset()) >= 0 &&
+         VX_OPEN_GROUP(f.id(), path, g.reset()) >= 0;
+}
+
+// The last formulation named decides, also after NET, whose other settings stay: NET followed
+// by WATANABE, by the cohesive cards or by WATANABE in the advanced-options file runs, reports and
+// writes what the later formulation alone does with NET's mixing coefficients; NETOVERRIDE ON
+// holds NET whatever follows it.
+TEST(ExplicitTransport, TheLastFormulationCardDecides) {
+  const std::string base =
+      flow_cards +
+      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\nSED_TRAN_CALC_INTERVAL 60\n"
+      "MORPH_UPDATE_INTERVAL 600\nDURATION_RUN 1\nTIME_SERIES_1 2 0.5 1\n"
+      "TRANS_OUT_TIMES_LIST 1\nGLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Datasets/rate\"\n"
+      "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n";
+  const std::string net = "SED_TRAN_FORMULATION NET\n";
+  const std::string net_mixing =
+      "EDDY_VISCOSITY_CONSTANT 1e-6\nEDDY_VISCOSITY_BOTTOM 0.2\nEDDY_VISCOSITY_HORIZ 0.4\n";
+  const std::string watanabe =
+      "SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
+  const std::string coefficients = "A_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
+  const std::string mud =
+      "COHESIVE_E 0.5\nCOHESIVE_TCRIT_EROSION 0.001\nCOHESIVE_TCRIT_DEPOSITION 0.0005\n"
+      "COHESIVE_WS_MAX 1\nCOHESIVE_CONC_MAX 1e6\nCOHESIVE_CONC_PEAK 300\n";
+  struct Run {
+    std::string cards, advanced;
+  };
+  const struct {
+    Run given, alone;
+    const char* report;
+  } cases[] = {
+      {{net + watanabe, ""}, {net_mixing + watanabe, ""}, "  WATANABE formulation"},
+      {{net + mud, ""},
+       {net_mixing + "SED_TRAN_FORMULATION COHES\n" + mud, ""},
+       "  Cohesive Sediment Transport"},
+      {{net + coefficients, "SED_TRAN_FORMULATION WATANABE\n"},
+       {net_mixing + watanabe, ""},
+       "  WATANABE formulation"},
+      {{"NETOVERRIDE ON\n" + watanabe + mud, ""},
+       {net, ""},
+       "  Non-equilibrium Sediment Transport   Lund-VARNOK capacity formulation"},
+  };
+  struct Result {
+    std::string output;
+    std::vector<std::vector<float>> bed, rate, mud;
+    bool capacity = false;
+  };
+  const auto run_case = [](const Run& r) {
+    ScratchFolder folder;
+    write_inlet(folder);
+    folder.write("case.qlcards", r.cards);
+    if (!r.advanced.empty()) folder.write("case-NEW.QLCARDS", r.advanced);
+    Result result;
+    EXPECT_EQ(run(folder, &result.output), 0) << result.output;
+    std::vector<double> times;
+    result.bed = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                      "HotstartInfo/DEPTH", times);
+    result.rate = quenlo::testing::read_vector_records(folder / "case_sol.h5", "Datasets/rate");
+    if (has_dataset(folder / "AUTO_HOTSTART.H5", "HotstartInfo/COHES.CONC"))
+      result.mud = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                        "HotstartInfo/COHES.CONC", times);
+    result.capacity = has_dataset(folder / "case_sol.h5", "Datasets/Simulation/conc_capacity");
+    return result;
+  };
+  for (const auto& c : cases) {
+    const Result given = run_case({base + c.given.cards, c.given.advanced});
+    const Result alone = run_case({base + c.alone.cards, c.alone.advanced});
+    EXPECT_NE(given.output.find(std::string(c.report) + "\n"), std::string::npos) << given.output;
+    EXPECT_NE(alone.output.find(std::string(c.report) + "\n"), std::string::npos) << alone.output;
+    EXPECT_EQ(given.capacity, alone.capacity) << c.given.cards;
+    EXPECT_EQ(given.mud.empty(), alone.mud.empty()) << c.given.cards;
+    ASSERT_FALSE(alone.rate.empty());
+    const double bed = relative_difference(given.bed, alone.bed);
+    const double rate = relative_difference(given.rate, alone.rate);
+    const double mud_conc = relative_difference(given.mud, alone.mud);
+    float moving = 0.0f;  // the later formulation does move sand or mud
+    for (const auto& records : {alone.rate, alone.mud})
+      for (const auto& record : records)
+        for (float q : record)
+          if (q != -999.0f) moving = std::max(moving, std::abs(q));
+    EXPECT_GT(moving, 0.0f) << c.given.cards;
+    EXPECT_LT(bed, 1e-6) << c.given.cards;
+    EXPECT_LT(rate, 1e-6) << c.given.cards;
+    EXPECT_LT(mud_conc, 1e-6) << c.given.cards;
+  }
+}
+
+// The report gives the morphology factor that acts: WATANABE, LUND_VARNOK and A-D take the larger
+// load scale factor in place of MORPH_ACCEL_FACTOR, NET takes the card. For each formulation the
+// cards 0, 1 and 5 give equal bed changes where the printed factors are equal, none where it is
+// 0, and more where it is larger.
+TEST(ExplicitTransport, ReportGivesTheMorphologyFactorThatActs) {
+  const std::string base =
+      flow_cards +
+      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\nSED_TRAN_CALC_INTERVAL 60\n"
+      "MORPH_UPDATE_INTERVAL 600\nDURATION_RUN 1\nTIME_SERIES_1 2 0 1\nMORPH_OUT_TIMES_LIST 1\n"
+      "GLOBAL_MORPHOLOGY_OUTPUT \"case_sol.h5\" \"Datasets/bed\"\n"
+      "BED_LOAD_SCALE_FACTOR 2.5\nSUSP_LOAD_SCALE_FACTOR 1\nWATER_TEMPERATURE 15\n";
+  const struct {
+    const char* cards;
+    double printed[3];  // for the cards 0, 1 and 5
+  } formulations[] = {
+      {"SED_TRAN_FORMULATION LUND_VARNOK\n", {2.5, 2.5, 2.5}},
+      {"SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n",
+       {2.5, 2.5, 2.5}},
+      {"SED_TRAN_FORMULATION A-D\nCONCENTRATION_PROFILE EXPONENTIAL\n", {2.5, 2.5, 2.5}},
+      {"SED_TRAN_FORMULATION NET\n", {0.0, 1.0, 5.0}},
+  };
+  for (const auto& f : formulations) {
+    std::vector<std::vector<float>> change;
+    double largest[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      ScratchFolder folder;
+      write_inlet(folder);
+      const char* card[] = {"0", "1", "5"};
+      folder.write("case.qlcards", base + f.cards + "MORPH_ACCEL_FACTOR " + card[k] + "\n");
+      std::string output;
+      ASSERT_EQ(run(folder, &output), 0) << output;
+      char line[64];
+      std::snprintf(line, sizeof line, "  Morphology Accel. Factor - %.2f\n", f.printed[k]);
+      EXPECT_NE(output.find(line), std::string::npos) << f.cards << card[k] << "\n" << output;
+      std::vector<double> times;
+      const auto bed =
+          quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/bed", times);
+      ASSERT_EQ(bed.size(), 2u);
+      std::vector<float> d(bed[0].size());
+      for (std::size_t p = 0; p < d.size(); ++p) {
+        d[p] = bed[1][p] - bed[0][p];
+        largest[k] = std::max(largest[k], std::abs(static_cast<double>(d[p])));
+      }
+      change.push_back(std::move(d));
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (f.printed[k] == 0.0) {
+        EXPECT_EQ(largest[k], 0.0) << f.cards;
+      } else {
+        EXPECT_GT(largest[k], 1e-4) << f.cards;
+      }
+      if (k == 0) continue;
+      if (f.printed[k] == f.printed[k - 1]) {
+        EXPECT_EQ(change[k], change[k - 1]) << f.cards;
+      } else {
+        EXPECT_GT(largest[k], largest[k - 1]) << f.cards;
+      }
+    }
   }
 }
 

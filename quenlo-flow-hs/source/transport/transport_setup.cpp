@@ -111,8 +111,8 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   TransportState st;
   st.sediment_on = sediment_on;
   if (!sediment_on) return st;
-  st.net_on = t.sed_tran_formulation == 4 || t.net_flag;
-  st.formulation = st.net_on ? 4 : t.sed_tran_formulation;
+  st.formulation = t.sed_tran_formulation;
+  st.net_on = st.formulation == 4;
   st.schedule =
       sediment_schedule(t.sed_tran_interval, t.morph_update_interval, settings.run.hydro_dt);
   st.grain = grain_constants(t.sediment_grain_size, t.sediment_density, t.water_density, gravity,
@@ -171,12 +171,9 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   e.waves_on = waves_on;
   for (auto* a : {&st.equilibrium.qsx, &st.equilibrium.qsy, &st.equilibrium.bed_change})
     *a = Array<double>(cells.ncells_total);
-  // The equilibrium formulations take the larger load scale factor as their morphology factor.
-  double accel = t.morph_accel_factor;
-  if (st.formulation >= 1 && st.formulation <= 3)
-    accel = std::max(t.bed_load_scale_factor, t.susp_load_scale_factor);
-  if (st.formulation == 1) accel = std::max(accel, 1.0);
-  st.morph_factor = accel * t.porosity_factor;
+  // The morphology factor as the set-up left it (for the equilibrium formulations and A-D, the
+  // larger load scale factor).
+  st.morph_factor = t.morph_accel_factor * t.porosity_factor;
   if (st.formulation == 3 || st.formulation == 5) st.suspended = make_suspended_state(cells, eta);
   if (st.formulation == 5)
     st.cohesive = cohesive_constants(
