@@ -130,8 +130,9 @@ void READ_HOTSTART_RECORD(const std::string& file, int record,
     VxScopedGroup dataset;
     if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0) {
       if (!field.optional) hot_start_dataset_error(field.name);
-      quenlo::log::message("WARNING: the hot-start file holds no " + field.name +
-                           "; it starts from its initial values");
+      quenlo::log::message(
+          "WARNING: the hot-start file holds no " + field.name + "; " +
+          (field.when_missing.empty() ? "it starts from its initial values" : field.when_missing));
       continue;
     }
     const std::size_t count = field.save().size();
