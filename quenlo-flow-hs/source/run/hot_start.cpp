@@ -1,6 +1,7 @@
 #include "run/hot_start.hpp"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -152,7 +153,12 @@ void INITIALIZE_COLD_HOT_START(Model& model) {
       model.flow.eta(g) = model.flow.eta(model.cells.ghost_source_cell(g - model.cells.ncells));
     for (int c = 1; c <= model.cells.ncells_total; ++c) model.flow.etan(c) = model.flow.eta(c);
   }
-  model.next_auto_hot_start = model.clock.model_time_hours + run.auto_hot_start_interval;
+  // The first record falls one interval after the steering (or elapsed) time, also on a cold
+  // start; a hot start outside steering mode runs on from the record's time, and so does the
+  // schedule. (An older positional file that ends before its elapsed time leaves it at −1: none.)
+  const bool from_record = !run.cold_start && !model.values.steering_mode;
+  const double first = from_record ? model.clock.model_time_hours : std::max(0.0, run.elapsed_time);
+  model.next_auto_hot_start = first + run.auto_hot_start_interval;
   if (run.auto_hot_start_interval > 0.0)
     quenlo::log::message(
         fmt::format(" HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY {:8.2f} HR",
