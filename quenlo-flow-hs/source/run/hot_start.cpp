@@ -11,6 +11,7 @@
 #include "common/log.hpp"
 #include "common/records.hpp"
 #include "run/transport_step.hpp"
+#include "transport/bed_change.hpp"
 
 namespace flowhs {
 
@@ -70,6 +71,18 @@ std::vector<HotStartField> hot_start_fields(Model& model) {
   std::vector<HotStartField> fields = {
       field("DEPTH", model.cells.depth), field("ETA", model.flow.eta), field("U", model.flow.u),
       field("V", model.flow.v),          field("Qx", model.flow.qx),   field("Qy", model.flow.qy)};
+  // A record may leave a dry cell without water, its level on the bed or below it. Every step
+  // keeps a film of a tenth of the drying depth on such a cell, and the velocities, friction and
+  // transports divide by the depth, so the record's levels take that film before anything reads
+  // them; the cell stays dry until water reaches it.
+  fields[1].restore = [&model](std::span<const float> v) {
+    Cells& cells = model.cells;
+    Array<double>& eta = model.flow.eta;
+    from_floats(v, eta, "ETA");
+    floor_water_level(cells, model.settings.hydro.drying_depth, eta);
+    for (int g = cells.ncells + 1; g <= cells.ncells_total; ++g)
+      eta(g) = eta(cells.ghost_source_cell(g - cells.ncells));
+  };
   if (model.values.rad_stress_on) {
     add_wabc(fields, model.boundaries.swabc_records);
     add_wabc(fields, model.boundaries.twabc_records);
