@@ -100,6 +100,31 @@ TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
   }
 }
 
+// A steering run restarted at 1 h into the solution file of a run of 0 to 2 h writes its own
+// statistics of the window from 0.5 to 2 h in place of the earlier run's: one record at 2 h,
+// gathered from the restart, and so not that of the whole window.
+TEST(ExplicitServices, ARestartReplacesTheStatisticsOfItsWindow) {
+  ScratchFolder folder;
+  const std::string statistics = "GLOBAL_STATISTICS 0.5 2 0.5\nAUTO_HOT_START_INTERVAL 1\n";
+  write_channel(folder, "2.0", statistics);
+  std::string output;
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  const std::string path = "Datasets/Solution/Stats/Current_Residual_Mag";
+  std::vector<double> times;
+  const auto whole = quenlo::testing::read_scalar_records(folder / "channel_sol.h5", path, times);
+  ASSERT_EQ(times, (std::vector<double>{2.0}));
+  std::filesystem::remove(folder / "channel_grid.h5");
+  std::filesystem::remove(folder / "channel_mp.h5");
+  write_channel(folder, "1.0",
+                statistics + "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\nSTEERING_TIME 1\n");
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  const auto again = quenlo::testing::read_scalar_records(folder / "channel_sol.h5", path, times);
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_NEAR(times[0], 2.0, 1e-9);
+  ASSERT_EQ(again[0].size(), whole[0].size());
+  EXPECT_NE(again[0], whole[0]);
+}
+
 // A label that fills its 25 characters without a blank names no group: the statistics go to
 // "Datasets/" + "/Stats" + "/" + the dataset, which HDF5 reads as Datasets/Stats/… (a label of
 // 26 characters is cut to 25 first).
