@@ -164,6 +164,31 @@ TEST(ExplicitServices, SwitchWordsOfNoneOfTheirWordsAndALongRampWarn) {
   }
 }
 
+// A steering run restarted at 1 h into the solution file of a run of 0 to 2 h writes its own
+// statistics of the window from 0.5 to 2 h in place of the earlier run's: one record at 2 h,
+// gathered from the restart, and so not that of the whole window.
+TEST(ExplicitServices, ARestartReplacesTheStatisticsOfItsWindow) {
+  ScratchFolder folder;
+  const std::string statistics = "GLOBAL_STATISTICS 0.5 2 0.5\nAUTO_HOT_START_INTERVAL 1\n";
+  write_channel(folder, "2.0", statistics);
+  std::string output;
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  const std::string path = "Datasets/Solution/Stats/Current_Residual_Mag";
+  std::vector<double> times;
+  const auto whole = quenlo::testing::read_scalar_records(folder / "channel_sol.h5", path, times);
+  ASSERT_EQ(times, (std::vector<double>{2.0}));
+  std::filesystem::remove(folder / "channel_grid.h5");
+  std::filesystem::remove(folder / "channel_mp.h5");
+  write_channel(folder, "1.0",
+                statistics + "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\nSTEERING_TIME 1\n");
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  const auto again = quenlo::testing::read_scalar_records(folder / "channel_sol.h5", path, times);
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_NEAR(times[0], 2.0, 1e-9);
+  ASSERT_EQ(again[0].size(), whole[0].size());
+  EXPECT_NE(again[0], whole[0]);
+}
+
 // A label that fills its 25 characters without a blank names no group: the statistics go to
 // "Datasets/" + "/Stats" + "/" + the dataset, which HDF5 reads as Datasets/Stats/… (a label of
 // 26 characters is cut to 25 first).
@@ -273,6 +298,51 @@ TEST(ExplicitServices, FatalStopsPauseOnTheConsoleOnly) {
       EXPECT_NE(diagnostic.find(line + "\n"), std::string::npos) << c.cards << line;
     EXPECT_EQ(diagnostic.find(std::string(" ") + c.prompt), std::string::npos) << diagnostic;
     EXPECT_EQ(diagnostic.find("Press <RETURN>"), std::string::npos) << diagnostic;
+  }
+}
+
+// A time-list selector that names none of the four lists leaves its output off: the run goes on
+// and says so, naming the card's line.
+TEST(ExplicitServices, ASelectorOutsideTheListsLeavesItsOutputOff) {
+  for (const std::string selector : {"5", "-1"}) {
+    ScratchFolder folder;
+    const std::string card = "WSE_OUT_TIMES_LIST " + selector;
+    write_channel(folder, "0.5", card + "\n");
+    const std::string cards = folder.read("channel.qlcards");
+    const auto line = 1 + std::count(cards.begin(), cards.begin() + cards.find(card), '\n');
+    std::string output;
+    ASSERT_EQ(run_channel(folder, &output), 0) << output;
+    EXPECT_NE(output.find("WARNING: channel.qlcards, line " + std::to_string(line) + ": " + card +
+                          " names no time list"),
+              std::string::npos)
+        << output;
+    VxScopedFile f;
+    ASSERT_GE(VX_OPEN_FILE((folder / "channel_sol.h5").string(), true, f.reset()), 0);
+    VxScopedGroup levels, velocity;
+    EXPECT_LT(VX_OPEN_GROUP(f.id(), "Channel/Datasets/WSE", levels.reset()), 0);
+    EXPECT_GE(VX_OPEN_GROUP(f.id(), "Channel/Datasets/Velocity", velocity.reset()), 0);
+  }
+}
+
+// Automatic hot starts fall one interval after the steering time, also on a cold start: none in
+// two hours from a steering time of 5 h, one at 1.5 h from 0.5 h.
+TEST(ExplicitServices, AutomaticHotStartsCountFromTheSteeringTime) {
+  const struct {
+    const char* steering_time;
+    std::vector<double> records;  // s
+  } cases[] = {{"5", {}}, {"0.5", {5400.0}}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_channel(
+        folder, "2.0",
+        std::string("STEERING_TIME ") + c.steering_time + "\nAUTO_HOT_START_INTERVAL 1\n");
+    std::string output;
+    ASSERT_EQ(run_channel(folder, &output), 0) << output;
+    std::vector<double> times;
+    if (std::filesystem::exists(folder / "AUTO_HOTSTART.H5"))
+      quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5", "HotstartInfo/DEPTH",
+                                           times);
+    EXPECT_EQ(times, c.records) << c.steering_time;
   }
 }
 

@@ -89,6 +89,82 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
   EXPECT_GT(moved, 1e-3);  // the bed did change
 }
 
+// Restarted after an hour, 30 s into intervals of 35 s (70 s for the total load), mud, sand and a
+// salt front coming in from the sea (20 ppt into 30 ppt) continue as in one unbroken run: the
+// restart keeps the face discharges summed in the running interval and the volumes its balance
+// started from, without which the first update spreads five steps over the whole interval (mud
+// 2e-2 and salinity 2e-3 off). A record saved without them still restarts, with a WARNING.
+TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
+  const std::string salt_front = "CALC_SALINITY ON\nSALINITY_IC 30.0\nSALINITY_CALC_INTERVAL 35\n";
+  const std::string cohesive =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION COHES\nCOHESIVE_E 0.5\n"
+      "COHESIVE_TCRIT_EROSION 0.05\nCOHESIVE_TCRIT_DEPOSITION 0.02\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "SED_TRAN_CALC_INTERVAL 35\nMORPH_UPDATE_INTERVAL 350\n";
+  std::string net = sediment_cards;
+  net.replace(net.find("60"), 2, "70");
+  const struct {
+    std::string cards;
+    const char* sediment;  // the dataset of the sediment concentration
+    bool strip;            // the first leg's record loses the running interval
+  } cases[] = {{cohesive, "COHES", false}, {net, "NET", false}, {cohesive, "COHES", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sediment) + (c.strip ? " stripped" : ""));
+    ScratchFolder once, legs;
+    for (const ScratchFolder* f : {&once, &legs}) {
+      write_inlet(*f);
+      std::vector<int> mouth = {1, 21, 41};
+      quenlo::testing::write_parameter_file(
+          *f / "case_mp.h5",
+          {{.group = "Strings/Mouth",
+            .ids = mouth,
+            .properties = {{"Sal_Times", {0.0f, 100.0f}}, {"Salinity", {20.0f, 20.0f}}}}});
+    }
+    const std::string cards = flow_cards + c.cards + salt_front;
+    std::string output;
+    once.write("case.qlcards", cards + "DURATION_RUN 2\n");
+    ASSERT_EQ(run(once, &output), 0) << output;
+    legs.write("case.qlcards", cards + "DURATION_RUN 1\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    const std::vector<std::string> interval = {"SALT.SUMQX",  "SALT.SUMQY",  "SALT.VOLUME",
+                                               "COHES.SUMQX", "COHES.SUMQY", "COHES.VOLUME"};
+    if (c.strip) {
+      for (const std::string& name : interval)
+        ASSERT_TRUE(
+            quenlo::testing::remove_dataset(legs / "AUTO_HOTSTART.H5", "HotstartInfo/" + name));
+    }
+    legs.write("case.qlcards",
+               cards + "DURATION_RUN 1\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    if (c.strip) {
+      for (const std::string& name : interval)
+        EXPECT_NE(output.find("WARNING: the hot-start file holds no " + name + "; "),
+                  std::string::npos)
+            << name << output;
+      continue;
+    }
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    for (const std::string& name : {std::string(c.sediment) + ".CONC", std::string("SALT.CONC")}) {
+      std::vector<double> t_once, t_legs;
+      const auto a = quenlo::testing::read_scalar_records(once / "AUTO_HOTSTART.H5",
+                                                          "HotstartInfo/" + name, t_once);
+      const auto b = quenlo::testing::read_scalar_records(legs / "AUTO_HOTSTART.H5",
+                                                          "HotstartInfo/" + name, t_legs);
+      ASSERT_EQ(t_once.back(), 7200.0);
+      ASSERT_EQ(t_legs.back(), 7200.0);
+      ASSERT_EQ(a.back().size(), b.back().size());
+      const float largest = *std::max_element(a.back().begin(), a.back().end());
+      ASSERT_GT(largest, 0.0f) << name;
+      // Within 1e-4 of each value, or of the largest where the total load has all but vanished;
+      // what remains is the single precision of the saved fields (some 1e-6).
+      for (std::size_t p = 0; p < a.back().size(); ++p)
+        EXPECT_NEAR(b.back()[p], a.back()[p],
+                    1e-4f * std::max(std::abs(a.back()[p]),
+                                     c.sediment == std::string("NET") ? largest : 0.0f))
+            << name << " at " << p;
+    }
+  }
+}
+
 // A run restarts from a file saved with other transports: salinity alone from a record with
 // the total load and salinity, and the total load with salinity from a record of salinity alone,
 // whose missing sediment state starts from set-up with a WARNING.

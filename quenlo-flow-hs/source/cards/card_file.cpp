@@ -176,9 +176,14 @@ void time_list(CardInput& in, std::vector<double>& list) {
   for (int k = 0; k < n; ++k) list.push_back(in.real());
 }
 
+// A selector that names none of the four lists leaves that output off, as 0 does.
 void times_list_number(CardInput& in, int& list) {
   list = in.integer();
-  if (list < 0 || list > 4) in.card.fail(in.card.subject() + " names a time list from 1 to 4");
+  if (list >= 0 && list <= 4) return;
+  quenlo::log::message(
+      fmt::format("WARNING: {}: {} {} names no time list (1 to 4); this output is not written",
+                  in.card.where().text(), in.card.subject(), list));
+  list = 0;
 }
 
 // What naming NET sets beside the formulation. These values stay when a later card names
