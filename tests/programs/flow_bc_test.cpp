@@ -205,4 +205,45 @@ TEST(BoundaryStrings, TheFirstStepTakesTheCosineRampOfItsTime) {
   }
 }
 
+// A river of 8 m^3/s into a channel one cell wide, 40 m across and 2 m deep, held at its far
+// end, enters through the channel's end face and not through a side: every cell carries
+// 8 / (40 * 2) = 0.1 m/s along the channel and nothing across it, laid out as a row or a column.
+TEST(BoundaryStrings, OneCellWideChannelsTakeTheirEndFaces) {
+  constexpr int n = 16;
+  for (const bool row : {true, false}) {
+    SCOPED_TRACE(row ? "row" : "column");
+    ScratchFolder folder;
+    quenlo::testing::StructuredGrid grid;
+    std::vector<float>& along = row ? grid.coords_i : grid.coords_j;
+    for (int k = 1; k <= n; ++k) along.push_back(50.0f * static_cast<float>(k));
+    (row ? grid.coords_j : grid.coords_i).push_back(40.0f);
+    grid.depth.assign(n, 2.0f);
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    write_params_file(folder, {{"River", {1}, {0.0f, 100.0f}, "Flow", {8.0f, 8.0f}},
+                               {"Outlet", {n}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
+    folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                    "HYDRO_TIMESTEP 20\nDURATION_RUN 2\nDURATION_RAMP 0.01\n"
+                                    "MANNINGS_N_CONSTANT 0.025\n"
+                                    "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\n"
+                                    "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
+                                    "TIME_SERIES_1 1 2\nVEL_OUT_TIMES_LIST 1\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0)
+        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    VxScopedFile file;
+    ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_sol.h5").string(), true, file.reset()), 0);
+    VxScopedGroup d;
+    ASSERT_GE(VX_OPEN_GROUP(file.id(), "Simulation/Current_Velocity", d.reset()), 0);
+    std::vector<float> uv(2 * n);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), 1, n, 2, uv), 0);
+    for (int c = 1; c <= n; ++c) {
+      const float u = uv[static_cast<std::size_t>(2 * c - 2)];
+      const float v = uv[static_cast<std::size_t>(2 * c - 1)];
+      EXPECT_NEAR(row ? u : v, 0.1f, 1e-3f) << "cell " << c;
+      EXPECT_LE(std::abs(row ? v : u), 1e-3f) << "cell " << c;
+    }
+  }
+}
+
 }  // namespace
