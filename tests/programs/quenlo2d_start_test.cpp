@@ -82,6 +82,44 @@ TEST(Quenlo2dStart, RefusesBadStarts) {
   }
 }
 
+// A switch word the card does not take, and a ramp that outlasts the run, are read as the
+// cards say but each gets a WARNING naming the card's line; the words ON and OFF get none.
+TEST(Quenlo2dStart, WarnsOfSwitchWordsItDoesNotTakeAndOfARampLongerThanTheRun) {
+  const struct {
+    std::string card;
+    std::string warning;  // empty: no warning
+  } cases[] = {
+      {"CALC_SALINITY on",
+       "bay.qlcards, line 3: CALC_SALINITY takes the word ON or OFF (in capitals), found \"on\"; "
+       "the switch is off"},
+      {"WATER_PONDING Yes", "line 3: WATER_PONDING takes the word ON or OFF"},
+      {"CALC_SEDIMENT_TRANSPORT 1", "line 3: CALC_SEDIMENT_TRANSPORT takes the word ON or OFF"},
+      {"GLOBAL_TECPLOT_FILES on", "the switch keeps its setting"},
+      {"DURATION_RAMP 0.01",
+       "bay.qlcards, line 3: DURATION_RAMP of 0.01 days (0.24 h) is longer than the run "
+       "(DURATION_RUN 0.05 h)"},
+      {"CALC_SALINITY OFF", ""},
+      {"WATER_PONDING ON", ""},
+      {"DURATION_RAMP 0.001", ""},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.write("bay.tel", full_grid_tel(2, 2));
+    folder.write("bay.qlcards", "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\n" + c.card + "\n");
+    std::string output;
+    ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << c.card << "\n" << output;
+    const std::string diagnostic = folder.read("QUENLO_DIAG.txt");
+    if (c.warning.empty()) {
+      EXPECT_EQ(output.find(c.card.substr(0, c.card.find(' ')) + " takes"), std::string::npos)
+          << output;
+      EXPECT_EQ(output.find("longer than the run"), std::string::npos) << output;
+    } else {
+      EXPECT_NE(output.find(c.warning), std::string::npos) << c.card << "\n" << output;
+      EXPECT_NE(diagnostic.find(c.warning), std::string::npos) << c.card;
+    }
+  }
+}
+
 TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
   struct Case {
     std::string cards, arguments, summary;

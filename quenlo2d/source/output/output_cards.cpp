@@ -30,6 +30,7 @@ constexpr std::array<ObservationKind, observation_group_count> kObservationKinds
 // leaves the switch as it was.
 void on_off(Card& card, bool& value) {
   const std::string& word = card.text();
+  card.check_switch_word(word, false, "the switch keeps its setting");
   if (word == "ON") value = true;
   if (word.starts_with("OFF")) value = false;
 }

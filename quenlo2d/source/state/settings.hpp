@@ -82,6 +82,7 @@ struct HydroSettings {
   float coriolis = 0.0f;  // Coriolis parameter 2 Omega sin(latitude), 1/s
   int total_steps = 0;    // base steps in the run
   bool timestep_given = false;
+  std::string ramp_card_where;  // file and line of DURATION_RAMP; empty when not given
   int friction_input_type = 2;  // FrictionInput, as read
   bool friction_constant_given = false;
   bool friction_fallback = false;  // no friction card: Manning's n 0.025
