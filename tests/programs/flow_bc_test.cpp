@@ -106,6 +106,35 @@ TEST(SolutionFile, ShortStepsHitEveryHour) {
   for (std::size_t k = 0; k < 25; ++k) EXPECT_NEAR(r.times[k], static_cast<double>(k), 1e-9);
 }
 
+// The solution's datasets and statistics lie in the group of SIMULATION_LABEL, and at the
+// root of the file when the label is empty.
+TEST(SolutionFile, TheLabelNamesTheGroupAndAnEmptyOneTheRoot) {
+  const struct {
+    const char* card;
+    const char* group;
+  } labels[] = {
+      {"", "Simulation/"}, {"SIMULATION_LABEL Bay_A\n", "Bay_A/"}, {"SIMULATION_LABEL \"\"\n", ""}};
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.card);
+    ScratchFolder folder;
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                     quenlo::testing::uniform_grid(3, 1, 100.0f));
+    folder.write("bay.qlcards", quenlo::testing::grid_file_cards() + label.card +
+                                    "HYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nWATER_PONDING ON\n"
+                                    "TIME_LIST_1 1 0 0.1 0.05\nWSE_OUT_TIMES_LIST 1\n"
+                                    "GLOBAL_STATISTICS 0 0.1\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0)
+        << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    EXPECT_EQ(read_results(folder, (std::string(label.group) + "Water_Elevation").c_str(), 3)
+                  .times.size(),
+              3u);
+    EXPECT_GE(read_results(folder, (std::string(label.group) + "Stats/Water_Level_Max").c_str(), 3)
+                  .times.size(),
+              1u);
+  }
+}
+
 void write_params_file(const ScratchFolder& folder,
                        const std::vector<quenlo::testing::StringGroup>& groups) {
   quenlo::testing::write_string_groups(folder.path() / "bay_mp.h5", groups);

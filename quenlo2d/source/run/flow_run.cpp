@@ -148,8 +148,8 @@ OutputFields output_fields(Model& m) {
 }
 
 DatasetTarget solution_target(const Model& m) {
-  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
-                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
+  return DatasetTarget{m.files.solution_file, m.hydro.solution_group(), m.hydro.vexa_compression,
+                       m.start_date.ref_julian_date, !m.coldstart};
 }
 
 // The state of a breaking solution, stamped with the iteration count of the run.

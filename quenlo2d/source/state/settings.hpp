@@ -63,6 +63,12 @@ struct HydroSettings {
   std::string cell_types_path;  // cell-type property of the grid file
   std::string cell_latitudes_path;
   std::string simulation_label = "Simulation";
+  // The group that holds the solution datasets, "Simulation/"; a label that is empty or blank
+  // puts them at the root of the file (/Water_Elevation).
+  std::string solution_group() const {
+    const auto end = simulation_label.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : simulation_label.substr(0, end + 1) + "/";
+  }
   float water_density = 1025.0f;  // kg/m^3
   // The physical constants of the run's flow (the wave model keeps its own gravity).
   float grav = default_grav;            // m/s^2
