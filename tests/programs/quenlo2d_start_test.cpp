@@ -120,6 +120,32 @@ TEST(Quenlo2dStart, WarnsOfSwitchWordsItDoesNotTakeAndOfARampLongerThanTheRun) {
   }
 }
 
+// Errors that stop a run once its log is open reach the log file as well as the console.
+TEST(Quenlo2dStart, StoppingErrorsReachTheLogFile) {
+  const struct {
+    std::string cards, message;
+  } cases[] = {
+      {"BATHYMETRY_DATASET bay_grid.h5 \"Bay/Depths\"\nGRID_CELL_TYPES "
+       "\"Bay/PROPERTIES/CellTypes\"\n",
+       "--The BATHYMETRY_DATASET path (Bay/Depths) does not exist"},
+      {quenlo::testing::grid_file_cards() +
+           "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_X9 0.5 0\nTIDAL_CONSTITUENTS_END\n",
+       "Error: the following constituent is not available"},
+      {quenlo::testing::grid_file_cards() + "OCEANWEATHER_WIND_FILE nowhere.win\n",
+       "ERROR: Could not find wind file:"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                     quenlo::testing::uniform_grid(3, 2));
+    folder.write("bay.qlcards", "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\n" + c.cards);
+    std::string output;
+    EXPECT_EQ(run(folder, "bay.qlcards", &output), 1) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_NE(folder.read("QUENLO_DIAG.txt").find(c.message), std::string::npos) << c.message;
+  }
+}
+
 TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
   struct Case {
     std::string cards, arguments, summary;

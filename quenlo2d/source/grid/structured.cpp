@@ -94,7 +94,7 @@ void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, Ce
   if (f.grid_ni < 1 || f.grid_nj < 1 ||
       static_cast<long long>(file_cells) !=
           static_cast<long long>(f.grid_ni) * static_cast<long long>(f.grid_nj)) {
-    quenlo::log::console(" MAPPING ERROR: Grid structure is not understood by this code");
+    quenlo::log::message(" MAPPING ERROR: Grid structure is not understood by this code");
     quenlo::fatal_error(fmt::format("ERROR: {}: {} cell types for {} x {} cells", grid_file,
                                     file_cells, f.grid_ni, f.grid_nj));
   }

@@ -497,8 +497,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
       if (NONLINEAR_ITERATIONS(model, last_iteration) == AttemptOutcome::accepted) break;
       if (!TIME_STEP_REDUCE(model)) {
         log::console("");
-        log::console("ERROR: Model is divergent");
-        log::console("Please check model setup and restart run");
+        log::message("ERROR: Model is divergent");
+        log::message("Please check model setup and restart run");
         quenlo::wait_for_return(std::cin);
         write_debug_datasets(model);
         quenlo::stop_run("ERROR: Model is divergent");
