@@ -72,9 +72,21 @@ TEST(Files, TextsOfEveryStringFormRead) {
 TEST(Files, RefusalsSayTheirCause) {
   using vexa_probe::TextForm;
   const std::string name = scratch("refused.h5");
-  const auto model_file = [&] {
-    VxScopedFile file;
-    EXPECT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
+  // A model-data file whose "File Type" is replaced by what `put` writes (nothing, say).
+  const auto model_file_with = [&](const std::function<void(hid_t)>& put) {
+    {
+      VxScopedFile file;
+      EXPECT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
+    }
+    const hid_t f = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    H5Ldelete(f, "File Type", H5P_DEFAULT);
+    put(f);
+    H5Fclose(f);
+  };
+  const auto text_as = [&](const char* text, bool attribute) {
+    return [=, &name](hid_t) {
+      vexa_probe::write_text(name, "/", "File Type", text, TextForm::variable_utf8, attribute);
+    };
   };
   const struct {
     const char* what;
@@ -83,43 +95,24 @@ TEST(Files, RefusalsSayTheirCause) {
   } cases[] = {
       {"missing", [&] { std::filesystem::remove(name); }, "there is no such file"},
       {"text", [&] { std::ofstream(name) << "depths\n"; }, "it is not an HDF5 file"},
-      {"no File Type",
-       [&] {
-         model_file();
-         const hid_t f = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-         H5Ldelete(f, "File Type", H5P_DEFAULT);
-         H5Fclose(f);
-       },
+      {"no File Type", [&] { model_file_with([](hid_t) {}); },
        "its root has no text dataset \"File Type\""},
-      {"as an attribute",
-       [&] {
-         model_file();
-         const hid_t f = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-         H5Ldelete(f, "File Type", H5P_DEFAULT);
-         H5Fclose(f);
-         vexa_probe::write_text(name, "/", "File Type", "Vexa", TextForm::variable_utf8, true);
-       },
+      {"as an attribute", [&] { model_file_with(text_as("Vexa", true)); },
        "holds \"File Type\" as an attribute"},
       {"a number",
        [&] {
-         model_file();
-         const hid_t f = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-         H5Ldelete(f, "File Type", H5P_DEFAULT);
-         const hid_t space = H5Screate(H5S_SCALAR);
-         const int value = 5;
-         const hid_t d = H5Dcreate2(f, "File Type", H5T_NATIVE_INT, space, H5P_DEFAULT, H5P_DEFAULT,
-                                    H5P_DEFAULT);
-         H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value);
-         H5Dclose(d);
-         H5Sclose(space);
-         H5Fclose(f);
+         model_file_with([](hid_t f) {
+           const hid_t space = H5Screate(H5S_SCALAR);
+           const int value = 5;
+           const hid_t d = H5Dcreate2(f, "File Type", H5T_NATIVE_INT, space, H5P_DEFAULT,
+                                      H5P_DEFAULT, H5P_DEFAULT);
+           H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value);
+           H5Dclose(d);
+           H5Sclose(space);
+         });
        },
        "its \"File Type\" is not a text"},
-      {"another type",
-       [&] {
-         model_file();
-         vexa_probe::write_text(name, "/", "File Type", "Mesh", TextForm::variable_utf8, false);
-       },
+      {"another type", [&] { model_file_with(text_as("Mesh", false)); },
        "its \"File Type\" is \"Mesh\", not \"Vexa\""},
   };
   for (const auto& c : cases) {
