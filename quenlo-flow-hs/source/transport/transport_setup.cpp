@@ -84,12 +84,15 @@ Array<double> READ_HARD_BOTTOM(const std::string& file, const std::string& path,
     quenlo::fatal_error("ERROR: the hard-bottom dataset " + path + " in " + file + " " + what);
   };
   VxScopedFile f;
-  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) fail("cannot be opened");
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0)
+    fail("cannot be opened: " + VX_FILE_REFUSAL(quenlo::to_path(file).string()));
   VxScopedGroup dataset;
   if (VX_OPEN_GROUP(f.id(), path, dataset.reset()) < 0) fail("does not exist");
   int n = 0;
-  if (VX_GET_DATASET_NUMVALS(dataset.id(), n) < 0 || n != cells.npos)
-    fail("does not hold " + std::to_string(cells.npos) + " values per time step");
+  if (VX_GET_DATASET_NUMVALS(dataset.id(), n) < 0) fail("cannot be read");
+  if (n != cells.npos)
+    fail("holds " + std::to_string(n) + " values, but the grid has " + std::to_string(cells.npos) +
+         " cells");
   std::vector<float> values(static_cast<std::size_t>(n));
   if (VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, n, values) < 0) fail("cannot be read");
   for (int p = 1; p <= n; ++p) {

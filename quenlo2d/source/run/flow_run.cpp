@@ -148,8 +148,8 @@ OutputFields output_fields(Model& m) {
 }
 
 DatasetTarget solution_target(const Model& m) {
-  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
-                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
+  return DatasetTarget{m.files.solution_file, m.hydro.solution_group(), m.hydro.vexa_compression,
+                       m.start_date.ref_julian_date, !m.coldstart};
 }
 
 // The state of a breaking solution, stamped with the iteration count of the run.
@@ -497,8 +497,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
       if (NONLINEAR_ITERATIONS(model, last_iteration) == AttemptOutcome::accepted) break;
       if (!TIME_STEP_REDUCE(model)) {
         log::console("");
-        log::console("ERROR: Model is divergent");
-        log::console("Please check model setup and restart run");
+        log::message("ERROR: Model is divergent");
+        log::message("Please check model setup and restart run");
         quenlo::wait_for_return(std::cin);
         write_debug_datasets(model);
         quenlo::stop_run("ERROR: Model is divergent");

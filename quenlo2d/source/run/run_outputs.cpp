@@ -20,7 +20,7 @@ constexpr int kSnapshotEvery = 2;  // steps between Tecplot snapshots
 constexpr int kHistoryEvery = 12;  // steps between Tecplot history zones
 
 DatasetTarget stats_target(const Model& m) {
-  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/Stats/",
+  return DatasetTarget{m.files.solution_file, m.hydro.solution_group() + "Stats/",
                        m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
 }
 
