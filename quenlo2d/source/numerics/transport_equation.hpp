@@ -52,8 +52,18 @@ struct TransportSolve {
   Array<float> diagonal;   // the (relaxed) diagonal of the latest factorisation
 };
 
-// The solve control of equation `index` from the flow settings.
-TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells);
+// What a transport step tells its caller of its solves: the first that failed, or none. The
+// caller (the run) reports it and stops.
+struct TransportOutcome {
+  SolveOutcome solve;  // ok when every solve of the step succeeded
+  int size_class = 0;  // the sediment class whose solve failed; 0 for salinity
+  bool ok() const { return solve.ok; }
+};
+
+// The solve control of equation `index` from the flow settings, guarded against a runaway; a
+// residual norm within `tolerance`, the equation's own, counts as none.
+TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells,
+                                   float tolerance);
 
 // Forms the diagonal of eq and, for the Krylov methods, factorises the matrix.
 void TRANSPORT_FACTORISE(const Stencil& stencil, const Equation& eq, TransportSolve& solve,

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
@@ -36,26 +35,25 @@ void unsteady_term(const SalinityContext& c, float dt, const SalinityState& s, E
 constexpr int kSalinityEquation = static_cast<int>(EquationIndex::salinity);
 
 // The salinity step's own relaxation (ap/α with (1 − α)·ap/α·S in su) of the hybrid and
-// exponential schemes, with over-relaxed point iteration when the matrix solver asks for it;
-// unrelaxed, the equation as the solver driver takes it (the HLPA scheme).
-TransportSolve salinity_solve(const HydroSettings& h, int n, bool relaxed) {
-  TransportSolve solve = transport_solve_for(h, kSalinityEquation, n);
+// exponential schemes; unrelaxed, the equation as the solver driver takes it (the HLPA scheme).
+// The point iteration sweeps plainly under either point method: over-relaxation with a fixed
+// factor diverges on an equation led by advection.
+TransportSolve salinity_solve(const HydroSettings& h, const SalinitySettings& s, int n,
+                              bool relaxed) {
+  TransportSolve solve = transport_solve_for(h, kSalinityEquation, n, s.salinity_tolerance);
   solve.control.relaxed = relaxed;
-  solve.control.over_relax = relaxed;
   return solve;
 }
 
-void check(const SolveOutcome& out, const CellGrid& grid, const SalinityState& s) {
-  int bad = out.failed_cell;
-  for (int i = 1; bad == 0 && i <= grid.num_cells; ++i) {
-    if (!std::isfinite(s.sal(i))) bad = i;
+// A solve that gave a value that is not a number in a ghost cell fails there too.
+SolveOutcome checked(SolveOutcome out, const CellGrid& grid, const SalinityState& s) {
+  for (int i = grid.num_active_cells + 1; out.ok && i <= grid.num_cells; ++i) {
+    if (!std::isfinite(s.sal(i))) {
+      out.ok = false;
+      out.failed_cell = i;
+    }
   }
-  if (out.ok && bad == 0) return;
-  if (bad > 0) {
-    quenlo::fatal_error("ERROR: the salinity solve gave a value that is not a number in cell " +
-                        std::to_string(bad));
-  }
-  quenlo::fatal_error("ERROR: the salinity solve failed: its residual is not a number");
+  return out;
 }
 
 }  // namespace
@@ -88,18 +86,18 @@ void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
   TRANSPORT_BOUNDARY_VALUES(c.grid, c.flow, c.boundaries, inflow, s.sal, eq);
 }
 
-void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
-               SalinityState& s) {
+TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
+                           SalinityState& s) {
   SAL_BOUNDARY_VALUES(time_hours, s);
   log::console("Salinity: itersal  ResidueSal");
   const auto scheme = static_cast<AdvectionScheme>(c.hydro.advection_scheme);
   const Stencil stencil = stencil_of(c.grid);
   const int n = c.grid.num_active_cells;
-  const TransportSolve unrelaxed = salinity_solve(c.hydro, 0, false);
+  const TransportSolve unrelaxed = salinity_solve(c.hydro, c.settings, 0, false);
 
   // Hybrid and exponential coefficients stay through the step; only the relaxation source
   // changes between iterations, so the matrix is factorised once.
-  TransportSolve solve = salinity_solve(c.hydro, n, true);
+  TransportSolve solve = salinity_solve(c.hydro, c.settings, n, true);
   Array<float> su_saved;
   const bool fixed_matrix =
       scheme == AdvectionScheme::hybrid || scheme == AdvectionScheme::exponential;
@@ -119,16 +117,18 @@ void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& 
       if (fixed_matrix) {
         // The relaxed solve adds (1 − α)·(ap/α)·S to the sources of the assembly.
         eq.su = su_saved;
-        const SolveOutcome out = TRANSPORT_SOLVE(stencil, c.flow.idry, solve, eq, s.sal, c.work);
-        check(out, c.grid, s);
+        const SolveOutcome out =
+            checked(TRANSPORT_SOLVE(stencil, c.flow.idry, solve, eq, s.sal, c.work), c.grid, s);
+        if (!out.ok) return {out};
         s.residual_norm = out.residual_norm;
       } else if (scheme == AdvectionScheme::hlpa) {
         // The deferred correction follows the field, so the coefficients are rebuilt.
         TRANSPORT_COEFFICIENTS(scheme, c.grid, c.flow, c.flow.face_viscosity, s.sal, eq);
         unsteady_term(c, dt, s, eq);
         SAL_WET_DRY(c, eq, s);
-        const SolveOutcome out = SOLVER(stencil, c.flow.idry, unrelaxed.control, eq, s.sal, c.work);
-        check(out, c.grid, s);
+        const SolveOutcome out =
+            checked(SOLVER(stencil, c.flow.idry, unrelaxed.control, eq, s.sal, c.work), c.grid, s);
+        if (!out.ok) return {out};
         s.residual_norm = out.residual_norm;
       }
       // Without advection nothing is solved and the norm stays at 100.
@@ -139,6 +139,7 @@ void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& 
   if (last > 0 && last % 10 != 0) log::console(salinity_norm_line(last, s.residual_norm, 2));
   for (const BoundaryEntry& w : c.boundaries.walls)
     s.sal(c.grid.face_neighbor(w.cell, w.face)) = s.sal(w.cell);
+  return {};
 }
 
 }  // namespace quenlo2d
