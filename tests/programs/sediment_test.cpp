@@ -511,9 +511,10 @@ TEST(SedimentRun, DepthDependantBedLengthIsTenDepthsUnlessAFactorIsGiven) {
   EXPECT_EQ(load[0], load[1]);
 }
 
-// The adaptation lengths and times that the chosen methods use, and the fall velocity of a
-// card, are refused at zero or below with an ERROR naming the card and its line (the channel's
-// cards end at line 14); one that no method uses passes. A negative bed-load length in use is
+// The adaptation lengths, times and suspended coefficient that the chosen methods use, and the
+// fall velocity of a card, are refused at zero or below, before the first step, with an ERROR
+// naming the card and its line (the channel's cards end at line 14); one that no method uses
+// passes. A negative bed-load length in use is
 // held at its floor with a WARNING.
 TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
   const struct {
@@ -537,7 +538,16 @@ TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
        "ERROR: bay.qlcards, line 15: SEDIMENT_FALL_VELOCITY must be above 0 m/s, found 0"},
       {"MULTIPLE_GRAIN_SIZES 2 0.2 0.4\nSEDIMENT_FALL_VELOCITIES 2 0.02 -0.01\n", 1,
        "ERROR: bay.qlcards, line 16: SEDIMENT_FALL_VELOCITIES must be above 0 m/s, found -0.01"},
+      {"ADAPTATION_LENGTH_TOTAL -2\nADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA\n"
+       "ADAPTATION_COEFF_SUSPENDED 0\n",
+       1,
+       "ERROR: bay.qlcards, line 17: ADAPTATION_COEFF_SUSPENDED must be above 0 under "
+       "ADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA"},
+      {"ADAPTATION_COEFF_SUSPENDED -1\nADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA\n"
+       "ADAPTATION_LENGTH_TOTAL -1\n",
+       1, "ERROR: bay.qlcards, line 15: ADAPTATION_COEFF_SUSPENDED must be above 0"},
       {"ADAPTATION_LENGTH_TOTAL 0\nADAPTATION_TIME_TOTAL 3\n", 0, ""},
+      {"ADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA\nADAPTATION_COEFF_SUSPENDED -1\n", 0, ""},
       {"ADAPTATION_LENGTH_TOTAL -1\nADAPTATION_LENGTH_BED -5\n", 0,
        "WARNING: bay.qlcards, line 16: ADAPTATION_LENGTH_BED -5 is negative; the bed-load length "
        "is held at 0.1 m"},
@@ -550,6 +560,9 @@ TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
     write_channel(folder, c.cards);
     std::string output;
     EXPECT_EQ(status_of(folder, output), c.status) << c.cards << output.substr(0, 3000);
+    if (c.status != 0) {
+      EXPECT_EQ(output.find("Sediment: itersed"), std::string::npos) << c.cards;
+    }
     if (*c.shows != '\0') {
       EXPECT_NE(output.find(c.shows), std::string::npos) << c.cards << output.substr(0, 3000);
     } else {
