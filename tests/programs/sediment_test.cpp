@@ -572,6 +572,57 @@ TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
   }
 }
 
+// A leg restarted inside a statistics window, in the folder of a leg that ran past its hot
+// start: it samples from the hot start on, even where the solution file already holds records,
+// and says where its samples begin. Its results then describe the window it states: Net/Avg,
+// the count of samples times interval/window, is that of a cold run over that window, and Net
+// is the solution file's transport records over the window times interval/window.
+TEST(SedimentRun, StatisticsAfterARestartInPlaceDescribeTheWindowTheyState) {
+  const std::string common =
+      "HYDRO_TIMESTEP 112.5\nTIME_LIST_1 1 0 2 0.03125\n"
+      "TRANS_OUT_TIMES_LIST 1\nWSE_OUT_TIMES_LIST 1\n";
+  ScratchFolder legs, cold;
+  std::string output;
+  write_channel(legs, common + "DURATION_RUN 1.25\nHOT_START_TIME 1\nGLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(legs, "bay.qlcards", output));
+  write_channel(
+      legs,
+      common + "DURATION_RUN 2\nINITIAL_STARTUP_FILE Hot_Start.h5\nGLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(legs, "bay.qlcards", output));
+  EXPECT_NE(output.find("WARNING: the sediment statistics window starts again at     1.0312 hrs"),
+            std::string::npos)
+      << output.substr(0, 4000);
+  write_channel(cold, common + "DURATION_RUN 2\nGLOBAL_STATISTICS 1.03125 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(cold, "bay.qlcards", output));
+
+  const auto stats = [](const ScratchFolder& f, const char* name) {
+    const auto r =
+        read_records(f.path() / "bay_sol.h5", std::string("Simulation/Stats/") + name, 2);
+    EXPECT_EQ(r.values.size(), 2u) << name;
+    return r.values.empty() ? std::vector<float>{} : r.values.back();
+  };
+  const auto net = stats(legs, "Sed_Transp_Net"), avg = stats(legs, "Sed_Transp_Avg");
+  const auto cold_net = stats(cold, "Sed_Transp_Net"), cold_avg = stats(cold, "Sed_Transp_Avg");
+  const auto records =
+      read_records(legs.path() / "bay_sol.h5", "Simulation/Total_Sediment_Transport", 2);
+  ASSERT_EQ(net.size(), 180u);
+  ASSERT_EQ(cold_net.size(), 180u);
+  constexpr double start = 1.03125, end = 2.0, scale = 0.03125 / (end - start);
+  std::vector<double> summed(180, 0.0);
+  int taken = 0;
+  for (std::size_t k = 0; k < records.times.size(); ++k) {
+    if (records.times[k] < start - 1e-6 || records.times[k] > end + 1e-6) continue;
+    ++taken;
+    for (std::size_t c = 0; c < 180; ++c) summed[c] += records.values[k][c];
+  }
+  EXPECT_EQ(taken, 32);
+  for (std::size_t c = 0; c < 180; c += 2) {  // the x components, along the channel
+    ASSERT_GT(std::fabs(avg[c]), 1e-7f) << "cell " << c / 2 + 1;
+    EXPECT_NEAR(net[c] / avg[c], cold_net[c] / cold_avg[c], 5e-3 * 32.0 / 31.0) << c / 2 + 1;
+    EXPECT_NEAR(net[c], summed[c] * scale, 5e-3 * std::fabs(net[c])) << "cell " << c / 2 + 1;
+  }
+}
+
 // Where the set-up's refusals and warnings are written: a missing D50 dataset closes with the
 // advice and the prompt, then waits (a run without input goes on at once) and stops; no grain
 // size warns the console and leaves the ERROR in the diagnostic file; a fall velocity for

@@ -190,10 +190,9 @@ void write_debug_datasets(Model& m) {
                        m.output_buffers);
 }
 
-// The outputs of one instant, once the run is past what a hot start already holds: Tecplot
-// files, the global results of the listed times, then the text outputs and the statistics.
-void write_outputs(Model& m, bool first) {
-  if (!(m.clock.time_hours > m.last_output_time)) return;
+// The records of one instant: Tecplot files, the global results of the listed times, then the
+// text outputs.
+void write_records(Model& m, bool first) {
   OUTPUTS_BEFORE_GLOBAL(m, first);
   const DueSuperSets due = due_super_sets(m);
   GlobalTargets targets{solution_target(m), solution_target(m), solution_target(m)};
@@ -202,6 +201,13 @@ void write_outputs(Model& m, bool first) {
   WRITE_GLOBAL_OUTPUT(output_fields(m), targets, m.clock.time_hours, m.output_settings.schedule,
                       m.output_buffers);
   OUTPUTS_AFTER_GLOBAL(m, due);
+}
+
+// The outputs of one instant: the records once the run is past what a hot start's solution file
+// already holds, the statistics from the hot start on.
+void write_outputs(Model& m, bool first) {
+  if (m.clock.time_hours > m.last_output_time) write_records(m, first);
+  SAMPLE_STATISTICS(m);
 }
 
 // The boundary values of the step's target time, ramped.
