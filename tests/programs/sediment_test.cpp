@@ -621,6 +621,22 @@ TEST(SedimentRun, StatisticsAfterARestartInPlaceDescribeTheWindowTheyState) {
     EXPECT_NEAR(net[c] / avg[c], cold_net[c] / cold_avg[c], 5e-3 * 32.0 / 31.0) << c / 2 + 1;
     EXPECT_NEAR(net[c], summed[c] * scale, 5e-3 * std::fabs(net[c])) << "cell " << c / 2 + 1;
   }
+
+  // A leg that ran past the window's end has written its results: a hot start inside the
+  // window leaves them as they stand.
+  ScratchFolder past;
+  write_channel(past, common + "DURATION_RUN 2.25\nHOT_START_TIME 1\nGLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(past, "bay.qlcards", output));
+  const auto written = stats(past, "Sed_Transp_Net");
+  write_channel(past, common +
+                          "DURATION_RUN 2.25\nINITIAL_STARTUP_FILE Hot_Start.h5\n"
+                          "GLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(past, "bay.qlcards", output));
+  EXPECT_NE(output.find("WARNING: the sediment statistics window ends at     2.0000 hrs, within "
+                        "the records that the solution file already holds"),
+            std::string::npos)
+      << output.substr(0, 4000);
+  EXPECT_EQ(stats(past, "Sed_Transp_Net"), written);
 }
 
 // Where the set-up's refusals and warnings are written: a missing D50 dataset closes with the
