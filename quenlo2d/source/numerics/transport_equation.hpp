@@ -57,7 +57,11 @@ struct TransportSolve {
 struct TransportOutcome {
   SolveOutcome solve;  // ok when every solve of the step succeeded
   int size_class = 0;  // the sediment class whose solve failed; 0 for salinity
-  bool ok() const { return solve.ok; }
+  // A field that left the range of what it is made of: the first active cell beyond it, its
+  // value and the range; cell 0 when none did.
+  int escaped_cell = 0;
+  float escaped_value = 0.0f, low = 0.0f, high = 0.0f;
+  bool ok() const { return solve.ok && escaped_cell == 0; }
 };
 
 // The solve control of equation `index` from the flow settings, guarded against a runaway; a

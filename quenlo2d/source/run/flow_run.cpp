@@ -104,6 +104,14 @@ void stop_on_failed_transport(const Model& m, const std::string& equation,
   if (outcome.ok()) return;
   const SolveOutcome& out = outcome.solve;
   const std::string when = fmt::format("at step {}, {:.4f} h", m.clock.ntime, m.clock.time_hours);
+  if (outcome.escaped_cell > 0) {
+    const int c = outcome.escaped_cell;
+    const int id = m.grid.mapid.size() >= c ? m.grid.mapid(c) : c;
+    quenlo::fatal_error(fmt::format(
+        "ERROR: the {} ran away {}: cell {} holds {:.6g}, far outside the {:.6g} to {:.6g} of "
+        "the previous level and the boundaries it is made of",
+        equation, when, id, outcome.escaped_value, outcome.low, outcome.high));
+  }
   if (out.runaway) {
     quenlo::fatal_error(
         fmt::format("ERROR: the {} ran away {}: one solve took its residual from {:.3e} to {:.3e}",

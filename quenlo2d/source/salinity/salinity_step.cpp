@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/format.hpp"
@@ -34,6 +36,12 @@ void unsteady_term(const SalinityContext& c, float dt, const SalinityState& s, E
 
 constexpr int kSalinityEquation = static_cast<int>(EquationIndex::salinity);
 
+// How far beyond the range of its sources a salinity may lie before it counts as run away: this
+// share of the range, and at least this many ppt. A partly converged iterate, or the deferred
+// correction of HLPA, may overshoot by a little; a runaway soon leaves by far more.
+constexpr float runaway_range_share = 0.5f;
+constexpr float runaway_range_floor = 1.0f;  // ppt
+
 // The salinity step's own relaxation (ap/α with (1 − α)·ap/α·S in su) of the hybrid and
 // exponential schemes; unrelaxed, the equation as the solver driver takes it (the HLPA scheme).
 // The point iteration sweeps plainly under either point method: over-relaxation with a fixed
@@ -54,6 +62,37 @@ SolveOutcome checked(SolveOutcome out, const CellGrid& grid, const SalinityState
     }
   }
   return out;
+}
+
+// The range of the salinity a step is made of: the previous level and the iterate it starts
+// from (active and ghost cells) and the boundary values of the time, ppt.
+std::pair<float, float> source_range(const SalinityState& s) {
+  float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+  const auto take = [&](float v) {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  };
+  for (int i = 1; i <= s.sal.size(); ++i) {
+    take(s.sal(i));
+    if (i <= s.salinity_previous.size()) take(s.salinity_previous(i));
+  }
+  for (std::size_t k = 0; k < s.boundaries.size() && k < s.boundary_values.size(); ++k) {
+    if (s.boundaries[k].has_series()) take(s.boundary_values[k]);
+  }
+  return {low, high};
+}
+
+// The first active cell whose salinity lies beyond [low, high] by more than the margin, or 0.
+// Each cell's equation makes it a weighted mean, with positive weights, of its neighbours, its
+// previous level and the water let in, so a converged salinity stays in the range of these; a
+// value well beyond it has run away.
+TransportOutcome escaped(const CellGrid& grid, const SalinityState& s, float low, float high) {
+  const float margin = std::max(runaway_range_share * (high - low), runaway_range_floor);
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
+    const float v = s.sal(i);
+    if (v < low - margin || v > high + margin) return {{}, 0, i, v, low, high};
+  }
+  return {};
 }
 
 }  // namespace
@@ -89,6 +128,7 @@ void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
 TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
                            SalinityState& s) {
   SAL_BOUNDARY_VALUES(time_hours, s);
+  const auto [low, high] = source_range(s);
   log::console("Salinity: itersal  ResidueSal");
   const auto scheme = static_cast<AdvectionScheme>(c.hydro.advection_scheme);
   const Stencil stencil = stencil_of(c.grid);
@@ -139,7 +179,7 @@ TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt
   if (last > 0 && last % 10 != 0) log::console(salinity_norm_line(last, s.residual_norm, 2));
   for (const BoundaryEntry& w : c.boundaries.walls)
     s.sal(c.grid.face_neighbor(w.cell, w.face)) = s.sal(w.cell);
-  return {};
+  return escaped(c.grid, s, low, high);
 }
 
 }  // namespace quenlo2d
