@@ -194,9 +194,7 @@ void STATS_AFTER_RESTART(double time, double last_record_hours, Statistics& stat
                                                         {&stats.settings.sediment, "sediment"}};
   const double last_record = last_record_hours * kSecondsPerHour;
   for (const auto& [w, kind] : kinds) {
-    if (!w->on || !(w->interval > 0.0) || !(w->start < time - kInstantTolerance) ||
-        !(time < w->end + kInstantTolerance))
-      continue;
+    if (!w->on || !(w->interval > 0.0) || !(time < w->end + kInstantTolerance)) continue;
     if (w->end <= last_record + kInstantTolerance) {
       w->on = false;
       log::message("WARNING: the " + std::string(kind) + " statistics window ends at " +
@@ -205,6 +203,7 @@ void STATS_AFTER_RESTART(double time, double last_record_hours, Statistics& stat
                    "are those of the run that wrote them, and the hot start takes no samples");
       continue;
     }
+    if (!(w->start < time - kInstantTolerance)) continue;
     // Samples at the restart time itself were taken by the earlier run.
     w->start = first_instant_from(time + w->interval, w->interval);
     log::message("WARNING: the " + std::string(kind) + " statistics window starts again at " +
