@@ -115,6 +115,18 @@ std::string shown_name(const std::string& name) {
   return shown;
 }
 
+int DATASET_TIME_STEPS(const std::string& file_name, const std::string& path_name) {
+  VxScopedFile file;
+  int status = VX_OPEN_FILE(quenlo::to_path(trimmed_name(file_name)).string(), true, file.reset());
+  if (status < 0) return status;
+  VxScopedGroup dataset;
+  status = VX_OPEN_GROUP(file.id(), trimmed_name(path_name), dataset.reset());
+  if (status < 0) return status;
+  int count = 0;
+  status = VX_GET_DATASET_NUM_TIMES(dataset.id(), count);
+  return status < 0 ? status : count;
+}
+
 int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
                       quenlo::Array<float>& values) {
   return read_onto_cells(grid, file, path, Request{}, &values, nullptr, nullptr);

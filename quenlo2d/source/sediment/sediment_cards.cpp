@@ -447,7 +447,10 @@ const CardEntry<Target> sediment_cards[] = {
     {"ADAPTATION_METHOD_SUSPENDED",
      [](Card& c, Target& t) { adapt_method_card(c, adapt_names_susp, t.sed.adapt_method_susp); }},
     {"ADAPTATION_COEFF_SUSPENDED",
-     [](Card& c, Target& t) { t.sed.adapt_coef_susp = std::max(c.real_float(), 0.0f); }},
+     [](Card& c, Target& t) {
+       t.sed.adapt_coef_susp = std::max(c.real_float(), 0.0f);
+       t.sed.adapt_coef_susp_where = c.where();
+     }},
     {"ADAPTATION_COEFF_METHOD_SUSP", adapt_susp_method_number},
     {"ADAPTATION_METHOD_BED",
      [](Card& c, Target& t) { adapt_method_card(c, adapt_names_bed, t.sed.adapt_method_bed); }},

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/records.hpp"
 #include "state/constants.hpp"
 
 namespace quenlo2d {
@@ -54,6 +55,7 @@ struct RunFiles {
 struct DatasetReference {
   std::string file;
   std::string path;
+  quenlo::Location where;  // the card's file and line; none when not given
   bool given() const { return !path.empty(); }
 };
 
