@@ -75,6 +75,8 @@ WRITE_SCATTER_SOLUTION "out.txt" "Bay"
   EXPECT_EQ(s.transport.net_transport_capacity, 1);  // "wu" is not "WU"
   EXPECT_EQ(s.output.scatter_path, "2DScatterModule/Bay/Datasets");
   EXPECT_EQ(a.console,
+            "WARNING: bay-NEW.QLCARDS, line 5: INCLUDE_VEGETATION takes ON or OFF, found \"on\"; "
+            "the setting stays as it was\n"
             " ADVANCED OPTIONS FILE WILL BE USED\n"
             " -- SOLUTION WILL ALSO BE WRITTEN AS ASCII IN SCATTER FORMAT\n\n");
 

@@ -85,6 +85,9 @@ TEST(OutputCards, ListsAndSwitches) {
   EXPECT_EQ(s.observation[0].cells, (std::vector<int>{101, 202}));
   EXPECT_TRUE(s.obs_cells_on);
   EXPECT_THROW(read_cards("VEL_OUT_TIMES_LIST 5\n", b, &s), quenlo::FatalError);
+  // A second block for the same group adds its cells to the first's.
+  read_cards("ELEV_OBS_CELLS_BEGIN\n303\nELEV_OBS_CELLS_END\n", b, &s);
+  EXPECT_EQ(s.observation[0].cells, (std::vector<int>{101, 202, 303}));
 
   // A block keeps at most 1000 cells; the line after the last is a card again.
   std::string block = "FLOW_OBS_CELLS_BEGIN\n";

@@ -198,6 +198,56 @@ TEST(Solver, NonFiniteResultsFail) {
   EXPECT_LE(out.failed_cell, 5);
 }
 
+// A guarded solve fails when its residual runs away. Water carried against the sweep order
+// down a chain of cells (each cell's only coefficient is its east neighbour's) is solved by
+// every method, but the over-relaxed sweeps amplify the error on their way; a system already
+// solved stays solved, whatever its rounding.
+TEST(Solver, GuardedSolvesStopARunawayResidual) {
+  auto against_the_sweeps = [] {
+    Problem pr = diffusion_problem(40, 1);
+    for (int p = 1; p <= pr.n; ++p) {
+      for (int k = 1; k <= 4; ++k) pr.eq.acoef(p, k) = k == 2 ? 1.0f : 0.0f;
+      pr.eq.sp(p) = -0.01f;
+      pr.eq.su(p) = 0.0f;
+    }
+    return pr;
+  };
+  const struct {
+    LinearSolver method;
+    bool over_relax;
+    int iterations;
+    bool runaway;
+  } cases[] = {{LinearSolver::gauss_seidel_sor, true, 15, true},
+               {LinearSolver::gauss_seidel_sor, false, 15, false},
+               {LinearSolver::gauss_seidel, false, 15, false},
+               {LinearSolver::bicgstab, false, 5, false},
+               {LinearSolver::gmres, false, 3, false}};
+  for (const auto& c : cases) {
+    Problem pr = against_the_sweeps();
+    KrylovWorkspace work = make_krylov_workspace(pr.stencil(), pr.num_cells);
+    SolveControl control{c.method, 1.0f, true, c.over_relax, c.iterations};
+    control.guard_runaway = true;
+    Equation eq = pr.eq;
+    const SolveOutcome out = SOLVER(pr.stencil(), pr.wet, control, eq, pr.phi, &work);
+    EXPECT_EQ(out.runaway, c.runaway) << static_cast<int>(c.method) << out.final_norm;
+    EXPECT_EQ(out.ok, !c.runaway) << static_cast<int>(c.method);
+    if (c.runaway) {
+      EXPECT_GT(out.final_norm, runaway_growth * out.start_norm);
+    } else {
+      EXPECT_LE(out.final_norm, out.start_norm);
+    }
+
+    // Solved already: the start is rounding alone, and so is the end.
+    for (int call = 0; call < 30; ++call) {
+      eq = pr.eq;
+      control.over_relax = false;
+      SOLVER(pr.stencil(), pr.wet, control, eq, pr.phi, &work);
+    }
+    eq = pr.eq;
+    EXPECT_TRUE(SOLVER(pr.stencil(), pr.wet, control, eq, pr.phi, &work).ok);
+  }
+}
+
 // One sweep on one thread is the textbook lexicographic Gauss–Seidel; a cell whose
 // neighbours are all ghosts is exact after one sweep; threaded sweeps repeat bit for bit.
 TEST(PointIteration, SweepsInOrderAndRepeatOnThreads) {
@@ -301,7 +351,7 @@ TEST(IncompleteLu, TransportFactorsFollowTheMethod) {
     HydroSettings hydro;
     hydro.matrix_solver = static_cast<int>(method);
     for (const EquationIndex index : {EquationIndex::sediment, EquationIndex::salinity}) {
-      TransportSolve solve = transport_solve_for(hydro, static_cast<int>(index), pr.n);
+      TransportSolve solve = transport_solve_for(hydro, static_cast<int>(index), pr.n, 0.0f);
       KrylovWorkspace work = make_krylov_workspace(pr.stencil(), pr.num_cells);
       TRANSPORT_FACTORISE(pr.stencil(), pr.eq, solve, &work);
       EXPECT_EQ(work.factors.fill_limit, fill) << static_cast<int>(method);

@@ -107,7 +107,7 @@ struct Channel {
       const SedimentContext context{m.grid,     m.hydro,        m.boundaries,
                                     m.sediment, m.sed_profiles, m.clock};
       KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-      SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
+      ASSERT_TRUE(SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work).ok());
       m.flow.h1 = m.flow.h;
     }
   }

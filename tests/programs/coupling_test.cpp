@@ -721,6 +721,80 @@ TEST(PlaneBeach, RestartWithSandUnderWavesGoesOnFromTheRestoredBed) {
   EXPECT_GT(moved, 1e-4f);  // the waves go on moving sand after the restart
 }
 
+// Wave forcing from a dataset along a closed basin of 12 x 4 cells of 50 m, 3 m deep: 0.01 at
+// 0 h, 0.02 from 1 h on. Each dataset of a record is read on its own, at the start and at every
+// later record, so the forcing tilts the surface the same whether the other four datasets are
+// there, missing, or one of them is misspelt (a WARNING names its card and path).
+TEST(WaveDatasets, EachDatasetOfARecordIsReadOnItsOwn) {
+  constexpr int ni = 12, nj = 4, n = ni * nj;
+  const std::string all =
+      "WAVE_HEIGHT_DATASET bay_grid.h5 \"Bay/WaveHeight\"\n"
+      "WAVE_PERIOD_DATASET bay_grid.h5 \"Bay/WavePeriod\"\n"
+      "WAVE_DIRECTION_DATASET bay_grid.h5 \"Bay/WaveDirection\"\n"
+      "WAVE_DISS_DATASET bay_grid.h5 \"Bay/WaveDissipation\"\n";
+  const struct {
+    std::string cards;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {all, ""},
+      {"", ""},
+      {"WAVE_HEIGHT_DATASET bay_grid.h5 \"Bay/WaveHieght\"\n",
+       "WARNING: bay.qlcards, line 8: "
+       "WAVE_HEIGHT_DATASET: the grid file bay_grid.h5 holds no dataset \"Bay/WaveHieght\""},
+  };
+  std::vector<float> setup;
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    auto grid = quenlo::testing::uniform_grid(ni, nj, 50.0f);
+    grid.depth.assign(n, 3.0f);
+    const std::string file = (folder.path() / "bay_grid.h5").string();
+    quenlo::testing::write_grid_file(file, grid);
+    {
+      VxScopedFile f;
+      ASSERT_GT(VX_OPEN_FILE(file, false, f.reset()), 0);
+      auto scalar = [&](const char* path, float value) {
+        VxScopedGroup d;
+        ASSERT_GT(VX_CREATE_SCALAR_DATASET(f.id(), path, "none", "Seconds", -1, d.reset()), 0);
+        for (double t : {0.0, 3600.0})
+          ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), t, n, std::vector<float>(n, value)), 0);
+      };
+      scalar("Bay/WaveHeight", 0.5f);
+      scalar("Bay/WavePeriod", 6.0f);
+      scalar("Bay/WaveDirection", 0.0f);
+      scalar("Bay/WaveDissipation", 0.0f);
+      VxScopedGroup d;
+      ASSERT_GT(
+          VX_CREATE_VECTOR_DATASET(f.id(), "Bay/WaveStress", "none", "Seconds", -1, d.reset()), 0);
+      for (const auto& [t, force] : {std::pair{0.0, 0.01f}, std::pair{3600.0, 0.02f}}) {
+        std::vector<float> xy(2 * n, 0.0f);
+        for (int k = 0; k < n; ++k) xy[static_cast<std::size_t>(2 * k)] = force;
+        ASSERT_GE(VX_WRITE_VECTOR_TIMESTEP(d.id(), t, n, 2, xy), 0);
+      }
+      ASSERT_GE(f.close(), 0);
+    }
+    folder.write("bay.qlcards",
+                 quenlo::testing::grid_file_cards() +
+                     "HYDRO_TIMESTEP 60\nDURATION_RUN 3\nDURATION_RAMP 0\nWATER_PONDING ON\n"
+                     "WAVE_RSTRESS_DATASET bay_grid.h5 \"Bay/WaveStress\"\n" +
+                     c.cards + "TIME_LIST_1 1 3 3 1\nWSE_OUT_TIMES_LIST 1\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << tail(output);
+    if (*c.warning != '\0') {
+      EXPECT_NE(output.find(c.warning), std::string::npos) << output;
+    }
+    const auto eta =
+        quenlo::testing::read_records(folder.path() / "bay_sol.h5", "Simulation/Water_Elevation");
+    ASSERT_EQ(eta.values.size(), 1u);
+    setup.push_back(eta.values[0][ni - 1] - eta.values[0][0]);
+  }
+  ASSERT_EQ(setup.size(), 3u);
+  // The forcing over the 550 m between the end cells' centres balances g·h times the slope.
+  const double balance = 0.02 * 550.0 / (9.81 * 3.0);
+  EXPECT_NEAR(setup[0], balance, 0.01 * balance);
+  EXPECT_NEAR(setup[1], setup[0], 0.01f * setup[0]);
+  EXPECT_NEAR(setup[2], setup[0], 0.01f * setup[0]);
+}
+
 // Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty
 // folder: the first height is the one interpolated between the records around 2.5 h, not the
 // first record's, and the run goes on to the last record.

@@ -1,9 +1,11 @@
 // Runs of QUENLO-Flow-HS on small grids whose answers are known from outside the code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explicit_files.hpp"
@@ -265,6 +267,71 @@ AUTO_HOT_START_INTERVAL 4
 }  // namespace
 
 namespace {
+
+// A basin 2 m deep with a plane beach from y = 1200 m up to 0.6 m above still water, started
+// from a record of a 0.2 m seiche at rest. A dry cell of the record may hold no water at all (its
+// level on its bed): the run goes on as from a film of 1 mm, which is thinner than the film the
+// drying keeps, and the top of the beach, which the water never reaches, stays dry.
+TEST(ExplicitFlow, AHotStartWithoutWaterOnItsDryCellsRuns) {
+  constexpr int nx = 3, ny = 80;
+  constexpr double size = 25.0, shoreline = 1200.0 + 800.0 * 2.0 / 2.6;  // m
+  Grid g{.nx = nx, .ny = ny, .size = size};
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) {
+      const double y = (j - 0.5) * size;
+      g.depth.push_back(static_cast<float>(y <= 1200.0 ? 2.0 : 2.0 - 2.6 * (y - 1200.0) / 800.0));
+      g.manning.push_back(0.025f);
+      g.types.push_back(1);
+    }
+  const std::string cards = std::string(common_cards) + "HYDRO_TIMESTEP 2\nDRYING_DEPTH 0.02\n";
+  std::vector<std::vector<float>> levels;
+  for (const double film : {0.0, 0.001}) {
+    ScratchFolder folder;
+    write_grid(folder / "case_grid.h5", g);
+    // A still record gives the depths of every cell, ghosts included; the computed cells come
+    // first, in the order of the grid's positions.
+    folder.write("case.qlcards", cards +
+                                     "DURATION_RUN 0.001\nSTEERING_TIME 0\n"
+                                     "HOT_START_OUTPUT_FILE \"still.h5\"\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    std::vector<double> times;
+    const std::vector<float> depth =
+        read_scalar(folder / "still.h5", "HotstartInfo/DEPTH", times).back();
+    ASSERT_GT(depth.size(), static_cast<std::size_t>(nx * ny));
+    std::vector<float> eta(depth.size(), 0.0f), zero(depth.size(), 0.0f);
+    for (int c = 0; c < nx * ny; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      ASSERT_EQ(depth[k], g.depth[k]) << c;
+      const double y = (c / nx + 0.5) * size;
+      const double level = 0.2 * std::cos(std::numbers::pi * y / shoreline);
+      eta[k] = static_cast<float>(std::max(level, film - depth[k]));
+    }
+    const auto seiche = folder / "seiche.h5";
+    const std::pair<const char*, const std::vector<float>*> record[] = {
+        {"DEPTH", &depth}, {"ETA", &eta}, {"U", &zero}, {"V", &zero}, {"Qx", &zero}, {"Qy", &zero}};
+    for (const auto& [name, values] : record)
+      quenlo::testing::append_scalar_record(seiche, "HotstartInfo", name, 0.0, *values);
+    quenlo::testing::append_scalar_record(seiche, "HotstartInfo", "PARMS", 0.0, {1, 1, 0, 0});
+    folder.write("case.qlcards", cards +
+                                     "DURATION_RUN 0.3\nINITIAL_STARTUP_FILE \"seiche.h5\"\n"
+                                     "AUTO_HOT_START_INTERVAL 0.3\n");
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    levels.push_back(read_scalar(folder / "AUTO_HOTSTART.H5", "HotstartInfo/ETA", times).back());
+    EXPECT_EQ(times.back(), 1080.0);
+    const std::vector<float>& end = levels.back();
+    for (int c = 0; c < nx * ny; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      ASSERT_TRUE(std::isfinite(end[k])) << c;
+      // The upper beach keeps the film of a tenth of the drying depth.
+      if (g.depth[k] < -0.3f) {
+        EXPECT_NEAR(end[k] + depth[k], 0.002, 1e-6) << c;
+      }
+    }
+  }
+  for (std::size_t k = 0; k < levels[0].size(); ++k)
+    EXPECT_NEAR(levels[0][k], levels[1][k], 1e-6) << k;
+}
 
 // A steering run ends with a hot-start record at HOT_START_TIME and the steering file: depth,
 // level and face velocity of the final state, −999 where there is no cell or the cell is dry.

@@ -2,6 +2,7 @@
 // set-up report, the advanced-options file and the statistics of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,95 @@ TEST(ExplicitServices, ReportAdvancedOptionsAndStatisticsOfARun) {
     EXPECT_EQ(n, 1) << name;
     EXPECT_NEAR(times[0], 2.0, 1e-9) << name;
   }
+}
+
+// The line of the card file that starts with `card`, counted from 1.
+int line_of(const std::string& text, const std::string& card) {
+  const auto at = text.find("\n" + card);
+  return at == std::string::npos
+             ? 0
+             : 2 + static_cast<int>(std::count(
+                       text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// A switch card whose word is none of its own keeps its reading (salinity on for any word but
+// OFF, every other switch as it was) with a WARNING naming the card, its line and its words, in
+// the card file and in the advanced-options file (whose words are in capitals); so do a
+// formulation of none of the five names and a ramp that outlasts the run. The right words and a
+// shorter ramp give no WARNING.
+TEST(ExplicitServices, SwitchWordsOfNoneOfTheirWordsAndALongRampWarn) {
+  const std::string odd =
+      "CALC_SEDIMENT_TRANSPORT YES\nCALC_SALINITY NO\nINCLUDE_VEGETATION TRUE\n"
+      "OUTPUT_WAVEINFO Y\nUSE_ADVECTION_TERMS OFFSET\nSED_TRAN_FORMULATION Watanbe\n";
+  const std::string right =
+      "CALC_SEDIMENT_TRANSPORT OFF\nCALC_SALINITY ON\nOUTPUT_WAVEINFO NO\n"
+      "USE_MIXING_TERMS on\nDURATION_RAMP 0.005\n"
+      "SED_TRAN_FORMULATION cohes\n";
+  for (const bool warns : {true, false}) {
+    ScratchFolder folder;
+    write_channel(folder, "0.25", warns ? odd : right);
+    folder.write("channel-NEW.QLCARDS", warns ? "INCLUDE_VEGETATION on\n" : "USE_AVALANCHING ON\n");
+    std::string output;
+    ASSERT_EQ(run_channel(folder, &output), 0) << output;
+    EXPECT_NE(output.find(" SALINITY TRANSPORT\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find(" SEDIMENT TRANSPORT\n"), std::string::npos) << output;
+    if (!warns) {
+      EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+      continue;
+    }
+    const std::string cards = folder.read("channel.qlcards");
+    const auto at = [&](const char* card) {
+      return "WARNING: channel.qlcards, line " + std::to_string(line_of(cards, card)) + ": ";
+    };
+    const std::string expected[] = {
+        at("CALC_SEDIMENT_TRANSPORT") +
+            "CALC_SEDIMENT_TRANSPORT takes ON or OFF, found \"YES\"; the setting stays as it was",
+        at("CALC_SALINITY") + "CALC_SALINITY takes ON or OFF, found \"NO\"; it is read as ON",
+        at("INCLUDE_VEGETATION") +
+            "INCLUDE_VEGETATION takes ON or OFF, found \"TRUE\"; the setting stays as it was",
+        at("OUTPUT_WAVEINFO") +
+            "OUTPUT_WAVEINFO takes YES or NO, found \"Y\"; the setting stays as it was",
+        at("SED_TRAN_FORMULATION") +
+            "SED_TRAN_FORMULATION takes WATANABE, LUND_VARNOK, A-D, NET or COHES, found "
+            "\"Watanbe\"; the formulation stays as it was",
+        "WARNING: channel-NEW.QLCARDS, line 1: INCLUDE_VEGETATION takes ON or OFF, found \"on\"; "
+        "the setting stays as it was",
+        at("DURATION_RAMP") +
+            "DURATION_RAMP of 12 h outlasts the run, which ends at 0.25 h: the boundary values and "
+            "forcing reach only 2 % of their size",
+    };
+    for (const std::string& line : expected) {
+      EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << "\n" << output;
+      EXPECT_NE(folder.read("QUENLO_DIAG.TXT").find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(output.find("USE_ADVECTION_TERMS takes"), std::string::npos);  // OFFSET reads as OFF
+    EXPECT_NE(output.find("  Advection       - OFF"), std::string::npos);
+  }
+}
+
+// A steering run restarted at 1 h into the solution file of a run of 0 to 2 h writes its own
+// statistics of the window from 0.5 to 2 h in place of the earlier run's: one record at 2 h,
+// gathered from the restart, and so not that of the whole window.
+TEST(ExplicitServices, ARestartReplacesTheStatisticsOfItsWindow) {
+  ScratchFolder folder;
+  const std::string statistics = "GLOBAL_STATISTICS 0.5 2 0.5\nAUTO_HOT_START_INTERVAL 1\n";
+  write_channel(folder, "2.0", statistics);
+  std::string output;
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  const std::string path = "Datasets/Solution/Stats/Current_Residual_Mag";
+  std::vector<double> times;
+  const auto whole = quenlo::testing::read_scalar_records(folder / "channel_sol.h5", path, times);
+  ASSERT_EQ(times, (std::vector<double>{2.0}));
+  std::filesystem::remove(folder / "channel_grid.h5");
+  std::filesystem::remove(folder / "channel_mp.h5");
+  write_channel(folder, "1.0",
+                statistics + "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\nSTEERING_TIME 1\n");
+  ASSERT_EQ(run_channel(folder, &output), 0) << output;
+  const auto again = quenlo::testing::read_scalar_records(folder / "channel_sol.h5", path, times);
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_NEAR(times[0], 2.0, 1e-9);
+  ASSERT_EQ(again[0].size(), whole[0].size());
+  EXPECT_NE(again[0], whole[0]);
 }
 
 // A label that fills its 25 characters without a blank names no group: the statistics go to
@@ -208,6 +298,51 @@ TEST(ExplicitServices, FatalStopsPauseOnTheConsoleOnly) {
       EXPECT_NE(diagnostic.find(line + "\n"), std::string::npos) << c.cards << line;
     EXPECT_EQ(diagnostic.find(std::string(" ") + c.prompt), std::string::npos) << diagnostic;
     EXPECT_EQ(diagnostic.find("Press <RETURN>"), std::string::npos) << diagnostic;
+  }
+}
+
+// A time-list selector that names none of the four lists leaves its output off: the run goes on
+// and says so, naming the card's line.
+TEST(ExplicitServices, ASelectorOutsideTheListsLeavesItsOutputOff) {
+  for (const std::string selector : {"5", "-1"}) {
+    ScratchFolder folder;
+    const std::string card = "WSE_OUT_TIMES_LIST " + selector;
+    write_channel(folder, "0.5", card + "\n");
+    const std::string cards = folder.read("channel.qlcards");
+    const auto line = 1 + std::count(cards.begin(), cards.begin() + cards.find(card), '\n');
+    std::string output;
+    ASSERT_EQ(run_channel(folder, &output), 0) << output;
+    EXPECT_NE(output.find("WARNING: channel.qlcards, line " + std::to_string(line) + ": " + card +
+                          " names no time list"),
+              std::string::npos)
+        << output;
+    VxScopedFile f;
+    ASSERT_GE(VX_OPEN_FILE((folder / "channel_sol.h5").string(), true, f.reset()), 0);
+    VxScopedGroup levels, velocity;
+    EXPECT_LT(VX_OPEN_GROUP(f.id(), "Channel/Datasets/WSE", levels.reset()), 0);
+    EXPECT_GE(VX_OPEN_GROUP(f.id(), "Channel/Datasets/Velocity", velocity.reset()), 0);
+  }
+}
+
+// Automatic hot starts fall one interval after the steering time, also on a cold start: none in
+// two hours from a steering time of 5 h, one at 1.5 h from 0.5 h.
+TEST(ExplicitServices, AutomaticHotStartsCountFromTheSteeringTime) {
+  const struct {
+    const char* steering_time;
+    std::vector<double> records;  // s
+  } cases[] = {{"5", {}}, {"0.5", {5400.0}}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    write_channel(
+        folder, "2.0",
+        std::string("STEERING_TIME ") + c.steering_time + "\nAUTO_HOT_START_INTERVAL 1\n");
+    std::string output;
+    ASSERT_EQ(run_channel(folder, &output), 0) << output;
+    std::vector<double> times;
+    if (std::filesystem::exists(folder / "AUTO_HOTSTART.H5"))
+      quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5", "HotstartInfo/DEPTH",
+                                           times);
+    EXPECT_EQ(times, c.records) << c.steering_time;
   }
 }
 

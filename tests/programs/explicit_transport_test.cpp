@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,82 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
   }
   EXPECT_LT(worst, 1e-5);
   EXPECT_GT(moved, 1e-3);  // the bed did change
+}
+
+// Restarted after an hour, 30 s into intervals of 35 s (70 s for the total load), mud, sand and a
+// salt front coming in from the sea (20 ppt into 30 ppt) continue as in one unbroken run: the
+// restart keeps the face discharges summed in the running interval and the volumes its balance
+// started from, without which the first update spreads five steps over the whole interval (mud
+// 2e-2 and salinity 2e-3 off). A record saved without them still restarts, with a WARNING.
+TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
+  const std::string salt_front = "CALC_SALINITY ON\nSALINITY_IC 30.0\nSALINITY_CALC_INTERVAL 35\n";
+  const std::string cohesive =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION COHES\nCOHESIVE_E 0.5\n"
+      "COHESIVE_TCRIT_EROSION 0.05\nCOHESIVE_TCRIT_DEPOSITION 0.02\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "SED_TRAN_CALC_INTERVAL 35\nMORPH_UPDATE_INTERVAL 350\n";
+  std::string net = sediment_cards;
+  net.replace(net.find("60"), 2, "70");
+  const struct {
+    std::string cards;
+    const char* sediment;  // the dataset of the sediment concentration
+    bool strip;            // the first leg's record loses the running interval
+  } cases[] = {{cohesive, "COHES", false}, {net, "NET", false}, {cohesive, "COHES", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sediment) + (c.strip ? " stripped" : ""));
+    ScratchFolder once, legs;
+    for (const ScratchFolder* f : {&once, &legs}) {
+      write_inlet(*f);
+      std::vector<int> mouth = {1, 21, 41};
+      quenlo::testing::write_parameter_file(
+          *f / "case_mp.h5",
+          {{.group = "Strings/Mouth",
+            .ids = mouth,
+            .properties = {{"Sal_Times", {0.0f, 100.0f}}, {"Salinity", {20.0f, 20.0f}}}}});
+    }
+    const std::string cards = flow_cards + c.cards + salt_front;
+    std::string output;
+    once.write("case.qlcards", cards + "DURATION_RUN 2\n");
+    ASSERT_EQ(run(once, &output), 0) << output;
+    legs.write("case.qlcards", cards + "DURATION_RUN 1\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    const std::vector<std::string> interval = {"SALT.SUMQX",  "SALT.SUMQY",  "SALT.VOLUME",
+                                               "COHES.SUMQX", "COHES.SUMQY", "COHES.VOLUME"};
+    if (c.strip) {
+      for (const std::string& name : interval)
+        ASSERT_TRUE(
+            quenlo::testing::remove_dataset(legs / "AUTO_HOTSTART.H5", "HotstartInfo/" + name));
+    }
+    legs.write("case.qlcards",
+               cards + "DURATION_RUN 1\nINITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    if (c.strip) {
+      for (const std::string& name : interval)
+        EXPECT_NE(output.find("WARNING: the hot-start file holds no " + name + "; "),
+                  std::string::npos)
+            << name << output;
+      continue;
+    }
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    for (const std::string& name : {std::string(c.sediment) + ".CONC", std::string("SALT.CONC")}) {
+      std::vector<double> t_once, t_legs;
+      const auto a = quenlo::testing::read_scalar_records(once / "AUTO_HOTSTART.H5",
+                                                          "HotstartInfo/" + name, t_once);
+      const auto b = quenlo::testing::read_scalar_records(legs / "AUTO_HOTSTART.H5",
+                                                          "HotstartInfo/" + name, t_legs);
+      ASSERT_EQ(t_once.back(), 7200.0);
+      ASSERT_EQ(t_legs.back(), 7200.0);
+      ASSERT_EQ(a.back().size(), b.back().size());
+      const float largest = *std::max_element(a.back().begin(), a.back().end());
+      ASSERT_GT(largest, 0.0f) << name;
+      // Within 1e-4 of each value, or of the largest where the total load has all but vanished;
+      // what remains is the single precision of the saved fields (some 1e-6).
+      for (std::size_t p = 0; p < a.back().size(); ++p)
+        EXPECT_NEAR(b.back()[p], a.back()[p],
+                    1e-4f * std::max(std::abs(a.back()[p]),
+                                     c.sediment == std::string("NET") ? largest : 0.0f))
+            << name << " at " << p;
+    }
+  }
 }
 
 // A run restarts from a file saved with other transports: salinity alone from a record with
@@ -377,6 +454,172 @@ TEST(ExplicitTransport, MissingCardsAreRefusedAlsoBesideACohesiveFile) {
                                                           "HotstartInfo/COHES.CONC", times);
     ASSERT_FALSE(mud.empty());
     EXPECT_GT(*std::max_element(mud.back().begin(), mud.back().end()), 0.0f);
+  }
+}
+
+// The largest difference between two lists of records, over the largest magnitude in the second.
+double relative_difference(const std::vector<std::vector<float>>& a,
+                           const std::vector<std::vector<float>>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double worst = 0.0, largest = 0.0;
+  for (std::size_t r = 0; r < std::min(a.size(), b.size()); ++r) {
+    EXPECT_EQ(a[r].size(), b[r].size());
+    for (std::size_t k = 0; k < std::min(a[r].size(), b[r].size()); ++k) {
+      worst = std::max(worst, std::abs(static_cast<double>(a[r][k]) - b[r][k]));
+      largest = std::max(largest, std::abs(static_cast<double>(b[r][k])));
+    }
+  }
+  return largest > 0.0 ? worst / largest : worst;
+}
+
+bool has_dataset(const std::filesystem::path& file, const std::string& path) {
+  VxScopedFile f;
+  VxScopedGroup g;
+  return VX_OPEN_FILE(file.string(), true, f.reset()) >= 0 &&
+         VX_OPEN_GROUP(f.id(), path, g.reset()) >= 0;
+}
+
+// The last formulation named decides, also after NET, whose other settings stay: NET followed
+// by WATANABE, by the cohesive cards or by WATANABE in the advanced-options file runs, reports and
+// writes what the later formulation alone does with NET's mixing coefficients; NETOVERRIDE ON
+// holds NET whatever follows it.
+TEST(ExplicitTransport, TheLastFormulationCardDecides) {
+  const std::string base =
+      flow_cards +
+      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\nSED_TRAN_CALC_INTERVAL 60\n"
+      "MORPH_UPDATE_INTERVAL 600\nDURATION_RUN 1\nTIME_SERIES_1 2 0.5 1\n"
+      "TRANS_OUT_TIMES_LIST 1\nGLOBAL_TRANS_RATE_OUTPUT \"case_sol.h5\" \"Datasets/rate\"\n"
+      "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n";
+  const std::string net = "SED_TRAN_FORMULATION NET\n";
+  const std::string net_mixing =
+      "EDDY_VISCOSITY_CONSTANT 1e-6\nEDDY_VISCOSITY_BOTTOM 0.2\nEDDY_VISCOSITY_HORIZ 0.4\n";
+  const std::string watanabe =
+      "SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
+  const std::string coefficients = "A_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
+  const std::string mud =
+      "COHESIVE_E 0.5\nCOHESIVE_TCRIT_EROSION 0.001\nCOHESIVE_TCRIT_DEPOSITION 0.0005\n"
+      "COHESIVE_WS_MAX 1\nCOHESIVE_CONC_MAX 1e6\nCOHESIVE_CONC_PEAK 300\n";
+  struct Run {
+    std::string cards, advanced;
+  };
+  const struct {
+    Run given, alone;
+    const char* report;
+  } cases[] = {
+      {{net + watanabe, ""}, {net_mixing + watanabe, ""}, "  WATANABE formulation"},
+      {{net + mud, ""},
+       {net_mixing + "SED_TRAN_FORMULATION COHES\n" + mud, ""},
+       "  Cohesive Sediment Transport"},
+      {{net + coefficients, "SED_TRAN_FORMULATION WATANABE\n"},
+       {net_mixing + watanabe, ""},
+       "  WATANABE formulation"},
+      {{"NETOVERRIDE ON\n" + watanabe + mud, ""},
+       {net, ""},
+       "  Non-equilibrium Sediment Transport   Lund-VARNOK capacity formulation"},
+  };
+  struct Result {
+    std::string output;
+    std::vector<std::vector<float>> bed, rate, mud;
+    bool capacity = false;
+  };
+  const auto run_case = [](const Run& r) {
+    ScratchFolder folder;
+    write_inlet(folder);
+    folder.write("case.qlcards", r.cards);
+    if (!r.advanced.empty()) folder.write("case-NEW.QLCARDS", r.advanced);
+    Result result;
+    EXPECT_EQ(run(folder, &result.output), 0) << result.output;
+    std::vector<double> times;
+    result.bed = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                      "HotstartInfo/DEPTH", times);
+    result.rate = quenlo::testing::read_vector_records(folder / "case_sol.h5", "Datasets/rate");
+    if (has_dataset(folder / "AUTO_HOTSTART.H5", "HotstartInfo/COHES.CONC"))
+      result.mud = quenlo::testing::read_scalar_records(folder / "AUTO_HOTSTART.H5",
+                                                        "HotstartInfo/COHES.CONC", times);
+    result.capacity = has_dataset(folder / "case_sol.h5", "Datasets/Simulation/conc_capacity");
+    return result;
+  };
+  for (const auto& c : cases) {
+    const Result given = run_case({base + c.given.cards, c.given.advanced});
+    const Result alone = run_case({base + c.alone.cards, c.alone.advanced});
+    EXPECT_NE(given.output.find(std::string(c.report) + "\n"), std::string::npos) << given.output;
+    EXPECT_NE(alone.output.find(std::string(c.report) + "\n"), std::string::npos) << alone.output;
+    EXPECT_EQ(given.capacity, alone.capacity) << c.given.cards;
+    EXPECT_EQ(given.mud.empty(), alone.mud.empty()) << c.given.cards;
+    ASSERT_FALSE(alone.rate.empty());
+    const double bed = relative_difference(given.bed, alone.bed);
+    const double rate = relative_difference(given.rate, alone.rate);
+    const double mud_conc = relative_difference(given.mud, alone.mud);
+    float moving = 0.0f;  // the later formulation does move sand or mud
+    for (const auto& records : {alone.rate, alone.mud})
+      for (const auto& record : records)
+        for (float q : record)
+          if (q != -999.0f) moving = std::max(moving, std::abs(q));
+    EXPECT_GT(moving, 0.0f) << c.given.cards;
+    EXPECT_LT(bed, 1e-6) << c.given.cards;
+    EXPECT_LT(rate, 1e-6) << c.given.cards;
+    EXPECT_LT(mud_conc, 1e-6) << c.given.cards;
+  }
+}
+
+// The report gives the morphology factor that acts: WATANABE, LUND_VARNOK and A-D take the larger
+// load scale factor in place of MORPH_ACCEL_FACTOR, NET takes the card. For each formulation the
+// cards 0, 1 and 5 give equal bed changes where the printed factors are equal, none where it is
+// 0, and more where it is larger.
+TEST(ExplicitTransport, ReportGivesTheMorphologyFactorThatActs) {
+  const std::string base =
+      flow_cards +
+      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.15\nSED_TRAN_CALC_INTERVAL 60\n"
+      "MORPH_UPDATE_INTERVAL 600\nDURATION_RUN 1\nTIME_SERIES_1 2 0 1\nMORPH_OUT_TIMES_LIST 1\n"
+      "GLOBAL_MORPHOLOGY_OUTPUT \"case_sol.h5\" \"Datasets/bed\"\n"
+      "BED_LOAD_SCALE_FACTOR 2.5\nSUSP_LOAD_SCALE_FACTOR 1\nWATER_TEMPERATURE 15\n";
+  const struct {
+    const char* cards;
+    double printed[3];  // for the cards 0, 1 and 5
+  } formulations[] = {
+      {"SED_TRAN_FORMULATION LUND_VARNOK\n", {2.5, 2.5, 2.5}},
+      {"SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n",
+       {2.5, 2.5, 2.5}},
+      {"SED_TRAN_FORMULATION A-D\nCONCENTRATION_PROFILE EXPONENTIAL\n", {2.5, 2.5, 2.5}},
+      {"SED_TRAN_FORMULATION NET\n", {0.0, 1.0, 5.0}},
+  };
+  for (const auto& f : formulations) {
+    std::vector<std::vector<float>> change;
+    double largest[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      ScratchFolder folder;
+      write_inlet(folder);
+      const char* card[] = {"0", "1", "5"};
+      folder.write("case.qlcards", base + f.cards + "MORPH_ACCEL_FACTOR " + card[k] + "\n");
+      std::string output;
+      ASSERT_EQ(run(folder, &output), 0) << output;
+      char line[64];
+      std::snprintf(line, sizeof line, "  Morphology Accel. Factor - %.2f\n", f.printed[k]);
+      EXPECT_NE(output.find(line), std::string::npos) << f.cards << card[k] << "\n" << output;
+      std::vector<double> times;
+      const auto bed =
+          quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/bed", times);
+      ASSERT_EQ(bed.size(), 2u);
+      std::vector<float> d(bed[0].size());
+      for (std::size_t p = 0; p < d.size(); ++p) {
+        d[p] = bed[1][p] - bed[0][p];
+        largest[k] = std::max(largest[k], std::abs(static_cast<double>(d[p])));
+      }
+      change.push_back(std::move(d));
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (f.printed[k] == 0.0) {
+        EXPECT_EQ(largest[k], 0.0) << f.cards;
+      } else {
+        EXPECT_GT(largest[k], 1e-4) << f.cards;
+      }
+      if (k == 0) continue;
+      if (f.printed[k] == f.printed[k - 1]) {
+        EXPECT_EQ(change[k], change[k - 1]) << f.cards;
+      } else {
+        EXPECT_GT(largest[k], largest[k - 1]) << f.cards;
+      }
+    }
   }
 }
 

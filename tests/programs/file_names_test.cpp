@@ -667,4 +667,43 @@ TEST(FileNames, EveryCardOfTheExplicitProgramTakesEitherSeparator) {
   expect_either_separator(rows, run_inlet);
 }
 
+// GRID_FILE and PARAMS_FILE may stand anywhere in the card file: written after the cards that take
+// their files from them (latitudes, waves, radiation stress, hard bottom), they give the run of
+// the same case with them first.
+TEST(FileNames, GridAndParameterFilesMayFollowTheCardsThatUseThem) {
+  const std::string grid = "GRID_FILE \"{case}case_grid.h5\"\n";
+  const std::string params = "PARAMS_FILE \"{case}case_mp.h5\"\n";
+  const std::string uses =
+      kTide + kSand +
+      "CELL_LATITUDES \"{case}case_mp.h5\" \"Latitudes/Lats\"\n"
+      "WAVE_RSTRESS_DATASET \"{inputs}waves.h5\" \"Waves/rad_stress\"\n"
+      "WAVE_HEIGHT_DATASET \"{inputs}waves.h5\" \"Waves/height\"\n"
+      "WAVE_PERIOD_DATASET \"{inputs}waves.h5\" \"Waves/period\"\n"
+      "WAVE_DIRECTION_DATASET \"{inputs}waves.h5\" \"Waves/direction\"\n"
+      "WAVE_DISS_DATASET \"{inputs}waves.h5\" \"Waves/diss\"\n"
+      "HARDBOTTOM_DATASET \"{case}case_grid.h5\" \"Grid/Datasets/Hard\"\n"
+      "GLOBAL_VELOCITY_OUTPUT \"{case}case_sol.h5\" \"Grid/Datasets/Velocity\"\n"
+      "VEL_OUT_TIMES_LIST 1\n";
+  std::string rest = kExplicitBase;
+  for (const std::string& line : {grid, params}) rest.erase(rest.find(line), line.size());
+  std::vector<std::vector<float>> velocity[2];
+  for (const bool last : {false, true}) {
+    ScratchFolder root;
+    write_inlet(root.path());
+    std::string output;
+    const std::string cards = last ? rest + uses + grid + params : kExplicitBase + uses;
+    ASSERT_EQ(run_explicit_cards(root.path(), cards, false, output), 0) << output;
+    EXPECT_EQ(complaint(output), "") << output;
+    velocity[last ? 1 : 0] = quenlo::testing::read_vector_records(root / kCase / "case_sol.h5",
+                                                                  "Grid/Datasets/Velocity");
+  }
+  ASSERT_EQ(velocity[0].size(), 2u);
+  ASSERT_EQ(velocity[1].size(), velocity[0].size());
+  for (std::size_t r = 0; r < velocity[0].size(); ++r) {
+    ASSERT_EQ(velocity[1][r].size(), velocity[0][r].size());
+    for (std::size_t k = 0; k < velocity[0][r].size(); ++k)
+      EXPECT_NEAR(velocity[1][r][k], velocity[0][r][k], 1e-6) << "record " << r << ", value " << k;
+  }
+}
+
 }  // namespace

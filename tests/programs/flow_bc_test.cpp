@@ -106,6 +106,35 @@ TEST(SolutionFile, ShortStepsHitEveryHour) {
   for (std::size_t k = 0; k < 25; ++k) EXPECT_NEAR(r.times[k], static_cast<double>(k), 1e-9);
 }
 
+// The solution's datasets and statistics lie in the group of SIMULATION_LABEL, and at the
+// root of the file when the label is empty.
+TEST(SolutionFile, TheLabelNamesTheGroupAndAnEmptyOneTheRoot) {
+  const struct {
+    const char* card;
+    const char* group;
+  } labels[] = {
+      {"", "Simulation/"}, {"SIMULATION_LABEL Bay_A\n", "Bay_A/"}, {"SIMULATION_LABEL \"\"\n", ""}};
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.card);
+    ScratchFolder folder;
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                     quenlo::testing::uniform_grid(3, 1, 100.0f));
+    folder.write("bay.qlcards", quenlo::testing::grid_file_cards() + label.card +
+                                    "HYDRO_TIMESTEP 60\nDURATION_RUN 0.1\nWATER_PONDING ON\n"
+                                    "TIME_LIST_1 1 0 0.1 0.05\nWSE_OUT_TIMES_LIST 1\n"
+                                    "GLOBAL_STATISTICS 0 0.1\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0)
+        << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    EXPECT_EQ(read_results(folder, (std::string(label.group) + "Water_Elevation").c_str(), 3)
+                  .times.size(),
+              3u);
+    EXPECT_GE(read_results(folder, (std::string(label.group) + "Stats/Water_Level_Max").c_str(), 3)
+                  .times.size(),
+              1u);
+  }
+}
+
 void write_params_file(const ScratchFolder& folder,
                        const std::vector<quenlo::testing::StringGroup>& groups) {
   quenlo::testing::write_string_groups(folder.path() / "bay_mp.h5", groups);
@@ -202,6 +231,47 @@ TEST(BoundaryStrings, TheFirstStepTakesTheCosineRampOfItsTime) {
   for (std::size_t k = 0; k < rise.size(); ++k) {
     EXPECT_NEAR(rise[k] / rise[0], ramps[k].factor, 0.02 * ramps[k].factor)
         << "ramp of " << ramps[k].ramp_seconds << " s";
+  }
+}
+
+// A river of 8 m^3/s into a channel one cell wide, 40 m across and 2 m deep, held at its far
+// end, enters through the channel's end face and not through a side: every cell carries
+// 8 / (40 * 2) = 0.1 m/s along the channel and nothing across it, laid out as a row or a column.
+TEST(BoundaryStrings, OneCellWideChannelsTakeTheirEndFaces) {
+  constexpr int n = 16;
+  for (const bool row : {true, false}) {
+    SCOPED_TRACE(row ? "row" : "column");
+    ScratchFolder folder;
+    quenlo::testing::StructuredGrid grid;
+    std::vector<float>& along = row ? grid.coords_i : grid.coords_j;
+    for (int k = 1; k <= n; ++k) along.push_back(50.0f * static_cast<float>(k));
+    (row ? grid.coords_j : grid.coords_i).push_back(40.0f);
+    grid.depth.assign(n, 2.0f);
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    write_params_file(folder, {{"River", {1}, {0.0f, 100.0f}, "Flow", {8.0f, 8.0f}},
+                               {"Outlet", {n}, {0.0f, 100.0f}, "WaterLevel", {0.0f, 0.0f}}});
+    folder.write("bay.qlcards", quenlo::testing::grid_file_cards() +
+                                    "HYDRO_TIMESTEP 20\nDURATION_RUN 2\nDURATION_RAMP 0.01\n"
+                                    "MANNINGS_N_CONSTANT 0.025\n"
+                                    "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\n"
+                                    "HDRIVER_CELLSTRING bay_mp.h5 \"Outlet\"\n"
+                                    "TIME_SERIES_1 1 2\nVEL_OUT_TIMES_LIST 1\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0)
+        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    VxScopedFile file;
+    ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_sol.h5").string(), true, file.reset()), 0);
+    VxScopedGroup d;
+    ASSERT_GE(VX_OPEN_GROUP(file.id(), "Simulation/Current_Velocity", d.reset()), 0);
+    std::vector<float> uv(2 * n);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(d.id(), 1, n, 2, uv), 0);
+    for (int c = 1; c <= n; ++c) {
+      const float u = uv[static_cast<std::size_t>(2 * c - 2)];
+      const float v = uv[static_cast<std::size_t>(2 * c - 1)];
+      EXPECT_NEAR(row ? u : v, 0.1f, 1e-3f) << "cell " << c;
+      EXPECT_LE(std::abs(row ? v : u), 1e-3f) << "cell " << c;
+    }
   }
 }
 

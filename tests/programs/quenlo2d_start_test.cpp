@@ -82,6 +82,70 @@ TEST(Quenlo2dStart, RefusesBadStarts) {
   }
 }
 
+// A switch word the card does not take, and a ramp that outlasts the run, are read as the
+// cards say but each gets a WARNING naming the card's line; the words ON and OFF get none.
+TEST(Quenlo2dStart, WarnsOfSwitchWordsItDoesNotTakeAndOfARampLongerThanTheRun) {
+  const struct {
+    std::string card;
+    std::string warning;  // empty: no warning
+  } cases[] = {
+      {"CALC_SALINITY on",
+       "bay.qlcards, line 3: CALC_SALINITY takes the word ON or OFF (in capitals), found \"on\"; "
+       "the switch is off"},
+      {"WATER_PONDING Yes", "line 3: WATER_PONDING takes the word ON or OFF"},
+      {"CALC_SEDIMENT_TRANSPORT 1", "line 3: CALC_SEDIMENT_TRANSPORT takes the word ON or OFF"},
+      {"GLOBAL_TECPLOT_FILES on", "the switch keeps its setting"},
+      {"DURATION_RAMP 0.01",
+       "bay.qlcards, line 3: DURATION_RAMP of 0.01 days (0.24 h) is longer than the run "
+       "(DURATION_RUN 0.05 h)"},
+      {"CALC_SALINITY OFF", ""},
+      {"WATER_PONDING ON", ""},
+      {"DURATION_RAMP 0.001", ""},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.write("bay.tel", full_grid_tel(2, 2));
+    folder.write("bay.qlcards", "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\n" + c.card + "\n");
+    std::string output;
+    ASSERT_EQ(run(folder, "bay.qlcards", &output), 0) << c.card << "\n" << output;
+    const std::string diagnostic = folder.read("QUENLO_DIAG.txt");
+    if (c.warning.empty()) {
+      EXPECT_EQ(output.find(c.card.substr(0, c.card.find(' ')) + " takes"), std::string::npos)
+          << output;
+      EXPECT_EQ(output.find("longer than the run"), std::string::npos) << output;
+    } else {
+      EXPECT_NE(output.find(c.warning), std::string::npos) << c.card << "\n" << output;
+      EXPECT_NE(diagnostic.find(c.warning), std::string::npos) << c.card;
+    }
+  }
+}
+
+// Errors that stop a run once its log is open reach the log file as well as the console.
+TEST(Quenlo2dStart, StoppingErrorsReachTheLogFile) {
+  const struct {
+    std::string cards, message;
+  } cases[] = {
+      {"BATHYMETRY_DATASET bay_grid.h5 \"Bay/Depths\"\nGRID_CELL_TYPES "
+       "\"Bay/PROPERTIES/CellTypes\"\n",
+       "--The BATHYMETRY_DATASET path (Bay/Depths) does not exist"},
+      {quenlo::testing::grid_file_cards() +
+           "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_X9 0.5 0\nTIDAL_CONSTITUENTS_END\n",
+       "Error: the following constituent is not available"},
+      {quenlo::testing::grid_file_cards() + "OCEANWEATHER_WIND_FILE nowhere.win\n",
+       "ERROR: Could not find wind file:"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5",
+                                     quenlo::testing::uniform_grid(3, 2));
+    folder.write("bay.qlcards", "HYDRO_TIMESTEP 30\nDURATION_RUN 0.05\n" + c.cards);
+    std::string output;
+    EXPECT_EQ(run(folder, "bay.qlcards", &output), 1) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_NE(folder.read("QUENLO_DIAG.txt").find(c.message), std::string::npos) << c.message;
+  }
+}
+
 TEST(Quenlo2dStart, RunModeFromCommandLineAndSteeringCards) {
   struct Case {
     std::string cards, arguments, summary;

@@ -245,6 +245,52 @@ TEST(SalinityRun, FixedBedSedimentLeavesTheSaltFront) {
     EXPECT_NEAR(with_sand.sal[1][c], alone.sal[1][c], 1e-3f) << "cell " << c + 1;
 }
 
+// A river of 5 ppt enters a channel of 30 x 3 cells of 10 m, 2 m deep, that starts at 30 ppt.
+// The salinity solve sweeps the same way under either point method (only the pressure
+// correction is over-relaxed), so the salinity does not depend on the choice but through the
+// flow, and it stays between the river's and the sea's. The two pressure corrections leave the
+// levels of the stronger river apart by up to 3e-6 m (1.4e-4 of its 2 cm slope), which moves
+// its front, 1.3 ppt a cell, by up to 2e-3 ppt; the weaker river's levels agree to 1e-7 m.
+TEST(SalinityRun, OverRelaxedSolverLeavesTheSalinityAlone) {
+  constexpr int ni = 30, nj = 3;
+  auto salinity_under = [&](float unit_flow, const char* solver) {
+    ScratchFolder folder;
+    auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
+    grid.depth.assign(ni * nj, 2.0f);
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    const float q = unit_flow * 10.0f;
+    write_params_file(
+        folder,
+        {{"River", {1, 31, 61}, "Flow", {0.0f, 10.0f}, {q, q}, {0.0f}, {5.0f}},
+         {"Outlet", {30, 60, 90}, "WaterLevel", {0.0f, 10.0f}, {0.0f, 0.0f}, {0.0f}, {30.0f}}});
+    run(folder, std::string("HYDRO_TIMESTEP 60\nDURATION_RUN 0.5\nDURATION_RAMP 0.05\n") +
+                    "QDRIVER_CELLSTRING bay_mp.h5 \"River\"\nHDRIVER_CELLSTRING bay_mp.h5 "
+                    "\"Outlet\"\nCALC_SALINITY ON\nSALINITY_IC 30\nMATRIX_SOLVER " +
+                    solver + "\nTIME_LIST_1 1 0.25 0.5 0.25\nSALT_OUT_TIMES_LIST 1\n");
+    return read_records(folder, "Salinity", ni * nj);
+  };
+  const struct {
+    float unit_flow;  // m^2/s
+    float tolerance;  // ppt
+  } cases[] = {{2.0f, 3e-3f}, {0.2f, 1e-3f}};
+  for (const auto& c : cases) {
+    const auto plain = salinity_under(c.unit_flow, "GAUSS-SEIDEL");
+    const auto over = salinity_under(c.unit_flow, "GAUSS-SEIDEL-SOR");
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(over.size(), 2u);
+    float largest = 0.0f;
+    for (std::size_t k = 0; k < 2; ++k) {
+      for (std::size_t cell = 0; cell < over[k].size(); ++cell) {
+        largest = std::max(largest, std::fabs(over[k][cell] - plain[k][cell]));
+        EXPECT_GE(over[k][cell], 5.0f - 1e-3f) << c.unit_flow << " m2/s, cell " << cell + 1;
+        EXPECT_LE(over[k][cell], 30.0f + 1e-3f) << c.unit_flow << " m2/s, cell " << cell + 1;
+      }
+    }
+    EXPECT_LE(largest, c.tolerance) << c.unit_flow << " m2/s";
+    EXPECT_LT(plain[1][0], 29.0f) << "the river should freshen its own cell";
+  }
+}
+
 // Two measurements, 10 ppt in the west and 20 ppt in the east of the middle row: their cells
 // hold them, and the smoothing between them rises from west to east within their range.
 TEST(SalinityStart, ScatterSetIsSpreadAndSmoothed) {
@@ -302,6 +348,8 @@ TEST(SalinityStart, FaultyInputStopsTheRun) {
       {"TIDAL_CELLSTRING bay_mp.h5 \"Tide\"\nTIDAL_CONSTITUENTS_BEGIN\n"
        "TIDAL_CONSTITUENT_M2 0.1 0\nTIDAL_CONSTITUENTS_END\n",
        nullptr, "ERROR: Salinity must be specified at tidal continuent boundary conditions"},
+      // The storage of so salty a start overflows: the solve stops the run at its first step.
+      {"SALINITY_IC 3e38\n", nullptr, "ERROR: the salinity equation "},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;

@@ -511,9 +511,10 @@ TEST(SedimentRun, DepthDependantBedLengthIsTenDepthsUnlessAFactorIsGiven) {
   EXPECT_EQ(load[0], load[1]);
 }
 
-// The adaptation lengths and times that the chosen methods use, and the fall velocity of a
-// card, are refused at zero or below with an ERROR naming the card and its line (the channel's
-// cards end at line 14); one that no method uses passes. A negative bed-load length in use is
+// The adaptation lengths, times and suspended coefficient that the chosen methods use, and the
+// fall velocity of a card, are refused at zero or below, before the first step, with an ERROR
+// naming the card and its line (the channel's cards end at line 14); one that no method uses
+// passes. A negative bed-load length in use is
 // held at its floor with a WARNING.
 TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
   const struct {
@@ -537,7 +538,16 @@ TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
        "ERROR: bay.qlcards, line 15: SEDIMENT_FALL_VELOCITY must be above 0 m/s, found 0"},
       {"MULTIPLE_GRAIN_SIZES 2 0.2 0.4\nSEDIMENT_FALL_VELOCITIES 2 0.02 -0.01\n", 1,
        "ERROR: bay.qlcards, line 16: SEDIMENT_FALL_VELOCITIES must be above 0 m/s, found -0.01"},
+      {"ADAPTATION_LENGTH_TOTAL -2\nADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA\n"
+       "ADAPTATION_COEFF_SUSPENDED 0\n",
+       1,
+       "ERROR: bay.qlcards, line 17: ADAPTATION_COEFF_SUSPENDED must be above 0 under "
+       "ADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA"},
+      {"ADAPTATION_COEFF_SUSPENDED -1\nADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA\n"
+       "ADAPTATION_LENGTH_TOTAL -1\n",
+       1, "ERROR: bay.qlcards, line 15: ADAPTATION_COEFF_SUSPENDED must be above 0"},
       {"ADAPTATION_LENGTH_TOTAL 0\nADAPTATION_TIME_TOTAL 3\n", 0, ""},
+      {"ADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA\nADAPTATION_COEFF_SUSPENDED -1\n", 0, ""},
       {"ADAPTATION_LENGTH_TOTAL -1\nADAPTATION_LENGTH_BED -5\n", 0,
        "WARNING: bay.qlcards, line 16: ADAPTATION_LENGTH_BED -5 is negative; the bed-load length "
        "is held at 0.1 m"},
@@ -550,6 +560,9 @@ TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
     write_channel(folder, c.cards);
     std::string output;
     EXPECT_EQ(status_of(folder, output), c.status) << c.cards << output.substr(0, 3000);
+    if (c.status != 0) {
+      EXPECT_EQ(output.find("Sediment: itersed"), std::string::npos) << c.cards;
+    }
     if (*c.shows != '\0') {
       EXPECT_NE(output.find(c.shows), std::string::npos) << c.cards << output.substr(0, 3000);
     } else {
@@ -557,6 +570,73 @@ TEST(SedimentRun, AdaptationAndFallVelocityCardsInUseMustBePositive) {
       EXPECT_EQ(output.find("ADAPTATION_LENGTH_BED"), std::string::npos) << c.cards;
     }
   }
+}
+
+// A leg restarted inside a statistics window, in the folder of a leg that ran past its hot
+// start: it samples from the hot start on, even where the solution file already holds records,
+// and says where its samples begin. Its results then describe the window it states: Net/Avg,
+// the count of samples times interval/window, is that of a cold run over that window, and Net
+// is the solution file's transport records over the window times interval/window.
+TEST(SedimentRun, StatisticsAfterARestartInPlaceDescribeTheWindowTheyState) {
+  const std::string common =
+      "HYDRO_TIMESTEP 112.5\nTIME_LIST_1 1 0 2 0.03125\n"
+      "TRANS_OUT_TIMES_LIST 1\nWSE_OUT_TIMES_LIST 1\n";
+  ScratchFolder legs, cold;
+  std::string output;
+  write_channel(legs, common + "DURATION_RUN 1.25\nHOT_START_TIME 1\nGLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(legs, "bay.qlcards", output));
+  write_channel(
+      legs,
+      common + "DURATION_RUN 2\nINITIAL_STARTUP_FILE Hot_Start.h5\nGLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(legs, "bay.qlcards", output));
+  EXPECT_NE(output.find("WARNING: the sediment statistics window starts again at     1.0312 hrs"),
+            std::string::npos)
+      << output.substr(0, 4000);
+  write_channel(cold, common + "DURATION_RUN 2\nGLOBAL_STATISTICS 1.03125 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(cold, "bay.qlcards", output));
+
+  const auto stats = [](const ScratchFolder& f, const char* name) {
+    const auto r =
+        read_records(f.path() / "bay_sol.h5", std::string("Simulation/Stats/") + name, 2);
+    EXPECT_EQ(r.values.size(), 2u) << name;
+    return r.values.empty() ? std::vector<float>{} : r.values.back();
+  };
+  const auto net = stats(legs, "Sed_Transp_Net"), avg = stats(legs, "Sed_Transp_Avg");
+  const auto cold_net = stats(cold, "Sed_Transp_Net"), cold_avg = stats(cold, "Sed_Transp_Avg");
+  const auto records =
+      read_records(legs.path() / "bay_sol.h5", "Simulation/Total_Sediment_Transport", 2);
+  ASSERT_EQ(net.size(), 180u);
+  ASSERT_EQ(cold_net.size(), 180u);
+  constexpr double start = 1.03125, end = 2.0, scale = 0.03125 / (end - start);
+  std::vector<double> summed(180, 0.0);
+  int taken = 0;
+  for (std::size_t k = 0; k < records.times.size(); ++k) {
+    if (records.times[k] < start - 1e-6 || records.times[k] > end + 1e-6) continue;
+    ++taken;
+    for (std::size_t c = 0; c < 180; ++c) summed[c] += records.values[k][c];
+  }
+  EXPECT_EQ(taken, 32);
+  for (std::size_t c = 0; c < 180; c += 2) {  // the x components, along the channel
+    ASSERT_GT(std::fabs(avg[c]), 1e-7f) << "cell " << c / 2 + 1;
+    EXPECT_NEAR(net[c] / avg[c], cold_net[c] / cold_avg[c], 5e-3 * 32.0 / 31.0) << c / 2 + 1;
+    EXPECT_NEAR(net[c], summed[c] * scale, 5e-3 * std::fabs(net[c])) << "cell " << c / 2 + 1;
+  }
+
+  // A leg that ran past the window's end has written its results: a hot start inside the
+  // window leaves them as they stand.
+  ScratchFolder past;
+  write_channel(past, common + "DURATION_RUN 2.25\nHOT_START_TIME 1\nGLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(past, "bay.qlcards", output));
+  const auto written = stats(past, "Sed_Transp_Net");
+  write_channel(past, common +
+                          "DURATION_RUN 2.25\nINITIAL_STARTUP_FILE Hot_Start.h5\n"
+                          "GLOBAL_STATISTICS 0.5 2\n");
+  ASSERT_NO_FATAL_FAILURE(run_cards(past, "bay.qlcards", output));
+  EXPECT_NE(output.find("WARNING: the sediment statistics window ends at     2.0000 hrs, within "
+                        "the records that the solution file already holds"),
+            std::string::npos)
+      << output.substr(0, 4000);
+  EXPECT_EQ(stats(past, "Sed_Transp_Net"), written);
 }
 
 // Where the set-up's refusals and warnings are written: a missing D50 dataset closes with the

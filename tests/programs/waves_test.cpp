@@ -543,6 +543,35 @@ TEST(PointTable, WorldRasterOverATurnedGrid) {
   EXPECT_EQ(D, 0.0);
 }
 
+// A point inside the grid but within half a cell of its edge takes the values of the nearest
+// cells, as the point on the line of the edge cells' centres does; one just outside the grid
+// gets the no-wave values.
+TEST(PointTable, PointsNearTheEdgeTakeTheNearestCells) {
+  ScratchFolder folder;
+  WaveCase flat;
+  flat.options = "1 !iprp\n";
+  flat.frequencies = {0.115, 0.125, 0.135};
+  flat.conditions = {{.index = 1, .height = 1.0, .peak = 0.125, .one_component = true}};
+  flat.write(folder);
+  // One column of points at x = 400 m: y = -4 m (outside), 3 m (inside, beyond the first row's
+  // centre at 10 m) and 10 m.
+  folder.write("simgrid.dat", "396.5 -7.5 0\n1 3 7\n");
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  std::istringstream table(folder.read("wave.pts"));
+  int index = 0;
+  table >> index;
+  double X[3], Y[3], H[3], T[3], D[3];
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(table >> X[k] >> Y[k] >> H[k] >> T[k] >> D[k]);
+  EXPECT_NEAR(Y[0], -4.0, 1e-3);
+  EXPECT_EQ(H[0], 0.0);
+  EXPECT_EQ(T[0], 1.0);
+  EXPECT_GT(H[2], 0.5);
+  EXPECT_EQ(H[1], H[2]);
+  EXPECT_EQ(T[1], T[2]);
+  EXPECT_EQ(D[1], D[2]);
+}
+
 }  // namespace
 
 namespace {

@@ -113,6 +113,24 @@ void append_uniform_dataset(const std::filesystem::path& file, const std::string
   check(f.close(), file.string());
 }
 
+void append_scalar_record(const std::filesystem::path& file, const std::string& group,
+                          const std::string& name, double time, const std::vector<float>& values) {
+  VxScopedFile f;
+  if (std::filesystem::exists(file))
+    check(VX_OPEN_FILE(file.string(), false, f.reset()), file.string());
+  else
+    check(VX_CREATE_FILE(file.string(), true, f.reset()), file.string());
+  VxScopedGroup g, d;
+  if (VX_OPEN_GROUP(f.id(), group, g.reset()) < 0)
+    check(VX_CREATE_GENERIC_GROUP(f.id(), group, g.reset()), group);
+  if (VX_OPEN_GROUP(g.id(), name, d.reset()) < 0)
+    check(VX_CREATE_SCALAR_DATASET(g.id(), name, "none", "Seconds", 0, d.reset()), name);
+  check(VX_WRITE_SCALAR_TIMESTEP(d.id(), time, static_cast<int>(values.size()), values), name);
+  d.close();
+  g.close();
+  check(f.close(), file.string());
+}
+
 namespace {
 
 // Every record of a dataset of one or two components, and its times.

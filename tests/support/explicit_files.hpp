@@ -54,6 +54,11 @@ void append_uniform_dataset(const std::filesystem::path& file, const std::string
                             int components, const std::vector<float>& by_record,
                             const std::vector<double>& times);
 
+// Appends one record at `time` (s) to the scalar dataset `name` in the top-level group `group` of
+// a file, each made when absent: a hot-start record written by hand, say.
+void append_scalar_record(const std::filesystem::path& file, const std::string& group,
+                          const std::string& name, double time, const std::vector<float>& values);
+
 // Every record of a scalar dataset of a model-data file, and its times.
 std::vector<std::vector<float>> read_scalar_records(const std::filesystem::path& file,
                                                     const std::string& path,

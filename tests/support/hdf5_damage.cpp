@@ -209,4 +209,71 @@ std::map<std::string, std::string> dataset_contents(const std::filesystem::path&
   return contents;
 }
 
+namespace {
+
+// Replaces the text `name` (an attribute of `object`, or else its dataset) by a variable-length
+// UTF-8 scalar of the same text.
+bool rewrite_text(hid_t object, const char* name, bool attribute) {
+  const hid_t old_text =
+      attribute ? H5Aopen(object, name, H5P_DEFAULT) : H5Dopen2(object, name, H5P_DEFAULT);
+  if (old_text < 0) return false;
+  const hid_t stored = attribute ? H5Aget_type(old_text) : H5Dget_type(old_text);
+  std::string text(H5Tget_size(stored) + 1, '\0');
+  const hid_t fixed = H5Tcopy(stored);
+  H5Tset_size(fixed, text.size());
+  H5Tset_strpad(fixed, H5T_STR_NULLTERM);
+  const herr_t read = attribute
+                          ? H5Aread(old_text, fixed, text.data())
+                          : H5Dread(old_text, fixed, H5S_ALL, H5S_ALL, H5P_DEFAULT, text.data());
+  H5Tclose(fixed);
+  H5Tclose(stored);
+  attribute ? H5Aclose(old_text) : H5Dclose(old_text);
+  if (read < 0) return false;
+  text.resize(text.find('\0'));
+  const hid_t type = H5Tcopy(H5T_C_S1);
+  H5Tset_size(type, H5T_VARIABLE);
+  H5Tset_cset(type, H5T_CSET_UTF8);
+  const hid_t scalar = H5Screate(H5S_SCALAR);
+  const char* pointer = text.c_str();
+  herr_t written = -1;
+  if (attribute) {
+    H5Adelete(object, name);
+    const hid_t a = H5Acreate2(object, name, type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    written = H5Awrite(a, type, &pointer);
+    H5Aclose(a);
+  } else {
+    H5Ldelete(object, name, H5P_DEFAULT);
+    const hid_t d = H5Dcreate2(object, name, type, scalar, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    written = H5Dwrite(d, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, &pointer);
+    H5Dclose(d);
+  }
+  H5Sclose(scalar);
+  H5Tclose(type);
+  return written >= 0;
+}
+
+herr_t collect_groups(hid_t, const char* name, const H5O_info_t* info, void* paths) {
+  if (info->type == H5O_TYPE_GROUP) static_cast<std::vector<std::string>*>(paths)->push_back(name);
+  return 0;
+}
+
+}  // namespace
+
+bool texts_as_variable_length(const std::filesystem::path& file) {
+  return with_file(file, H5F_ACC_RDWR, [](hid_t id) {
+    if (!rewrite_text(id, "File Type", false)) return false;
+    std::vector<std::string> groups;
+    if (H5Ovisit2(id, H5_INDEX_NAME, H5_ITER_NATIVE, collect_groups, &groups, H5O_INFO_BASIC) < 0)
+      return false;
+    for (const std::string& path : groups) {
+      const hid_t group = H5Gopen2(id, path.c_str(), H5P_DEFAULT);
+      const bool typed = H5Aexists(group, "Grouptype") > 0;
+      const bool done = !typed || rewrite_text(group, "Grouptype", true);
+      H5Gclose(group);
+      if (!done) return false;
+    }
+    return true;
+  });
+}
+
 }  // namespace quenlo::testing

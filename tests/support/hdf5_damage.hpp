@@ -30,6 +30,10 @@ bool grow_dataset(const std::filesystem::path& file, const std::string& path);
 // when the dataset's class does not take it.
 bool fill_dataset(const std::filesystem::path& file, const std::string& path, double value);
 
+// Rewrites the root's "File Type" and every group's "Grouptype" as variable-length UTF-8 scalar
+// strings, the form in which h5py stores a Python str.
+bool texts_as_variable_length(const std::filesystem::path& file);
+
 // The bytes of every dataset of the file in its native type, by path, to compare two runs bit
 // for bit (variable-length strings are left out). Empty when the file cannot be read.
 std::map<std::string, std::string> dataset_contents(const std::filesystem::path& file);

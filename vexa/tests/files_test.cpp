@@ -4,7 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "hdf5_probe.hpp"
 #include "vexa/vexa.hpp"
 
 namespace {
@@ -37,6 +39,89 @@ TEST(Files, CreateOpenAndRefuseForeignFiles) {
   std::ofstream(text) << "not a model-data file\n";
   EXPECT_EQ(VX_OPEN_FILE(text, false, other), VX_ERR_NOT_HDF5);
   EXPECT_EQ(VX_CLOSE_FILE(other), -1) << "the handle of a failed open may be passed on";
+}
+
+// The root's "File Type" and a group's "Grouptype" read alike in every form other writers give
+// a text: fixed-length with any padding, or variable-length, scalar or of one element.
+TEST(Files, TextsOfEveryStringFormRead) {
+  using vexa_probe::TextForm;
+  for (const TextForm form : {TextForm::fixed_nul_padded, TextForm::fixed_space_padded,
+                              TextForm::variable_utf8, TextForm::variable_ascii_list}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    const std::string name = scratch("forms.h5");
+    {
+      VxScopedFile file;
+      ASSERT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
+      VxScopedGroup grid;
+      ASSERT_GT(VX_CREATE_GROUP_FOR_GRID(file.id(), "Bay", grid.reset()), 0);
+    }
+    ASSERT_TRUE(vexa_probe::write_text(name, "/", "File Type", "Vexa", form, false));
+    ASSERT_TRUE(vexa_probe::write_text(name, "/Bay", "Grouptype", "GRID", form, true));
+    EXPECT_EQ(VX_FILE_REFUSAL(name), "");
+    VxScopedFile file;
+    ASSERT_GT(VX_OPEN_FILE(name, true, file.reset()), 0);
+    int count = 0, longest = 0;
+    EXPECT_EQ(VX_GRP_PTHS_SZ_FOR_GRIDS(file.id(), count, longest), 1);
+    EXPECT_EQ(count, 1) << "the grid group keeps its type";
+    VxScopedGroup again;
+    EXPECT_GT(VX_CREATE_GROUP_FOR_GRID(file.id(), "Bay", again.reset()), 0);
+  }
+}
+
+// A refused file says why, in words a modeller can act on.
+TEST(Files, RefusalsSayTheirCause) {
+  using vexa_probe::TextForm;
+  const std::string name = scratch("refused.h5");
+  // A model-data file whose "File Type" is replaced by what `put` writes (nothing, say).
+  const auto model_file_with = [&](const std::function<void(hid_t)>& put) {
+    {
+      VxScopedFile file;
+      EXPECT_GT(VX_CREATE_FILE(name, true, file.reset()), 0);
+    }
+    const hid_t f = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    H5Ldelete(f, "File Type", H5P_DEFAULT);
+    put(f);
+    H5Fclose(f);
+  };
+  const auto text_as = [&](const char* text, bool attribute) {
+    return [=, &name](hid_t) {
+      vexa_probe::write_text(name, "/", "File Type", text, TextForm::variable_utf8, attribute);
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* cause;
+  } cases[] = {
+      {"missing", [&] { std::filesystem::remove(name); }, "there is no such file"},
+      {"text", [&] { std::ofstream(name) << "depths\n"; }, "it is not an HDF5 file"},
+      {"no File Type", [&] { model_file_with([](hid_t) {}); },
+       "its root has no text dataset \"File Type\""},
+      {"as an attribute", [&] { model_file_with(text_as("Vexa", true)); },
+       "holds \"File Type\" as an attribute"},
+      {"a number",
+       [&] {
+         model_file_with([](hid_t f) {
+           const hid_t space = H5Screate(H5S_SCALAR);
+           const int value = 5;
+           const hid_t d = H5Dcreate2(f, "File Type", H5T_NATIVE_INT, space, H5P_DEFAULT,
+                                      H5P_DEFAULT, H5P_DEFAULT);
+           H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value);
+           H5Dclose(d);
+           H5Sclose(space);
+         });
+       },
+       "its \"File Type\" is not a text"},
+      {"another type", [&] { model_file_with(text_as("Mesh", false)); },
+       "its \"File Type\" is \"Mesh\", not \"Vexa\""},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    int file = 0;
+    EXPECT_LT(VX_OPEN_FILE(name, true, file), 0) << c.what;
+    EXPECT_NE(VX_FILE_REFUSAL(name).find(c.cause), std::string::npos)
+        << c.what << ": " << VX_FILE_REFUSAL(name);
+  }
 }
 
 TEST(Groups, TypedCreationSearchAndStaleHandles) {

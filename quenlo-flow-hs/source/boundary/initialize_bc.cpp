@@ -30,7 +30,8 @@ class StringGroup {
   explicit StringGroup(const StringSource& source) : source_(source) {
     const auto path = quenlo::to_path(source.file);
     if (VX_OPEN_FILE(path.string(), true, file_.reset()) < 0) {
-      quenlo::fatal_error(fmt::format("ERROR: cannot open the boundary file {}", source.file));
+      quenlo::fatal_error(fmt::format("ERROR: cannot open the boundary file {}: {}", source.file,
+                                      VX_FILE_REFUSAL(path.string())));
     }
     if (VX_OPEN_GROUP(file_.id(), source.group, group_.reset()) < 0) {
       fail(fmt::format("no group \"{}\"", source.group));

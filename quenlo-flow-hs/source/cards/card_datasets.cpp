@@ -54,7 +54,6 @@ struct PropertyReader {
 void READ_CARD_DATASETS(Settings& s) {
   BoundarySettings& b = s.boundaries;
   if (b.tidal_string_given) {
-    b.tidal_string.file = s.run.params_file;
     PropertyReader reader(b.tidal_string.file, b.tidal_string.group, "TIDAL_CELLSTRING");
     b.tidal_string_cells = reader.integers("Cells");
   }

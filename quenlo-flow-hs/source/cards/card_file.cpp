@@ -60,13 +60,45 @@ int CardInput::integer() {
   return card.integer();
 }
 
-std::string CardInput::word3() {
-  std::string w = name().substr(0, 3);
+namespace {
+
+std::string first_three(std::string_view word) {
+  std::string w(word.substr(0, 3));
   w.resize(3, ' ');
   return w;
 }
 
-std::string CardInput::name() { return exact_words ? text() : quenlo::UPPER_CASE(text()); }
+}  // namespace
+
+std::string CardInput::word3() { return first_three(name()); }
+
+std::string CardInput::switch_word(std::initializer_list<std::string_view> words,
+                                   std::string_view reading) {
+  const std::string written = text();
+  std::string w = first_three(name_of(written));
+  for (const std::string_view word : words)
+    if (first_three(word) == w) return w;
+  warn_word(written, {words.begin(), words.size()}, reading);
+  return w;
+}
+
+void CardInput::warn_word(std::string_view found, std::span<const std::string_view> words,
+                          std::string_view reading) const {
+  std::string listed;
+  for (auto word = words.begin(); word != words.end(); ++word)
+    listed += (word == words.begin()     ? ""
+               : word + 1 == words.end() ? " or "
+                                         : ", ") +
+              std::string(*word);
+  quenlo::log::warning("WARNING: " + card.where().text() + ": " + card.subject() + " takes " +
+                       listed + ", found \"" + std::string(found) + "\"; " + std::string(reading));
+}
+
+std::string CardInput::name() { return name_of(text()); }
+
+std::string CardInput::name_of(const std::string& written) const {
+  return exact_words ? written : quenlo::UPPER_CASE(written);
+}
 
 std::vector<Record> CardInput::block(std::string_view end) {
   std::vector<Record> lines;
@@ -91,13 +123,15 @@ namespace {
 // ---- Value forms shared by many cards ----
 
 void switch_on_off(CardInput& in, int& code) {
-  const std::string w = in.word3();
+  const std::string w = in.switch_word();
   if (w == "ON ") code = 1;
   if (w == "OFF") code = 0;
 }
 
+// The file of a dataset card is always the grid file (or, for the latitudes, the parameter
+// file), named once all cards are read (`resolve_card_files`), wherever GRID_FILE stands.
 void dataset_path(CardInput& in, std::string& path) {
-  in.text();  // the file of a dataset card is always the grid file
+  in.text();
   path = in.text();
 }
 
@@ -142,14 +176,20 @@ void time_list(CardInput& in, std::vector<double>& list) {
   for (int k = 0; k < n; ++k) list.push_back(in.real());
 }
 
+// A selector that names none of the four lists leaves that output off, as 0 does.
 void times_list_number(CardInput& in, int& list) {
   list = in.integer();
-  if (list < 0 || list > 4) in.card.fail(in.card.subject() + " names a time list from 1 to 4");
+  if (list >= 0 && list <= 4) return;
+  quenlo::log::message(
+      fmt::format("WARNING: {}: {} {} names no time list (1 to 4); this output is not written",
+                  in.card.where().text(), in.card.subject(), list));
+  list = 0;
 }
 
+// What naming NET sets beside the formulation. These values stay when a later card names
+// another formulation.
 void net_defaults(Settings& s) {
   s.transport.sed_tran_formulation = 4;
-  s.transport.net_flag = true;
   s.hydro.eddy_viscosity_constant = 1.0e-6;
   s.hydro.eddy_viscosity_bottom = 0.2;
   s.hydro.eddy_viscosity_horiz = 0.4;
@@ -170,6 +210,13 @@ void structure_values(CardInput& in, std::vector<float>& list) {
 
 using quenlo::log::console;
 
+// The formulations in the order of their codes, 1 to 5.
+constexpr std::array<std::string_view, 5> formulation_names = {"WATANABE", "LUND_VARNOK", "A-D",
+                                                               "NET", "COHES"};
+
+// How a switch that any word but OFF turns on reads a word that is neither of its own.
+constexpr std::string_view switched_on = "it is read as ON";
+
 // clang-format off
 constexpr Card cards[] = {
   // Run control and grid
@@ -182,7 +229,6 @@ constexpr Card cards[] = {
   {"GRID_ORIGIN_Y", [](CardInput& in, Settings& s) { s.run.grid_origin_y = in.real(); }},
   {"CELL_LATITUDES", [](CardInput& in, Settings& s) {
      dataset_path(in, s.run.latitude_path);
-     s.run.latitude_file = s.run.params_file;
      s.run.average_latitude = -1.0; }},
   {"AVERAGE_LATITUDE", [](CardInput& in, Settings& s) {
      s.run.average_latitude = in.real();
@@ -206,7 +252,9 @@ constexpr Card cards[] = {
      if (s.run.duration_run < 0.0)
        in.card.fail(fmt::format("DURATION_RUN must not be negative, found {}", s.run.duration_run));
      s.run.duration_given = true; }},
-  {"DURATION_RAMP", [](CardInput& in, Settings& s) { s.run.duration_ramp = in.real() * 24.0; }},
+  {"DURATION_RAMP", [](CardInput& in, Settings& s) {
+     s.run.duration_ramp = in.real() * 24.0;
+     s.run.duration_ramp_where = in.card.where().text(); }},
   {"INITIAL_STARTUP_FILE", [](CardInput& in, Settings& s) {
      const std::string name = in.text();
      const std::string upper = quenlo::UPPER_CASE(trimmed(name));
@@ -232,14 +280,14 @@ constexpr Card cards[] = {
   {"OPENMP_PROCESSORS", [](CardInput& in, Settings& s) { s.run.openmp_processors = in.integer(); }},
 
   // Hydrodynamics
-  {"USE_ADVECTION_TERMS", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.hydro.use_advection_terms = 0; }},
-  {"USE_MIXING_TERMS", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.hydro.use_mixing_terms = 0; }},
-  {"USE_WALL_FRICTION_TERMS", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.hydro.use_wall_friction_terms = 0; }},
+  {"USE_ADVECTION_TERMS", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.hydro.use_advection_terms = 0; }},
+  {"USE_MIXING_TERMS", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.hydro.use_mixing_terms = 0; }},
+  {"USE_WALL_FRICTION_TERMS", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.hydro.use_wall_friction_terms = 0; }},
   {"BOUND_ADVECTION_EXTRAP_COEFFIC", [](CardInput& in, Settings& s) { s.hydro.bound_advection_extrap_coeffic = in.real(); }},
   {"DRYING_DEPTH", [](CardInput& in, Settings& s) { s.hydro.drying_depth = in.real(); }},
   {"WSEL_SMOOTHING_ITERATIONS", [](CardInput& in, Settings& s) { s.hydro.wsel_smoothing_iterations = in.integer(); }},
   {"MANNINGS_N_DATASET", [](CardInput& in, Settings& s) { dataset_path(in, s.run.manning_path); }},
-  {"USE_FRIC_AMUT_FILES", [](CardInput& in, Settings& s) { if (in.word3() == "ON ") s.hydro.use_fric_amut_files = true; }},
+  {"USE_FRIC_AMUT_FILES", [](CardInput& in, Settings& s) { if (in.switch_word() == "ON ") s.hydro.use_fric_amut_files = true; }},
   {"EDDY_VISC_FACTOR", [](CardInput& in, Settings& s) { s.hydro.eddy_visc_factor = static_cast<float>(in.real()); }},
   {"EDDY_VISCOSITY_CONSTANT", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_constant = in.real(); }},
   {"EDDY_VISCOSITY_BOTTOM", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_bottom = in.real(); }},
@@ -251,7 +299,7 @@ constexpr Card cards[] = {
      s.hydro.eddy_viscosity_horiz_given = true; }},
   {"EDDY_VISCOSITY_WAVE", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_wave = in.real(); }},
   {"EDDY_VISCOSITY_BREAKING", [](CardInput& in, Settings& s) { s.hydro.eddy_viscosity_breaking = in.real(); }},
-  {"INCLUDE_VEGETATION", [](CardInput& in, Settings& s) { if (in.word3() == "ON ") s.hydro.include_vegetation = true; }},
+  {"INCLUDE_VEGETATION", [](CardInput& in, Settings& s) { if (in.switch_word() == "ON ") s.hydro.include_vegetation = true; }},
   {"VEGETATION_STEM_DENSITY", [](CardInput& in, Settings& s) {
      s.hydro.stem_density_file = in.text();
      s.hydro.stem_density_path = in.text(); }},
@@ -301,7 +349,7 @@ constexpr Card cards[] = {
   {"MULTI_VDRIVER_CELLSTRING", [](CardInput& in, Settings& s) { string_card(in, s.boundaries.multi_v_strings); }},
   {"TIDAL_CELLSTRING", [](CardInput& in, Settings& s) {
      in.text();  // the cells are read from the parameter file
-     s.boundaries.tidal_string = {s.run.params_file, in.text()};
+     s.boundaries.tidal_string.group = in.text();
      s.boundaries.tidal_string_given = true; }},
   {"TIDAL_CONSTITUENTS_BEGIN", [](CardInput& in, Settings& s) {
      BoundarySettings& b = s.boundaries;
@@ -365,7 +413,6 @@ constexpr Card cards[] = {
   // Waves
   {"WAVE_RSTRESS_DATASET", [](CardInput& in, Settings& s) {
      dataset_path(in, s.forcing.wave_rstress_path);
-     s.forcing.wave_rstress_file = s.run.grid_file;
      s.forcing.wave_forcing_type = is_none(s.forcing.wave_rstress_path) ? 0 : 1; }},
   {"WAVE_HEIGHT_DATASET", [](CardInput& in, Settings& s) {
      wave_dataset(in, s, s.forcing.wave_height_path);
@@ -375,22 +422,25 @@ constexpr Card cards[] = {
   {"WAVE_DISS_DATASET", [](CardInput& in, Settings& s) { wave_dataset(in, s, s.forcing.wave_diss_path); }},
   {"USE_WAVE_STRESSES", [](CardInput& in, Settings&) { in.text(); }},
   {"USE_WAVE_BULK_FILES", [](CardInput& in, Settings& s) {
-     if (in.word3() == "OFF") {
+     if (in.switch_word() == "OFF") {
        s.forcing.use_wave_bulk_files = false;
        s.forcing.use_wave_bulk_files_off = true;
      } }},
   {"WAVE_BOTTOM_FRICTION_COEF", [](CardInput& in, Settings& s) { s.forcing.wave_bottom_friction_coef = static_cast<float>(in.real()); }},
-  {"OUTPUT_WAVEINFO", [](CardInput& in, Settings& s) { if (in.word3() == "YES") s.forcing.output_waveinfo = true; }},
+  {"OUTPUT_WAVEINFO", [](CardInput& in, Settings& s) { if (in.switch_word({"YES", "NO"}) == "YES") s.forcing.output_waveinfo = true; }},
   {"END_PARAMETERS", [](CardInput&, Settings& s) {
      if (s.forcing.use_wave_bulk_files_off) s.forcing.wave_file = "NONE"; }},
 
   // Sediment
   {"CALC_SEDIMENT_TRANSPORT", [](CardInput& in, Settings& s) { switch_on_off(in, s.transport.calc_sediment_transport); }},
   {"SED_TRAN_FORMULATION", [](CardInput& in, Settings& s) {
-     const std::string w = in.name().substr(0, 12);
-     constexpr std::array<std::string_view, 5> names = {"WATANABE", "LUND_VARNOK", "A-D", "NET", "COHES"};
-     for (std::size_t k = 0; k < names.size(); ++k)
-       if (w == names[k]) s.transport.sed_tran_formulation = static_cast<int>(k) + 1;
+     const std::string written = in.text();
+     const std::string w = in.name_of(written).substr(0, 12);
+     const auto named = std::find(formulation_names.begin(), formulation_names.end(), w);
+     if (named == formulation_names.end())
+       in.warn_word(written, formulation_names, "the formulation stays as it was");
+     else
+       s.transport.sed_tran_formulation = static_cast<int>(named - formulation_names.begin()) + 1;
      if (w == "NET") net_defaults(s); }},
   {"CONCENTRATION_PROFILE", [](CardInput& in, Settings& s) {
      const std::string w = quenlo::UPPER_CASE(in.text()).substr(0, 12);
@@ -427,18 +477,17 @@ constexpr Card cards[] = {
   {"BED_LOAD_SCALE_FACTOR", [](CardInput& in, Settings& s) { s.transport.bed_load_scale_factor = in.real(); }},
   {"SUSP_LOAD_SCALE_FACTOR", [](CardInput& in, Settings& s) { s.transport.susp_load_scale_factor = in.real(); }},
   {"MORPH_ACCEL_FACTOR", [](CardInput& in, Settings& s) { s.transport.morph_accel_factor = in.real(); }},
-  {"HARDBOTTOM_DATASET", [](CardInput& in, Settings& s) {
-     dataset_path(in, s.transport.hard_bottom_path);
-     s.transport.hard_bottom_file = s.run.grid_file; }},
-  {"USE_AVALANCHING", [](CardInput& in, Settings& s) { if (in.word3() == "OFF") s.transport.use_avalanching = false; }},
+  {"HARDBOTTOM_DATASET", [](CardInput& in, Settings& s) { dataset_path(in, s.transport.hard_bottom_path); }},
+  {"USE_AVALANCHING", [](CardInput& in, Settings& s) { if (in.switch_word() == "OFF") s.transport.use_avalanching = false; }},
   {"REPOSE_ANGLE", [](CardInput& in, Settings& s) { s.transport.repose_tan = std::tan(in.real() * std::numbers::pi / 180.0); }},
   {"SEDIMENT_FALL_VELOCITY", [](CardInput& in, Settings& s) { s.transport.sediment_fall_velocity = in.real(); }},
 
   // Non-equilibrium transport
   {"NETOVERRIDE", [](CardInput& in, Settings& s) {
-     if (in.word3() == "ON ") {
+     if (in.switch_word() == "ON ") {
        net_defaults(s);
        s.transport.calc_sediment_transport = 1;
+       s.transport.net_override = true;
      } }},
   {"NET_TRANSPORT_CAPACITY", [](CardInput& in, Settings& s) {
      const std::string w = in.name();
@@ -481,8 +530,8 @@ constexpr Card cards[] = {
   {"COHES_FLOW_BC_INPUT", [](CardInput& in, Settings& s) {
      s.transport.cohes_bc_file = in.text();
      s.transport.cohes_flow_bc_on = true; }},
-  {"CALC_SALINITY", [](CardInput& in, Settings& s) { s.transport.calc_salinity = in.word3() != "OFF"; }},
-  {"SALINITY_DENSITY", [](CardInput& in, Settings& s) { s.transport.salinity_density = in.word3() != "OFF"; }},
+  {"CALC_SALINITY", [](CardInput& in, Settings& s) { s.transport.calc_salinity = in.switch_word({"ON", "OFF"}, switched_on) != "OFF"; }},
+  {"SALINITY_DENSITY", [](CardInput& in, Settings& s) { s.transport.salinity_density = in.switch_word({"ON", "OFF"}, switched_on) != "OFF"; }},
   {"SALINITY_IC", [](CardInput& in, Settings& s) { s.transport.salinity_ic = static_cast<float>(in.real()); }},
   {"SALINITY_CALC_INTERVAL", [](CardInput& in, Settings& s) { s.transport.salinity_interval = in.real(); }},
 
@@ -609,6 +658,8 @@ void check_missing(const char* keyword, double value, bool also_diagnostic, bool
 
 void FINISH_CARDS(Settings& s) {
   TransportSettings& t = s.transport;
+  // The last formulation card decides, unless the override holds NET.
+  if (t.net_override) t.sed_tran_formulation = 4;
   bool failed = t.card_error;
   if (t.calc_sediment_transport == 1 && !is_positional(s.run)) {
     switch (t.sed_tran_formulation) {
@@ -645,11 +696,21 @@ void FINISH_CARDS(Settings& s) {
     stop_after_pressreturn("ERROR: See QUENLO_DIAG.TXT");
   }
 
+  if (!is_positional(s.run)) resolve_card_files(s);
   for (std::string* name : {&s.forcing.wind_curve_file, &s.forcing.wave_file,
                             &s.forcing.wave_rstress_file, &s.run.hot_start_output_file})
     if (is_none(*name)) *name = "NONE";
   if (s.forcing.wave_rstress_path.empty() || is_none(s.forcing.wave_rstress_path))
     s.forcing.wave_rstress_file = "NONE";
+}
+
+void resolve_card_files(Settings& s) {
+  s.run.latitude_file = s.run.params_file;
+  s.boundaries.tidal_string.file = s.run.params_file;
+  s.transport.hard_bottom_file = s.run.grid_file;
+  s.forcing.wave_rstress_file = s.run.grid_file;
+  // A keyword file's wave file is "NONE" or the grid file, as its last wave card left it.
+  if (!is_none(s.forcing.wave_file)) s.forcing.wave_file = s.run.grid_file;
 }
 
 std::filesystem::path READ_CARD_FILE(const std::vector<std::string>& arguments,

@@ -5,6 +5,7 @@
 // file, whose cards replace those of the main file.
 
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +29,16 @@ struct CardInput {
   int integer();
   // A switch word cut to three characters and upper-cased ("OFFSET" reads as "OFF").
   std::string word3();
+  // The same for a switch card whose words are `words`: any other word keeps the card's reading
+  // of it (`reading` tells which) with a WARNING naming the card, its line and its words.
+  std::string switch_word(std::initializer_list<std::string_view> words = {"ON", "OFF"},
+                          std::string_view reading = "the setting stays as it was");
+  // The WARNING of a word `found` that is none of the card's `words`.
+  void warn_word(std::string_view found, std::span<const std::string_view> words,
+                 std::string_view reading) const;
   // A name compared with a list of names: upper-cased unless `exact_words`.
   std::string name();
+  std::string name_of(const std::string& written) const;
   // The lines of a block up to the one whose first field is `end`, as records.
   std::vector<quenlo::Record> block(std::string_view end);
 };
@@ -62,6 +71,11 @@ void read_keyword_cards(quenlo::TextReader& file, Settings& settings,
 // "NONE" in any case becomes "NONE", the advanced file's END_PARAMETERS rule, the missing-card
 // checks of the sediment formulation (keyword files only).
 void FINISH_CARDS(Settings& settings);
+
+// Gives the dataset cards of a keyword file their files: GRID_FILE for the wave, radiation-stress
+// and hard-bottom datasets, PARAMS_FILE for the latitudes and the tidal string, as the file names
+// stand once all cards are read (part of FINISH_CARDS).
+void resolve_card_files(Settings& settings);
 
 // The part of a path after its last "/" (or the whole), and a file name without its folder.
 std::string last_component(std::string_view path, char separator);

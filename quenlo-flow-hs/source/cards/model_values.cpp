@@ -47,9 +47,17 @@ ModelValues MODEL_VALUES(Settings& settings, Clock& clock) {
   v.vel_output_on = settings.output.vel_out_times_list > 0;
   v.wse_output_on = settings.output.wse_out_times_list > 0;
   v.sed_on = settings.transport.calc_sediment_transport == 1;
+  TransportSettings& t = settings.transport;
   // A critical Shields number of zero or less asks for the threshold of the grain itself.
-  if (TransportSettings& t = settings.transport; v.sed_on && t.theta_critical <= 0.0)
+  if (v.sed_on && t.theta_critical <= 0.0)
     t.theta_critical = soulsby_whitehouse_threshold(t, v.gravity);
+  // The equilibrium formulations and A-D scale their bed change by the larger load scale factor
+  // (WATANABE never by less than 1) in place of MORPH_ACCEL_FACTOR; NET and COHES keep the card.
+  if (v.sed_on) {
+    const double larger = std::max(t.bed_load_scale_factor, t.susp_load_scale_factor);
+    if (t.sed_tran_formulation == 1) t.morph_accel_factor = std::max(1.0, larger);
+    if (t.sed_tran_formulation == 2 || t.sed_tran_formulation == 3) t.morph_accel_factor = larger;
+  }
   return v;
 }
 

@@ -9,8 +9,10 @@
 
 namespace flowhs {
 
-// Also lengthens the run by the start time of a hot-started steering run, and gives a
-// THETA_CRITICAL of zero or less the threshold of the constant grain size.
+// Also lengthens the run by the start time of a hot-started steering run, gives a
+// THETA_CRITICAL of zero or less the threshold of the constant grain size, and sets the
+// morphology factor that acts: for WATANABE, LUND_VARNOK and A-D the larger load scale factor
+// (at least 1 for WATANABE) replaces MORPH_ACCEL_FACTOR.
 ModelValues MODEL_VALUES(Settings& settings, Clock& clock);
 
 // The Soulsby–Whitehouse critical Shields number of the constant grain size (Soulsby 1997):

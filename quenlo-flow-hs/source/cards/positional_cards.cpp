@@ -119,7 +119,10 @@ bool read_records(PositionalRecords& in, Settings& s) {
   if (run.duration_run < 0.0)
     duration->fail(fmt::format("DURATION_RUN must not be negative, found {}", run.duration_run));
   run.duration_given = true;
-  if (!in.real("DURATION_RAMP", run.duration_ramp)) return false;  // hours in this layout
+  auto ramp = in.next("DURATION_RAMP");
+  if (!ramp) return false;
+  run.duration_ramp = ramp->real();  // hours in this layout
+  run.duration_ramp_where = ramp->where().text();
   if (!in.real("ELAPSED_TIME", run.elapsed_time)) return false;
   if (!in.real("HOT_START_TIME", run.hot_start_time)) return false;
   if (!in.text("GRID_FILE", run.grid_file)) return false;

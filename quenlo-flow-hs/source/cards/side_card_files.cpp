@@ -49,7 +49,8 @@ bool READ_COHESIVE_CARD_FILE(const std::filesystem::path& file, Settings& settin
   auto reader = quenlo::TextReader::try_open(file);
   if (!reader) return false;
   TransportSettings& t = settings.transport;
-  t.sed_tran_formulation = 5;
+  // The file selects the cohesive formulation, unless the override holds NET.
+  t.sed_tran_formulation = t.net_override ? 4 : 5;
   if (t.calc_sediment_transport != 1) {
     quenlo::log::diagnostic("sedtrans is not activated but cohesive cards available");
     quenlo::log::diagnostic("cohesive transport will not be simulated");

@@ -15,7 +15,8 @@ struct OpenDataset {
   VxScopedGroup dataset;
   OpenDataset(const std::string& name, const std::string& path) {
     if (VX_OPEN_FILE(quenlo::to_path(name).string(), true, file.reset()) < 0)
-      quenlo::fatal_error("ERROR: cannot open the wave file " + name);
+      quenlo::fatal_error("ERROR: cannot open the wave file " + name + ": " +
+                          VX_FILE_REFUSAL(quenlo::to_path(name).string()));
     if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0)
       quenlo::fatal_error("ERROR: " + name + ": the wave dataset " + path + " does not exist");
   }

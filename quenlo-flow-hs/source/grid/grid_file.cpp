@@ -66,10 +66,11 @@ std::vector<float> read_first_timestep(int file_id, const std::string& path, int
     grid_error(file, "the " + what + " dataset (" + path + ") does not exist");
   std::vector<float> values(static_cast<std::size_t>(npos));
   int n = 0;
-  if (VX_GET_DATASET_NUMVALS(dataset.id(), n) < 0 || n != npos ||
-      VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, npos, values) < 0)
-    grid_error(file, "the " + what + " dataset (" + path + ") does not hold " +
-                         std::to_string(npos) + " values in its first time step");
+  if (VX_GET_DATASET_NUMVALS(dataset.id(), n) >= 0 && n != npos)
+    grid_error(file, "the " + what + " dataset (" + path + ") holds " + std::to_string(n) +
+                         " values, but the grid has " + std::to_string(npos) + " cells");
+  if (n != npos || VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, npos, values) < 0)
+    grid_error(file, "the " + what + " dataset (" + path + ") cannot be read");
   for (int p = 1; p <= npos; ++p)
     if (!std::isfinite(values[static_cast<std::size_t>(p - 1)]))
       grid_error(file, "the " + what + " dataset (" + path +
@@ -84,7 +85,8 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
   const std::string& file = run.grid_file;
   VxScopedFile f;
   if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0)
-    grid_error(file, "the grid file cannot be opened");
+    grid_error(
+        file, "the grid file cannot be opened: " + VX_FILE_REFUSAL(quenlo::to_path(file).string()));
 
   info.datasets_path = path_before_last_slash(run.bathymetry_path);
   info.datasets_name = info.datasets_path.substr(info.datasets_path.find_last_of('/') + 1);
@@ -149,7 +151,8 @@ GridArrays READ_GRID_VEXA(const RunSettings& run, const HydroSettings& hydro, Gr
   if (run.latitude_path != "NONE" && !run.latitude_path.empty()) {
     VxScopedFile lat_file;
     if (VX_OPEN_FILE(quenlo::to_path(run.latitude_file).string(), true, lat_file.reset()) < 0)
-      fatal_error("ERROR: the latitude file " + run.latitude_file + " cannot be opened");
+      fatal_error("ERROR: the latitude file " + run.latitude_file + " cannot be opened: " +
+                  VX_FILE_REFUSAL(quenlo::to_path(run.latitude_file).string()));
     VxScopedGroup group;
     const std::string group_path = path_before_last_slash(run.latitude_path);
     if (VX_OPEN_GROUP(lat_file.id(), group_path, group.reset()) < 0)
@@ -188,7 +191,8 @@ std::vector<float> READ_GRAIN_SIZES(const RunSettings& run, const TransportSetti
   const std::string& file = run.grid_file;
   VxScopedFile f;
   if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0)
-    grid_error(file, "the grid file cannot be opened");
+    grid_error(
+        file, "the grid file cannot be opened: " + VX_FILE_REFUSAL(quenlo::to_path(file).string()));
   std::vector<float> d50 = read_first_timestep(f.id(), transport.d50_path, npos, file, "D50");
   for (float& d : d50) d /= 1000.0f;  // the dataset holds millimetres
   return d50;

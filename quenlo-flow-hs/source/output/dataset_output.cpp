@@ -112,6 +112,11 @@ void write_cell_field(const std::string& solution_file, const OutputConventions&
   VxScopedGroup dataset;
   OPEN_CREATE_DATASET(file.id(), path, y ? DatasetKind::vector : DatasetKind::scalar, "Hours",
                       conventions, dataset.reset());
+  // A restarted run that writes this time again replaces the record there and any later one,
+  // as the other outputs do, rather than adding a second record of the same time. Times closer
+  // than `same_time` are one time (far below any time step).
+  constexpr double same_time = 1e-6;  // h
+  GET_LASTTIME(dataset.id(), t_hours - same_time);
   const int status = y ? VX_WRITE_VECTOR_TIMESTEP(dataset.id(), t_hours, cells.npos, 2, values)
                        : VX_WRITE_SCALAR_TIMESTEP(dataset.id(), t_hours, cells.npos, values);
   dataset.close();

@@ -46,6 +46,7 @@ std::string stats_dataset_path(const std::string& name, const std::string& datas
 
 // One time step (`t_hours`) of a cell field over every grid position of the solution file:
 // −999 without a cell, and, unless `all_cells`, where the total depth is at most `drying_depth`.
+// A record the dataset holds at that time or later is replaced.
 void WRITE_SCAL_VEXA(const std::string& solution_file, const OutputConventions& conventions,
                      const Cells& cells, const Array<double>& eta, double drying_depth,
                      double t_hours, const std::string& name, const std::string& dataset_name,

@@ -61,15 +61,17 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
   std::error_code ec;
   std::filesystem::remove(temporary, ec);
   if (std::filesystem::exists(target) && !can_append(target, fields)) {
-    // Records of other transports cannot share the datasets of this run's records; they are
-    // kept whole beside the new file.
+    // Records of other transports, or of an earlier version with fewer datasets, cannot share the
+    // datasets of this run's records; they are kept whole beside the new file.
     std::filesystem::path earlier = target;
     earlier.replace_filename(target.stem().string() + "_earlier" + target.extension().string());
     std::filesystem::rename(target, earlier, ec);
     if (ec)
       quenlo::fatal_error("ERROR: cannot rename the hot-start file " + file + ": " + ec.message());
-    quenlo::log::message("WARNING: " + file + " holds records saved with other transports; they " +
-                         "are kept in " + earlier.string() + " and " + file + " starts anew");
+    quenlo::log::message(
+        "WARNING: " + file +
+        " holds records saved with other transports or datasets; they are kept in " +
+        earlier.string() + " and " + file + " starts anew");
   }
   if (std::filesystem::exists(target)) {
     std::filesystem::copy_file(target, temporary, ec);
@@ -130,8 +132,9 @@ void READ_HOTSTART_RECORD(const std::string& file, int record,
     VxScopedGroup dataset;
     if (VX_OPEN_GROUP(group.id(), field.name, dataset.reset()) < 0) {
       if (!field.optional) hot_start_dataset_error(field.name);
-      quenlo::log::message("WARNING: the hot-start file holds no " + field.name +
-                           "; it starts from its initial values");
+      quenlo::log::message(
+          "WARNING: the hot-start file holds no " + field.name + "; " +
+          (field.when_missing.empty() ? "it starts from its initial values" : field.when_missing));
       continue;
     }
     const std::size_t count = field.save().size();

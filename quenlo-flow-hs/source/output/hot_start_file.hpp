@@ -14,14 +14,16 @@ namespace flowhs {
 
 // One saved field: its dataset name, its values now, and where read values go. An optional
 // field (the state of a transport that the saving run may not have had) that the file lacks keeps
-// its start-up values, with a WARNING. A field of any length gets however many values the record
-// holds, and its `restore` interprets them.
+// its start-up values, with a WARNING (`when_missing`, when given, says what the run does instead).
+// A field of any length gets however many values the record holds, and its `restore` interprets
+// them.
 struct HotStartField {
   std::string name;
   std::function<std::vector<float>()> save;
   std::function<void(std::span<const float>)> restore;
   bool optional = false;
   bool any_length = false;
+  std::string when_missing;
 };
 
 // Appends one record at `time_seconds`. `reference_julian` is stamped on new datasets. A file

@@ -1,6 +1,7 @@
 #include "run/hot_start.hpp"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "common/log.hpp"
 #include "common/records.hpp"
 #include "run/transport_step.hpp"
+#include "transport/bed_change.hpp"
 
 namespace flowhs {
 
@@ -69,6 +71,18 @@ std::vector<HotStartField> hot_start_fields(Model& model) {
   std::vector<HotStartField> fields = {
       field("DEPTH", model.cells.depth), field("ETA", model.flow.eta), field("U", model.flow.u),
       field("V", model.flow.v),          field("Qx", model.flow.qx),   field("Qy", model.flow.qy)};
+  // A record may leave a dry cell without water, its level on the bed or below it. Every step
+  // keeps a film of a tenth of the drying depth on such a cell, and the velocities, friction and
+  // transports divide by the depth, so the record's levels take that film before anything reads
+  // them; the cell stays dry until water reaches it.
+  fields[1].restore = [&model](std::span<const float> v) {
+    Cells& cells = model.cells;
+    Array<double>& eta = model.flow.eta;
+    from_floats(v, eta, "ETA");
+    floor_water_level(cells, model.settings.hydro.drying_depth, eta);
+    for (int g = cells.ncells + 1; g <= cells.ncells_total; ++g)
+      eta(g) = eta(cells.ghost_source_cell(g - cells.ncells));
+  };
   if (model.values.rad_stress_on) {
     add_wabc(fields, model.boundaries.swabc_records);
     add_wabc(fields, model.boundaries.twabc_records);
@@ -152,7 +166,12 @@ void INITIALIZE_COLD_HOT_START(Model& model) {
       model.flow.eta(g) = model.flow.eta(model.cells.ghost_source_cell(g - model.cells.ncells));
     for (int c = 1; c <= model.cells.ncells_total; ++c) model.flow.etan(c) = model.flow.eta(c);
   }
-  model.next_auto_hot_start = model.clock.model_time_hours + run.auto_hot_start_interval;
+  // The first record falls one interval after the steering (or elapsed) time, also on a cold
+  // start; a hot start outside steering mode runs on from the record's time, and so does the
+  // schedule. (An older positional file that ends before its elapsed time leaves it at −1: none.)
+  const bool from_record = !run.cold_start && !model.values.steering_mode;
+  const double first = from_record ? model.clock.model_time_hours : std::max(0.0, run.elapsed_time);
+  model.next_auto_hot_start = first + run.auto_hot_start_interval;
   if (run.auto_hot_start_interval > 0.0)
     quenlo::log::message(
         fmt::format(" HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY {:8.2f} HR",

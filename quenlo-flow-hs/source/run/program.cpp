@@ -43,6 +43,19 @@ std::string elapsed_line(const std::string& label, float seconds) {
   return label + fmt::format("{} min, {} s", std::lround(m), std::lround(s));
 }
 
+// Boundary values and forcing grow over the ramp from the model's time 0: a ramp that outlasts
+// the run leaves them short of their full size to its end.
+void warn_of_a_ramp_longer_than_the_run(const RunSettings& run) {
+  if (!(run.duration_ramp > run.duration_run)) return;
+  const std::string card = run.duration_ramp_where.empty()
+                               ? "the default DURATION_RAMP"
+                               : run.duration_ramp_where + ": DURATION_RAMP";
+  quenlo::log::warning(fmt::format(
+      "WARNING: {} of {} h outlasts the run, which ends at {} h: the boundary values and forcing "
+      "reach only {:.0f} % of their size",
+      card, run.duration_ramp, run.duration_run, 100.0 * run.duration_run / run.duration_ramp));
+}
+
 }  // namespace
 
 ThreadCounts THREAD_COUNT_OMP_REGION() {
@@ -98,8 +111,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
     GridArrays grid = READ_GRID_VEXA(cards.run, cards.hydro, info);
     grid.d50 = READ_GRAIN_SIZES(cards.run, cards.transport,
                                 static_cast<int>(grid.coords_i.size() * grid.coords_j.size()));
-    if (model.values.sed_on &&
-        (cards.transport.sed_tran_formulation == 4 || cards.transport.net_flag))
+    if (model.values.sed_on && cards.transport.sed_tran_formulation == 4)
       CHECK_NET_GRAIN_SIZES(grid.d50, cards.transport);
     SET_UP_CELLS(model, grid);
   }
@@ -112,6 +124,7 @@ void RUN_EXPLICIT_PROGRAM(const std::vector<std::string>& arguments) {
       solution_file_from_cards(cards.output, cards.forcing, model.cells, reference_julian);
   model.outputs_on = !model.solution.file.empty();
   CHOOSE_HOTSTART_RECORD(model);
+  warn_of_a_ramp_longer_than_the_run(cards.run);
   // After the hot-start record is chosen, so that the report gives the run's true start.
   PRINT_STATUS(model, model.threads.num_procs, model.threads.max_threads);
   INITIALIZE_BC(cards, model.values, cards.run.duration_run, model.cells, model.boundaries);

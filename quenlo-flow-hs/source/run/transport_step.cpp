@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "common/error.hpp"
 #include "common/log.hpp"
@@ -150,6 +152,52 @@ int steps_of(float seconds, double hydro_dt) {
   return *steps;
 }
 
+// What a concentration update reads of the interval it closes: the face discharges summed since
+// the last update and the water volumes its balance starts from. A restart inside the interval
+// needs both, or its first update spreads the steps since the restart over the whole interval.
+// `transport` finds the state when the fields are saved or restored.
+template <class Find>
+void add_running_interval(std::vector<HotStartField>& fields, const std::string& prefix,
+                          Find transport) {
+  fields.push_back({prefix + ".SUMQX", [transport] { return to_floats(transport().sum_qx); },
+                    [transport](std::span<const float> v) { from_floats(v, transport().sum_qx); }});
+  fields.push_back({prefix + ".SUMQY", [transport] { return to_floats(transport().sum_qy); },
+                    [transport](std::span<const float> v) { from_floats(v, transport().sum_qy); }});
+  fields.back().when_missing = fields[fields.size() - 2].when_missing =
+      "the running interval counts its discharges from the restart";
+  // Read after the concentration, whose restore set the volumes of the restored levels.
+  fields.push_back({prefix + ".VOLUME", [transport] { return to_floats(transport().volume); },
+                    [transport](std::span<const float> v) { from_floats(v, transport().volume); },
+                    false, false, "the water volumes are those of the restored levels"});
+}
+
+// A NET step reads the depth and face discharges of the level its last step ended on.
+void add_net_old_level(std::vector<HotStartField>& fields, Model* m) {
+  struct Saved {
+    const char* name;
+    double NetRecord::*member;
+  };
+  for (const Saved& saved : {Saved{"NET.D", &NetRecord::D}, Saved{"NET.QX", &NetRecord::qx},
+                             Saved{"NET.QY", &NetRecord::qy}}) {
+    const auto member = saved.member;
+    fields.push_back({saved.name,
+                      [m, member] {
+                        const auto& net = m->transport.net.net;
+                        std::vector<float> v(static_cast<std::size_t>(net.size()));
+                        for (int i = 1; i <= net.size(); ++i)
+                          v[static_cast<std::size_t>(i - 1)] = static_cast<float>(net(i).*member);
+                        return v;
+                      },
+                      [m, member](std::span<const float> v) {
+                        auto& net = m->transport.net.net;
+                        for (int i = 1; i <= net.size(); ++i)
+                          net(i).*member = v[static_cast<std::size_t>(i - 1)];
+                      },
+                      false, false,
+                      "the last transport step is taken to have ended on the restored flow"});
+  }
+}
+
 }  // namespace
 
 void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fields) {
@@ -195,6 +243,7 @@ void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fi
                           r.Bst = static_cast<double>(0.7f);
                         }
                       }});
+    add_net_old_level(fields, m);
   } else if (t.sediment_on && t.formulation >= 1 && t.formulation <= 5) {
     fields.push_back(
         {"BED", [m] { return to_floats(m->transport.equilibrium.bed_change); },
@@ -206,6 +255,9 @@ void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fi
                           from_floats(v, m->transport.suspended.conc);
                           refresh_volumes(m->cells, m->flow.eta, m->transport.suspended.transport);
                         }});
+    if (t.formulation == 3 || t.formulation == 5)
+      add_running_interval(fields, t.formulation == 3 ? "ADSS" : "COHES",
+                           [m]() -> ScalarTransport& { return m->transport.suspended.transport; });
   }
   if (t.salinity_on)
     fields.push_back({"SALT.CONC", [m] { return to_floats(m->salinity); },
@@ -213,6 +265,9 @@ void add_transport_hot_start_fields(Model& model, std::vector<HotStartField>& fi
                         from_floats(v, m->salinity);
                         refresh_volumes(m->cells, m->flow.eta, m->transport.salinity.transport);
                       }});
+  if (t.salinity_on)
+    add_running_interval(fields, "SALT",
+                         [m]() -> ScalarTransport& { return m->transport.salinity.transport; });
   // A run may restart from a file saved without this transport; it then starts from set-up.
   for (std::size_t k = first; k < fields.size(); ++k) fields[k].optional = true;
 }

@@ -33,7 +33,8 @@ struct RunSettings {
   double start_hour = 0.0;    // STARTING_JDATE_HOUR
   double duration_run = 0.0;  // h; becomes the end time of a hot-started run
   bool duration_given = false;
-  double duration_ramp = 0.25;  // h (the card is in days)
+  double duration_ramp = 0.25;      // h (the card is in days)
+  std::string duration_ramp_where;  // the file and line of its card, empty for the default
   std::string initial_startup_file = "NONE";
   bool cold_start = true;
   std::string hot_start_output_file = "NONE";
@@ -93,7 +94,7 @@ struct BoundarySettings {
   std::vector<StringSource> multi_h_strings;  // MULTI_HDRIVER_CELLSTRING
   std::vector<StringSource> multi_v_strings;  // MULTI_VDRIVER_CELLSTRING
   bool tidal_string_given = false;
-  StringSource tidal_string;            // file is PARAMS_FILE at the time of the card
+  StringSource tidal_string;            // file is PARAMS_FILE once all cards are read
   std::vector<int> tidal_string_cells;  // grid ids as read; cell numbers after the set-up
   bool tidal_constituents_given = false;
   int tidal_constituent_count = 0;
@@ -159,7 +160,7 @@ struct TransportSettings {
   bool use_avalanching = true;
   double repose_tan = 0.5773502691896257;         // tangent of the angle of repose
   double sediment_fall_velocity = missing_value;  // m/s
-  bool net_flag = false;
+  bool net_override = false;  // NETOVERRIDE ON: NET, whatever formulation the cards name
   int net_transport_capacity = 1;
   int net_advection_scheme = 2;
   int net_bedslope_scheme = 3;

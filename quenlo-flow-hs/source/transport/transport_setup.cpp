@@ -84,12 +84,15 @@ Array<double> READ_HARD_BOTTOM(const std::string& file, const std::string& path,
     quenlo::fatal_error("ERROR: the hard-bottom dataset " + path + " in " + file + " " + what);
   };
   VxScopedFile f;
-  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0) fail("cannot be opened");
+  if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, f.reset()) < 0)
+    fail("cannot be opened: " + VX_FILE_REFUSAL(quenlo::to_path(file).string()));
   VxScopedGroup dataset;
   if (VX_OPEN_GROUP(f.id(), path, dataset.reset()) < 0) fail("does not exist");
   int n = 0;
-  if (VX_GET_DATASET_NUMVALS(dataset.id(), n) < 0 || n != cells.npos)
-    fail("does not hold " + std::to_string(cells.npos) + " values per time step");
+  if (VX_GET_DATASET_NUMVALS(dataset.id(), n) < 0) fail("cannot be read");
+  if (n != cells.npos)
+    fail("holds " + std::to_string(n) + " values, but the grid has " + std::to_string(cells.npos) +
+         " cells");
   std::vector<float> values(static_cast<std::size_t>(n));
   if (VX_READ_SCALAR_VALUES_TIMESTEP(dataset.id(), 1, n, values) < 0) fail("cannot be read");
   for (int p = 1; p <= n; ++p) {
@@ -111,8 +114,8 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   TransportState st;
   st.sediment_on = sediment_on;
   if (!sediment_on) return st;
-  st.net_on = t.sed_tran_formulation == 4 || t.net_flag;
-  st.formulation = st.net_on ? 4 : t.sed_tran_formulation;
+  st.formulation = t.sed_tran_formulation;
+  st.net_on = st.formulation == 4;
   st.schedule =
       sediment_schedule(t.sed_tran_interval, t.morph_update_interval, settings.run.hydro_dt);
   st.grain = grain_constants(t.sediment_grain_size, t.sediment_density, t.water_density, gravity,
@@ -171,12 +174,9 @@ TransportState INITIALIZE_TRANSPORT(const Settings& settings, bool sediment_on, 
   e.waves_on = waves_on;
   for (auto* a : {&st.equilibrium.qsx, &st.equilibrium.qsy, &st.equilibrium.bed_change})
     *a = Array<double>(cells.ncells_total);
-  // The equilibrium formulations take the larger load scale factor as their morphology factor.
-  double accel = t.morph_accel_factor;
-  if (st.formulation >= 1 && st.formulation <= 3)
-    accel = std::max(t.bed_load_scale_factor, t.susp_load_scale_factor);
-  if (st.formulation == 1) accel = std::max(accel, 1.0);
-  st.morph_factor = accel * t.porosity_factor;
+  // The morphology factor as the set-up left it (for the equilibrium formulations and A-D, the
+  // larger load scale factor).
+  st.morph_factor = t.morph_accel_factor * t.porosity_factor;
   if (st.formulation == 3 || st.formulation == 5) st.suspended = make_suspended_state(cells, eta);
   if (st.formulation == 5)
     st.cohesive = cohesive_constants(

@@ -162,8 +162,8 @@ void READ_TIDAL_CONSTITUENTS_ASCII(const std::vector<std::string>& names,
     while (!name.empty() && name.back() == ' ') name.pop_back();
     const auto index = find_constituent(name);
     if (!index) {
-      quenlo::log::console("Error: the following constituent is not available" + name);
-      quenlo::log::console("-- Correct or remove this constituent and restart");
+      quenlo::log::message("Error: the following constituent is not available" + name);
+      quenlo::log::message("-- Correct or remove this constituent and restart");
       quenlo::stop_run("unknown constituent " + name);
     }
     add_constituent(tides, *index, amplitudes[j], static_cast<double>(phases[j]));

@@ -119,8 +119,8 @@ constexpr Entry kBoundaryCards[] = {
 };
 
 [[noreturn]] void unknown_constituent(std::string_view name) {
-  log::console("Error: the following constituent is not available" + std::string(name));
-  log::console("-- Correct or remove this constituent and restart");
+  log::message("Error: the following constituent is not available" + std::string(name));
+  log::message("-- Correct or remove this constituent and restart");
   quenlo::stop_run("unknown tidal constituent");
 }
 

@@ -20,7 +20,8 @@ class StringGroup {
  public:
   StringGroup(const std::string& file, const std::string& path) : file_(file), path_(path) {
     if (VX_OPEN_FILE(quenlo::to_path(file).string(), true, handle_.reset()) < 0)
-      quenlo::fatal_error("ERROR: cannot open the parameter file " + file);
+      quenlo::fatal_error("ERROR: cannot open the parameter file " + file + ": " +
+                          VX_FILE_REFUSAL(quenlo::to_path(file).string()));
     if (VX_OPEN_GROUP(handle_.id(), path, group_.reset()) < 0)
       quenlo::fatal_error("ERROR: " + file + ": the boundary string group \"" + path +
                           "\" does not exist");

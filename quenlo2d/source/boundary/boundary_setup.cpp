@@ -37,8 +37,29 @@ struct Builder {
     log::message(" WARNING: boundary string \"" + name + "\": " + what);
   }
 
-  // The direction codes of the free outside faces of cell d, in slot order, each once.
+  // The open side of a cell at the closed end of a channel one cell wide: the direction opposite
+  // its only active neighbour, when that face is outside; 0 for any other cell. Water held or fed
+  // there enters along the channel, not through its banks.
+  int dead_end_direction(int c) const {
+    int neighbour_side = 0;
+    for (int k = 1; k <= g.ncface(c); ++k) {
+      const int n = g.face_neighbor(c, k);
+      if (n < 1 || g.is_ghost(n)) continue;
+      const int dir = g.face_direction(c, k);
+      if (neighbour_side != 0 && neighbour_side != dir) return 0;
+      neighbour_side = dir;
+    }
+    if (neighbour_side == 0) return 0;
+    const int opposite = (neighbour_side + 1) % 4 + 1;  // north <-> south, east <-> west
+    for (int k = 1; k <= g.ncface(c); ++k)
+      if (g.face_direction(c, k) == opposite && claims.outside(c, k)) return opposite;
+    return 0;
+  }
+
+  // The direction codes of the free outside faces of cell d, in slot order, each once; only
+  // the end face at the closed end of a channel one cell wide.
   std::vector<int> outside_directions(int d) const {
+    if (const int end = dead_end_direction(d); end != 0) return {end};
     std::vector<int> dirs;
     for (int k = 1; k <= g.ncface(d); ++k) {
       const int dir = g.face_direction(d, k);
@@ -93,6 +114,17 @@ struct Builder {
   }
 
   // The direction of the first outside face of the first cell found in `order`; 0 for none.
+  // A cell at the closed end of a channel one cell wide gives its end face instead.
+  int string_direction(const std::vector<int>& order) const {
+    for (int c : order) {
+      if (c <= 0) continue;
+      if (const int end = dead_end_direction(c); end != 0) return end;
+      if (const int d = first_open_direction({c}); d != 0) return d;
+    }
+    return 0;
+  }
+
+  // The direction of the first outside face of the first cell found in `order`; 0 for none.
   int first_open_direction(const std::vector<int>& order) const {
     for (int c : order) {
       if (c <= 0) continue;
@@ -141,7 +173,7 @@ void flux_strings(Builder& b, const BoundaryCards& cards, const BoundarySeries& 
     // The river's heading comes from its second cell, which lies off any corner at the end.
     std::vector<int> order = str.cells;
     if (order.size() >= 2) std::swap(order[0], order[1]);
-    const int d = b.first_open_direction(order);
+    const int d = b.string_direction(order);
     if (d == 0) b.fail("no cell of the string has an open face");
     f.flux_exponent(j) = 0.667f;  // conveyance h^(1 + 0.667) / n, as in Manning's law
     f.flux_angle(j) = static_cast<float>((4 - d) * 90);

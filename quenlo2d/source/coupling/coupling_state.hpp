@@ -5,6 +5,7 @@
 //
 // Wave-grid fields are (i, j) on the wave grid as the wave model reads it: column i = 1..ni along
 // its first axis, row j = 1..nj along its second.
+#include <array>
 #include <string>
 
 #include "common/array.hpp"
@@ -22,6 +23,9 @@ struct SteeringClock {
   float tide1 = 0.0f;              // m, mean boundary level at the last cycle
   float tide2 = 0.0f;              // m, mean boundary level at steer_time_next
   bool records_exhausted = false;  // run mode 4: the datasets hold no further record
+  // Run mode 4: which of the wave datasets (height, period, direction, dissipation, forcing) a
+  // card names and the grid file holds; only these are read.
+  std::array<bool, 5> record_fields{};
 };
 
 struct WaveGridCoupling {

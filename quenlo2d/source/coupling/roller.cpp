@@ -17,7 +17,7 @@ namespace log = quenlo::log;
 namespace {
 
 const CardEntry<RollerSettings> roller_cards[] = {
-    {"CALC_ROLLER", [](Card& c, RollerSettings& s) { s.calc_roller = c.text().starts_with("ON"); }},
+    {"CALC_ROLLER", [](Card& c, RollerSettings& s) { s.calc_roller = c.begins_on(); }},
     {"ROLLER_DISSIPATION_COEFFICIENT",
      [](Card& c, RollerSettings& s) { s.roller_diss_coef = c.real_float(); }},
     {"ROLLER_EFFICIENCY_COEFFICIENT",

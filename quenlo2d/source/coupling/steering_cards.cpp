@@ -9,6 +9,7 @@ namespace {
 void wave_dataset(Card& c, SteeringSettings& s, DatasetReference& target) {
   c.skip();  // the file word: the records are read from the grid file
   target.path = c.text().substr(0, 200);
+  target.where = c.where();
   s.run_mode = static_cast<int>(RunMode::flow_with_wave_data);
   s.wave_active = true;
 }

@@ -193,11 +193,46 @@ void run_mode_4_cycle(const SteeringContext& ctx, SteeringSettings& steering, Ce
   clock.steer_time_prev = clock.steer_time_next;
   if (clock.records_exhausted) return;
   float time = 0.0f;
-  if (load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.newer,
-                       time))
+  if (load_wave_record(ctx.grid, ctx.grid_file, steering, clock.record_fields,
+                       steering.steering_cycle, waves.newer, time))
     clock.steer_time_next = time;
   else
     clock.records_exhausted = true;
+}
+
+// The record's datasets in the order they are read, with their cards.
+enum class WaveRecordField { height, period, direction, dissipation, forcing };
+struct WaveDatasetCard {
+  const char* card;
+  DatasetReference SteeringSettings::*dataset;
+  const char* keeps;  // what a cell keeps without the dataset
+};
+constexpr WaveDatasetCard kWaveDatasetCards[] = {
+    {"WAVE_HEIGHT_DATASET", &SteeringSettings::wave_height, "no wave height"},
+    {"WAVE_PERIOD_DATASET", &SteeringSettings::wave_period, "a period of 1 s"},
+    {"WAVE_DIRECTION_DATASET", &SteeringSettings::wave_direction, "no direction"},
+    {"WAVE_DISS_DATASET", &SteeringSettings::wave_diss, "no breaking dissipation"},
+    {"WAVE_RSTRESS_DATASET", &SteeringSettings::wave_rstress, "no wave forcing"},
+};
+
+// Which of the datasets are read: those a card names and the grid file holds. A named one that
+// the file lacks, a misspelt path say, is told with a WARNING naming the card and the path.
+std::array<bool, 5> wave_record_fields(const std::string& grid_file,
+                                       const SteeringSettings& steering) {
+  std::array<bool, 5> fields{};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const WaveDatasetCard& c = kWaveDatasetCards[k];
+    const DatasetReference& d = steering.*c.dataset;
+    if (!d.given()) continue;
+    fields[k] = DATASET_TIME_STEPS(grid_file, d.path) >= 0;
+    if (fields[k]) continue;
+    const std::string where = d.where.line > 0 ? d.where.text() + ": " : std::string();
+    log::message(fmt::format(
+        "WARNING: {}{}: the grid file {} holds no dataset \"{}\"; it is not read, and the cells "
+        "keep {}",
+        where, c.card, quenlo::to_path(grid_file).filename().string(), d.path, c.keeps));
+  }
+  return fields;
 }
 
 }  // namespace
@@ -243,27 +278,50 @@ float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& seri
 }
 
 bool load_wave_record(const CellGrid& grid, const std::string& grid_file,
-                      const SteeringSettings& steering, int record, WaveFields& target,
-                      float& time) {
-  if (READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_height.path, record, target.Whgt, time) <
-      0)
-    return false;
+                      const SteeringSettings& steering, const std::array<bool, 5>& fields,
+                      int record, WaveFields& target, float& time) {
+  const auto wanted = [&](WaveRecordField f) { return fields[static_cast<std::size_t>(f)]; };
+  const auto path = [&](WaveRecordField f) -> const std::string& {
+    return (steering.*kWaveDatasetCards[static_cast<std::size_t>(f)].dataset).path;
+  };
+  bool found = false;
   float t = 0.0f;
-  READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_period.path, record, target.Wper, t);
-  Array<float> direction(grid.num_cells);
-  for (int c = 1; c <= grid.num_cells; ++c)
-    direction(c) =
-        std::atan2(target.Wunity(c), target.Wunitx(c)) / deg_to_rad + steering.flow_angle;
-  READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_direction.path, record, direction, t);
-  READ_SCAL_DATASET_AT(grid, grid_file, steering.wave_diss.path, record, target.wavediss, t);
-  READ_VEC_DATASET_AT(grid, grid_file, steering.wave_rstress.path, record, target.wavestrx,
-                      target.wavestry, t);
-  for (int c = 1; c <= grid.num_cells; ++c) {
-    const float a = (direction(c) - steering.flow_angle) * deg_to_rad;
-    target.Wunitx(c) = std::cos(a);
-    target.Wunity(c) = std::sin(a);
+  // A read that succeeds has filled its own arrays and `t`; the first gives the record's time.
+  const auto took = [&](int status) {
+    if (status < 0) return false;
+    if (!found) time = t;
+    found = true;
+    return true;
+  };
+  using enum WaveRecordField;
+  if (wanted(height)) {
+    took(READ_SCAL_DATASET_AT(grid, grid_file, path(height), record, target.Whgt, t));
   }
-  return true;
+  if (wanted(period)) {
+    took(READ_SCAL_DATASET_AT(grid, grid_file, path(period), record, target.Wper, t));
+  }
+  if (wanted(direction)) {
+    // Degrees in the world frame; a cell that the dataset does not cover keeps its direction.
+    Array<float> degrees(grid.num_cells);
+    for (int c = 1; c <= grid.num_cells; ++c)
+      degrees(c) =
+          std::atan2(target.Wunity(c), target.Wunitx(c)) / deg_to_rad + steering.flow_angle;
+    if (took(READ_SCAL_DATASET_AT(grid, grid_file, path(direction), record, degrees, t))) {
+      for (int c = 1; c <= grid.num_cells; ++c) {
+        const float a = (degrees(c) - steering.flow_angle) * deg_to_rad;
+        target.Wunitx(c) = std::cos(a);
+        target.Wunity(c) = std::sin(a);
+      }
+    }
+  }
+  if (wanted(dissipation)) {
+    took(READ_SCAL_DATASET_AT(grid, grid_file, path(dissipation), record, target.wavediss, t));
+  }
+  if (wanted(forcing)) {
+    took(READ_VEC_DATASET_AT(grid, grid_file, path(forcing), record, target.wavestrx,
+                             target.wavestry, t));
+  }
+  return found;
 }
 
 void waves_at_time(const CellGrid& grid, const FlowState& flow, double time, float ramp_factor,
@@ -353,15 +411,17 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
   }
   ++steering.steering_cycle;
   ALLOC_STEERING_ARRAYS(ctx.grid, flow.zb, ctx.hydro.drying_depth, waves);
+  clock.record_fields = wave_record_fields(ctx.grid_file, steering);
   float t1 = 0.0f;
-  load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.older, t1);
+  load_wave_record(ctx.grid, ctx.grid_file, steering, clock.record_fields, steering.steering_cycle,
+                   waves.older, t1);
   ramped_from(waves.older, ctx.ramp_factor, waves);
   clock.steer_time_prev = std::min(static_cast<double>(t1), ctx.time);
   clock.steer_time_next = std::max(static_cast<double>(t1), ctx.time);
   ++steering.steering_cycle;
   float t2 = 0.0f;
-  if (load_wave_record(ctx.grid, ctx.grid_file, steering, steering.steering_cycle, waves.newer,
-                       t2)) {
+  if (load_wave_record(ctx.grid, ctx.grid_file, steering, clock.record_fields,
+                       steering.steering_cycle, waves.newer, t2)) {
     clock.steer_time_next = t2;
   } else {
     copy_fields(waves.older, waves.newer);

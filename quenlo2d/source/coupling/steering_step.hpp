@@ -2,6 +2,7 @@
 // The steering cycle: at each steering time a wave run between the two transfers (or the next
 // record of the wave datasets), and at every flow step the wave state of the cells interpolated
 // in time, limited by the depth, given its wave length and orbital velocity, and ramped.
+#include <array>
 #include <string>
 
 #include "boundary/boundary_series.hpp"
@@ -54,12 +55,14 @@ float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& seri
                         const TidalConstituents& tides, double t, float ramp_factor,
                         const FlatSeries* ascii_levels = nullptr);
 
-// One record of the run-mode-4 wave datasets into one wave state; false when the height
-// dataset has no such record. Directions are read in degrees of the world frame and turned into
-// the flow frame; the forcing is taken as it stands.
+// One record of the run-mode-4 wave datasets into one wave state: each of the datasets that
+// `fields` marks (height, period, direction, dissipation, forcing) is read on its own, and one
+// without that record leaves only its own arrays unchanged. False when none holds the record;
+// `time` is the record's time in the first dataset that holds it. Directions are read in
+// degrees of the world frame and turned into the flow frame; the forcing is taken as it stands.
 bool load_wave_record(const CellGrid& grid, const std::string& grid_file,
-                      const SteeringSettings& steering, int record, WaveFields& target,
-                      float& time);
+                      const SteeringSettings& steering, const std::array<bool, 5>& fields,
+                      int record, WaveFields& target, float& time);
 
 // The first wave run and the coupling's set-up (run mode 3), or the first two dataset records
 // (run mode 4), leaving the steering state ready for the first step.

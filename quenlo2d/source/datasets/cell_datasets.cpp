@@ -1,7 +1,10 @@
 #include "datasets/cell_datasets.hpp"
 
 #include <iostream>
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "common/console.hpp"
 #include "common/log.hpp"
@@ -43,6 +46,7 @@ int read_step(const CellGrid& grid, const std::string& file_name, const std::str
   int status = VX_OPEN_FILE(quenlo::to_path(file_path).string(), true, file.reset());
   if (status < 0) {
     report(" ERROR: Could not open file ", file_path, r.blank_line_first);
+    quenlo::log::message("        " + VX_FILE_REFUSAL(quenlo::to_path(file_path).string()));
     return status;
   }
   VxScopedGroup dataset;
@@ -58,6 +62,11 @@ int read_step(const CellGrid& grid, const std::string& file_name, const std::str
   if (status < 0) {
     if (r.first_step_reader) {
       report(" WARNING: Invalid dataset ", file_path, r.blank_line_first);
+      int stored = 0;
+      if (VX_GET_DATASET_NUMVALS(dataset.id(), stored) >= 0 && stored != n) {
+        quenlo::log::message(
+            fmt::format("        {} holds {} values, but the grid has {} cells", path, stored, n));
+      }
       if (r.prompt_on_bad_values) {
         quenlo::log::console("Press <RETURN> to continue");
         quenlo::wait_for_return(std::cin);
@@ -104,6 +113,18 @@ std::string shown_name(const std::string& name) {
   std::string shown = name.substr(0, kShownLength);
   shown.resize(kShownLength, ' ');
   return shown;
+}
+
+int DATASET_TIME_STEPS(const std::string& file_name, const std::string& path_name) {
+  VxScopedFile file;
+  int status = VX_OPEN_FILE(quenlo::to_path(trimmed_name(file_name)).string(), true, file.reset());
+  if (status < 0) return status;
+  VxScopedGroup dataset;
+  status = VX_OPEN_GROUP(file.id(), trimmed_name(path_name), dataset.reset());
+  if (status < 0) return status;
+  int count = 0;
+  status = VX_GET_DATASET_NUM_TIMES(dataset.id(), count);
+  return status < 0 ? status : count;
 }
 
 int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,

@@ -16,6 +16,10 @@ inline constexpr const char* kInvalidPathText = " WARNING: Invalid dataset path 
 // A dataset or file name as the readers' messages show it: its first 50 characters, blank-filled.
 std::string shown_name(const std::string& name);
 
+// The number of time steps of a dataset, or a negative status when the file cannot be opened or
+// holds no dataset at `path`. Says nothing.
+int DATASET_TIME_STEPS(const std::string& file, const std::string& path);
+
 // The first time step of a scalar dataset.
 int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
                       quenlo::Array<float>& values);

@@ -1,5 +1,8 @@
 #include "grid/structured.hpp"
 
+#include <span>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "common/error.hpp"
@@ -32,6 +35,20 @@ void check(int status, const std::string& grid_file, const std::string& what) {
   if (status < 0) unreadable(grid_file, what);
 }
 
+// The first time step of a cell dataset, one value per file cell; a dataset of another size is
+// refused with both counts.
+void read_cell_values(int dataset, std::span<float> values, const std::string& grid_file,
+                      const std::string& what) {
+  const int cells = static_cast<int>(values.size());
+  if (VX_READ_SCALAR_VALUES_TIMESTEP(dataset, 1, cells, values) >= 0) return;
+  int stored = 0;
+  if (VX_GET_DATASET_NUMVALS(dataset, stored) >= 0 && stored != cells) {
+    quenlo::fatal_error(fmt::format("ERROR: {}: {} holds {} values, but the grid has {} cells",
+                                    grid_file, what, stored, cells));
+  }
+  unreadable(grid_file, what);
+}
+
 // Whether the file cell (i, j) is active; cells outside the grid are not.
 bool active_at(const FileGrid& f, int i, int j) {
   if (i < 1 || i > f.grid_ni || j < 1 || j > f.grid_nj) return false;
@@ -48,15 +65,16 @@ void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, Ce
                     FileGrid& f) {
   VxScopedFile file;
   if (VX_OPEN_FILE(quenlo::to_path(grid_file).string(), true, file.reset()) < 0) {
-    quenlo::fatal_error("ERROR: cannot open the grid file " + grid_file);
+    quenlo::fatal_error("ERROR: cannot open the grid file " + grid_file + ": " +
+                        VX_FILE_REFUSAL(quenlo::to_path(grid_file).string()));
   }
   VxScopedGroup grid_group, type_group, depth_group, friction_group;
   VX_OPEN_GROUP(file.id(), grid_group_of(hydro.bathymetry_path), grid_group.reset());
   VX_OPEN_GROUP(file.id(), cell_type_group_of(hydro.cell_types_path), type_group.reset());
   const int status = VX_OPEN_GROUP(file.id(), hydro.bathymetry_path, depth_group.reset());
   if (status < 0) {
-    quenlo::log::console(" Problem in " + grid_file);
-    quenlo::log::console(" --The BATHYMETRY_DATASET path (" + hydro.bathymetry_path +
+    quenlo::log::message(" Problem in " + grid_file);
+    quenlo::log::message(" --The BATHYMETRY_DATASET path (" + hydro.bathymetry_path +
                          ") does not exist");
     quenlo::stop_run("grid file groups missing");
   }
@@ -76,7 +94,7 @@ void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, Ce
   if (f.grid_ni < 1 || f.grid_nj < 1 ||
       static_cast<long long>(file_cells) !=
           static_cast<long long>(f.grid_ni) * static_cast<long long>(f.grid_nj)) {
-    quenlo::log::console(" MAPPING ERROR: Grid structure is not understood by this code");
+    quenlo::log::message(" MAPPING ERROR: Grid structure is not understood by this code");
     quenlo::fatal_error(fmt::format("ERROR: {}: {} cell types for {} x {} cells", grid_file,
                                     file_cells, f.grid_ni, f.grid_nj));
   }
@@ -93,14 +111,13 @@ void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, Ce
         grid_file, "CoordsI");
   check(VX_READ_PROPERTY_FLOAT(grid_group.id(), "CoordsJ", f.grid_nj, f.grid_coords_j.span()),
         grid_file, "CoordsJ");
-  check(VX_READ_SCALAR_VALUES_TIMESTEP(depth_group.id(), 1, file_cells, f.grid_depth.span()),
-        grid_file, "the depths of " + hydro.bathymetry_path);
+  read_cell_values(depth_group.id(), f.grid_depth.span(), grid_file,
+                   "the depth dataset " + hydro.bathymetry_path);
   if (hydro.friction_constant_given) {
     f.grid_friction.fill(hydro.friction_constant);
   } else {
-    check(
-        VX_READ_SCALAR_VALUES_TIMESTEP(friction_group.id(), 1, file_cells, f.grid_friction.span()),
-        grid_file, "the bed friction of " + hydro.friction_dataset_path);
+    read_cell_values(friction_group.id(), f.grid_friction.span(), grid_file,
+                     "the bed-friction dataset " + hydro.friction_dataset_path);
   }
   check(VX_READ_PROPERTY_INT(type_group.id(), "CellTypes", file_cells, f.grid_cell_types.span()),
         grid_file, "CellTypes");

@@ -1,5 +1,6 @@
 #include "numerics/solver.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/error.hpp"
@@ -9,8 +10,30 @@
 namespace quenlo2d {
 
 namespace {
+
 constexpr float guard = 1e-15f;
+
+// sqrt(Σ wet·(r/D)² / n) at φ, r = su + Σ acoef·φnb − D·φ.
+float normalised_residual(const EquationRows& rows, const Array<int>& idry,
+                          const Array<float>& diagonal, const Array<float>& phi, int n) {
+  const float* x = phi.data();
+  const double sum = quenlo::ordered_sum(1, n, [&](int p) {
+    const auto at = static_cast<std::size_t>(p - 1);
+    const float r =
+        rows.face_sum(p, rows.su[at], [x](int cell) { return x[cell - 1]; }) - diagonal(p) * x[at];
+    const float q = r / diagonal(p);
+    return static_cast<float>(idry(p)) * q * q;
+  });
+  return static_cast<float>(std::sqrt(sum / std::max(1, n)));
 }
+
+float largest_magnitude(const Array<float>& phi, int n) {
+  float m = 0.0f;
+  for (int p = 1; p <= n; ++p) m = std::max(m, std::fabs(phi(p)));
+  return m;
+}
+
+}  // namespace
 
 SolveOutcome SOLVER(const Stencil& s, const Array<int>& idry, const SolveControl& c, Equation& eq,
                     Array<float>& phi, KrylovWorkspace* work, const SimplecDiagonals& simplec) {
@@ -37,16 +60,10 @@ SolveOutcome solve_with_diagonal(const Stencil& s, const Array<int>& idry, const
                                  Array<float>& phi, KrylovWorkspace* work) {
   const int n = s.num_active_cells;
   const EquationRows rows = rows_of(s, eq);
-  const float* x = phi.data();
-  const double sum = quenlo::ordered_sum(1, n, [&](int p) {
-    const auto at = static_cast<std::size_t>(p - 1);
-    const float r =
-        rows.face_sum(p, rows.su[at], [x](int cell) { return x[cell - 1]; }) - diagonal(p) * x[at];
-    const float q = r / diagonal(p);
-    return static_cast<float>(idry(p)) * q * q;
-  });
   SolveOutcome out;
-  out.residual_norm = static_cast<float>(std::sqrt(sum / std::max(1, n)));
+  out.residual_norm = normalised_residual(rows, idry, diagonal, phi, n);
+  out.start_norm = out.residual_norm;
+  const float scale = c.guard_runaway ? largest_magnitude(phi, n) : 0.0f;
 
   switch (c.method) {
     case LinearSolver::gauss_seidel: GSITER2D(s, eq, diagonal, c.max_iterations, phi); break;
@@ -78,6 +95,12 @@ SolveOutcome solve_with_diagonal(const Stencil& s, const Array<int>& idry, const
     }
   }
   if (!std::isfinite(out.residual_norm)) out.ok = false;
+  if (c.guard_runaway && out.ok) {
+    out.final_norm = normalised_residual(rows, idry, diagonal, phi, n);
+    const float start = std::max({out.start_norm, runaway_floor * scale, c.quiet_norm, 1.0e-30f});
+    out.runaway = !(out.final_norm <= runaway_growth * start);
+    if (out.runaway) out.ok = false;
+  }
   return out;
 }
 

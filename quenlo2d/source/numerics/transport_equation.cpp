@@ -151,7 +151,8 @@ void TRANSPORT_BOUNDARY_VALUES(const CellGrid& grid, const FlowState& flow, cons
   }
 }
 
-TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells) {
+TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells,
+                                   float tolerance) {
   TransportSolve s;
   s.equation_index = index;
   s.control.method = static_cast<LinearSolver>(hydro.matrix_solver);
@@ -159,6 +160,8 @@ TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int nu
   s.control.relaxed = index != static_cast<int>(EquationIndex::salinity);
   s.control.relaxation = hydro.relax_factors[index];
   s.control.max_iterations = hydro.solver_max_iter[index];
+  s.control.guard_runaway = true;
+  s.control.quiet_norm = tolerance;
   s.diagonal = Array<float>(num_active_cells);
   return s;
 }

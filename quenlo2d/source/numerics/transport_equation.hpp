@@ -52,8 +52,22 @@ struct TransportSolve {
   Array<float> diagonal;   // the (relaxed) diagonal of the latest factorisation
 };
 
-// The solve control of equation `index` from the flow settings.
-TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells);
+// What a transport step tells its caller of its solves: the first that failed, or none. The
+// caller (the run) reports it and stops.
+struct TransportOutcome {
+  SolveOutcome solve;  // ok when every solve of the step succeeded
+  int size_class = 0;  // the sediment class whose solve failed; 0 for salinity
+  // A field that left the range of what it is made of: the first active cell beyond it, its
+  // value and the range; cell 0 when none did.
+  int escaped_cell = 0;
+  float escaped_value = 0.0f, low = 0.0f, high = 0.0f;
+  bool ok() const { return solve.ok && escaped_cell == 0; }
+};
+
+// The solve control of equation `index` from the flow settings, guarded against a runaway; a
+// residual norm within `tolerance`, the equation's own, counts as none.
+TransportSolve transport_solve_for(const HydroSettings& hydro, int index, int num_active_cells,
+                                   float tolerance);
 
 // Forms the diagonal of eq and, for the Krylov methods, factorises the matrix.
 void TRANSPORT_FACTORISE(const Stencil& stencil, const Equation& eq, TransportSolve& solve,

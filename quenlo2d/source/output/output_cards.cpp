@@ -30,6 +30,7 @@ constexpr std::array<ObservationKind, observation_group_count> kObservationKinds
 // leaves the switch as it was.
 void on_off(Card& card, bool& value) {
   const std::string& word = card.text();
+  card.check_switch_word(word, false, "the switch keeps its setting");
   if (word == "ON") value = true;
   if (word.starts_with("OFF")) value = false;
 }
@@ -165,7 +166,7 @@ void OBS_CELLS_READ(Card& card, int g, OutputSettings& s) {
   group.name = std::string(kind.name);
   group.active = true;
   group.variables.assign(kind.variables.begin(), kind.variables.begin() + kind.variable_count);
-  group.cells.clear();
+  // A further block for the same group adds its cells after those of the earlier ones.
   quenlo::TextReader* reader = card.reader();
   while (reader != nullptr && group.cells.size() < kMaxObservationCells) {
     auto record = reader->next_nonblank_record();

@@ -189,18 +189,27 @@ void STATS_PRINT(const StatisticsSettings& s) {
   }
 }
 
-void STATS_AFTER_RESTART(double time, Statistics& stats) {
+void STATS_AFTER_RESTART(double time, double last_record_hours, Statistics& stats) {
   const std::pair<StatsWindow*, const char*> kinds[] = {{&stats.settings.flow, "flow"},
                                                         {&stats.settings.sediment, "sediment"}};
+  const double last_record = last_record_hours * kSecondsPerHour;
   for (const auto& [w, kind] : kinds) {
-    if (!w->on || !(w->interval > 0.0) || !(w->start < time - kInstantTolerance) ||
-        !(time < w->end + kInstantTolerance))
+    if (!w->on || !(w->interval > 0.0) || !(time < w->end + kInstantTolerance)) continue;
+    if (w->end <= last_record + kInstantTolerance) {
+      w->on = false;
+      log::message("WARNING: the " + std::string(kind) + " statistics window ends at " +
+                   quenlo::field_fixed(w->end / kSecondsPerHour, 10, 4) +
+                   " hrs, within the records that the solution file already holds; the results "
+                   "are those of the run that wrote them, and the hot start takes no samples");
       continue;
+    }
+    if (!(w->start < time - kInstantTolerance)) continue;
     // Samples at the restart time itself were taken by the earlier run.
     w->start = first_instant_from(time + w->interval, w->interval);
     log::message("WARNING: the " + std::string(kind) + " statistics window starts again at " +
                  quenlo::field_fixed(w->start / kSecondsPerHour, 10, 4) +
-                 " hrs after the hot start; its results cover only the time from then on");
+                 " hrs, its first sample after the hot start; its results cover only the time "
+                 "from then on");
   }
 }
 

@@ -73,8 +73,12 @@ void STATS_INIT(const CellGrid& grid, const FlowState& flow, double dt_base, boo
 void STATS_PRINT(const StatisticsSettings& settings);
 
 // A hot start at `time` (s) inside a window moves the window's start to its first new sample,
-// with a WARNING, so that the results describe the part of the window that is sampled.
-void STATS_AFTER_RESTART(double time, Statistics& stats);
+// with a WARNING naming it, so that the results describe the part of the window that is
+// sampled: the samplers run from the hot start on, also over the records that the solution file
+// (its last at `last_record_hours`, −1 for none) already holds. A window that ends after the
+// hot start but within that file's records was closed by the run that wrote them: it is
+// switched off, with a WARNING.
+void STATS_AFTER_RESTART(double time, double last_record_hours, Statistics& stats);
 
 // The samplers, called at every output instant; each writes its results when its window closes.
 void STATS_FLOW(const CellGrid& grid, const FlowState& flow, float grav, double time,

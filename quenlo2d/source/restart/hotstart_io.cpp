@@ -57,7 +57,8 @@ std::optional<ReadField> read_field(const CellGrid& grid, const std::string& fil
   const std::string path = kRestartGroup + name;
   VxScopedFile file;
   if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0)
-    quenlo::fatal_error("ERROR: cannot open the start-up file " + file_name);
+    quenlo::fatal_error("ERROR: cannot open the start-up file " + file_name + ": " +
+                        VX_FILE_REFUSAL(quenlo::to_path(file_name).string()));
   VxScopedGroup dataset;
   if (VX_OPEN_GROUP(file.id(), path, dataset.reset()) < 0) {
     log::message(kInvalidPathText + shown_name(path));

@@ -56,6 +56,14 @@ void derive_run_quantities(Model& model) {
           model.files.card_file, card, hours, clock.dt_base, std::numeric_limits<int>::max()));
     }
   }
+  // A ramp that outlasts the run leaves the forcing short of its full strength at the end.
+  if (!hydro.ramp_card_where.empty() && clock.ramp_duration > clock.duration_run) {
+    quenlo::log::warning(fmt::format(
+        " WARNING: {}: DURATION_RAMP of {:g} days ({:g} h) is longer than the run (DURATION_RUN "
+        "{:g} h): the boundary forcing and the wind never reach their full strength",
+        hydro.ramp_card_where, clock.ramp_duration / 24.0, clock.ramp_duration,
+        clock.duration_run));
+  }
   hydro.total_steps = static_cast<int>(clock.duration_run * 3600.0 / clock.dt_base);
   clock.ramp_duration = std::max(clock.ramp_duration, clock.dt_base / 3600.0);
   clock.ramp_steps = static_cast<int>(3600.0 * clock.ramp_duration / clock.dt_base);

@@ -97,11 +97,47 @@ void bed_shear(Model& m) {
               m.flow_work.friction_input, m.flow);
 }
 
+// A transport solve that failed stops the run with the equation, the cell or the residuals, and
+// the step; nothing it gave reaches an output.
+void stop_on_failed_transport(const Model& m, const std::string& equation,
+                              const TransportOutcome& outcome) {
+  if (outcome.ok()) return;
+  const SolveOutcome& out = outcome.solve;
+  const std::string when = fmt::format("at step {}, {:.4f} h", m.clock.ntime, m.clock.time_hours);
+  if (outcome.escaped_cell > 0) {
+    const int c = outcome.escaped_cell;
+    const int id = m.grid.mapid.size() >= c ? m.grid.mapid(c) : c;
+    quenlo::fatal_error(fmt::format(
+        "ERROR: the {} ran away {}: cell {} holds {:.6g}, far outside the {:.6g} to {:.6g} of "
+        "the previous level and the boundaries it is made of",
+        equation, when, id, outcome.escaped_value, outcome.low, outcome.high));
+  }
+  if (out.runaway) {
+    quenlo::fatal_error(
+        fmt::format("ERROR: the {} ran away {}: one solve took its residual from {:.3e} to {:.3e}",
+                    equation, when, out.start_norm, out.final_norm));
+  }
+  if (out.failed_cell > 0) {
+    // A ghost cell is named by the active cell it stands beside.
+    const bool ghost = out.failed_cell > m.grid.num_active_cells;
+    const int cell = ghost && m.grid.parent.size() >= out.failed_cell
+                         ? m.grid.parent(out.failed_cell)
+                         : out.failed_cell;
+    const int id = cell >= 1 && m.grid.mapid.size() >= cell ? m.grid.mapid(cell) : cell;
+    quenlo::fatal_error(fmt::format("ERROR: the {} gave a value that is not a number {}cell {} {}",
+                                    equation, ghost ? "beside " : "in ", id, when));
+  }
+  quenlo::fatal_error(
+      fmt::format("ERROR: the {} failed {}: its residual is not a number", equation, when));
+}
+
 // The sand that the step's flow carries, and the new bed under it.
 void sediment_step(Model& m) {
   const SedimentContext context{m.grid, m.hydro, m.boundaries, m.sediment, m.sed_profiles, m.clock};
   KrylovWorkspace* work = m.flow_work.krylov_ready ? &m.flow_work.krylov : nullptr;
-  SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
+  const TransportOutcome out = SEDIMENT(context, m.flow, m.sed, m.waves, m.equation, work);
+  stop_on_failed_transport(
+      m, fmt::format("concentration equation of sediment class {}", out.size_class), out);
 }
 
 SalinityContext salinity_context(Model& m) {
@@ -111,7 +147,9 @@ SalinityContext salinity_context(Model& m) {
 
 // The salt that the step's flow carries.
 void salinity_step(Model& m) {
-  SAL_SOLVE(salinity_context(m), m.clock.time_hours, m.clock.dt, m.equation, m.sal);
+  const TransportOutcome out =
+      SAL_SOLVE(salinity_context(m), m.clock.time_hours, m.clock.dt, m.equation, m.sal);
+  stop_on_failed_transport(m, "salinity equation", out);
   m.flow.residual_norms[static_cast<int>(EquationIndex::salinity)] = m.sal.residual_norm;
 }
 
@@ -148,8 +186,8 @@ OutputFields output_fields(Model& m) {
 }
 
 DatasetTarget solution_target(const Model& m) {
-  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/",
-                       m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
+  return DatasetTarget{m.files.solution_file, m.hydro.solution_group(), m.hydro.vexa_compression,
+                       m.start_date.ref_julian_date, !m.coldstart};
 }
 
 // The state of a breaking solution, stamped with the iteration count of the run.
@@ -160,10 +198,9 @@ void write_debug_datasets(Model& m) {
                        m.output_buffers);
 }
 
-// The outputs of one instant, once the run is past what a hot start already holds: Tecplot
-// files, the global results of the listed times, then the text outputs and the statistics.
-void write_outputs(Model& m, bool first) {
-  if (!(m.clock.time_hours > m.last_output_time)) return;
+// The records of one instant: Tecplot files, the global results of the listed times, then the
+// text outputs.
+void write_records(Model& m, bool first) {
   OUTPUTS_BEFORE_GLOBAL(m, first);
   const DueSuperSets due = due_super_sets(m);
   GlobalTargets targets{solution_target(m), solution_target(m), solution_target(m)};
@@ -172,6 +209,13 @@ void write_outputs(Model& m, bool first) {
   WRITE_GLOBAL_OUTPUT(output_fields(m), targets, m.clock.time_hours, m.output_settings.schedule,
                       m.output_buffers);
   OUTPUTS_AFTER_GLOBAL(m, due);
+}
+
+// The outputs of one instant: the records once the run is past what a hot start's solution file
+// already holds, the statistics from the hot start on.
+void write_outputs(Model& m, bool first) {
+  if (m.clock.time_hours > m.last_output_time) write_records(m, first);
+  SAMPLE_STATISTICS(m);
 }
 
 // The boundary values of the step's target time, ramped.
@@ -497,8 +541,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
       if (NONLINEAR_ITERATIONS(model, last_iteration) == AttemptOutcome::accepted) break;
       if (!TIME_STEP_REDUCE(model)) {
         log::console("");
-        log::console("ERROR: Model is divergent");
-        log::console("Please check model setup and restart run");
+        log::message("ERROR: Model is divergent");
+        log::message("Please check model setup and restart run");
         quenlo::wait_for_return(std::cin);
         write_debug_datasets(model);
         quenlo::stop_run("ERROR: Model is divergent");

@@ -128,7 +128,11 @@ const CardEntry<Target> hydro_cards[] = {
          c.fail(fmt::format("DURATION_RUN must not be negative, found {}", t.clock.duration_run));
        t.clock.end_time = t.clock.duration_run * 3600.0;
      }},
-    {"DURATION_RAMP", [](Card& c, Target& t) { t.clock.ramp_duration = c.real() * 24.0; }},
+    {"DURATION_RAMP",
+     [](Card& c, Target& t) {
+       t.clock.ramp_duration = c.real() * 24.0;
+       t.hydro.ramp_card_where = c.where().text();
+     }},
     {"SPIN_UP_ITERATIONS", [](Card& c, Target& t) { t.clock.spinup_steps = c.integer(); }},
     {"USE_WALL_FRICTION_TERMS", [](Card& c, Target& t) { t.hydro.wall_friction_on = c.is_on(); }},
     {"MANNINGS_N_DATASET", [](Card& c, Target& t) { friction_dataset(c, t, 2); }},

@@ -20,7 +20,7 @@ constexpr int kSnapshotEvery = 2;  // steps between Tecplot snapshots
 constexpr int kHistoryEvery = 12;  // steps between Tecplot history zones
 
 DatasetTarget stats_target(const Model& m) {
-  return DatasetTarget{m.files.solution_file, m.hydro.simulation_label + "/Stats/",
+  return DatasetTarget{m.files.solution_file, m.hydro.solution_group() + "Stats/",
                        m.hydro.vexa_compression, m.start_date.ref_julian_date, !m.coldstart};
 }
 
@@ -107,7 +107,7 @@ void RESTART_FROM_FILE(Model& m) {
     STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label,
                         m.sediment.sediment_on, m.statistics);
   }
-  STATS_AFTER_RESTART(m.clock.time, m.statistics);
+  STATS_AFTER_RESTART(m.clock.time, m.last_output_time, m.statistics);
   INIT_AFTER_START(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow,
                    m.flow_work.wall_cache);
   WEATHER_AT_RESTART(m);
@@ -209,15 +209,19 @@ void OUTPUTS_AFTER_GLOBAL(Model& m, const DueSuperSets& due) {
   if (m.obs_cells_on && m.files.card_file_input) {
     WRITE_TIMESERIES(m.observation_series, m.flow, transport_fields(m), m.clock.time, t);
   }
+  if (m.output.super_files_on && !m.files.card_file_input) {
+    SUP_WRITE_STEP(m.grid, name, m.flow, t, m.output_scratch);
+  }
+}
+
+void SAMPLE_STATISTICS(Model& m) {
+  const double t = m.clock.time_hours;
   if (m.statistics.settings.flow.on) {
     STATS_FLOW(m.grid, m.flow, m.hydro.grav, m.clock.time, t, stats_target(m), m.statistics);
   }
   if (m.sediment.sediment_on && m.statistics.settings.sediment.on) {
     STATS_SEDIMENT(m.grid, m.flow, m.sed.total_transport_x, m.sed.total_transport_y, m.clock.time,
                    t, stats_target(m), m.statistics);
-  }
-  if (m.output.super_files_on && !m.files.card_file_input) {
-    SUP_WRITE_STEP(m.grid, name, m.flow, t, m.output_scratch);
   }
 }
 

@@ -23,8 +23,8 @@ void SEDIMENT_AFTER_RESTART(Model& model);
 void OUTPUT_FILES_SETUP(Model& model);
 
 // The outputs around the global output of one instant (`first` at the start-up): Tecplot
-// files before it; super-file appends of the card route beside it; time series, statistics and
-// the super-files of the older route after it.
+// files before it; super-file appends of the card route beside it; time series and the
+// super-files of the older route after it.
 void OUTPUTS_BEFORE_GLOBAL(Model& model, bool first);
 struct DueSuperSets {
   bool elev = false, vel = false, eddy = false, sed = false, morph = false, sal = false,
@@ -32,6 +32,11 @@ struct DueSuperSets {
 };
 DueSuperSets due_super_sets(const Model& model);
 void OUTPUTS_AFTER_GLOBAL(Model& model, const DueSuperSets& due);
+
+// The statistics samples of one instant, flow before sediment. Unlike the outputs above they
+// are taken from the start of the run or the hot start on, also at times that the solution file
+// of an earlier run already holds records for.
+void SAMPLE_STATISTICS(Model& model);
 
 // The restart file when one is due at the end of a step.
 void HOTSTART_WRITE_IF_DUE(Model& model);

@@ -31,7 +31,8 @@ TimeSeries read_series(const std::string& params_file, const std::string& path,
                        const char* missing) {
   VxScopedFile file;
   if (VX_OPEN_FILE(quenlo::to_path(params_file).string(), true, file.reset()) < 0)
-    quenlo::fatal_error("ERROR: cannot open the parameter file " + params_file);
+    quenlo::fatal_error("ERROR: cannot open the parameter file " + params_file + ": " +
+                        VX_FILE_REFUSAL(quenlo::to_path(params_file).string()));
   VxScopedGroup group;
   if (VX_OPEN_GROUP(file.id(), path, group.reset()) < 0)
     quenlo::fatal_error("ERROR: " + params_file + ": the boundary string group \"" + path +

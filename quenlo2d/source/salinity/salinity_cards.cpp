@@ -41,7 +41,7 @@ constexpr CardEntry<S> kSalinityCards[] = {
        s.salt_out_list = n;
      }},
     // Only an upper-case ON at the very start switches salinity on.
-    {"CALC_SALINITY", [](Card& c, S& s) { s.salinity_on = c.text().starts_with("ON"); }},
+    {"CALC_SALINITY", [](Card& c, S& s) { s.salinity_on = c.begins_on(); }},
     {"SALINITY_MAX_ITER", iteration_limit},
     {"SALINITY_MAX_ITERATIONS", iteration_limit},
     {"SALINITY_IC", constant_start},

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "common/error.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
@@ -35,27 +36,63 @@ void unsteady_term(const SalinityContext& c, float dt, const SalinityState& s, E
 
 constexpr int kSalinityEquation = static_cast<int>(EquationIndex::salinity);
 
+// How far beyond the range of its sources a salinity may lie before it counts as run away: this
+// share of the range, and at least this many ppt. A partly converged iterate, or the deferred
+// correction of HLPA, may overshoot by a little; a runaway soon leaves by far more.
+constexpr float runaway_range_share = 0.5f;
+constexpr float runaway_range_floor = 1.0f;  // ppt
+
 // The salinity step's own relaxation (ap/α with (1 − α)·ap/α·S in su) of the hybrid and
-// exponential schemes, with over-relaxed point iteration when the matrix solver asks for it;
-// unrelaxed, the equation as the solver driver takes it (the HLPA scheme).
-TransportSolve salinity_solve(const HydroSettings& h, int n, bool relaxed) {
-  TransportSolve solve = transport_solve_for(h, kSalinityEquation, n);
+// exponential schemes; unrelaxed, the equation as the solver driver takes it (the HLPA scheme).
+// The point iteration sweeps plainly under either point method: over-relaxation with a fixed
+// factor diverges on an equation led by advection.
+TransportSolve salinity_solve(const HydroSettings& h, const SalinitySettings& s, int n,
+                              bool relaxed) {
+  TransportSolve solve = transport_solve_for(h, kSalinityEquation, n, s.salinity_tolerance);
   solve.control.relaxed = relaxed;
-  solve.control.over_relax = relaxed;
   return solve;
 }
 
-void check(const SolveOutcome& out, const CellGrid& grid, const SalinityState& s) {
-  int bad = out.failed_cell;
-  for (int i = 1; bad == 0 && i <= grid.num_cells; ++i) {
-    if (!std::isfinite(s.sal(i))) bad = i;
+// A solve that gave a value that is not a number in a ghost cell fails there too.
+SolveOutcome checked(SolveOutcome out, const CellGrid& grid, const SalinityState& s) {
+  for (int i = grid.num_active_cells + 1; out.ok && i <= grid.num_cells; ++i) {
+    if (!std::isfinite(s.sal(i))) {
+      out.ok = false;
+      out.failed_cell = i;
+    }
   }
-  if (out.ok && bad == 0) return;
-  if (bad > 0) {
-    quenlo::fatal_error("ERROR: the salinity solve gave a value that is not a number in cell " +
-                        std::to_string(bad));
+  return out;
+}
+
+// The range of the salinity a step is made of: the previous level and the iterate it starts
+// from (active and ghost cells) and the boundary values of the time, ppt.
+std::pair<float, float> source_range(const SalinityState& s) {
+  float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+  const auto take = [&](float v) {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  };
+  for (int i = 1; i <= s.sal.size(); ++i) {
+    take(s.sal(i));
+    if (i <= s.salinity_previous.size()) take(s.salinity_previous(i));
   }
-  quenlo::fatal_error("ERROR: the salinity solve failed: its residual is not a number");
+  for (std::size_t k = 0; k < s.boundaries.size() && k < s.boundary_values.size(); ++k) {
+    if (s.boundaries[k].has_series()) take(s.boundary_values[k]);
+  }
+  return {low, high};
+}
+
+// The first active cell whose salinity lies beyond [low, high] by more than the margin, or 0.
+// Each cell's equation makes it a weighted mean, with positive weights, of its neighbours, its
+// previous level and the water let in, so a converged salinity stays in the range of these; a
+// value well beyond it has run away.
+TransportOutcome escaped(const CellGrid& grid, const SalinityState& s, float low, float high) {
+  const float margin = std::max(runaway_range_share * (high - low), runaway_range_floor);
+  for (int i = 1; i <= grid.num_active_cells; ++i) {
+    const float v = s.sal(i);
+    if (v < low - margin || v > high + margin) return {{}, 0, i, v, low, high};
+  }
+  return {};
 }
 
 }  // namespace
@@ -88,18 +125,19 @@ void SAL_WET_DRY(const SalinityContext& c, Equation& eq, SalinityState& s) {
   TRANSPORT_BOUNDARY_VALUES(c.grid, c.flow, c.boundaries, inflow, s.sal, eq);
 }
 
-void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
-               SalinityState& s) {
+TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
+                           SalinityState& s) {
   SAL_BOUNDARY_VALUES(time_hours, s);
+  const auto [low, high] = source_range(s);
   log::console("Salinity: itersal  ResidueSal");
   const auto scheme = static_cast<AdvectionScheme>(c.hydro.advection_scheme);
   const Stencil stencil = stencil_of(c.grid);
   const int n = c.grid.num_active_cells;
-  const TransportSolve unrelaxed = salinity_solve(c.hydro, 0, false);
+  const TransportSolve unrelaxed = salinity_solve(c.hydro, c.settings, 0, false);
 
   // Hybrid and exponential coefficients stay through the step; only the relaxation source
   // changes between iterations, so the matrix is factorised once.
-  TransportSolve solve = salinity_solve(c.hydro, n, true);
+  TransportSolve solve = salinity_solve(c.hydro, c.settings, n, true);
   Array<float> su_saved;
   const bool fixed_matrix =
       scheme == AdvectionScheme::hybrid || scheme == AdvectionScheme::exponential;
@@ -119,16 +157,18 @@ void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& 
       if (fixed_matrix) {
         // The relaxed solve adds (1 − α)·(ap/α)·S to the sources of the assembly.
         eq.su = su_saved;
-        const SolveOutcome out = TRANSPORT_SOLVE(stencil, c.flow.idry, solve, eq, s.sal, c.work);
-        check(out, c.grid, s);
+        const SolveOutcome out =
+            checked(TRANSPORT_SOLVE(stencil, c.flow.idry, solve, eq, s.sal, c.work), c.grid, s);
+        if (!out.ok) return {out};
         s.residual_norm = out.residual_norm;
       } else if (scheme == AdvectionScheme::hlpa) {
         // The deferred correction follows the field, so the coefficients are rebuilt.
         TRANSPORT_COEFFICIENTS(scheme, c.grid, c.flow, c.flow.face_viscosity, s.sal, eq);
         unsteady_term(c, dt, s, eq);
         SAL_WET_DRY(c, eq, s);
-        const SolveOutcome out = SOLVER(stencil, c.flow.idry, unrelaxed.control, eq, s.sal, c.work);
-        check(out, c.grid, s);
+        const SolveOutcome out =
+            checked(SOLVER(stencil, c.flow.idry, unrelaxed.control, eq, s.sal, c.work), c.grid, s);
+        if (!out.ok) return {out};
         s.residual_norm = out.residual_norm;
       }
       // Without advection nothing is solved and the norm stays at 100.
@@ -139,6 +179,7 @@ void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& 
   if (last > 0 && last % 10 != 0) log::console(salinity_norm_line(last, s.residual_norm, 2));
   for (const BoundaryEntry& w : c.boundaries.walls)
     s.sal(c.grid.face_neighbor(w.cell, w.face)) = s.sal(w.cell);
+  return escaped(c.grid, s, low, high);
 }
 
 }  // namespace quenlo2d

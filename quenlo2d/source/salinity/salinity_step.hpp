@@ -7,6 +7,7 @@
 #include "grid/cell_grid.hpp"
 #include "numerics/equation.hpp"
 #include "numerics/krylov.hpp"
+#include "numerics/transport_equation.hpp"
 #include "salinity/salinity_settings.hpp"
 #include "salinity/salinity_state.hpp"
 #include "state/boundaries.hpp"
@@ -25,10 +26,11 @@ struct SalinityContext {
   KrylovWorkspace* work = nullptr;  // needed by the Krylov methods
 };
 
-// One salinity step at `time_hours` over the step `dt` (s). `eq` is scratch. A failed solve or
-// a salinity that is not a number stops the run with an ERROR.
-void SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
-               SalinityState& state);
+// One salinity step at `time_hours` over the step `dt` (s). `eq` is scratch. Returns at once
+// with the outcome of a solve that failed (a value that is not a number, in an active or a ghost
+// cell, or a residual that ran away); the caller reports it.
+TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt, Equation& eq,
+                           SalinityState& state);
 
 // Dry cells, the boundary strings and the open tidal gates of the assembled equation; sets the
 // ghost cells of the strings.

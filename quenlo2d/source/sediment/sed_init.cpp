@@ -193,7 +193,8 @@ void spatial_adaptation_length(const CellGrid& grid, const SedimentSettings& s,
 // gives no adaptation coefficient (a division by zero), or one below zero that drives the load
 // away from its capacity: it stops the run, naming its card. A negative bed-load length is held
 // at the floor of the combined methods' lengths, which is told, since the card's other meaning,
-// a depth factor, acts only under ADAPTATION_METHOD_BED DEPTH_DEPENDANT.
+// a depth factor, acts only under ADAPTATION_METHOD_BED DEPTH_DEPENDANT. The suspended length
+// U·h/(w·α) of a constant coefficient α needs α above zero, or it is 0/0 in still water.
 void check_adaptation(const SedimentSettings& s, float floor_length) {
   const auto positive = [](const quenlo::Location& where, const char* card, float value,
                            const char* unit) {
@@ -222,6 +223,12 @@ void check_adaptation(const SedimentSettings& s, float floor_length) {
             "WARNING: {}: ADAPTATION_LENGTH_BED {} is negative; the bed-load length is held at "
             "{:g} m (a depth factor needs ADAPTATION_METHOD_BED DEPTH_DEPENDANT)",
             s.adapt_length_bed_where.text(), s.adapt_length_bed, floor_length));
+      }
+      if (s.adapt_method_susp == AdaptSuspended::constant_alpha && !(s.adapt_coef_susp > 0.0f)) {
+        quenlo::fatal_error(
+            fmt::format("ERROR: {}: ADAPTATION_COEFF_SUSPENDED must be above 0 under "
+                        "ADAPTATION_METHOD_SUSPENDED CONSTANT_ALPHA",
+                        s.adapt_coef_susp_where.text()));
       }
       break;
   }

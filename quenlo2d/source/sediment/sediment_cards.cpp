@@ -46,6 +46,7 @@ float checked_fall_velocity(const Card& c, float ws) {
 // A switch that turns on for the word ON itself and off for a word beginning with OFF.
 void exact_switch(Card& c, bool& setting) {
   const std::string& word = c.text();
+  c.check_switch_word(word, false, "the switch keeps its setting");
   if (word == "ON") setting = true;
   if (word.starts_with("OFF")) setting = false;
 }
@@ -53,6 +54,7 @@ void exact_switch(Card& c, bool& setting) {
 // A switch that turns on for a word beginning with ON and off for one beginning with OFF.
 void prefix_switch(Card& c, bool& setting) {
   const std::string& word = c.text();
+  c.check_switch_word(word, true, "the switch keeps its setting");
   if (word.starts_with("ON")) setting = true;
   if (word.starts_with("OFF")) setting = false;
 }
@@ -285,7 +287,9 @@ void constant_wave(Card& c, Target& t, float& value) {
 const CardEntry<Target> sediment_cards[] = {
     {"CALC_SEDIMENT_TRANSPORT",
      [](Card& c, Target& t) {
-       if (c.text().starts_with("ON")) t.sed.sediment_on = true;
+       const std::string& word = c.text();
+       c.check_switch_word(word, true, "the switch keeps its setting");
+       if (word.starts_with("ON")) t.sed.sediment_on = true;
      }},
     {"SED_TRAN_FORMULATION", model_card},
     {"SED_TRAN_CALC_INTERVAL", [](Card&, Target&) {}},  // the step runs with every flow step
@@ -443,7 +447,10 @@ const CardEntry<Target> sediment_cards[] = {
     {"ADAPTATION_METHOD_SUSPENDED",
      [](Card& c, Target& t) { adapt_method_card(c, adapt_names_susp, t.sed.adapt_method_susp); }},
     {"ADAPTATION_COEFF_SUSPENDED",
-     [](Card& c, Target& t) { t.sed.adapt_coef_susp = std::max(c.real_float(), 0.0f); }},
+     [](Card& c, Target& t) {
+       t.sed.adapt_coef_susp = std::max(c.real_float(), 0.0f);
+       t.sed.adapt_coef_susp_where = c.where();
+     }},
     {"ADAPTATION_COEFF_METHOD_SUSP", adapt_susp_method_number},
     {"ADAPTATION_METHOD_BED",
      [](Card& c, Target& t) { adapt_method_card(c, adapt_names_bed, t.sed.adapt_method_bed); }},

@@ -139,6 +139,7 @@ struct SedimentSettings {
   // value is the default.
   quenlo::Location adapt_length_total_where, adapt_time_total_where;
   quenlo::Location adapt_eros_total_where, adapt_depo_total_where, adapt_length_bed_where;
+  quenlo::Location adapt_coef_susp_where;
 
   // Grain sizes, size classes and bed composition.
   int nsed = 1;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/log.hpp"
+
 namespace quenlo2d {
 
 Card::Card(quenlo::Record record, quenlo::TextReader* more)
@@ -35,6 +37,25 @@ int Card::integer() {
 const std::string& Card::text() {
   ensure_value();
   return record_.text();
+}
+
+bool Card::is_on() {
+  const std::string& word = text();
+  check_switch_word(word, false, "the switch is off");
+  return word == "ON";
+}
+
+bool Card::begins_on() {
+  const std::string& word = text();
+  check_switch_word(word, true, "the switch is off");
+  return word.starts_with("ON");
+}
+
+void Card::check_switch_word(const std::string& word, bool prefix, std::string_view reading) const {
+  if (word == "ON" || (prefix && word.starts_with("ON")) || word.starts_with("OFF")) return;
+  quenlo::log::warning(" WARNING: " + where().text() + ": " + keyword_ +
+                       " takes the word ON or OFF (in capitals), found \"" + word + "\"; " +
+                       std::string(reading));
 }
 
 std::optional<int> option_index(std::span<const std::string_view> names, std::string_view name,

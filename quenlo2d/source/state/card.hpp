@@ -23,8 +23,16 @@ class Card {
   float real_float() { return static_cast<float>(real()); }
   int integer();
   const std::string& text();
-  // A switch is on only for the word ON itself; "on", "YES" or anything else is off.
-  bool is_on() { return text() == "ON"; }
+  // A switch is on only for the word ON itself; "on", "YES" or anything else is off, with a
+  // WARNING unless the word begins with OFF.
+  bool is_on();
+  // A switch that is on for any word beginning with ON; anything else is off, with a WARNING
+  // unless the word begins with OFF.
+  bool begins_on();
+  // Warns, naming the card, its line and the words it takes, when `word` is neither ON (or, with
+  // `prefix`, a word beginning with ON) nor a word beginning with OFF; `reading` says what the
+  // card makes of it.
+  void check_switch_word(const std::string& word, bool prefix, std::string_view reading) const;
   // Words that can only switch a feature off: true when the value begins with "OFF".
   bool begins_with(std::string_view prefix) { return text().starts_with(prefix); }
   void skip() { (void)text(); }

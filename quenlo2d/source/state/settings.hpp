@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/records.hpp"
 #include "state/constants.hpp"
 
 namespace quenlo2d {
@@ -54,6 +55,7 @@ struct RunFiles {
 struct DatasetReference {
   std::string file;
   std::string path;
+  quenlo::Location where;  // the card's file and line; none when not given
   bool given() const { return !path.empty(); }
 };
 
@@ -63,6 +65,12 @@ struct HydroSettings {
   std::string cell_types_path;  // cell-type property of the grid file
   std::string cell_latitudes_path;
   std::string simulation_label = "Simulation";
+  // The group that holds the solution datasets, "Simulation/"; a label that is empty or blank
+  // puts them at the root of the file (/Water_Elevation).
+  std::string solution_group() const {
+    const auto end = simulation_label.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : simulation_label.substr(0, end + 1) + "/";
+  }
   float water_density = 1025.0f;  // kg/m^3
   // The physical constants of the run's flow (the wave model keeps its own gravity).
   float grav = default_grav;            // m/s^2
@@ -82,6 +90,7 @@ struct HydroSettings {
   float coriolis = 0.0f;  // Coriolis parameter 2 Omega sin(latitude), 1/s
   int total_steps = 0;    // base steps in the run
   bool timestep_given = false;
+  std::string ramp_card_where;  // file and line of DURATION_RAMP; empty when not given
   int friction_input_type = 2;  // FrictionInput, as read
   bool friction_constant_given = false;
   bool friction_fallback = false;  // no friction card: Manning's n 0.025

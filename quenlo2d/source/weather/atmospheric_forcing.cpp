@@ -213,7 +213,7 @@ void WIND_INIT(const WeatherContext& x, const Clock& clock, WeatherState& w,
     }
   }
   if (w.ni == 0 || w.nj == 0) {
-    log::console("ERROR: Must specify wind grid size");
+    log::message("ERROR: Must specify wind grid size");
     quenlo::wait_for_return(std::cin);
     quenlo::stop_run("no wind grid size");
   }

@@ -107,9 +107,9 @@ void wind_options(const WindSettings& w) {
 
 void stop_if_met_file_missing(const std::string& file, MetFileKind kind) {
   if (std::filesystem::exists(quenlo::to_path(file))) return;
-  log::console(kind == MetFileKind::wind ? "ERROR: Could not find wind file:"
+  log::message(kind == MetFileKind::wind ? "ERROR: Could not find wind file:"
                                          : "ERROR: Could not find pressure file:");
-  log::console(file);
+  log::message(file);
   quenlo::wait_for_return(std::cin);
   quenlo::stop_run("missing meteorological file " + file);
 }

@@ -1,5 +1,6 @@
 // Attributes, one-element string datasets and dataspace shapes: the bricks of every group.
 #include <cstring>
+#include <functional>
 
 #include "vexa/detail/core.hpp"
 
@@ -63,6 +64,43 @@ hid_t string_type(std::size_t size) {
   return type;
 }
 
+// Reads `count` texts of a string attribute or dataset, stored either as fixed-length strings
+// (any padding) or as variable-length ones, as h5py and most other writers store them. The
+// memory type takes the stored character set, which HDF5 does not convert.
+int read_texts(hid_t stored, int count, std::vector<std::string>& texts,
+               const std::function<herr_t(hid_t, void*)>& read) {
+  const H5T_cset_t cset = H5Tget_cset(stored);
+  if (cset < 0) return -1;
+  texts.clear();
+  if (H5Tis_variable_str(stored) > 0) {
+    OwnedType memory(H5Tcopy(H5T_C_S1));
+    if (!memory.ok() || H5Tset_size(memory.get(), H5T_VARIABLE) < 0 ||
+        H5Tset_cset(memory.get(), cset) < 0) {
+      return -1;
+    }
+    std::vector<char*> pointers(static_cast<std::size_t>(count), nullptr);
+    const int status = status_of(read(memory.get(), pointers.data()));
+    for (char* text : pointers) {
+      if (status >= 0) texts.emplace_back(text == nullptr ? "" : text);
+      if (text != nullptr) H5free_memory(text);
+    }
+    return status;
+  }
+  const std::size_t stored_size = H5Tget_size(stored);
+  if (stored_size == 0) return -1;
+  // One byte more than stored, so that a text that fills its field keeps its last character.
+  OwnedType memory(string_type(stored_size + 1));
+  if (!memory.ok() || H5Tset_cset(memory.get(), cset) < 0) return -1;
+  std::vector<char> buffer(static_cast<std::size_t>(count) * (stored_size + 1), '\0');
+  const int status = status_of(read(memory.get(), buffer.data()));
+  if (status < 0) return status;
+  for (int i = 0; i < count; ++i) {
+    const char* text = buffer.data() + static_cast<std::size_t>(i) * (stored_size + 1);
+    texts.emplace_back(text, strnlen(text, stored_size));
+  }
+  return status;
+}
+
 }  // namespace
 
 int vxpDoesAttributeExist(hid_t location, const char* name, bool& exists) {
@@ -89,18 +127,9 @@ int vxpReadAttributeString(hid_t location, const char* name, int count,
   if (!((rank == 0 && count == 1) || (rank == 1 && length == static_cast<hsize_t>(count)))) {
     return VX_ERR_OUT_OF_RANGE;
   }
-  if (H5Tis_variable_str(type.get()) > 0) return VX_ERR_WRONG_TYPE_CLASS;
-  const std::size_t stored = H5Tget_size(type.get());
-  OwnedType memory(string_type(stored + 1));
-  std::vector<char> buffer(static_cast<std::size_t>(count) * (stored + 1), '\0');
-  const int status = status_of(H5Aread(attribute.get(), memory.get(), buffer.data()));
-  if (status < 0) return status;
-  texts.clear();
-  for (int i = 0; i < count; ++i) {
-    const char* text = buffer.data() + static_cast<std::size_t>(i) * (stored + 1);
-    texts.emplace_back(text, strnlen(text, stored));
-  }
-  return status;
+  return read_texts(type.get(), count, texts, [&](hid_t memory, void* buffer) {
+    return H5Aread(attribute.get(), memory, buffer);
+  });
 }
 
 int vxpReadAttributeInt(hid_t location, const char* name, int count, int* values) {
@@ -159,24 +188,21 @@ int vxpReadStringDataset(hid_t location, const char* name, std::string& text) {
   OwnedDataset dataset(H5Dopen2(location, name, H5P_DEFAULT));
   if (!dataset.ok()) return status_of(dataset.get());
   OwnedSpace space(H5Dget_space(dataset.get()));
-  if (!space.ok() || H5Sis_simple(space.get()) <= 0 ||
-      H5Sget_simple_extent_ndims(space.get()) != 1) {
-    return VX_ERR_SPACE_NOT_SIMPLE;
-  }
-  hsize_t length = 0;
-  H5Sget_simple_extent_dims(space.get(), &length, nullptr);
+  if (!space.ok() || H5Sis_simple(space.get()) <= 0) return VX_ERR_SPACE_NOT_SIMPLE;
+  // One element: the library writes [1]; a scalar, as h5py writes a single text, is the same.
+  const int rank = H5Sget_simple_extent_ndims(space.get());
+  if (rank != 0 && rank != 1) return VX_ERR_SPACE_NOT_SIMPLE;
+  hsize_t length = 1;
+  if (rank == 1) H5Sget_simple_extent_dims(space.get(), &length, nullptr);
   if (length != 1) return VX_ERR_OUT_OF_RANGE;
   OwnedType stored(H5Dget_type(dataset.get()));
   if (!stored.ok()) return status_of(stored.get());
-  if (H5Tget_class(stored.get()) != H5T_STRING || H5Tis_variable_str(stored.get()) > 0) {
-    return VX_ERR_WRONG_TYPE_CLASS;
-  }
-  const std::size_t size = H5Tget_size(stored.get());
-  OwnedType memory(string_type(size));
-  std::vector<char> buffer(size + 1, '\0');
-  const int status =
-      status_of(H5Dread(dataset.get(), memory.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.data()));
-  if (status >= 0) text.assign(buffer.data(), strnlen(buffer.data(), size));
+  if (H5Tget_class(stored.get()) != H5T_STRING) return VX_ERR_WRONG_TYPE_CLASS;
+  std::vector<std::string> texts;
+  const int status = read_texts(stored.get(), 1, texts, [&](hid_t memory, void* buffer) {
+    return H5Dread(dataset.get(), memory, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
+  });
+  if (status >= 0) text = texts.front();
   return status;
 }
 

@@ -94,6 +94,46 @@ int vxOpenFile(const std::string& name, hid_t& file, bool read_only) {
   return 0;
 }
 
+std::string vxFileRefusal(const std::string& name) {
+  begin_file_operation();
+  std::error_code error;
+  if (!std::filesystem::exists(name, error)) return "there is no such file";
+  if (std::filesystem::is_directory(name, error)) return "it is a folder, not a file";
+  if (!has_hdf5_signature(name)) return "it is not an HDF5 file";
+  OwnedList access(file_access_list());
+  OwnedFile file;
+  {
+    QuietErrors quiet;
+    file.reset(H5Fopen(name.c_str(), H5F_ACC_RDONLY, access.get()));
+  }
+  if (!file.ok()) return "HDF5 cannot open it (it may be damaged or unreadable to this user)";
+  if (!link_exists(file.get(), kFileTypeName)) {
+    if (attribute_exists(file.get(), kFileTypeName)) {
+      return "its root holds \"File Type\" as an attribute, where a model-data file holds a "
+             "one-element text dataset \"File Type\" = \"Vexa\"";
+    }
+    return "it is not a model-data file: its root has no text dataset \"File Type\"";
+  }
+  std::string type;
+  int status = 0;
+  {
+    QuietErrors quiet;
+    status = vxpReadStringDataset(file.get(), kFileTypeName, type);
+  }
+  switch (status) {
+    case VX_ERR_WRONG_TYPE_CLASS: return "its \"File Type\" is not a text";
+    case VX_ERR_OUT_OF_RANGE:
+    case VX_ERR_SPACE_NOT_SIMPLE: return "its \"File Type\" holds more than one text";
+    default: break;
+  }
+  if (status < 0) return "its \"File Type\" is a text of a form that cannot be read";
+  if (type != kFileTypeText) {
+    return "it is not a model-data file: its \"File Type\" is \"" + type + "\", not \"" +
+           kFileTypeText + "\"";
+  }
+  return {};
+}
+
 int vxCloseFile(hid_t file) { return status_of(H5Fclose(file)); }
 
 int vxGetLibraryVersion(float& version) {

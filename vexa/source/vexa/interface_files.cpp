@@ -92,6 +92,8 @@ int VX_OPEN_FILE(std::string_view name, bool read_only, int& file) {
   return file;
 }
 
+std::string VX_FILE_REFUSAL(std::string_view name) { return vxFileRefusal(trimmed(name)); }
+
 int VX_CLOSE_FILE(int file) {
   const HandleEntry* entry = find_handle(file);
   if (entry == nullptr || entry->kind != VX_KIND_FILE) return -1;

@@ -96,6 +96,9 @@ int vxSetReadPortionSize(std::int64_t size);
 int VX_CREATE_FILE(std::string_view name, bool overwrite, int& file);
 int VX_OPEN_FILE(std::string_view name, bool read_only, int& file);
 int VX_CLOSE_FILE(int file);
+// Why VX_OPEN_FILE refuses the file, in words for a message ("there is no such file", "it is not
+// an HDF5 file", "its \"File Type\" is not a text", ...); empty when the file opens.
+std::string VX_FILE_REFUSAL(std::string_view name);
 int VX_GET_LIBRARY_VERSION(float& version);
 int VX_GET_LIBRARY_VERSION_FILE(int file, float& version);
 int VX_CREATE_GENERIC_GROUP(int location, std::string_view path, int& group);

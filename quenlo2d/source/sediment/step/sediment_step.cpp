@@ -849,9 +849,10 @@ void capacity_of_step(const SedimentContext& in, FlowState& flow, CellWaves& wav
 
 // The sediment iterations: each class's concentration solved, then the bed-slope and wave terms
 // and (when the bed moves) the bed change, until the residuals settle. Logs the residuals.
-void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowState& flow,
-                            SedimentState& sed, CellWaves& waves, Equation& eq,
-                            KrylovWorkspace* work) {
+// Returns at once with a class's solve that failed.
+TransportOutcome iterate_concentrations(const SedimentContext& in, bool bed_update, FlowState& flow,
+                                        SedimentState& sed, CellWaves& waves, Equation& eq,
+                                        KrylovWorkspace* work) {
   const CellGrid& grid = in.grid;
   const SedimentSettings& s = in.settings;
   const int n = grid.num_cells;
@@ -862,7 +863,7 @@ void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowStat
   log::console(header);
   const Stencil stencil = stencil_of(grid);
   TransportSolve solve = transport_solve_for(in.hydro, static_cast<int>(EquationIndex::sediment),
-                                             grid.num_active_cells);
+                                             grid.num_active_cells, s.ctk_tolerance);
   Array<float> column(n);
   float previous = 0.0f, previous_pbk = 0.0f;
   int iterations = 0;
@@ -878,7 +879,7 @@ void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowStat
       // the workspace keeps its factors.
       if (it == 1 || sed.nsed > 1) TRANSPORT_FACTORISE(stencil, eq, solve, work);
       const SolveOutcome out = TRANSPORT_SOLVE(stencil, flow.idry, solve, eq, column, work);
-      if (!out.ok) not_finite("concentration", grid, std::max(out.failed_cell, 1));
+      if (!out.ok) return {out, k};
       sed.errCtk = std::max(sed.errCtk, out.residual_norm);
       for (int i = 1; i <= n; ++i) {
         sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
@@ -908,6 +909,7 @@ void iterate_concentrations(const SedimentContext& in, bool bed_update, FlowStat
     log::diagnostic(line);
     if (iterations < s.sed_max_iter - 1) log::console(line);
   }
+  return {};
 }
 
 // On a graded bed, the median size of the new surface layer sets each cell's dimensionless
@@ -961,18 +963,21 @@ void apply_bed_change(const SedimentContext& in, FlowState& flow, SedimentState&
 
 }  // namespace
 
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
-              Equation& eq, KrylovWorkspace* work) {
+TransportOutcome SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed,
+                          CellWaves& waves, Equation& eq, KrylovWorkspace* work) {
   const SedimentSettings& s = in.settings;
   const bool bed_update = in.clock.time_hours > in.clock.ramp_duration || s.morph_during_ramp;
   keep_start_of_step(in.grid, s, flow, sed);
   capacity_of_step(in, flow, waves, sed);
-  iterate_concentrations(in, bed_update, flow, sed, waves, eq, work);
+  const TransportOutcome solved =
+      iterate_concentrations(in, bed_update, flow, sed, waves, eq, work);
+  if (!solved.ok()) return solved;
   SEDTOTAL(in.grid, in.hydro, s, flow, waves, sed);
   if (!s.single_size_bed) grain_of_new_bed(in, sed);
   apply_bed_change(in, flow, sed, waves, eq);
   if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
   BOUND_CONC(in.grid, in.boundaries, flow, sed);
+  return {};
 }
 
 }  // namespace quenlo2d

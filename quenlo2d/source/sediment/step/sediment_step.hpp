@@ -25,10 +25,12 @@ struct SedimentContext {
 
 // One sediment step after the flow of the step has converged, before the flow's previous level
 // is stored. Updates the concentrations, the bed (flow.zb) and the depth (flow.h). Uses `eq` as
-// its work equation. A failed solve or a value that is not a number stops the run.
-// `waves` are the cells' waves; with the constant-wave cards the step sets them itself.
-void SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed, CellWaves& waves,
-              Equation& eq, KrylovWorkspace* work);
+// its work equation. A concentration solve that fails (a value that is not a number, or a
+// residual that ran away) ends the step at once and is returned for the caller to report; a bed
+// change that is not a number stops the run. `waves` are the cells' waves; with the
+// constant-wave cards the step sets them itself.
+TransportOutcome SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed,
+                          CellWaves& waves, Equation& eq, KrylovWorkspace* work);
 
 // The potential capacity and suspended share of every active cell and class by the chosen
 // formula, under the cells' waves when waves act, zero in dry cells.

@@ -182,6 +182,15 @@ void WRITE_POINT_TABLE(WaveModel& model) {
   for (int j = 2; j <= nj; ++j)
     y[static_cast<std::size_t>(j)] = y[static_cast<std::size_t>(j - 1)] +
                                      0.5 * static_cast<double>(w.work_dy(j - 1) + w.work_dy(j));
+  // A point inside the grid but within half a cell of its edge, beyond the outer centres, takes
+  // the values of the nearest cells: it is moved onto the line of the outer centres. Points
+  // outside the grid stay where they are and get the no-wave values.
+  const double x_end = x[static_cast<std::size_t>(ni)] + 0.5 * static_cast<double>(w.work_dx(ni));
+  const double y_end = y[static_cast<std::size_t>(nj)] + 0.5 * static_cast<double>(w.work_dy(nj));
+  auto onto_centres = [](const std::vector<double>& c, int n, double end, double v) {
+    if (v < 0.0 || v > end) return v;
+    return std::clamp(v, c[1], c[static_cast<std::size_t>(n)]);
+  };
   // The interval [c(k), c(k + 1)] holding v, by bisection; 0 when v lies outside the centres.
   auto interval = [](const std::vector<double>& c, int n, double v) {
     if (n < 2 || v < c[1] || v > c[static_cast<std::size_t>(n)]) return 0;
@@ -204,7 +213,8 @@ void WRITE_POINT_TABLE(WaveModel& model) {
       const double X = x0 + (m - 0.5) * ds, Y = y0 + (k - 0.5) * ds;
       const double dX = X - static_cast<double>(model.grid.wave_x0);
       const double dY = Y - static_cast<double>(model.grid.wave_y0);
-      const double xl = ca * dX + sa * dY, yl = -sa * dX + ca * dY;
+      const double xl = onto_centres(x, ni, x_end, ca * dX + sa * dY);
+      const double yl = onto_centres(y, nj, y_end, -sa * dX + ca * dY);
       const int i = interval(x, ni, xl), j = interval(y, nj, yl);
       double height = 0.0, period = 1.0, direction = 0.0;
       if (i > 0 && j > 0) {

@@ -115,6 +115,7 @@ int vxpWriteStringDataset(hid_t location, const char* name, std::string_view tex
 int vxCreateFile(const std::string& name, hid_t& file, bool overwrite);
 int vxOpenFile(const std::string& name, hid_t& file, bool read_only);
 int vxCloseFile(hid_t file);
+std::string vxFileRefusal(const std::string& name);
 int vxGetLibraryVersion(float& version);
 int vxGetLibraryVersionFile(hid_t file, float& version);
 int vxpCreateGroup(hid_t location, std::string_view path, const char* type, hid_t& group);
