@@ -90,7 +90,7 @@ TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {
 // carried in and out by nested strings of level and velocity at both ends, with f = 1e-4 /s:
 // the surface falls along the channel as the bed friction needs and tilts across it as
 // geostrophy needs, f·U/g. Started in that state, the channel keeps its tilt in the middle
-// within 3 % over 6 h.
+// within 0.5 % over 6 h: the balance holds at every face, beside the walls too.
 TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
   constexpr float current = 0.5f, depth = 5.0f, manning = 0.025f, coriolis = 1.0e-4f;
   const float drag = default_grav * manning * manning / std::cbrt(depth);
@@ -160,7 +160,7 @@ TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
   }
   ASSERT_EQ(count, 10);
   const double expected = coriolis * (speed / count) * 400.0 / default_grav;
-  EXPECT_NEAR(south - north, expected, 0.03 * expected);
+  EXPECT_NEAR(south - north, expected, 0.005 * expected);
 }
 
 // A flat channel 30 cells of 50 m long, 2 m deep, fed with 0.6 m²/s at one end and held at datum
