@@ -262,6 +262,9 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
 
   // The level, from the first of its three forms that the file holds.
   std::vector<float> level;  // water level per cell, m; null where the file gives none
+  // The stored p itself, when the level comes from it: p is the state, and a level formed from
+  // it would not give back its last bits.
+  std::vector<float> pressure;
   for (const char* form : {"Water_Elevation", "eta"}) {
     if (auto f = read_field(grid, name, form, 1)) {
       line_with_path("  Read water level: ", kRestartGroup + std::string(form));
@@ -274,7 +277,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
     if (auto f = read_field(grid, name, "Water_Pressure", 1)) {
       line_with_path("  Read water pressure: ", kRestartGroup + std::string("Water_Pressure"));
       log::message("     Water level calculated from water pressure");
-      level = std::move(f->x);
+      pressure = std::move(f->x);
+      level = pressure;
       for (float& v : level)
         if (!is_null(v)) v /= grav;
       level_hours = f->hours;
@@ -364,9 +368,10 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
       for (int j = 1; j <= sed.nsed; ++j) sed.pbk1(c, j) = sed.pbk(c, j, 1);
   }
   for (int c = 1; c <= grid.num_cells; ++c) {
-    const float v = level[static_cast<std::size_t>(c)];
+    const auto i = static_cast<std::size_t>(c);
+    const float v = level[i];
     flow.eta(c) = is_null(v) ? flow.zb(c) : v;
-    flow.p(c) = flow.eta(c) * grav;
+    flow.p(c) = !is_null(v) && i < pressure.size() ? pressure[i] : flow.eta(c) * grav;
   }
 
   const std::optional<double> hours = current_hours ? current_hours : level_hours;
@@ -397,7 +402,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
 }
 
 void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
-                      Boundaries& b, FlowState& flow, WallDistanceCache& cache) {
+                      Boundaries& b, FlowState& flow, WallDistanceCache& cache,
+                      const quenlo::Array<float>* wet_flags) {
   // The ghosts across each boundary face take the restored values of their cell first, so
   // that the wetting and drying sees the restored boundary depths.
   auto copy = [&](const std::vector<BoundaryEntry>& entries, bool with_bed) {
@@ -415,6 +421,10 @@ void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double t
   copy(b.wse_strings.entries, true);
   copy(b.crossshore_strings.entries, true);
   WET_DRY(grid, hydro, time_hours, b, flow, cache);
+  if (wet_flags != nullptr) {
+    for (int c = 1; c <= grid.num_active_cells; ++c) flow.idry(c) = (*wet_flags)(c) > 0.5f ? 1 : 0;
+    WET_FLAGS_SET(grid, hydro, flow, cache);
+  }
   for (int c = 1; c <= grid.num_cells; ++c) {
     if (flow.idry(c) == 0) flow.u(c) = flow.v(c) = 0.0f;
     flow.u1(c) = flow.u(c);

@@ -28,7 +28,42 @@ void standard_layers(const SedimentSettings& s, SedimentState& sed) {
   }
 }
 
+// A face field as one entry per face slot, "name (k)", all of one kind.
+void add_faces(std::vector<RestartField>& fields, const char* name, const char* units,
+               FaceArray<float>& faces, RestartKind kind, const std::function<void()>& missing) {
+  for (int k = 1; k <= faces.size2(); ++k) {
+    fields.push_back(
+        {fmt::format("{} ({})", name, k), units, faces.column(k), {}, false, kind, missing});
+  }
+}
+
 }  // namespace
+
+void size_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state) {
+  state.wet_flags.resize(flow.idry.size(), 1.0f);
+  if (wall_friction) state.wall_friction = face_array_like<float>(flow.face_velocity1);
+}
+
+void gather_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state) {
+  size_restart_forms(flow, wall_friction, state);
+  for (int i = 1; i <= flow.idry.size(); ++i) state.wet_flags(i) = static_cast<float>(flow.idry(i));
+  FaceArray<float>& w = state.wall_friction;
+  for (int i = 1; i <= w.size1(); ++i) {
+    for (int k = 1; k <= w.size2(); ++k) {
+      const auto at = flow.ustar_wall.find(wall_face_key(i, k));
+      if (at != flow.ustar_wall.end()) w(i, k) = at->second;
+    }
+  }
+}
+
+void scatter_wall_friction(const RestartState& state, FlowState& flow) {
+  const FaceArray<float>& w = state.wall_friction;
+  for (int i = 1; i <= w.size1(); ++i) {
+    for (int k = 1; k <= w.size2(); ++k) {
+      if (w(i, k) > 0.0f) flow.ustar_wall[wall_face_key(i, k)] = w(i, k);
+    }
+  }
+}
 
 std::vector<RestartField> restart_fields(RestartState& s) {
   std::vector<RestartField> fields;
@@ -116,6 +151,30 @@ std::vector<RestartField> restart_fields(RestartState& s) {
                         sal->fill(0.0f);
                       },
                       "  Read salinity concentrations: "});
+  }
+  // The rest of the state that the next step reads. Without the faces a restart starts them from
+  // the cell velocities, without the films from the levels, as a file of an older run asks.
+  bool& faces_from_cells = s.faces_from_cells;
+  const auto no_faces = [&faces_from_cells] {
+    quenlo::log::message("WARNING: Unable to find face fluxes and velocities");
+    quenlo::log::message("   Starting the faces from the cell velocities");
+    faces_from_cells = true;
+  };
+  add_faces(fields, "Face_Flux", "m^3/s", s.flow.face_flux, RestartKind::faces, no_faces);
+  add_faces(fields, "Face_Velocity", "m/s", s.flow.face_velocity1, RestartKind::faces, no_faces);
+  bool& films_from_levels = s.films_from_levels;
+  const auto no_films = [&films_from_levels] {
+    quenlo::log::message("WARNING: Unable to find the wet flags and films of the cells");
+    quenlo::log::message("   Starting them from the water levels");
+    films_from_levels = true;
+  };
+  fields.push_back({"Wet", "none", all(s.wet_flags), {}, false, RestartKind::dry_cells, no_films});
+  fields.push_back({"Film", "m", all(s.flow.film), {}, false, RestartKind::dry_cells, no_films});
+  if (s.wall_friction.size1() > 0) {
+    add_faces(fields, "Wall_Friction", "m/s", s.wall_friction, RestartKind::wall_friction, [] {
+      quenlo::log::message("WARNING: Unable to find wall friction velocities");
+      quenlo::log::message("   Walls start from their first-contact value");
+    });
   }
   return fields;
 }

@@ -19,7 +19,15 @@ inline constexpr const char* kRestartGroup = "Datasets/";
 
 // Entries of one kind: when one is absent from a start-up file, the reader skips the later
 // entries of its kind (a bed is read whole or not at all).
-enum class RestartKind { single, concentration, thickness, fraction };
+enum class RestartKind {
+  single,
+  concentration,
+  thickness,
+  fraction,
+  faces,
+  dry_cells,
+  wall_friction
+};
 
 struct RestartField {
   std::string name;
@@ -42,10 +50,31 @@ struct RestartState {
   const SedimentSettings* sediment_settings = nullptr;
   // Set by the reader when the file gives no concentration: the start computes equilibrium.
   bool conc_from_equilibrium = false;
+  // Set by the reader when the file lacks the faces' fluxes and velocities (the faces then start
+  // from the cells) or the wet flags and films (they start from the levels).
+  bool faces_from_cells = false;
+  bool films_from_levels = false;
+  // The wet flags of the step, 1 wet and 0 dry: those the step began with, which its levels
+  // no longer give where a cell has just filled or emptied.
+  quenlo::Array<float> wet_flags;
+  // The wall friction velocity of each face slot, 0 where the face has never met a wall: the
+  // file's form of FlowState::ustar_wall. Sized and filled only in a run with wall friction.
+  FaceArray<float> wall_friction;
 };
 
+// The fields that the file holds in another form than the flow, before a write: the wet flags
+// and, with `wall_friction`, the wall friction by face slot.
+void gather_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state);
+// Sizes those fields before a read.
+void size_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state);
+// The wall friction read back into the flow, after a read: faces with a value take it.
+void scatter_wall_friction(const RestartState& state, FlowState& flow);
+
 // The datasets in the order they are written: water pressure and currents, the bed, the
-// concentrations, each layer's thickness and class fractions, then the salinity.
+// concentrations, each layer's thickness and class fractions, the salinity; then the rest of
+// what the next step reads: the faces' fluxes and velocities (a face field is one dataset per
+// face slot, "Face_Flux (1)" ...), the films of the cells and, with wall friction, the walls'
+// friction velocities. Files written before these were stored lack them and still read.
 std::vector<RestartField> restart_fields(RestartState& state);
 
 }  // namespace quenlo2d

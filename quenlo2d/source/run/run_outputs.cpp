@@ -95,6 +95,7 @@ void STATS_AND_HOTSTART_SETUP(Model& m) {
 
 void RESTART_FROM_FILE(Model& m) {
   RestartState state = restart_state(m);
+  size_restart_forms(m.flow, m.hydro.wall_friction_on, state);
   const HotStartRead read =
       HOTSTART_READ(m.grid, m.hotstart, m.hydro.grav, state, m.files.solution_file,
                     m.hydro.simulation_label, m.clock.time);
@@ -102,6 +103,9 @@ void RESTART_FROM_FILE(Model& m) {
   m.clock.ramp_factor = linear_ramp(m.clock, m.clock.time_hours);
   m.last_output_time = read.last_output_time;
   m.hotstart.conc_from_equilibrium = state.conc_from_equilibrium;
+  m.hotstart.faces_from_cells = state.faces_from_cells;
+  m.hotstart.films_from_levels = state.films_from_levels;
+  if (m.hydro.wall_friction_on) scatter_wall_friction(state, m.flow);
   const StatsWindow& global = m.statistics.settings.global;
   if (global.on && global.start <= m.clock.time && m.clock.time <= global.end) {
     STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label,
@@ -109,7 +113,7 @@ void RESTART_FROM_FILE(Model& m) {
   }
   STATS_AFTER_RESTART(m.clock.time, m.statistics);
   INIT_AFTER_START(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow,
-                   m.flow_work.wall_cache);
+                   m.flow_work.wall_cache, state.films_from_levels ? nullptr : &state.wet_flags);
   WEATHER_AT_RESTART(m);
 }
 
@@ -225,6 +229,7 @@ void HOTSTART_WRITE_IF_DUE(Model& m) {
   if (!m.hotstart.hotstart_output_on) return;
   if (!hotstart_due(m.hotstart_schedule, m.clock.time, m.clock.start_time, m.clock.dt_base)) return;
   RestartState state = restart_state(m);
+  gather_restart_forms(m.flow, m.hydro.wall_friction_on, state);
   HOTSTART_WRITE(m.grid, m.flow.idry, state,
                  RestartTarget{m.hotstart.hotstart_file, m.start_date.ref_julian_date,
                                m.hydro.vexa_compression},
