@@ -403,7 +403,7 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
 
 void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
                       Boundaries& b, FlowState& flow, WallDistanceCache& cache,
-                      const quenlo::Array<float>* wet_flags) {
+                      const RestartState& restored) {
   // The ghosts across each boundary face take the restored values of their cell first, so
   // that the wetting and drying sees the restored boundary depths.
   auto copy = [&](const std::vector<BoundaryEntry>& entries, bool with_bed) {
@@ -420,9 +420,11 @@ void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double t
   copy(b.walls, true);
   copy(b.wse_strings.entries, true);
   copy(b.crossshore_strings.entries, true);
+  if (!restored.faces_from_cells) scatter_ghosts(grid, restored, flow);
   WET_DRY(grid, hydro, time_hours, b, flow, cache);
-  if (wet_flags != nullptr) {
-    for (int c = 1; c <= grid.num_active_cells; ++c) flow.idry(c) = (*wet_flags)(c) > 0.5f ? 1 : 0;
+  if (!restored.films_from_levels) {
+    for (int c = 1; c <= grid.num_active_cells; ++c)
+      flow.idry(c) = restored.wet_flags(c) > 0.5f ? 1 : 0;
     WET_FLAGS_SET(grid, hydro, flow, cache);
   }
   for (int c = 1; c <= grid.num_cells; ++c) {

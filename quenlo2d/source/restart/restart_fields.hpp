@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "grid/cell_grid.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "sediment/sediment_state.hpp"
+#include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 
 namespace quenlo2d {
@@ -26,7 +28,17 @@ enum class RestartKind {
   fraction,
   faces,
   dry_cells,
-  wall_friction
+  wall_friction,
+  waves
+};
+
+// The waves on the cells at a coupling time of a run with the wave model inside: the wave state
+// the next wave run starts from, and, with sediment, the cells wet since the last wave run
+// (1 wet). What a hot start read, held until the coupling is set up.
+struct RestartWaves {
+  WaveFields fields;
+  quenlo::Array<float> wet_since_wave_run;
+  bool found = false;
 };
 
 struct RestartField {
@@ -60,21 +72,37 @@ struct RestartState {
   // The wall friction velocity of each face slot, 0 where the face has never met a wall: the
   // file's form of FlowState::ustar_wall. Sized and filled only in a run with wall friction.
   FaceArray<float> wall_friction;
+  // The ghost across each boundary face of an active cell, as the step left it: gravity times
+  // its level (m^2/s^2) and its velocity (m/s), 0 where the face has no ghost behind it. What
+  // the boundaries set there during the step, which the next step reads before it sets them
+  // again.
+  FaceArray<float> ghost_p, ghost_u, ghost_v;
+  // The longshore current of each cross-shore string entry (m/s, flow axes) by its face slot,
+  // which the strings' balance starts each step from; sized only in a run with such strings.
+  FaceArray<float> longshore_u, longshore_v;
+  // The waves of a coupling time; null when the file holds none (no wave model in the run, or a
+  // restart between coupling times). The reader clears `found` when they are absent.
+  RestartWaves* waves = nullptr;
+  bool with_wet_since_wave_run = false;  // the sediment's wet record is kept with them
 };
 
-// The fields that the file holds in another form than the flow, before a write: the wet flags
-// and, with `wall_friction`, the wall friction by face slot.
-void gather_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state);
+// The fields that the file holds in another form than the flow, before a write: the wet flags,
+// the ghosts by face slot and, with `wall_friction`, the wall friction by face slot.
+void gather_restart_forms(const CellGrid& grid, const FlowState& flow, bool wall_friction,
+                          RestartState& state);
 // Sizes those fields before a read.
 void size_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state);
+// The ghosts behind the boundary faces take the values the file kept of them.
+void scatter_ghosts(const CellGrid& grid, const RestartState& state, FlowState& flow);
 // The wall friction read back into the flow, after a read: faces with a value take it.
 void scatter_wall_friction(const RestartState& state, FlowState& flow);
 
 // The datasets in the order they are written: water pressure and currents, the bed, the
 // concentrations, each layer's thickness and class fractions, the salinity; then the rest of
 // what the next step reads: the faces' fluxes and velocities (a face field is one dataset per
-// face slot, "Face_Flux (1)" ...), the films of the cells and, with wall friction, the walls'
-// friction velocities. Files written before these were stored lack them and still read.
+// face slot, "Face_Flux (1)" ...), the wet flags and films of the cells, with wall friction the
+// walls' friction velocities, and at a coupling time the waves. Files written before these were
+// stored lack them and still read.
 std::vector<RestartField> restart_fields(RestartState& state);
 
 }  // namespace quenlo2d

@@ -397,6 +397,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   PRINT_SIM_START(timers);
   start_waves(model);
+  if (!model.coldstart) WAVES_AFTER_RESTART(model);
   bed_shear(model);
   eddy_viscosity(model);
   // The sand of a restart takes up its capacities under the waves of the restored time, which
