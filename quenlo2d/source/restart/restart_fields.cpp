@@ -201,6 +201,14 @@ std::vector<RestartField> restart_fields(RestartState& s) {
   };
   fields.push_back({"Wet", "none", all(s.wet_flags), {}, false, RestartKind::dry_cells, no_films});
   fields.push_back({"Film", "m", all(s.flow.film), {}, false, RestartKind::dry_cells, no_films});
+  if (s.sediment != nullptr) {
+    // The part of the moving bed below single precision, which the next bed change adds.
+    fields.push_back(
+        {"Bed_Remainder", "m", all(s.sediment->bed_remainder), {}, false, RestartKind::single, [] {
+           quenlo::log::message("WARNING: Unable to find the bed remainder");
+           quenlo::log::message("   The bed is taken as its stored depths");
+         }});
+  }
   if (s.longshore_u.size1() > 0) {
     add_faces(fields, "Longshore_Current", "m/s", s.longshore_u, RestartKind::faces, no_faces,
               &s.longshore_v);

@@ -525,6 +525,11 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
     if (model.salinity.salinity_on) salinity_step(model);
+    if (model.sediment.sediment_on) {
+      // The next step starts from the bed that the sand has just moved.
+      bed_shear(model);
+      eddy_viscosity(model);
+    }
     if (model.hydro.adaptive_timestep) {
       TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
     }
