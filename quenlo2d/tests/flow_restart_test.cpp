@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,23 +50,23 @@ struct Basin {
   double end;      // s
 };
 
+void PrintTo(const Basin& b, std::ostream* out) { *out << b.name; }
+
 Layout layout_of(const Basin& b) {
   Layout l;
   l.ni = 3;
   l.nj = b.rows;
   l.size = b.size;
-  l.depth = b.beach
-                ? [](float,
-                     float y) { return y < 1200.0f ? 2.0f : 2.0f - 1.92f * (y - 1200.0f) / 800.0f; }
-                : [](float, float) { return 2.0f; };
+  l.depth = [beach = b.beach](float, float y) {
+    return beach && y > 1200.0f ? 2.0f - 1.92f * (y - 1200.0f) / 800.0f : 2.0f;
+  };
   return l;
 }
 
 std::unique_ptr<FlowCase> start(const Basin& b, const std::string& more) {
-  auto run = std::make_unique<FlowCase>(
+  return std::make_unique<FlowCase>(
       testing::layout_tel(layout_of(b)),
       std::string(b.cards) + "DURATION_RUN " + hours(b.end) + "\n" + more);
-  return run;
 }
 
 template <class A>
