@@ -1,8 +1,9 @@
 // A restart continues the run: started from the restart file of a step, the flow follows the
 // unbroken run bit for bit, over a standing wave, a beach whose shoreline cells are dry at the
-// restart, and walls with friction; a file without the faces and the films still starts, from
-// the cells. A step that fails and is repeated with half the step starts again from the faces
-// of the last accepted step, as if it had been taken with the shorter step from the first.
+// restart (with salt: a dry cell's film keeps its own), and walls with friction; a file without the
+// faces and the films still starts, from the cells. A step that fails and is repeated with half the
+// step starts again from the faces of the last accepted step, as if it had been taken with the
+// shorter step from the first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,8 +90,12 @@ int dry_cells(const Model& m) {
   return dry;
 }
 
+// The levels of the active cells, and their salinity when the run carries it.
 std::vector<float> levels(const Model& m) {
-  return {m.flow.p.begin(), m.flow.p.begin() + m.grid.num_active_cells};
+  std::vector<float> out(m.flow.p.begin(), m.flow.p.begin() + m.grid.num_active_cells);
+  if (m.salinity.salinity_on)
+    out.insert(out.end(), m.sal.sal.begin(), m.sal.sal.begin() + m.grid.num_active_cells);
+  return out;
 }
 
 // The unbroken run from the wave, which writes its restart file on the way; the levels of each
@@ -109,6 +114,14 @@ Unbroken run_unbroken(const Basin& b) {
   u.run->set_level([amplitude](float, float y) {
     return amplitude * std::cos(std::numbers::pi_v<float> * y / 2000.0f);
   });
+  Model& basin = u.run->model;
+  if (basin.salinity.salinity_on) {
+    // Fresher water over the beach: 30 ppt at the deep end, 10 ppt at the shallow one.
+    for (int i = 1; i <= basin.grid.num_cells; ++i) {
+      const int at = basin.grid.is_ghost(i) ? basin.grid.parent(i) : i;
+      basin.sal.sal(i) = basin.sal.salinity_previous(i) = 30.0f - 0.01f * basin.grid.cell_y(at);
+    }
+  }
   u.start_water = water(u.run->model);
   FLOW_TIME_LOOP(u.run->model, [&](const Model& m) {
     if (std::fabs(m.clock.time - b.restart) < kTimeTolerance) u.dry_at_restart = dry_cells(m);
@@ -166,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         Basin{"WallFriction", 40, 50.0f, false, 0.06f,
               "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.02\nUSE_WALL_FRICTION_TERMS ON\n", 700.0,
               1050.0},
-        Basin{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 150.0, 400.0}),
+        Basin{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 150.0, 400.0},
+        Basin{"SaltOverADryingBeach", 80, 25.0f, true, 0.3f,
+              "HYDRO_TIMESTEP 2\nCALC_SALINITY ON\nSALINITY_IC 30\n", 150.0, 400.0}),
     [](const ::testing::TestParamInfo<Basin>& basin) { return std::string(basin.param.name); });
 
 // A restart file of an older run holds only the levels and the currents: the run starts, with

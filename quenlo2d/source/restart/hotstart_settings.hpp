@@ -18,6 +18,7 @@ struct HotStartSettings {
   bool conc_from_equilibrium = false;  // the start-up file held no sediment concentration
   bool faces_from_cells = false;       // it held no face fluxes and velocities
   bool films_from_levels = false;      // it held no films
+  bool salinity_from_cells = false;    // nor the films' and ghosts' salinity
 };
 
 // The restart-file times of a run, each a whole number of base steps after its start.

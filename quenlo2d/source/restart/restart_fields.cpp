@@ -44,6 +44,7 @@ void size_restart_forms(const FlowState& flow, bool wall_friction, RestartState&
   state.wet_flags.resize(flow.idry.size(), 1.0f);
   for (FaceArray<float>* a : {&state.ghost_p, &state.ghost_u, &state.ghost_v})
     *a = face_array_like<float>(flow.face_velocity1);
+  if (state.salinity != nullptr) state.ghost_salinity = face_array_like<float>(flow.face_velocity1);
   if (wall_friction) state.wall_friction = face_array_like<float>(flow.face_velocity1);
 }
 
@@ -66,6 +67,7 @@ void gather_restart_forms(const CellGrid& grid, const FlowState& flow, bool wall
     state.ghost_p(i, k) = flow.p(g);
     state.ghost_u(i, k) = flow.u(g);
     state.ghost_v(i, k) = flow.v(g);
+    if (state.salinity != nullptr) state.ghost_salinity(i, k) = (*state.salinity)(g);
   });
   FaceArray<float>& w = state.wall_friction;
   for (int i = 1; i <= w.size1(); ++i) {
@@ -82,6 +84,12 @@ void scatter_ghosts(const CellGrid& grid, const RestartState& state, FlowState& 
     flow.u(g) = state.ghost_u(i, k);
     flow.v(g) = state.ghost_v(i, k);
   });
+}
+
+void scatter_salinity(const CellGrid& grid, const RestartState& state,
+                      quenlo::Array<float>& salinity, quenlo::Array<float>& previous) {
+  for_each_ghost_face(grid, [&](int i, int k, int g) { salinity(g) = state.ghost_salinity(i, k); });
+  for (int g = grid.num_active_cells + 1; g <= salinity.size(); ++g) previous(g) = salinity(g);
 }
 
 void scatter_wall_friction(const RestartState& state, FlowState& flow) {
@@ -209,6 +217,17 @@ std::vector<RestartField> restart_fields(RestartState& s) {
            quenlo::log::message("   The bed is taken as its stored depths");
          }});
   }
+  if (s.film_salinity != nullptr) {
+    bool& from_cells = s.salinity_from_cells;
+    const auto no_salt = [&from_cells] {
+      quenlo::log::message("WARNING: Unable to find the salinity of the films and ghosts");
+      quenlo::log::message("   Taking it from the salinity of the cells");
+      from_cells = true;
+    };
+    fields.push_back(
+        {"Film_Salinity", "ppt", all(*s.film_salinity), {}, false, RestartKind::salinity, no_salt});
+    add_faces(fields, "Boundary_Salinity", "ppt", s.ghost_salinity, RestartKind::salinity, no_salt);
+  }
   if (s.longshore_u.size1() > 0) {
     add_faces(fields, "Longshore_Current", "m/s", s.longshore_u, RestartKind::faces, no_faces,
               &s.longshore_v);
@@ -236,6 +255,9 @@ std::vector<RestartField> restart_fields(RestartState& s) {
         {"Wave_Forcing", "m^2/s^2", all(f.wavestrx), all(f.wavestry), false, wave, no_waves});
     fields.push_back(
         {"Wave_Direction", "none", all(f.Wunitx), all(f.Wunity), false, wave, no_waves});
+    fields.push_back(
+        {"Wave_Orbital_Velocity", "m/s", all(w.orbital_velocity), {}, false, wave, no_waves});
+    fields.push_back({"Wave_Length", "m", all(w.wave_length), {}, false, wave, no_waves});
     if (s.with_wet_since_wave_run) {
       fields.push_back(
           {"Wet_Since_Wave_Run", "none", all(w.wet_since_wave_run), {}, false, wave, no_waves});

@@ -28,6 +28,7 @@ enum class RestartKind {
   fraction,
   faces,
   dry_cells,
+  salinity,
   wall_friction,
   waves
 };
@@ -37,6 +38,9 @@ enum class RestartKind {
 // (1 wet). What a hot start read, held until the coupling is set up.
 struct RestartWaves {
   WaveFields fields;
+  // The near-bed orbital velocity (m/s) and the wave length (m) of the moment, as the step
+  // left them for the bed shear and the sand.
+  quenlo::Array<float> orbital_velocity, wave_length;
   quenlo::Array<float> wet_since_wave_run;
   bool found = false;
 };
@@ -58,7 +62,10 @@ struct RestartField {
 struct RestartState {
   FlowState& flow;
   quenlo::Array<float>* salinity = nullptr;  // ppt
-  SedimentState* sediment = nullptr;         // the bed level and the sediment state
+  // The salinity of the water each cell holds (ppt): in a dry cell that of its film, which its
+  // shown salinity (its wet neighbours' mean) is not. Null without salinity.
+  quenlo::Array<float>* film_salinity = nullptr;
+  SedimentState* sediment = nullptr;  // the bed level and the sediment state
   const SedimentSettings* sediment_settings = nullptr;
   // Set by the reader when the file gives no concentration: the start computes equilibrium.
   bool conc_from_equilibrium = false;
@@ -77,6 +84,8 @@ struct RestartState {
   // the boundaries set there during the step, which the next step reads before it sets them
   // again.
   FaceArray<float> ghost_p, ghost_u, ghost_v;
+  FaceArray<float> ghost_salinity;   // ppt, with salinity
+  bool salinity_from_cells = false;  // the file lacks the films' and ghosts' salinity
   // The longshore current of each cross-shore string entry (m/s, flow axes) by its face slot,
   // which the strings' balance starts each step from; sized only in a run with such strings.
   FaceArray<float> longshore_u, longshore_v;
@@ -94,6 +103,9 @@ void gather_restart_forms(const CellGrid& grid, const FlowState& flow, bool wall
 void size_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state);
 // The ghosts behind the boundary faces take the values the file kept of them.
 void scatter_ghosts(const CellGrid& grid, const RestartState& state, FlowState& flow);
+// The ghosts' salinity, and the films' (the previous level of every cell), after a read.
+void scatter_salinity(const CellGrid& grid, const RestartState& state,
+                      quenlo::Array<float>& salinity, quenlo::Array<float>& previous);
 // The wall friction read back into the flow, after a read: faces with a value take it.
 void scatter_wall_friction(const RestartState& state, FlowState& flow);
 

@@ -393,7 +393,9 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     } else {
       STORE_PREVIOUS_CELLS(model.hydro.grav, model.flow);
     }
-    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
+    // The films keep the salinity the file gave them; without it they take their cells'.
+    if (model.salinity.salinity_on && model.hotstart.salinity_from_cells)
+      SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
   start_waves(model);

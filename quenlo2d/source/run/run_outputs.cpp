@@ -36,7 +36,10 @@ RestartState restart_state(Model& m) {
     state.sediment = &m.sed;
     state.sediment_settings = &m.sediment;
   }
-  if (m.salinity.salinity_on) state.salinity = &m.sal.sal;
+  if (m.salinity.salinity_on) {
+    state.salinity = &m.sal.sal;
+    state.film_salinity = &m.sal.salinity_previous;
+  }
   return state;
 }
 
@@ -141,6 +144,8 @@ void RESTART_FROM_FILE(Model& m) {
   if (waves_inside(m)) {
     RestartWaves& w = m.restored_waves;
     w.fields.resize(m.grid.num_cells);
+    w.orbital_velocity.resize(m.grid.num_cells, 0.0f);
+    w.wave_length.resize(m.grid.num_cells, 1.0f);
     w.wet_since_wave_run.resize(m.grid.num_cells, 0.0f);
     w.found = true;
     state.waves = &w;
@@ -157,6 +162,9 @@ void RESTART_FROM_FILE(Model& m) {
   m.hotstart.films_from_levels = state.films_from_levels;
   if (m.hydro.wall_friction_on) scatter_wall_friction(state, m.flow);
   scatter_longshore(state, m.boundaries);
+  m.hotstart.salinity_from_cells = !m.salinity.salinity_on || state.salinity_from_cells;
+  if (!m.hotstart.salinity_from_cells)
+    scatter_salinity(m.grid, state, m.sal.sal, m.sal.salinity_previous);
   const StatsWindow& global = m.statistics.settings.global;
   if (global.on && global.start <= m.clock.time && m.clock.time <= global.end) {
     STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label,
@@ -191,6 +199,10 @@ void WAVES_AFTER_RESTART(Model& m) {
     }
     waves_at_time(m.grid, m.flow, m.clock.time, linear_ramp(m.clock, m.clock.time_hours),
                   m.coupling.clock, m.sediment.sediment_on, m.waves);
+    for (int c = 1; c <= m.grid.num_active_cells; ++c) {
+      m.waves.Worb(c) = r.orbital_velocity(c);
+      m.waves.Wlen(c) = r.wave_length(c);
+    }
   }
   r = RestartWaves{};
 }
@@ -312,6 +324,8 @@ void HOTSTART_WRITE_IF_DUE(Model& m) {
   RestartWaves waves;
   if (at_coupling_time(m)) {
     waves.fields = m.waves.newer;
+    waves.orbital_velocity = m.waves.Worb;
+    waves.wave_length = m.waves.Wlen;
     const quenlo::Array<int>& wet = m.waves.wet_since_steer;
     waves.wet_since_wave_run.resize(wet.size(), 0.0f);
     for (int c = 1; c <= wet.size(); ++c) waves.wet_since_wave_run(c) = static_cast<float>(wet(c));
