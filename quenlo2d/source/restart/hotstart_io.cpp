@@ -197,6 +197,40 @@ bool graded_concentrations(const CellGrid& grid, const std::string& file,
   return true;
 }
 
+// The wave grid's still depth as the float property "Still_Depth" of the group "Wave_Grid",
+// row after row, with its two sizes in "Size".
+void write_wave_grid(const std::string& file_name, const quenlo::Array2<float>& depth) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  const int sizes[2] = {depth.size1(), depth.size2()};
+  const auto values = depth.span();
+  if (VX_OPEN_FILE(file_name, false, file.reset()) < 0 ||
+      VX_CREATE_GENERIC_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0 ||
+      VX_WRITE_PROPERTY_INT(group.id(), "Size", 2, sizes, -1) < 0 ||
+      VX_WRITE_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()), values,
+                              -1) < 0 ||
+      group.close() < 0 || file.close() < 0)
+    quenlo::fatal_error("ERROR: cannot write the wave grid's depths into " + file_name);
+}
+
+// The wave grid's still depth from a start-up file; empty when the file holds none.
+quenlo::Array2<float> read_wave_grid(const std::string& file_name) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0 ||
+      VX_OPEN_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0)
+    return {};
+  int sizes[2] = {0, 0};
+  if (VX_READ_PROPERTY_INT(group.id(), "Size", 2, sizes) < 0 || sizes[0] < 1 || sizes[1] < 1)
+    unreadable(file_name, kWaveGridGroup, "has no size");
+  quenlo::Array2<float> depth(sizes[0], sizes[1], 0.0f);
+  const auto values = depth.span();
+  if (VX_READ_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()), values) <
+      0)
+    unreadable(file_name, kWaveGridGroup, "cannot be read");
+  return depth;
+}
+
 }  // namespace
 
 void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, RestartState& state,
@@ -221,6 +255,8 @@ void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, Restar
                            time_hours, true);
     }
   }
+  if (state.waves != nullptr && state.waves->wave_still_depth.size1() > 0)
+    write_wave_grid(temporary.string(), state.waves->wave_still_depth);
   quenlo::replace_by_rename(temporary, file);
 }
 
@@ -348,6 +384,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
       if (field.kind != RestartKind::single) abandoned.push_back(field.kind);
     }
   }
+  if (state.waves != nullptr && state.waves->found && state.with_wet_since_wave_run)
+    state.waves->wave_still_depth = read_wave_grid(name);
   if (state.sediment != nullptr) {
     // The start of the first step stands where the file left the bed and the concentrations.
     SedimentState& sed = *state.sediment;

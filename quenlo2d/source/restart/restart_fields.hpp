@@ -42,8 +42,16 @@ struct RestartWaves {
   // left them for the bed shear and the sand.
   quenlo::Array<float> orbital_velocity, wave_length;
   quenlo::Array<float> wet_since_wave_run;
+  // With sediment, the wave model's still-water depth on its own grid (ni x nj, m), which each
+  // wave run takes from the moved bed where the flow was wet since the run before; empty where
+  // the file holds none.
+  quenlo::Array2<float> wave_still_depth;
   bool found = false;
 };
+
+// The group of the restart file that holds the wave grid's fields, and its still depth.
+inline constexpr const char* kWaveGridGroup = "Wave_Grid";
+inline constexpr const char* kWaveStillDepth = "Still_Depth";
 
 struct RestartField {
   std::string name;

@@ -196,6 +196,12 @@ void WAVES_AFTER_RESTART(Model& m) {
     if (m.sediment.sediment_on) {
       for (int c = 1; c <= m.grid.num_active_cells; ++c)
         m.waves.wet_since_steer(c) = r.wet_since_wave_run(c) > 0.5f ? 1 : 0;
+      // The wave grid's depths as the moved bed had left them; a file without them keeps the
+      // wave model's own.
+      quenlo::Array2<float>& still = m.coupling.wave.input.still_depth;
+      if (r.wave_still_depth.size1() == still.size1() &&
+          r.wave_still_depth.size2() == still.size2())
+        still = r.wave_still_depth;
     }
     waves_at_time(m.grid, m.flow, m.clock.time, linear_ramp(m.clock, m.clock.time_hours),
                   m.coupling.clock, m.sediment.sediment_on, m.waves);
@@ -329,6 +335,7 @@ void HOTSTART_WRITE_IF_DUE(Model& m) {
     const quenlo::Array<int>& wet = m.waves.wet_since_steer;
     waves.wet_since_wave_run.resize(wet.size(), 0.0f);
     for (int c = 1; c <= wet.size(); ++c) waves.wet_since_wave_run(c) = static_cast<float>(wet(c));
+    if (m.sediment.sediment_on) waves.wave_still_depth = m.coupling.wave.input.still_depth;
     state.waves = &waves;
     state.with_wet_since_wave_run = m.sediment.sediment_on;
   }
