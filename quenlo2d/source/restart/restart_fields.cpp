@@ -210,6 +210,24 @@ std::vector<RestartField> restart_fields(RestartState& s) {
   fields.push_back({"Wet", "none", all(s.wet_flags), {}, false, RestartKind::dry_cells, no_films});
   fields.push_back({"Film", "m", all(s.flow.film), {}, false, RestartKind::dry_cells, no_films});
   if (s.sediment != nullptr) {
+    // The total-load correction of each class as the step left it, from which the next step
+    // starts.
+    SedimentState& sed = *s.sediment;
+    s.load_correction_read = true;
+    bool& read = s.load_correction_read;
+    for (int c = 1; c <= sed.nsed; ++c) {
+      fields.push_back({fmt::format("Load_Correction_{}", c),
+                        "none",
+                        sed.total_load_corr.column(c),
+                        {},
+                        false,
+                        RestartKind::load_correction,
+                        [&read] {
+                          quenlo::log::message("WARNING: Unable to find the total-load correction");
+                          quenlo::log::message("   Forming it from the restored flow");
+                          read = false;
+                        }});
+    }
     // The part of the moving bed below single precision, which the next bed change adds.
     fields.push_back(
         {"Bed_Remainder", "m", all(s.sediment->bed_remainder), {}, false, RestartKind::single, [] {

@@ -29,6 +29,7 @@ enum class RestartKind {
   faces,
   dry_cells,
   salinity,
+  load_correction,
   wall_friction,
   waves
 };
@@ -94,6 +95,7 @@ struct RestartState {
   FaceArray<float> ghost_p, ghost_u, ghost_v;
   FaceArray<float> ghost_salinity;   // ppt, with salinity
   bool salinity_from_cells = false;  // the file lacks the films' and ghosts' salinity
+  bool load_correction_read = false;  // the sediment's total-load correction came from the file
   // The longshore current of each cross-shore string entry (m/s, flow axes) by its face slot,
   // which the strings' balance starts each step from; sized only in a run with such strings.
   FaceArray<float> longshore_u, longshore_v;

@@ -158,6 +158,7 @@ void RESTART_FROM_FILE(Model& m) {
   m.clock.ramp_factor = linear_ramp(m.clock, m.clock.time_hours);
   m.last_output_time = read.last_output_time;
   m.hotstart.conc_from_equilibrium = state.conc_from_equilibrium;
+  m.hotstart.load_correction_read = state.sediment != nullptr && state.load_correction_read;
   m.hotstart.faces_from_cells = state.faces_from_cells;
   m.hotstart.films_from_levels = state.films_from_levels;
   if (m.hydro.wall_friction_on) scatter_wall_friction(state, m.flow);
@@ -234,9 +235,9 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk1 = sed.Ctk;
   }
   SEDTOTAL(m.grid, m.hydro, m.sediment, m.flow, m.waves, sed);
-  // The load correction of the restored flow is the one the step before the restart ended with,
-  // so the first step starts from it, as an unbroken run would.
-  TOTAL_LOAD_CORRECTION(context, m.flow, sed);
+  // The load correction is the one the step before the restart ended with: the file's, or
+  // else the one of the restored flow, so that the first step starts from it.
+  if (!m.hotstart.load_correction_read) TOTAL_LOAD_CORRECTION(context, m.flow, sed);
   sed.total_load_corr1 = sed.total_load_corr;
   sed.first_step = false;
 }
