@@ -93,8 +93,8 @@ struct RestartState {
   // the boundaries set there during the step, which the next step reads before it sets them
   // again.
   FaceArray<float> ghost_p, ghost_u, ghost_v;
-  FaceArray<float> ghost_salinity;   // ppt, with salinity
-  bool salinity_from_cells = false;  // the file lacks the films' and ghosts' salinity
+  FaceArray<float> ghost_salinity;    // ppt, with salinity
+  bool salinity_from_cells = false;   // the file lacks the films' and ghosts' salinity
   bool load_correction_read = false;  // the sediment's total-load correction came from the file
   // The longshore current of each cross-shore string entry (m/s, flow axes) by its face slot,
   // which the strings' balance starts each step from; sized only in a run with such strings.
