@@ -18,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/log.hpp"
@@ -138,6 +139,11 @@ float level_difference(const std::vector<float>& a, const std::vector<float>& b)
   return worst;
 }
 
+// The standing wave of 6 cm in 2 m of water on 50 m cells, hot-started at 700 s.
+const Basin seiche{"Seiche", 40,    50.0f,
+                   false,    0.06f, "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.001\n",
+                   700.0,    1050.0};
+
 class RestartPair : public ::testing::TestWithParam<Basin> {};
 
 // Every step after the restart gives the unbroken run's levels to the bit; where the restart
@@ -174,8 +180,7 @@ TEST_P(RestartPair, FollowsTheUnbrokenRun) {
 INSTANTIATE_TEST_SUITE_P(
     Basins, RestartPair,
     ::testing::Values(
-        Basin{"Seiche", 40, 50.0f, false, 0.06f, "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.001\n",
-              700.0, 1050.0},
+        seiche,
         Basin{"WallFriction", 40, 50.0f, false, 0.06f,
               "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.02\nUSE_WALL_FRICTION_TERMS ON\n", 700.0,
               1050.0},
@@ -188,13 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
 // one WARNING for the faces and one for the wet flags and films, and stays near the unbroken
 // run.
 TEST(RestartFile, WithoutTheFacesStartsThemFromTheCells) {
-  const Basin b{"Seiche", 40,    50.0f,
-                false,    0.06f, "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.001\n",
-                700.0,    1050.0};
+  const Basin& b = seiche;
   const Unbroken unbroken = run_unbroken(b);
   const auto file = unbroken.run->folder / "Hot_Start.h5";
-  for (int k = 1; k <= unbroken.run->model.grid.face_neighbor.size2(); ++k) {
-    for (const char* field : {"Face_Flux", "Face_Velocity"}) {
+  const FlowState& flow = unbroken.run->model.flow;
+  for (const auto& [field, slots] : {std::pair{"Face_Flux", flow.face_flux.size2()},
+                                     {"Face_Velocity", flow.face_velocity1.size2()},
+                                     {"Boundary_Pressure", flow.face_flux.size2()},
+                                     {"Boundary_Velocity", flow.face_flux.size2()}}) {
+    for (int k = 1; k <= slots; ++k) {
       ASSERT_TRUE(quenlo::testing::remove_dataset(
           file, "Datasets/" + std::string(field) + " (" + std::to_string(k) + ")"));
     }

@@ -43,9 +43,9 @@ void add_faces(std::vector<RestartField>& fields, const char* name, const char* 
 void size_restart_forms(const FlowState& flow, bool wall_friction, RestartState& state) {
   state.wet_flags.resize(flow.idry.size(), 1.0f);
   for (FaceArray<float>* a : {&state.ghost_p, &state.ghost_u, &state.ghost_v})
-    *a = face_array_like<float>(flow.face_velocity1);
-  if (state.salinity != nullptr) state.ghost_salinity = face_array_like<float>(flow.face_velocity1);
-  if (wall_friction) state.wall_friction = face_array_like<float>(flow.face_velocity1);
+    *a = face_array_like<float>(flow.face_flux);
+  if (state.salinity != nullptr) state.ghost_salinity = face_array_like<float>(flow.face_flux);
+  if (wall_friction) state.wall_friction = face_array_like<float>(flow.face_flux);
 }
 
 // Calls `at(cell, slot, ghost)` for each face of an active cell with a ghost behind it.

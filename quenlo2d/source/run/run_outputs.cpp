@@ -86,8 +86,8 @@ bool due_without_moving(const Model& m, OutputGroupId id) {
 // The longshore currents of the cross-shore strings to and from their face slots in the file.
 void size_longshore(const Model& m, RestartState& state) {
   if (m.boundaries.crossshore_strings.entries.empty()) return;
-  state.longshore_u = face_array_like<float>(m.flow.face_velocity1);
-  state.longshore_v = face_array_like<float>(m.flow.face_velocity1);
+  state.longshore_u = face_array_like<float>(m.flow.face_flux);
+  state.longshore_v = face_array_like<float>(m.flow.face_flux);
 }
 
 void gather_longshore(const Model& m, RestartState& state) {
