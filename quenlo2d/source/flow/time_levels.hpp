@@ -32,8 +32,18 @@ void START_FILMS(float grav, float most, FlowState& flow);
 // velocity through every face of the active cells with it; each cell keeps its water as film.
 void STORE_PREVIOUS_LEVEL(const CellGrid& grid, float grav, FlowState& flow);
 
+// The cells' part of STORE_PREVIOUS_LEVEL alone: levels, velocities, wet flags and films, with
+// the faces' memory left as it stands (a hot start that has read it back).
+void STORE_PREVIOUS_CELLS(float grav, FlowState& flow);
+
 // The current level is set back to the previous level (a failed attempt is discarded). The wet
 // flags are not restored: the wetting and drying recomputes them from the restored levels.
 void RESTORE_PREVIOUS_LEVEL(FlowState& flow);
+
+// The face fluxes of the last accepted step, from the velocities the faces kept of it and the
+// face depths of the restored level, so that a repeated attempt starts from the faces, not
+// from an interpolation of the cells. Both sides of a face take the value that the cell north
+// or east of it kept (at a boundary, the active cell's).
+void RESTORE_FACE_FLUXES(const CellGrid& grid, FlowState& flow);
 
 }  // namespace quenlo2d
