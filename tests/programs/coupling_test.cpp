@@ -795,6 +795,42 @@ TEST(WaveDatasets, EachDatasetOfARecordIsReadOnItsOwn) {
   EXPECT_NEAR(setup[2], setup[0], 0.01f * setup[0]);
 }
 
+// A coupled run restarted at a steering time goes on as the unbroken run does: its next wave run
+// starts from the waves, the boundary ghosts and the cross-shore strings' longshore currents
+// that the restart file kept, so that run's heights and roller are the unbroken run's, and the
+// levels and currents that follow (within the orbital velocities of the restored moment, which
+// the restart forms from the restored flow). A restart from a wave run on still water put them
+// centimetres and a metre a second off in the surf zone.
+TEST(PlaneBeach, RestartAtASteeringTimeGoesOnAsTheUnbrokenRun) {
+  BeachCase beach;
+  beach.hours = 0.1;  // the steering interval
+  const auto cards = [](const std::string& extra) {
+    return "CALC_ROLLER ON\nHOT_START_TIME 0.2\nTIME_LIST_2 1 0.2 0.3 0.05\n"
+           "WSE_OUT_TIMES_LIST 2\nVEL_OUT_TIMES_LIST 2\n" +
+           extra;
+  };
+  ScratchFolder unbroken, restarted;
+  run_with_a_restart(beach, cards, unbroken, restarted);
+  if (HasFatalFailure()) return;
+  const auto largest_difference = [&](const std::string& file, const std::string& path,
+                                      int components) {
+    const Records a = read_records(unbroken.path() / file, path, components);
+    const Records b = read_records(restarted.path() / file, path, components);
+    EXPECT_EQ(a.times.size(), b.times.size()) << path;
+    float worst = 0.0f;
+    for (std::size_t k = 0; k < std::min(a.values.size(), b.values.size()); ++k) {
+      EXPECT_NEAR(a.times[k], b.times[k], 1e-6) << path;
+      for (std::size_t c = 0; c < a.values[k].size(); ++c)
+        worst = std::max(worst, std::fabs(a.values[k][c] - b.values[k][c]));
+    }
+    return worst;
+  };
+  for (const char* path : {"Dataset/Height", "Dataset/Roller_Energy"})
+    EXPECT_LT(largest_difference("beach_out.h5", path, 1), 1.0e-5f) << path;
+  EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), 1.0e-6f);
+  EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 1.0e-5f);
+}
+
 // Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty
 // folder: the first height is the one interpolated between the records around 2.5 h, not the
 // first record's, and the run goes on to the last record.

@@ -35,6 +35,10 @@ void START_FILMS(float grav, float most, FlowState& flow) {
 
 void STORE_PREVIOUS_LEVEL(const CellGrid& grid, float grav, FlowState& flow) {
   keep_face_velocities(grid, flow);
+  STORE_PREVIOUS_CELLS(grav, flow);
+}
+
+void STORE_PREVIOUS_CELLS(float grav, FlowState& flow) {
   for (int i = 1; i <= flow.film.size(); ++i) flow.film(i) = cell_water_depth(flow, grav, i);
   flow.h1 = flow.h;
   flow.previous_pressure = flow.p;
@@ -50,6 +54,21 @@ void RESTORE_PREVIOUS_LEVEL(FlowState& flow) {
   flow.pressure_correction.fill(0.0f);
   flow.v = flow.v1;
   flow.u = flow.u1;
+}
+
+void RESTORE_FACE_FLUXES(const CellGrid& grid, FlowState& flow) {
+  const int n = grid.num_active_cells;
+  for (int p = 1; p <= n; ++p) {
+    for (int k = 1; k <= grid.ncface(p); ++k) {
+      const int d = grid.face_direction(p, k);
+      const int other = grid.face_neighbor(p, k);
+      const bool own = d == 3 || d == 4 || other == 0 || other > n;
+      if (!own) continue;
+      const float q = kept_face_velocity(grid, flow, p, k) * grid.ds(p, k) * flow.face_depth(p, k);
+      flow.face_flux(p, k) = q;
+      if (other != 0) flow.face_flux(other, grid.idjface(p, k)) = q;
+    }
+  }
 }
 
 }  // namespace quenlo2d

@@ -23,6 +23,16 @@ inline int kept_face_slot(const CellGrid& grid, int p, int k) {
   return rank;
 }
 
+// The kept velocity of face k of active cell p, whichever cell keeps it; nought for a face
+// without a cell behind it.
+inline float kept_face_velocity(const CellGrid& grid, const FlowState& flow, int p, int k) {
+  const int d = grid.face_direction(p, k);
+  if (d == 3 || d == 4) return flow.face_velocity1(p, kept_face_slot(grid, p, k));
+  const int other = grid.face_neighbor(p, k);
+  if (other == 0) return 0.0f;
+  return flow.face_velocity1(other, kept_face_slot(grid, other, grid.idjface(p, k)));
+}
+
 // The water that cell i holds, as depth, m: a wet cell's p/grav - zb, which its continuity
 // tracks even where the depth used by the faces is held at the drying depth; a dry cell's film.
 inline float cell_water_depth(const FlowState& flow, float grav, int i) {
@@ -45,8 +55,18 @@ void START_FILMS(float grav, float most, FlowState& flow);
 // velocity through every face of the active cells with it; each cell keeps its water as film.
 void STORE_PREVIOUS_LEVEL(const CellGrid& grid, float grav, FlowState& flow);
 
+// The cells' part of STORE_PREVIOUS_LEVEL alone: levels, velocities, wet flags and films, with
+// the faces' memory left as it stands (a hot start that has read it back).
+void STORE_PREVIOUS_CELLS(float grav, FlowState& flow);
+
 // The current level is set back to the previous level (a failed attempt is discarded). The wet
 // flags are not restored: the wetting and drying recomputes them from the restored levels.
 void RESTORE_PREVIOUS_LEVEL(FlowState& flow);
+
+// The face fluxes of the last accepted step, from the velocities the faces kept of it and the
+// face depths of the restored level, so that a repeated attempt starts from the faces, not
+// from an interpolation of the cells. Both sides of a face take the value that the cell north
+// or east of it kept (at a boundary, the active cell's).
+void RESTORE_FACE_FLUXES(const CellGrid& grid, FlowState& flow);
 
 }  // namespace quenlo2d

@@ -224,13 +224,7 @@ void WET_DRY(const CellGrid& grid, const HydroSettings& hydro, double time_hours
   }
   // 5. Ponds: without ponding, water with no way to an open boundary is dried.
   if (!hydro.water_ponding) WET_DRY_BOUNDARY_MASK(grid, b, flow);
-  // 6. Cells with two or more dry neighbours.
-  for (int i = 1; i <= na; ++i) {
-    int dry = 0;
-    for (int k = 1; k <= grid.ncface(i); ++k) dry += 1 - flow.idry(grid.face_neighbor(i, k));
-    flow.near_dry(i) = flow.idry(i) == 1 && dry >= 2 ? 1 : 0;
-  }
-  // 7. Newly wetted cells start from the mean of their neighbours, velocities damped by 1.25.
+  // 6. Newly wetted cells start from the mean of their neighbours, velocities damped by 1.25.
   std::vector<int> wetted;
   for (int i = 1; i <= na; ++i) {
     if (flow.idry(i) == 1 && flow.idry1(i) == 0) wetted.push_back(i);
@@ -252,7 +246,19 @@ void WET_DRY(const CellGrid& grid, const HydroSettings& hydro, double time_hours
       flow.vis(i) = svis / count;
     }
   }
-  // 8. Distance to the nearest dry cell, for the mixing length; only when the flags change.
+  WET_FLAGS_SET(grid, hydro, flow, cache);
+}
+
+void WET_FLAGS_SET(const CellGrid& grid, const HydroSettings& hydro, FlowState& flow,
+                   WallDistanceCache& cache) {
+  const int na = grid.num_active_cells;
+  // Cells with two or more dry neighbours.
+  for (int i = 1; i <= na; ++i) {
+    int dry = 0;
+    for (int k = 1; k <= grid.ncface(i); ++k) dry += 1 - flow.idry(grid.face_neighbor(i, k));
+    flow.near_dry(i) = flow.idry(i) == 1 && dry >= 2 ? 1 : 0;
+  }
+  // Distance to the nearest dry cell, for the mixing length; only when the flags change.
   if (hydro.turbulence_model == static_cast<int>(TurbulenceModel::mixing_length) && na > 0) {
     if (!std::equal(flow.idry.begin(), flow.idry.end(), cache.flags.begin(), cache.flags.end())) {
       wall_distance(grid, flow);

@@ -20,6 +20,12 @@ struct WallDistanceCache {
 void WET_DRY(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
              Boundaries& boundaries, FlowState& flow, WallDistanceCache& cache);
 
+// What follows from the wet flags alone, the last stage of WET_DRY: the near-dry flags and, for
+// the mixing length, the distance to the nearest dry cell. A hot start that restores the flags
+// of the step it continues calls it again.
+void WET_FLAGS_SET(const CellGrid& grid, const HydroSettings& hydro, FlowState& flow,
+                   WallDistanceCache& cache);
+
 // Dries every wet cell that no path through wet cells links to a river, water-level or
 // cross-shore entry.
 void WET_DRY_BOUNDARY_MASK(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);

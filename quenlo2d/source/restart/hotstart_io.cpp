@@ -198,6 +198,40 @@ bool graded_concentrations(const CellGrid& grid, const std::string& file,
   return true;
 }
 
+// The wave grid's still depth as the float property "Still_Depth" of the group "Wave_Grid",
+// row after row, with its two sizes in "Size".
+void write_wave_grid(const std::string& file_name, const quenlo::Array2<float>& depth) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  const int sizes[2] = {depth.size1(), depth.size2()};
+  const auto values = depth.span();
+  if (VX_OPEN_FILE(file_name, false, file.reset()) < 0 ||
+      VX_CREATE_GENERIC_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0 ||
+      VX_WRITE_PROPERTY_INT(group.id(), "Size", 2, sizes, -1) < 0 ||
+      VX_WRITE_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()), values,
+                              -1) < 0 ||
+      group.close() < 0 || file.close() < 0)
+    quenlo::fatal_error("ERROR: cannot write the wave grid's depths into " + file_name);
+}
+
+// The wave grid's still depth from a start-up file; empty when the file holds none.
+quenlo::Array2<float> read_wave_grid(const std::string& file_name) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0 ||
+      VX_OPEN_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0)
+    return {};
+  int sizes[2] = {0, 0};
+  if (VX_READ_PROPERTY_INT(group.id(), "Size", 2, sizes) < 0 || sizes[0] < 1 || sizes[1] < 1)
+    unreadable(file_name, kWaveGridGroup, "has no size");
+  quenlo::Array2<float> depth(sizes[0], sizes[1], 0.0f);
+  const auto values = depth.span();
+  if (VX_READ_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()), values) <
+      0)
+    unreadable(file_name, kWaveGridGroup, "cannot be read");
+  return depth;
+}
+
 }  // namespace
 
 void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, RestartState& state,
@@ -222,6 +256,8 @@ void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, Restar
                            time_hours, true);
     }
   }
+  if (state.waves != nullptr && state.waves->wave_still_depth.size1() > 0)
+    write_wave_grid(temporary.string(), state.waves->wave_still_depth);
   quenlo::replace_by_rename(temporary, file);
 }
 
@@ -263,6 +299,9 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
 
   // The level, from the first of its three forms that the file holds.
   std::vector<float> level;  // water level per cell, m; null where the file gives none
+  // The stored p itself, when the level comes from it: p is the state, and a level formed from
+  // it would not give back its last bits.
+  std::vector<float> pressure;
   for (const char* form : {"Water_Elevation", "eta"}) {
     if (auto f = read_field(grid, name, form, 1)) {
       line_with_path("  Read water level: ", kRestartGroup + std::string(form));
@@ -275,7 +314,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
     if (auto f = read_field(grid, name, "Water_Pressure", 1)) {
       line_with_path("  Read water pressure: ", kRestartGroup + std::string("Water_Pressure"));
       log::message("     Water level calculated from water pressure");
-      level = std::move(f->x);
+      pressure = std::move(f->x);
+      level = pressure;
       for (float& v : level)
         if (!is_null(v)) v /= grav;
       level_hours = f->hours;
@@ -345,6 +385,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
       if (field.kind != RestartKind::single) abandoned.push_back(field.kind);
     }
   }
+  if (state.waves != nullptr && state.waves->found && state.with_wet_since_wave_run)
+    state.waves->wave_still_depth = read_wave_grid(name);
   if (state.sediment != nullptr) {
     // The start of the first step stands where the file left the bed and the concentrations.
     SedimentState& sed = *state.sediment;
@@ -365,9 +407,10 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
       for (int j = 1; j <= sed.nsed; ++j) sed.pbk1(c, j) = sed.pbk(c, j, 1);
   }
   for (int c = 1; c <= grid.num_cells; ++c) {
-    const float v = level[static_cast<std::size_t>(c)];
+    const auto i = static_cast<std::size_t>(c);
+    const float v = level[i];
     flow.eta(c) = is_null(v) ? flow.zb(c) : v;
-    flow.p(c) = flow.eta(c) * grav;
+    flow.p(c) = !is_null(v) && i < pressure.size() ? pressure[i] : flow.eta(c) * grav;
   }
 
   const std::optional<double> hours = current_hours ? current_hours : level_hours;
@@ -398,7 +441,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
 }
 
 void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
-                      Boundaries& b, FlowState& flow, WallDistanceCache& cache) {
+                      Boundaries& b, FlowState& flow, WallDistanceCache& cache,
+                      const RestartState& restored) {
   // The ghosts across each boundary face take the restored values of their cell first, so
   // that the wetting and drying sees the restored boundary depths.
   auto copy = [&](const std::vector<BoundaryEntry>& entries, bool with_bed) {
@@ -415,7 +459,13 @@ void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double t
   copy(b.walls, true);
   copy(b.wse_strings.entries, true);
   copy(b.crossshore_strings.entries, true);
+  if (!restored.faces_from_cells) scatter_ghosts(grid, restored, flow);
   WET_DRY(grid, hydro, time_hours, b, flow, cache);
+  if (!restored.films_from_levels) {
+    for (int c = 1; c <= grid.num_active_cells; ++c)
+      flow.idry(c) = restored.wet_flags(c) > 0.5f ? 1 : 0;
+    WET_FLAGS_SET(grid, hydro, flow, cache);
+  }
   for (int c = 1; c <= grid.num_cells; ++c) {
     if (flow.idry(c) == 0) flow.u(c) = flow.v(c) = 0.0f;
     flow.u1(c) = flow.u(c);

@@ -45,8 +45,11 @@ std::vector<double> stored_times(const std::string& file, const std::string& pat
 
 // Completes a hot start once the state is in place: boundary ghosts take the restored values,
 // then the wetting and drying, velocities of dry cells, speeds, previous levels and the
-// displayed level follow.
+// displayed level follow. What else the file held of the step that the run continues stands
+// over what the levels give: the ghosts' values behind the boundary faces, and the wet flags of
+// the active cells.
 void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double time_hours,
-                      Boundaries& boundaries, FlowState& flow, WallDistanceCache& cache);
+                      Boundaries& boundaries, FlowState& flow, WallDistanceCache& cache,
+                      const RestartState& restored);
 
 }  // namespace quenlo2d

@@ -16,6 +16,10 @@ struct HotStartSettings {
   bool hotstart_interval_on = false;
   double hotstart_interval = 0.0;      // h, interval of the recurring restart file
   bool conc_from_equilibrium = false;  // the start-up file held no sediment concentration
+  bool faces_from_cells = false;       // it held no face fluxes and velocities
+  bool films_from_levels = false;      // it held no films
+  bool salinity_from_cells = false;    // nor the films' and ghosts' salinity
+  bool load_correction_read = false;   // it held the sediment's total-load correction
 };
 
 // The restart-file times of a run, each a whole number of base steps after its start.

@@ -419,20 +419,31 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
     }
   } else {
     RESTART_FROM_FILE(model);
-    START_FILMS(model.hydro.grav, model.hydro.drying_depth, model.flow);
+    if (model.hotstart.films_from_levels)
+      START_FILMS(model.hydro.grav, model.hydro.drying_depth, model.flow);
   }
   bed_shear(model);
   eddy_viscosity(model);
-  FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
+  // A hot start continues from the faces that the file kept; the faces of a cold start, or of a
+  // file without them, come from the cell velocities and take them as their previous level too.
+  const bool faces_from_cells = model.coldstart || model.hotstart.faces_from_cells;
+  if (faces_from_cells)
+    FLUX_FROM_VELOCITY(model.grid, model.boundaries, model.hydro.grav, model.flow);
   if (model.coldstart) {
-    // The faces of a cold start take the starting velocities as their previous level too.
     keep_face_velocities(model.grid, model.flow);
   } else {
-    STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
-    if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.sal);
+    if (faces_from_cells) {
+      STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
+    } else {
+      STORE_PREVIOUS_CELLS(model.hydro.grav, model.flow);
+    }
+    // The films keep the salinity the file gave them; without it they take their cells'.
+    if (model.salinity.salinity_on && model.hotstart.salinity_from_cells)
+      SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
   start_waves(model);
+  if (!model.coldstart) WAVES_AFTER_RESTART(model);
   bed_shear(model);
   eddy_viscosity(model);
   // The sand of a restart takes up its capacities under the waves of the restored time, which
@@ -510,9 +521,11 @@ bool TIME_STEP_REDUCE(Model& m) {
   RESTORE_PREVIOUS_LEVEL(m.flow);
   if (m.salinity.salinity_on) SAL_RESTORE_PREVIOUS(m.sal);
   wet_dry(m);
-  FLUX_FROM_VELOCITY(m.grid, m.boundaries, m.hydro.grav, m.flow);
   bed_shear(m);
   eddy_viscosity(m);
+  // The attempt starts again from the faces of the last accepted step, whose depths the eddy
+  // viscosity has just formed again from the restored level.
+  RESTORE_FACE_FLUXES(m.grid, m.flow);
   return true;
 }
 
@@ -551,17 +564,27 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     const float* r = model.flow.residual_norms;
     log::diagnostic(fmt::format(" {} {} {} {}", last_iteration, r[1], r[2], r[3]));
     VELFACE_ETA(model.grid, model.hydro, model.boundaries, model.flow);
+    // The next step starts from the bed shear and the eddy viscosity of the step's own cell
+    // velocities, which a hot start forms again from them.
     bed_shear(model);
+    eddy_viscosity(model);
     // Sand moves with the converged flow of the step, before the step becomes the old level.
     if (model.sediment.sediment_on) sediment_step(model);
     if (model.salinity.salinity_on) salinity_step(model);
+    if (model.sediment.sediment_on) {
+      // The next step starts from the bed that the sand has just moved.
+      bed_shear(model);
+      eddy_viscosity(model);
+    }
     if (model.hydro.adaptive_timestep) {
       TRUNCATION_ERROR_DT(model.grid, model.hydro, model.flow, clock, false);
     }
-    HOTSTART_WRITE_IF_DUE(model);
     write_outputs(model, false);
     if (model.salinity.salinity_on) SAL_STORE_PREVIOUS(model.flow.idry, model.sal);
     STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
+    // Written once the step has become the previous level: the file holds the faces' memory
+    // and the films just as the next step reads them.
+    HOTSTART_WRITE_IF_DUE(model);
     if (after_step) after_step(model);
   }
   FINISH_OUTPUTS(model);

@@ -16,6 +16,7 @@
 #include "output/statistics.hpp"
 #include "output/tecplot.hpp"
 #include "restart/hotstart_settings.hpp"
+#include "restart/restart_fields.hpp"
 #include "salinity/salinity_settings.hpp"
 #include "salinity/salinity_state.hpp"
 #include "sediment/profile_tables.hpp"
@@ -78,6 +79,7 @@ struct Model {
   double last_output_time = -1.0;  // h; outputs are written only after this time
   HotStartSettings hotstart;
   HotStartSchedule hotstart_schedule;
+  RestartWaves restored_waves;  // the waves a hot start read, until the coupling is set up
   Statistics statistics;
   ObservationSet observation_series;  // the observation groups ready to sample
   TecplotHistory tecplot_history;

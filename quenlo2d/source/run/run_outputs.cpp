@@ -1,6 +1,8 @@
 #include "run/run_outputs.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "common/log.hpp"
 #include "output/observation_series.hpp"
@@ -34,7 +36,10 @@ RestartState restart_state(Model& m) {
     state.sediment = &m.sed;
     state.sediment_settings = &m.sediment;
   }
-  if (m.salinity.salinity_on) state.salinity = &m.sal.sal;
+  if (m.salinity.salinity_on) {
+    state.salinity = &m.sal.sal;
+    state.film_salinity = &m.sal.salinity_previous;
+  }
   return state;
 }
 
@@ -78,6 +83,45 @@ bool due_without_moving(const Model& m, OutputGroupId id) {
   return IS_OUTPUT_TIME(copy, m.clock.time_hours);
 }
 
+// The longshore currents of the cross-shore strings to and from their face slots in the file.
+void size_longshore(const Model& m, RestartState& state) {
+  if (m.boundaries.crossshore_strings.entries.empty()) return;
+  state.longshore_u = face_array_like<float>(m.flow.face_flux);
+  state.longshore_v = face_array_like<float>(m.flow.face_flux);
+}
+
+void gather_longshore(const Model& m, RestartState& state) {
+  size_longshore(m, state);
+  const Boundaries& b = m.boundaries;
+  for (std::size_t e = 0; e < b.crossshore_strings.entries.size(); ++e) {
+    const BoundaryEntry& entry = b.crossshore_strings.entries[e];
+    if (e < b.crossshore_u.size()) state.longshore_u(entry.cell, entry.face) = b.crossshore_u[e];
+    if (e < b.crossshore_v.size()) state.longshore_v(entry.cell, entry.face) = b.crossshore_v[e];
+  }
+}
+
+void scatter_longshore(const RestartState& state, Boundaries& b) {
+  const std::size_t n = b.crossshore_strings.entries.size();
+  if (n == 0 || state.faces_from_cells) return;
+  b.crossshore_u.resize(n, 0.0f);
+  b.crossshore_v.resize(n, 0.0f);
+  for (std::size_t e = 0; e < n; ++e) {
+    const BoundaryEntry& entry = b.crossshore_strings.entries[e];
+    b.crossshore_u[e] = state.longshore_u(entry.cell, entry.face);
+    b.crossshore_v[e] = state.longshore_v(entry.cell, entry.face);
+  }
+}
+
+bool waves_inside(const Model& m) {
+  return m.steering.run_mode == static_cast<int>(RunMode::flow_with_waves);
+}
+
+// The run stands at a coupling time: the next step starts a wave run from the newer waves.
+bool at_coupling_time(const Model& m) {
+  return waves_inside(m) && m.waves.allocated() &&
+         std::fabs(m.clock.time - m.coupling.clock.steer_time_next) < kTimeTolerance;
+}
+
 }  // namespace
 
 void OBSERVATION_SETUP(Model& m) {
@@ -95,6 +139,18 @@ void STATS_AND_HOTSTART_SETUP(Model& m) {
 
 void RESTART_FROM_FILE(Model& m) {
   RestartState state = restart_state(m);
+  size_restart_forms(m.flow, m.hydro.wall_friction_on, state);
+  size_longshore(m, state);
+  if (waves_inside(m)) {
+    RestartWaves& w = m.restored_waves;
+    w.fields.resize(m.grid.num_cells);
+    w.orbital_velocity.resize(m.grid.num_cells, 0.0f);
+    w.wave_length.resize(m.grid.num_cells, 1.0f);
+    w.wet_since_wave_run.resize(m.grid.num_cells, 0.0f);
+    w.found = true;
+    state.waves = &w;
+    state.with_wet_since_wave_run = m.sediment.sediment_on;
+  }
   const HotStartRead read =
       HOTSTART_READ(m.grid, m.hotstart, m.hydro.grav, state, m.files.solution_file,
                     m.hydro.simulation_label, m.clock.time);
@@ -102,6 +158,14 @@ void RESTART_FROM_FILE(Model& m) {
   m.clock.ramp_factor = linear_ramp(m.clock, m.clock.time_hours);
   m.last_output_time = read.last_output_time;
   m.hotstart.conc_from_equilibrium = state.conc_from_equilibrium;
+  m.hotstart.load_correction_read = state.sediment != nullptr && state.load_correction_read;
+  m.hotstart.faces_from_cells = state.faces_from_cells;
+  m.hotstart.films_from_levels = state.films_from_levels;
+  if (m.hydro.wall_friction_on) scatter_wall_friction(state, m.flow);
+  scatter_longshore(state, m.boundaries);
+  m.hotstart.salinity_from_cells = !m.salinity.salinity_on || state.salinity_from_cells;
+  if (!m.hotstart.salinity_from_cells)
+    scatter_salinity(m.grid, state, m.sal.sal, m.sal.salinity_previous);
   const StatsWindow& global = m.statistics.settings.global;
   if (global.on && global.start <= m.clock.time && m.clock.time <= global.end) {
     STATS_READ_HOTSTART(m.grid, m.files.solution_file, m.hydro.simulation_label,
@@ -109,8 +173,45 @@ void RESTART_FROM_FILE(Model& m) {
   }
   STATS_AFTER_RESTART(m.clock.time, m.last_output_time, m.statistics);
   INIT_AFTER_START(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow,
-                   m.flow_work.wall_cache);
+                   m.flow_work.wall_cache, state);
   WEATHER_AT_RESTART(m);
+}
+
+void WAVES_AFTER_RESTART(Model& m) {
+  RestartWaves& r = m.restored_waves;
+  if (r.found && m.waves.allocated()) {
+    // The active cells take the kept waves; the ghosts keep those of the start's wave run.
+    const auto take = [&m](const WaveFields& from, WaveFields& to) {
+      for (auto [a, b] : {std::pair{&from.Whgt, &to.Whgt},
+                          {&from.Wper, &to.Wper},
+                          {&from.Wbrk, &to.Wbrk},
+                          {&from.wavediss, &to.wavediss},
+                          {&from.wavestrx, &to.wavestrx},
+                          {&from.wavestry, &to.wavestry},
+                          {&from.Wunitx, &to.Wunitx},
+                          {&from.Wunity, &to.Wunity}})
+        for (int c = 1; c <= m.grid.num_active_cells; ++c) (*b)(c) = (*a)(c);
+    };
+    take(r.fields, m.waves.newer);
+    take(r.fields, m.waves.older);
+    if (m.sediment.sediment_on) {
+      for (int c = 1; c <= m.grid.num_active_cells; ++c)
+        m.waves.wet_since_steer(c) = r.wet_since_wave_run(c) > 0.5f ? 1 : 0;
+      // The wave grid's depths as the moved bed had left them; a file without them keeps the
+      // wave model's own.
+      quenlo::Array2<float>& still = m.coupling.wave.input.still_depth;
+      if (r.wave_still_depth.size1() == still.size1() &&
+          r.wave_still_depth.size2() == still.size2())
+        still = r.wave_still_depth;
+    }
+    waves_at_time(m.grid, m.flow, m.clock.time, linear_ramp(m.clock, m.clock.time_hours),
+                  m.coupling.clock, m.sediment.sediment_on, m.waves);
+    for (int c = 1; c <= m.grid.num_active_cells; ++c) {
+      m.waves.Worb(c) = r.orbital_velocity(c);
+      m.waves.Wlen(c) = r.wave_length(c);
+    }
+  }
+  r = RestartWaves{};
 }
 
 void SEDIMENT_AFTER_RESTART(Model& m) {
@@ -134,9 +235,9 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk1 = sed.Ctk;
   }
   SEDTOTAL(m.grid, m.hydro, m.sediment, m.flow, m.waves, sed);
-  // The load correction of the restored flow is the one the step before the restart ended with,
-  // so the first step starts from it, as an unbroken run would.
-  TOTAL_LOAD_CORRECTION(context, m.flow, sed);
+  // The load correction is the one the step before the restart ended with: the file's, or
+  // else the one of the restored flow, so that the first step starts from it.
+  if (!m.hotstart.load_correction_read) TOTAL_LOAD_CORRECTION(context, m.flow, sed);
   sed.total_load_corr1 = sed.total_load_corr;
   sed.first_step = false;
 }
@@ -229,6 +330,20 @@ void HOTSTART_WRITE_IF_DUE(Model& m) {
   if (!m.hotstart.hotstart_output_on) return;
   if (!hotstart_due(m.hotstart_schedule, m.clock.time, m.clock.start_time, m.clock.dt_base)) return;
   RestartState state = restart_state(m);
+  gather_restart_forms(m.grid, m.flow, m.hydro.wall_friction_on, state);
+  gather_longshore(m, state);
+  RestartWaves waves;
+  if (at_coupling_time(m)) {
+    waves.fields = m.waves.newer;
+    waves.orbital_velocity = m.waves.Worb;
+    waves.wave_length = m.waves.Wlen;
+    const quenlo::Array<int>& wet = m.waves.wet_since_steer;
+    waves.wet_since_wave_run.resize(wet.size(), 0.0f);
+    for (int c = 1; c <= wet.size(); ++c) waves.wet_since_wave_run(c) = static_cast<float>(wet(c));
+    if (m.sediment.sediment_on) waves.wave_still_depth = m.coupling.wave.input.still_depth;
+    state.waves = &waves;
+    state.with_wet_since_wave_run = m.sediment.sediment_on;
+  }
   HOTSTART_WRITE(m.grid, m.flow.idry, state,
                  RestartTarget{m.hotstart.hotstart_file, m.start_date.ref_julian_date,
                                m.hydro.vexa_compression},

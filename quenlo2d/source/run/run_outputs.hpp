@@ -15,6 +15,11 @@ void STATS_AND_HOTSTART_SETUP(Model& model);
 // statistics of an earlier run, and the completed start-up state.
 void RESTART_FROM_FILE(Model& model);
 
+// A hot start with the wave model inside, once the coupling is set up: the waves that the file
+// kept of the restored time replace those of the start's wave run, so that the next wave run
+// starts from them as the unbroken run's would.
+void WAVES_AFTER_RESTART(Model& model);
+
 // A hot start with sediment, once the restored flow has its bed stress: the capacities of the
 // restored state, the concentrations at equilibrium where the file gave none, the class totals.
 void SEDIMENT_AFTER_RESTART(Model& model);

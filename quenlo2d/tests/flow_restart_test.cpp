@@ -1,0 +1,283 @@
+// A restart continues the run: started from the restart file of a step, the flow follows the
+// unbroken run bit for bit, over a standing wave, a beach whose shoreline cells are dry at the
+// restart (with salt: a dry cell's film keeps its own), and walls with friction; a file without the
+// faces and the films still starts, from the cells. A step that fails and is repeated with half the
+// step starts again from the faces of the last accepted step, as if it had been taken with the
+// shorter step from the first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/log.hpp"
+#include "flow/time_levels.hpp"
+#include "flow/wet_dry.hpp"
+#include "flow_case.hpp"
+#include "hdf5_damage.hpp"
+
+namespace quenlo2d {
+namespace {
+
+using testing::FlowCase;
+using testing::Layout;
+
+// A time in seconds as the hours of a card, with the digits to land on the step.
+std::string hours(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12f", seconds / 3600.0);
+  return text;
+}
+
+// A closed basin 2 km long along y, 3 cells across, started from rest with a standing wave.
+struct Basin {
+  const char* name;
+  int rows;    // cells along y
+  float size;  // m
+  bool beach;  // 2 m deep up to y = 1200 m, then a plane to 0.08 m at y = 2000 m; else 2 m
+  float wave;  // amplitude of the first mode, m
+  const char* cards;
+  double restart;  // s
+  double end;      // s
+};
+
+void PrintTo(const Basin& b, std::ostream* out) { *out << b.name; }
+
+Layout layout_of(const Basin& b) {
+  Layout l;
+  l.ni = 3;
+  l.nj = b.rows;
+  l.size = b.size;
+  l.depth = [beach = b.beach](float, float y) {
+    return beach && y > 1200.0f ? 2.0f - 1.92f * (y - 1200.0f) / 800.0f : 2.0f;
+  };
+  return l;
+}
+
+std::unique_ptr<FlowCase> start(const Basin& b, const std::string& more) {
+  return std::make_unique<FlowCase>(
+      testing::layout_tel(layout_of(b)),
+      std::string(b.cards) + "DURATION_RUN " + hours(b.end) + "\n" + more);
+}
+
+template <class A>
+bool same(const A& a, const A& b) {
+  return std::ranges::equal(a.span(), b.span());
+}
+
+// The water the basin holds, its dry cells' films included, m³.
+double water(const Model& m) {
+  double sum = 0.0;
+  for (int i = 1; i <= m.grid.num_active_cells; ++i)
+    sum += static_cast<double>(cell_water_depth(m.flow, m.hydro.grav, i)) *
+           static_cast<double>(m.grid.cell_area(i));
+  return sum;
+}
+
+int dry_cells(const Model& m) {
+  int dry = 0;
+  for (int i = 1; i <= m.grid.num_active_cells; ++i) dry += 1 - m.flow.idry(i);
+  return dry;
+}
+
+// The levels of the active cells, and their salinity when the run carries it.
+std::vector<float> levels(const Model& m) {
+  std::vector<float> out(m.flow.p.begin(), m.flow.p.begin() + m.grid.num_active_cells);
+  if (m.salinity.salinity_on)
+    out.insert(out.end(), m.sal.sal.begin(), m.sal.sal.begin() + m.grid.num_active_cells);
+  return out;
+}
+
+// The unbroken run from the wave, which writes its restart file on the way; the levels of each
+// step after the restart time, and the water at the start.
+struct Unbroken {
+  std::unique_ptr<FlowCase> run;
+  std::vector<std::vector<float>> after;
+  double start_water = 0.0;
+  int dry_at_restart = -1;
+};
+
+Unbroken run_unbroken(const Basin& b) {
+  Unbroken u;
+  u.run = start(b, "HOT_START_TIME " + hours(b.restart) + "\n");
+  const float amplitude = b.wave;
+  u.run->set_level([amplitude](float, float y) {
+    return amplitude * std::cos(std::numbers::pi_v<float> * y / 2000.0f);
+  });
+  Model& basin = u.run->model;
+  if (basin.salinity.salinity_on) {
+    // Fresher water over the beach: 30 ppt at the deep end, 10 ppt at the shallow one.
+    for (int i = 1; i <= basin.grid.num_cells; ++i) {
+      const int at = basin.grid.is_ghost(i) ? basin.grid.parent(i) : i;
+      basin.sal.sal(i) = basin.sal.salinity_previous(i) = 30.0f - 0.01f * basin.grid.cell_y(at);
+    }
+  }
+  u.start_water = water(u.run->model);
+  FLOW_TIME_LOOP(u.run->model, [&](const Model& m) {
+    if (std::fabs(m.clock.time - b.restart) < kTimeTolerance) u.dry_at_restart = dry_cells(m);
+    if (m.clock.time > b.restart + kTimeTolerance) u.after.push_back(levels(m));
+  });
+  return u;
+}
+
+// The largest difference of level between two records of p, m.
+float level_difference(const std::vector<float>& a, const std::vector<float>& b) {
+  float worst = a.size() == b.size() ? 0.0f : std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    worst = std::max(worst, std::fabs(a[i] - b[i]) / default_grav);
+  return worst;
+}
+
+// The standing wave of 6 cm in 2 m of water on 50 m cells, hot-started at 700 s.
+const Basin seiche{"Seiche", 40,    50.0f,
+                   false,    0.06f, "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.001\n",
+                   700.0,    1050.0};
+
+class RestartPair : public ::testing::TestWithParam<Basin> {};
+
+// Every step after the restart gives the unbroken run's levels to the bit; where the restart
+// found dry cells, their films come back, so that the water at the next moments when every cell
+// is wet is the water of the start.
+TEST_P(RestartPair, FollowsTheUnbrokenRun) {
+  const Basin& b = GetParam();
+  const Unbroken unbroken = run_unbroken(b);
+  const auto file = unbroken.run->folder / "Hot_Start.h5";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  auto hot = start(b, "INITIAL_STARTUP_FILE " + file.string() + "\n");
+  std::size_t step = 0;
+  float worst = 0.0f;
+  double worst_water = 0.0;
+  int all_wet = 0;
+  FLOW_TIME_LOOP(hot->model, [&](const Model& m) {
+    if (step < unbroken.after.size())
+      worst = std::max(worst, level_difference(unbroken.after[step], levels(m)));
+    ++step;
+    if (dry_cells(m) == 0) {
+      ++all_wet;
+      worst_water = std::max(worst_water, std::fabs(water(m) / unbroken.start_water - 1.0));
+    }
+  });
+  EXPECT_EQ(step, unbroken.after.size());
+  EXPECT_EQ(worst, 0.0f);
+  if (b.beach) {
+    EXPECT_GE(unbroken.dry_at_restart, 9);
+    EXPECT_GT(all_wet, 0);
+    EXPECT_LT(worst_water, 1.0e-6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Basins, RestartPair,
+    ::testing::Values(
+        seiche,
+        Basin{"WallFriction", 40, 50.0f, false, 0.06f,
+              "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.02\nUSE_WALL_FRICTION_TERMS ON\n", 700.0,
+              1050.0},
+        Basin{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 150.0, 400.0},
+        Basin{"SaltOverADryingBeach", 80, 25.0f, true, 0.3f,
+              "HYDRO_TIMESTEP 2\nCALC_SALINITY ON\nSALINITY_IC 30\n", 150.0, 400.0}),
+    [](const ::testing::TestParamInfo<Basin>& basin) { return std::string(basin.param.name); });
+
+// A restart file of an older run holds only the levels and the currents: the run starts, with
+// one WARNING for the faces and one for the wet flags and films, and stays near the unbroken
+// run.
+TEST(RestartFile, WithoutTheFacesStartsThemFromTheCells) {
+  const Basin& b = seiche;
+  const Unbroken unbroken = run_unbroken(b);
+  const auto file = unbroken.run->folder / "Hot_Start.h5";
+  const FlowState& flow = unbroken.run->model.flow;
+  for (const auto& [field, slots] : {std::pair{"Face_Flux", flow.face_flux.size2()},
+                                     {"Face_Velocity", flow.face_velocity1.size2()},
+                                     {"Boundary_Pressure", flow.face_flux.size2()},
+                                     {"Boundary_Velocity", flow.face_flux.size2()}}) {
+    for (int k = 1; k <= slots; ++k) {
+      ASSERT_TRUE(quenlo::testing::remove_dataset(
+          file, "Datasets/" + std::string(field) + " (" + std::to_string(k) + ")"));
+    }
+  }
+  for (const char* field : {"Wet", "Film"})
+    ASSERT_TRUE(quenlo::testing::remove_dataset(file, "Datasets/" + std::string(field)));
+  auto hot = start(b, "INITIAL_STARTUP_FILE " + file.string() + "\n");
+  std::ifstream log(quenlo::log::diagnostic_file());
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("WARNING: Unable to find face fluxes and velocities\n"
+                            "   Starting the faces from the cell velocities"),
+            std::string::npos);
+  EXPECT_NE(text.str().find("WARNING: Unable to find the wet flags and films of the cells\n"
+                            "   Starting them from the water levels"),
+            std::string::npos);
+  std::size_t step = 0;
+  float worst = 0.0f;
+  FLOW_TIME_LOOP(hot->model, [&](const Model& m) {
+    if (step < unbroken.after.size())
+      worst = std::max(worst, level_difference(unbroken.after[step], levels(m)));
+    ++step;
+  });
+  EXPECT_GT(worst, 0.0f);
+  EXPECT_LT(worst, 1.0e-3f);
+}
+
+// One attempt at a step is thrown away as though it had failed, and the step is repeated at
+// half the step: the faces' memory and the levels are those of the last accepted step, the
+// face fluxes theirs but for rounding, and the repeated attempt ends where an attempt taken at
+// the shorter step from the same state ends.
+TEST(TimeStepReduction, RepeatsTheStepFromTheLastAcceptedFaces) {
+  const Basin b{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 0.0, 150.0};
+  auto attempt = [](Model& m) {
+    WET_DRY(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow, m.flow_work.wall_cache);
+    int iterations = 0;
+    return NONLINEAR_ITERATIONS(m, iterations);
+  };
+  std::unique_ptr<FlowCase> runs[2];
+  for (auto& r : runs) {
+    r = start(b, "");
+    r->set_level(
+        [](float, float y) { return 0.3f * std::cos(std::numbers::pi_v<float> * y / 2000.0f); });
+    FLOW_TIME_LOOP(r->model);
+  }
+  Model& failed = runs[0]->model;
+  Model& direct = runs[1]->model;
+  ASSERT_GT(dry_cells(failed), 0);
+  const FlowState accepted = failed.flow;
+  failed.clock.end_time += 10.0;
+  ADVANCE_CLOCK(failed.clock);
+  ASSERT_EQ(attempt(failed), AttemptOutcome::accepted);
+  ASSERT_TRUE(TIME_STEP_REDUCE(failed));
+
+  EXPECT_EQ(failed.clock.dt, 1.0f);
+  EXPECT_TRUE(same(failed.flow.p, accepted.p));
+  EXPECT_TRUE(same(failed.flow.film, accepted.film));
+  EXPECT_TRUE(same(failed.flow.face_velocity1, accepted.face_velocity1));
+  const CellGrid& g = failed.grid;
+  float flux_error = 0.0f;
+  for (int p = 1; p <= g.num_active_cells; ++p)
+    for (int k = 1; k <= g.ncface(p); ++k)
+      flux_error =
+          std::max(flux_error, std::fabs(failed.flow.face_flux(p, k) - accepted.face_flux(p, k)) /
+                                   (std::fabs(accepted.face_flux(p, k)) + 1.0e-6f));
+  EXPECT_LT(flux_error, 1.0e-5f);
+
+  direct.clock.end_time += 10.0;
+  ADVANCE_CLOCK(direct.clock);
+  direct.clock.time -= 1.0;
+  direct.clock.time_hours = direct.clock.time / 3600.0;
+  direct.clock.dt = 1.0f;
+  ASSERT_EQ(attempt(direct), AttemptOutcome::accepted);
+  ASSERT_EQ(attempt(failed), AttemptOutcome::accepted);
+  EXPECT_LT(level_difference(levels(failed), levels(direct)), 1.0e-7f);
+}
+
+}  // namespace
+}  // namespace quenlo2d
