@@ -90,7 +90,7 @@ TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {
 // carried in and out by nested strings of level and velocity at both ends, with f = 1e-4 /s:
 // the surface falls along the channel as the bed friction needs and tilts across it as
 // geostrophy needs, f·U/g. Started in that state, the channel keeps its tilt in the middle
-// within 3 % over 6 h.
+// within 0.5 % over 6 h: the balance holds at every face, beside the walls too.
 TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
   constexpr float current = 0.5f, depth = 5.0f, manning = 0.025f, coriolis = 1.0e-4f;
   const float drag = default_grav * manning * manning / std::cbrt(depth);
@@ -160,8 +160,103 @@ TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
   }
   ASSERT_EQ(count, 10);
   const double expected = coriolis * (speed / count) * 400.0 / default_grav;
-  EXPECT_NEAR(south - north, expected, 0.03 * expected);
+  EXPECT_NEAR(south - north, expected, 0.005 * expected);
 }
+
+// A flat channel 30 cells of 50 m long, 2 m deep, fed with 0.6 m²/s at one end and held at datum
+// at the other, on each heading (1 north, 2 east, 3 south, 4 west): every cell carries what the
+// inflow brings, u·h within 0.5 %, whether the inflow is a nested string of level and velocity
+// or a river, across a refined block and, three cells wide, under rotation. A boundary cell whose
+// own velocity departs from what its prescribed face carries would pass the difference to its
+// neighbour.
+struct FeedCase {
+  const char* inflow;  // "nested" or "river"
+  int heading, rows;
+  bool refined;
+  float coriolis;  // 1/s
+};
+
+class StringsFeedAChannel : public ::testing::TestWithParam<FeedCase> {};
+
+TEST_P(StringsFeedAChannel, AsARiverDoes) {
+  const FeedCase fc = GetParam();
+  constexpr float length = 1500.0f, speed = 0.3f, depth = 2.0f;
+  const bool east_west = fc.heading == 2 || fc.heading == 4;
+  const float sign = fc.heading == 1 || fc.heading == 2 ? 1.0f : -1.0f;
+  Layout l;
+  (east_west ? l.ni : l.nj) = 30;
+  (east_west ? l.nj : l.ni) = fc.rows;
+  l.size = 50.0f;
+  l.depth = [](float, float) { return depth; };
+  if (fc.refined) {
+    (east_west ? l.i0 : l.j0) = 12;
+    (east_west ? l.i1 : l.j1) = 15;
+    (east_west ? l.j0 : l.i0) = 1;
+    (east_west ? l.j1 : l.i1) = 2;
+  }
+  auto along = [&](float x, float y) {
+    const float s = east_west ? x : y;
+    return sign > 0.0f ? s : length - s;
+  };
+  const auto inlet = testing::cells_where(l, [&](float x, float y) { return along(x, y) < 50.0f; });
+  const auto outlet =
+      testing::cells_where(l, [&](float x, float y) { return along(x, y) > length - 50.0f; });
+  const bool nested = std::string(fc.inflow) == "nested";
+  auto files = [&](const std::filesystem::path& folder) {
+    const std::vector<float> times{0.0f, 100.0f};
+    std::vector<testing::StringGroup> groups{{"Out", outlet, times, "WaterLevel", {0.0f, 0.0f}}};
+    const float per_cell = speed * depth * 50.0f;
+    if (!nested) groups.push_back({"In", inlet, times, "Flow", {per_cell, per_cell}});
+    quenlo::testing::write_string_groups(folder / "basin_mp.h5", groups);
+    if (!nested) return;
+    VxScopedFile file;
+    ASSERT_GT(VX_OPEN_FILE((folder / "basin_mp.h5").string(), false, file.reset()), 0);
+    VxScopedGroup g;
+    ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), "In", g.reset()), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(inlet.size()), inlet, -1), 0);
+    ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
+    auto series = [&](const char* sub, const char* name, float value) {
+      VxScopedGroup s;
+      ASSERT_GT(VX_CREATE_GENERIC_GROUP(g.id(), sub, s.reset()), 0);
+      for (int id : inlet) {
+        const std::vector<float> values{value, value};
+        ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(s.id(), name + std::to_string(id), 2, values, -1), 0);
+      }
+    };
+    series("WSE", "WaterLevel_", 0.0f);
+    for (const char* side : {"Left", "Right"})
+      series(side, "Velocity_", east_west ? sign * speed : 0.0f);
+    for (const char* side : {"Top", "Bottom"})
+      series(side, "Velocity_", east_west ? 0.0f : sign * speed);
+    ASSERT_GE(file.close(), 0);
+  };
+  FlowCase run(
+      testing::layout_tel(l),
+      std::string("HYDRO_TIMESTEP 30\nDURATION_RUN 2\nDURATION_RAMP 0.05\n"
+                  "WATER_PONDING OFF\nMANNINGS_N_CONSTANT 0.02\nPARAMS_FILE basin_mp.h5\n") +
+          (nested ? "MULTI_VDRIVER_CELLSTRING" : "QDRIVER_CELLSTRING") +
+          " basin_mp.h5 \"In\"\nHDRIVER_CELLSTRING basin_mp.h5 \"Out\"\n",
+      {}, files);
+  run.model.hydro.coriolis = fc.coriolis;
+  EXPECT_EQ(testing::run_counting_reductions(run.model), 0);
+  const CellGrid& g = run.model.grid;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    const float carried =
+        sign * (east_west ? run.model.flow.u(i) : run.model.flow.v(i)) * run.model.flow.h(i);
+    EXPECT_NEAR(carried, speed * depth, 0.005f * speed * depth)
+        << "cell at " << g.cell_x(i) << ", " << g.cell_y(i);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoundaryTypes, StringsFeedAChannel,
+    ::testing::Values(FeedCase{"nested", 1, 3, false, 0.0f}, FeedCase{"nested", 2, 3, false, 0.0f},
+                      FeedCase{"nested", 3, 3, false, 0.0f}, FeedCase{"nested", 4, 3, false, 0.0f},
+                      FeedCase{"nested", 2, 7, false, 0.0f}, FeedCase{"nested", 3, 7, false, 0.0f},
+                      FeedCase{"nested", 1, 3, false, 1.0e-4f},
+                      FeedCase{"nested", 2, 3, true, 1.0e-4f},
+                      FeedCase{"river", 4, 3, false, 1.0e-4f},
+                      FeedCase{"river", 1, 7, true, 0.0f}));
 
 }  // namespace
 }  // namespace quenlo2d

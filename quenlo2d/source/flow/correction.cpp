@@ -65,56 +65,6 @@ void correct_face(const CellGrid& grid, const Equation& eq, FlowState& flow, int
   flow.face_flux(n, grid.idjface(p, k)) = f;
 }
 
-struct CellVelocity {
-  float u = 0.0f, v = 0.0f;  // m/s
-};
-
-// The mean of the velocities through the cell's opposite faces; at a refinement the two half
-// faces on one side together count as one face.
-CellVelocity face_mean_velocity(const CellGrid& grid, const FlowState& flow, int p) {
-  float su = 0.0f, sv = 0.0f;
-  for (int k = 1; k <= grid.ncface(p); ++k) {
-    const float velocity = flow.face_flux(p, k) / flow.face_depth(p, k);
-    (grid.face_direction(p, k) % 2 == 0 ? su : sv) += velocity;
-  }
-  return {0.5f * su / grid.cell_dy(p), 0.5f * sv / grid.cell_dx(p)};
-}
-
-// A regular cell whose four faces lead to wet regular cells outside the gates, so that every face
-// flux comes from the momentum interpolation between cells of one size and none is set by a
-// boundary, a dry cell or a gate. Elsewhere the face mean keeps the cell with what its faces
-// carry: the boundary's flux, and at a refinement the share of each small cell beside a large
-// one.
-bool interior_cell(const CellGrid& grid, const FlowState& flow, int p) {
-  if (grid.ncface(p) != 4) return false;
-  for (int k = 1; k <= 4; ++k) {
-    const int n = grid.face_neighbor(p, k);
-    if (grid.is_ghost(n) || grid.ncface(n) != 4 || flow.idry(n) != 1 || grid.gate_mask(n) == 0)
-      return false;
-  }
-  return true;
-}
-
-// The cell's own velocity of the last iteration, plus the face mean of what its face fluxes
-// carry beyond the plain interpolation of the cell velocities (the momentum interpolation's
-// pressure term). A smooth current keeps its own value, so the state that the next step starts
-// from is not averaged at every step (which would take some (k·Δx)²/8 of a wave's amplitude per
-// step); a pattern that the faces do not carry, such as the cells' odd-even mode or a current
-// that the cell-centred slope drives where the faces' own slopes balance, is taken out as
-// before.
-CellVelocity velocity_with_face_departure(const CellGrid& grid, const FlowState& flow, int p) {
-  float su = 0.0f, sv = 0.0f;
-  for (int k = 1; k <= grid.ncface(p); ++k) {
-    const int n = grid.face_neighbor(p, k), d = grid.face_direction(p, k);
-    const Array<float>& c = d % 2 == 0 ? flow.u_iterate : flow.v_iterate;
-    const float w = grid.face_weight(p, k);
-    const float plain = grid.ds(p, k) * (flow.h(p) * c(p) * (1.0f - w) + w * flow.h(n) * c(n));
-    (d % 2 == 0 ? su : sv) += (flow.face_flux(p, k) - plain) / flow.face_depth(p, k);
-  }
-  return {flow.u_iterate(p) + 0.5f * su / grid.cell_dy(p),
-          flow.v_iterate(p) + 0.5f * sv / grid.cell_dx(p)};
-}
-
 }  // namespace
 
 void PVFC(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b, const Equation& eq,
@@ -154,16 +104,14 @@ void PVFC(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
 void VELFACE_ETA(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
                  FlowState& flow) {
   const int na = grid.num_active_cells;
-  flow.u_iterate = flow.u;
-  flow.v_iterate = flow.v;
+  // The cell keeps what its faces carry: a free wave or a smooth current as the faces' own
+  // memory keeps it, a boundary's flux as the boundary gives it; the grid's odd-even mode, which
+  // no face carries, is taken out.
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
   for (int p = 1; p <= na; ++p) {
     if (flow.h(p) > hydro.drying_depth && flow.idry(p) == 1) {
-      const CellVelocity c = interior_cell(grid, flow, p)
-                                 ? velocity_with_face_departure(grid, flow, p)
-                                 : face_mean_velocity(grid, flow, p);
-      flow.u(p) = c.u;
-      flow.v(p) = c.v;
+      flow.u(p) = face_mean_velocity(grid, flow, p, Component::u);
+      flow.v(p) = face_mean_velocity(grid, flow, p, Component::v);
       flow.eta(p) = flow.p(p) / hydro.grav;
     } else {
       flow.u(p) = 0.0f;

@@ -65,4 +65,16 @@ inline float face_value(const CellGrid& grid, const Array<int>& idry, const Arra
 // Which of the two momentum components an equation is for.
 enum class Component { u, v };
 
+// The mean of the velocities through the cell's two faces normal to the component, m/s; at a
+// refinement the two half faces on one side together count as one face.
+inline float face_mean_velocity(const CellGrid& grid, const FlowState& flow, int p, Component c) {
+  const bool along_y = c == Component::v;
+  float sum = 0.0f;
+  for (int k = 1; k <= grid.ncface(p); ++k) {
+    if ((grid.face_direction(p, k) % 2 == 1) != along_y) continue;
+    sum += flow.face_flux(p, k) / flow.face_depth(p, k);
+  }
+  return 0.5f * sum / (along_y ? grid.cell_dx(p) : grid.cell_dy(p));
+}
+
 }  // namespace quenlo2d

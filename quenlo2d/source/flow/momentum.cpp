@@ -11,7 +11,7 @@ namespace {
 // What differs between the two components.
 struct ComponentFields {
   const Array<float>& previous;     // u1 or v1
-  const Array<float>& other;        // v or u, for Coriolis
+  Component other;                  // v or u, for Coriolis
   const Array<float>& force;        // forcex or forcey
   const Array<float>& size;         // cell_dx or cell_dy
   Array<float>& pressure_face_sum;  // kept for the momentum interpolation of the fluxes
@@ -21,18 +21,20 @@ struct ComponentFields {
 
 ComponentFields fields_of(Component c, const CellGrid& grid, FlowState& flow) {
   if (c == Component::u) {
-    return {flow.u1, flow.v, flow.forcex, grid.cell_dx, flow.u_pressure_face_sum, 1.0f, 2, 4};
+    return {flow.u1, Component::v, flow.forcex, grid.cell_dx, flow.u_pressure_face_sum, 1.0f, 2, 4};
   }
-  return {flow.v1, flow.u, flow.forcey, grid.cell_dy, flow.v_pressure_face_sum, -1.0f, 1, 3};
+  return {flow.v1, Component::u, flow.forcey, grid.cell_dy, flow.v_pressure_face_sum, -1.0f, 1, 3};
 }
 
-// Σ p_face·ds over the plus faces minus the same over the minus faces. Toward a dry cell the
-// face pressure balances the forcing over the half cell, so a still basin under forcing stays
-// still.
+// Σ p_face·ds over the plus faces minus the same over the minus faces. Toward a dry cell or a
+// wall the face pressure balances the forcing and the Coriolis force (`rotation`, m²/s² like the
+// forcing) over the half cell: a still basin under forcing stays still, and a current along a
+// wall keeps the geostrophic slope across it in the wall's own cell too, so that cell's velocity
+// does not turn toward the wall.
 float pressure_face_sum(const CellGrid& grid, const FlowState& flow, const ComponentFields& c,
-                        int i) {
+                        int i, float rotation) {
   float sum = 0.0f;
-  const float half_slope = 0.5f * c.force(i) * c.size(i) / flow.h(i);
+  const float half_slope = 0.5f * (c.force(i) + rotation) * c.size(i) / flow.h(i);
   for (int k = 1; k <= grid.ncface(i); ++k) {
     const int d = grid.face_direction(i, k);
     if (d == c.plus) {
@@ -77,18 +79,23 @@ void MOMENTUM_ASSEMBLY(Component component, AdvectionScheme scheme, const CellGr
                        FlowState& flow, Equation& eq, const FaceArray<float>* coefficients) {
   const ComponentFields c = fields_of(component, grid, flow);
   const bool hlpa = scheme == AdvectionScheme::hlpa;
+  const bool rotating = hydro.coriolis != 0.0f;
   if (hlpa) COEFFHLPA(grid, flow, component == Component::u ? flow.u : flow.v, eq);
   const int n = grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     const float wet_area = static_cast<float>(flow.idry(i)) * grid.cell_area(i);
     const float storage = flow.h1(i) * wet_area / dt;
-    const float s = pressure_face_sum(grid, flow, c, i);
+    // The Coriolis force turns the velocity that the faces carry: the face mean of the other
+    // component, from the fluxes of the last iteration (of the last step, at its first).
+    const float rotation = rotating ? c.coriolis_sign * hydro.coriolis *
+                                          face_mean_velocity(grid, flow, i, c.other) * flow.h(i)
+                                    : 0.0f;
+    const float s = pressure_face_sum(grid, flow, c, i, rotation);
     c.pressure_face_sum(i) = s;
     const float sp = -storage - flow.cfrict(i) * flow.uelwc(i) * wet_area;
-    const float su =
-        (c.coriolis_sign * hydro.coriolis * c.other(i) * flow.h(i) + c.force(i)) * wet_area +
-        c.previous(i) * storage - flow.h(i) * static_cast<float>(flow.idry(i)) * s;
+    const float su = (rotation + c.force(i)) * wet_area + c.previous(i) * storage -
+                     flow.h(i) * static_cast<float>(flow.idry(i)) * s;
     if (hlpa) {
       eq.sp(i) += sp;
       eq.su(i) += su;

@@ -76,7 +76,7 @@ float storage_share(const CellGrid& grid, const FlowState& flow, const Array<flo
 // steady flux would depend on dt through T. The share uses the unrelaxed diagonal, so that the
 // whole of the storage term's memory moves to the face.
 void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow,
-                      Equation& eq, int p, int k, int back, bool along_y) {
+                      Equation& eq, int p, int k, int back, int kept, bool along_y) {
   const Array<float>& c = along_y ? flow.v : flow.u;
   const Array<float>& c1 = along_y ? flow.v1 : flow.u1;
   const Array<float>& d = along_y ? flow.v_inverse_diagonal : flow.u_inverse_diagonal;
@@ -97,7 +97,7 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
     const float relaxation = along_y ? storage.v_relaxation : storage.u_relaxation;
     const float share = (1.0f - w) * storage_share(grid, flow, d, storage.dt, relaxation, p) +
                         w * storage_share(grid, flow, d, storage.dt, relaxation, n);
-    const float memory = share * (flow.face_velocity1(p, k) - ((1.0f - w) * c1(p) + w * c1(n)));
+    const float memory = share * (flow.face_velocity1(p, kept) - ((1.0f - w) * c1(p) + w * c1(n)));
     f = l * depth *
         ((1.0f - w) * (c(p) + d(p) * s(p) * flow.h(p)) + w * (c(n) + d(n) * s(n) * flow.h(n)) +
          dbar * l * depth * (level.across - level.own) + memory);
@@ -226,16 +226,17 @@ void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, const FaceSt
 #pragma omp for schedule(static)
     for (int s = 1; s <= grid.num_simple_cells; ++s) {
       const int p = grid.simple_cells(s);
-      interpolate_face(grid, storage, flow, eq, p, 3, 1, true);
-      interpolate_face(grid, storage, flow, eq, p, 4, 2, false);
+      interpolate_face(grid, storage, flow, eq, p, 3, 1, 1, true);
+      interpolate_face(grid, storage, flow, eq, p, 4, 2, 2, false);
     }
 #pragma omp for schedule(static)
     for (int s = 1; s <= grid.num_joint_cells; ++s) {
       const int p = grid.joint_cells(s);
+      int kept = 0;
       for (int k = 1; k <= grid.ncface(p); ++k) {
         const int d = grid.face_direction(p, k);
         if (d == 3 || d == 4)
-          interpolate_face(grid, storage, flow, eq, p, k, grid.idjface(p, k), d == 3);
+          interpolate_face(grid, storage, flow, eq, p, k, grid.idjface(p, k), ++kept, d == 3);
       }
     }
   }

@@ -11,8 +11,17 @@ void keep_face_velocities(const CellGrid& grid, FlowState& flow) {
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int p = 1; p <= n; ++p) {
     for (int k = 1; k <= grid.ncface(p); ++k) {
+      const int d = grid.face_direction(p, k), other = grid.face_neighbor(p, k);
+      const bool own = d == 3 || d == 4;
+      if (!own && other <= n) continue;  // kept by the active cell across
       const float area = grid.ds(p, k) * flow.face_depth(p, k);
-      flow.face_velocity1(p, k) = area > 0.0f ? flow.face_flux(p, k) / area : 0.0f;
+      const float velocity = area > 0.0f ? flow.face_flux(p, k) / area : 0.0f;
+      if (own) {
+        flow.face_velocity1(p, kept_face_slot(grid, p, k)) = velocity;
+      } else if (other != 0) {
+        const int back = grid.idjface(p, k);
+        flow.face_velocity1(other, kept_face_slot(grid, other, back)) = velocity;
+      }
     }
   }
 }
@@ -55,7 +64,7 @@ void RESTORE_FACE_FLUXES(const CellGrid& grid, FlowState& flow) {
       const int other = grid.face_neighbor(p, k);
       const bool own = d == 3 || d == 4 || other == 0 || other > n;
       if (!own) continue;
-      const float q = flow.face_velocity1(p, k) * grid.ds(p, k) * flow.face_depth(p, k);
+      const float q = kept_face_velocity(grid, flow, p, k) * grid.ds(p, k) * flow.face_depth(p, k);
       flow.face_flux(p, k) = q;
       if (other != 0) flow.face_flux(other, grid.idjface(p, k)) = q;
     }

@@ -10,6 +10,29 @@ namespace quenlo2d {
 // level of the face fluxes.
 void keep_face_velocities(const CellGrid& grid, FlowState& flow);
 
+// Where the face memory keeps face k of cell p, whose direction is south or west: its rank among
+// p's south and west faces. Each face is kept once, by the cell on its north or east side (a
+// ghost's face toward its cell is its own slot of that direction, as in a regular cell).
+inline int kept_face_slot(const CellGrid& grid, int p, int k) {
+  if (grid.is_ghost(p)) return k - 2;
+  int rank = 0;
+  for (int j = 1; j <= k; ++j) {
+    const int d = grid.face_direction(p, j);
+    if (d == 3 || d == 4) ++rank;
+  }
+  return rank;
+}
+
+// The kept velocity of face k of active cell p, whichever cell keeps it; nought for a face
+// without a cell behind it.
+inline float kept_face_velocity(const CellGrid& grid, const FlowState& flow, int p, int k) {
+  const int d = grid.face_direction(p, k);
+  if (d == 3 || d == 4) return flow.face_velocity1(p, kept_face_slot(grid, p, k));
+  const int other = grid.face_neighbor(p, k);
+  if (other == 0) return 0.0f;
+  return flow.face_velocity1(other, kept_face_slot(grid, other, grid.idjface(p, k)));
+}
+
 // The water that cell i holds, as depth, m: a wet cell's p/grav - zb, which its continuity
 // tracks even where the depth used by the faces is held at the drying depth; a dry cell's film.
 inline float cell_water_depth(const FlowState& flow, float grav, int i) {

@@ -24,8 +24,6 @@ void ALLOC_CELL_ARRAYS(int num_cells, int face_slots, CellGrid& g, FlowState& f,
                   &f.u1,
                   &f.v1,
                   &f.h1,
-                  &f.u_iterate,
-                  &f.v_iterate,
                   &f.film,
                   &f.u_pressure_face_sum,
                   &f.v_pressure_face_sum,
@@ -50,9 +48,10 @@ void ALLOC_CELL_ARRAYS(int num_cells, int face_slots, CellGrid& g, FlowState& f,
   for (auto* a : {&g.face_direction, &g.idjface})
     *a = face_array_like<std::int8_t>(g.face_neighbor);
   for (auto* a : {&e.acoef, &g.face_weight, &f.face_flux, &g.ds, &g.face_length_over_distance,
-                  &f.face_viscosity, &f.face_depth, &f.face_velocity1}) {
+                  &f.face_viscosity, &f.face_depth}) {
     *a = face_array_like<float>(g.face_neighbor);
   }
+  f.face_velocity1 = FaceArray<float>(n, kept_face_slots(slots));
   f.ustar_wall.clear();
   g.ncface.resize(n, 0);
   f.idry.resize(n, 1);

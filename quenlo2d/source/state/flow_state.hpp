@@ -26,10 +26,8 @@ struct FlowState {
   // water to or from a dry cell. In a wet cell, its depth p/grav - zb at the last accepted step.
   Array<float> film;
   Array<float> u_pressure_face_sum, v_pressure_face_sum;
-  // u and v of the last iteration, read while the end of a step forms the cell velocities from
-  // them and from the face fluxes.
-  Array<float> u_iterate, v_iterate;
-  // The velocity through each face (its flux over its area) at the last accepted step, m/s.
+  // The velocity through each face (its flux over its area) at the last accepted step, m/s,
+  // kept by the cell on the face's north or east side (kept_face_slot): (cell, slot).
   FaceArray<float> face_velocity1;
   FaceArray<float> face_flux;                           // positive along +x or +y, m^3/s
   FaceArray<float> face_viscosity, face_depth;          // interpolated to the faces
@@ -54,6 +52,10 @@ struct FlowState {
   Array2<float> change_rates;     // (cell, 1 level / 2 u / 3 v) rates of the last step
   float residual_norms[6] = {};   // by equation index 1..5, normalised
 };
+
+// The face memory's slots for a grid whose cells have up to `face_slots` faces: only the south
+// and west faces are kept, and a cell has more than one face on at most two of its sides.
+inline int kept_face_slots(int face_slots) { return face_slots > 4 ? face_slots - 2 : 2; }
 
 // idry1 = idry.
 inline void keep_wet_flags(FlowState& flow) {

@@ -1,4 +1,5 @@
 // Attributes, one-element string datasets and dataspace shapes: the bricks of every group.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -198,9 +199,15 @@ int vxpReadStringDataset(hid_t location, const char* name, std::string& text) {
   OwnedType stored(H5Dget_type(dataset.get()));
   if (!stored.ok()) return status_of(stored.get());
   if (H5Tget_class(stored.get()) != H5T_STRING) return VX_ERR_WRONG_TYPE_CLASS;
+  // The text is converted through a buffer of its own size: HDF5's default conversion buffer of
+  // 1 MiB would stay in the library's free lists, and with the caller, for the rest of the run.
+  OwnedList transfer(H5Pcreate(H5P_DATASET_XFER));
+  if (!transfer.ok()) return status_of(transfer.get());
+  const std::size_t one_text = std::max<std::size_t>(H5Tget_size(stored.get()), sizeof(hvl_t)) + 1;
+  if (H5Pset_buffer(transfer.get(), one_text, nullptr, nullptr) < 0) return -1;
   std::vector<std::string> texts;
   const int status = read_texts(stored.get(), 1, texts, [&](hid_t memory, void* buffer) {
-    return H5Dread(dataset.get(), memory, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
+    return H5Dread(dataset.get(), memory, H5S_ALL, H5S_ALL, transfer.get(), buffer);
   });
   if (status >= 0) text = texts.front();
   return status;
