@@ -83,6 +83,27 @@ TEST(Quenlo2dStart, RefusesBadStarts) {
   }
 }
 
+// The thread card is held to the runtime's maximum, and a count of 0 leaves the runtime's own
+// count, which the settings report gives as the threads used.
+TEST(Quenlo2dStart, ReportsTheThreadsThatRun) {
+  for (const auto& [card, used] :
+       {std::pair{"OPENMP_THREADS 0", 3}, {"OPENMP_THREADS 99", 3}, {"OPENMP_THREADS 2", 2}}) {
+    ScratchFolder folder;
+    folder.write("bay.tel", full_grid_tel(4, 2));
+    folder.write("bay.qlcards",
+                 std::string("HYDRO_TIMESTEP 30\nDURATION_RUN 0.0166666667\n") + card + "\n");
+    std::string output;
+    ASSERT_EQ(run_command("OMP_NUM_THREADS=3 " + std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                          folder.path(), &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("Number of threads used     " + quenlo::field_integer(used, 3)),
+              std::string::npos)
+        << card << "\n"
+        << output;
+  }
+}
+
 // A depth dataset whose values lie in one dimension is refused with the shape it needs.
 TEST(Quenlo2dStart, RefusesADepthDatasetOfOneDimension) {
   ScratchFolder folder;
