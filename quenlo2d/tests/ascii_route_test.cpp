@@ -406,5 +406,33 @@ TEST(AsciiExport, RoughnessHeightsTravelAsHeights) {
     EXPECT_FLOAT_EQ(m.flow.roughness_length(i), 0.05f / 30.0f);
 }
 
+// Each part of a card model that the route does not run is named in the export's WARNING; a
+// model without it names nothing of the kind.
+TEST(AsciiExport, NamesWhatTheFilesCannotCarry) {
+  const struct {
+    const char* named;
+    void (*set)(Model&);
+  } cases[] = {
+      {"sediment transport", [](Model& m) { m.sediment.sediment_on = true; }},
+      {"salinity", [](Model& m) { m.salinity.salinity_on = true; }},
+      {"vegetation", [](Model& m) { m.vegetation.vegetation_on = true; }},
+      {"the hot start", [](Model& m) { m.coldstart = false; }},
+      {"EDDY_VISCOSITY_CONSTANT", [](Model& m) { m.hydro.eddy_visc_constant = 0.05f; }},
+      {"waves", [](Model& m) { m.steering.run_mode = static_cast<int>(RunMode::flow_with_waves); }},
+  };
+  auto named = [](const Model& m) {
+    std::string list;
+    for (const std::string& item : not_carried_by_ascii_files(m)) list += item + "; ";
+    return list;
+  };
+  for (const auto& c : cases) {
+    Model m;
+    m.steering.run_mode = static_cast<int>(RunMode::flow_only);
+    EXPECT_EQ(named(m).find(c.named), std::string::npos) << c.named;
+    c.set(m);
+    EXPECT_NE(named(m).find(c.named), std::string::npos) << c.named << ": " << named(m);
+  }
+}
+
 }  // namespace
 }  // namespace quenlo2d

@@ -40,7 +40,7 @@ TEST(FlowBasin, LevelWaterStaysAtRestUnderEverySolver) {
       const ResidualContext context{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
       Array<float> values(m.grid.num_active_cells);
       for (auto* resid : {&RESID_U, &RESID_V, &RESID_PP}) {
-        resid(context, m.boundaries, m.flow, m.equation, values);
+        resid(context, m.boundaries, m.flow, values);
         for (float r : values) EXPECT_LT(r, 1e-20f) << solver;
       }
     }

@@ -44,7 +44,11 @@ void write_bytes(const fs::path& file, const std::string& text) {
 // Whether every number of a file of results is finite (every real of an HDF5 file, every
 // field of a text file); else `where` says what is not.
 bool finite_results(const fs::path& file, std::string& where) {
-  if (file.extension() == ".h5") return quenlo::testing::all_finite(file, where);
+  // The debug datasets and their residuals dump an attempt that broke down, values that are not
+  // numbers and all, for a look at where it broke; the run goes on from the last accepted step
+  // with a shorter one.
+  if (file.extension() == ".h5")
+    return quenlo::testing::all_finite(file, where, {"_Debug/", "_Norm_Res/"});
   std::istringstream text(read_bytes(file));
   for (std::string field; text >> field;) {
     std::string lower = field;

@@ -707,3 +707,36 @@ TEST(FileNames, GridAndParameterFilesMayFollowTheCardsThatUseThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dataset card's file word is not read: the depths come from the grid file. A word that names
+// the grid file, bare or through its folder, passes; another file is named in a WARNING with the
+// card's line, and the run goes on from the grid file.
+TEST(FileNames, ADatasetCardNamingAnotherFileIsReported) {
+  const struct {
+    const char* word;
+    bool warned;
+  } cases[] = {{"bay_grid.h5", false}, {"{case}bay_grid.h5", false}, {"deep_grid.h5", true}};
+  for (const auto& c : cases) {
+    ScratchFolder root;
+    fs::create_directories(root / kCase);
+    const std::string word = named(c.word, false);
+    quenlo::testing::write_west_fed_basin(
+        root / kCase, {.ni = 6,
+                       .nj = 3,
+                       .cards = "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\nBATHYMETRY_DATASET \"" +
+                                word + "\" \"Bay/Depth\"\n"});
+    std::string output;
+    ASSERT_EQ(run_command(std::string(QUENLO2D_PROGRAM) + " \"" + kCase + "bay.qlcards\"",
+                          root.path(), &output),
+              0)
+        << output;
+    const std::string warning = "WARNING: bay.qlcards, line 5: BATHYMETRY_DATASET names the file " +
+                                word +
+                                ", which is not read: its dataset is read from the grid file ";
+    EXPECT_EQ(output.find(warning) != std::string::npos, c.warned) << word << "\n" << output;
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "common/format.hpp"
 
+#include "hdf5_damage.hpp"
 #include "model_files.hpp"
 #include "scratch.hpp"
 
@@ -80,6 +81,42 @@ TEST(Quenlo2dStart, RefusesBadStarts) {
     EXPECT_EQ(run(folder, k.arguments, &output), 1) << k.arguments << "\n" << output;
     EXPECT_NE(output.find(k.message), std::string::npos) << output;
   }
+}
+
+// The thread card is held to the runtime's maximum, and a count of 0 leaves the runtime's own
+// count, which the settings report gives as the threads used.
+TEST(Quenlo2dStart, ReportsTheThreadsThatRun) {
+  for (const auto& [card, used] :
+       {std::pair{"OPENMP_THREADS 0", 3}, {"OPENMP_THREADS 99", 3}, {"OPENMP_THREADS 2", 2}}) {
+    ScratchFolder folder;
+    folder.write("bay.tel", full_grid_tel(4, 2));
+    folder.write("bay.qlcards",
+                 std::string("HYDRO_TIMESTEP 30\nDURATION_RUN 0.0166666667\n") + card + "\n");
+    std::string output;
+    ASSERT_EQ(run_command("OMP_NUM_THREADS=3 " + std::string(QUENLO2D_PROGRAM) + " bay.qlcards",
+                          folder.path(), &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("Number of threads used     " + quenlo::field_integer(used, 3)),
+              std::string::npos)
+        << card << "\n"
+        << output;
+  }
+}
+
+// A depth dataset whose values lie in one dimension is refused with the shape it needs.
+TEST(Quenlo2dStart, RefusesADepthDatasetOfOneDimension) {
+  ScratchFolder folder;
+  quenlo::testing::write_west_fed_basin(
+      folder.path(), {.ni = 4, .nj = 2, .cards = "HYDRO_TIMESTEP 60\nDURATION_RUN 0.05\n"});
+  ASSERT_TRUE(quenlo::testing::flatten_dataset(
+      folder / "bay_grid.h5", std::string(quenlo::testing::kDepthPath) + "/Values"));
+  std::string output;
+  EXPECT_EQ(run(folder, "bay.qlcards", &output), 1) << output;
+  EXPECT_NE(output.find("ERROR: bay_grid.h5: cannot read the depth dataset Bay/Depth: its "
+                        "\"Values\" must be an array of times x cells (1 x 8)"),
+            std::string::npos)
+      << output;
 }
 
 // A switch word the card does not take, and a ramp that outlasts the run, are read as the

@@ -65,13 +65,17 @@ bool integer_dataset(const std::filesystem::path& file, const std::string& path)
   });
 }
 
-bool all_finite(const std::filesystem::path& file, std::string& where) {
+bool all_finite(const std::filesystem::path& file, std::string& where,
+                const std::vector<std::string>& passed_over) {
   where.clear();
   const bool read = with_file(file, H5F_ACC_RDONLY, [&](hid_t id) {
     std::vector<std::string> paths;
     if (H5Ovisit2(id, H5_INDEX_NAME, H5_ITER_NATIVE, collect, &paths, H5O_INFO_BASIC) < 0)
       return false;
     for (const std::string& path : paths) {
+      if (std::any_of(passed_over.begin(), passed_over.end(),
+                      [&](const std::string& p) { return path.find(p) != std::string::npos; }))
+        continue;
       const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
       if (dataset < 0) return false;
       const hid_t type = H5Dget_type(dataset);
@@ -156,6 +160,29 @@ bool shrink_dataset(const std::filesystem::path& file, const std::string& path) 
 
 bool grow_dataset(const std::filesystem::path& file, const std::string& path) {
   return resize_longest(file, path, true);
+}
+
+bool flatten_dataset(const std::filesystem::path& file, const std::string& path) {
+  return with_file(file, H5F_ACC_RDWR, [&](hid_t id) {
+    const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
+    if (dataset < 0) return false;
+    hsize_t count = 1;
+    for (hsize_t d : dims_of(dataset)) count *= d;
+    std::vector<float> values(count);
+    bool done =
+        H5Dread(dataset, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0;
+    H5Dclose(dataset);
+    done = done && H5Ldelete(id, path.c_str(), H5P_DEFAULT) >= 0;
+    if (!done) return false;
+    const hid_t space = H5Screate_simple(1, &count, nullptr);
+    const hid_t flat = H5Dcreate2(id, path.c_str(), H5T_NATIVE_FLOAT, space, H5P_DEFAULT,
+                                  H5P_DEFAULT, H5P_DEFAULT);
+    done = flat >= 0 &&
+           H5Dwrite(flat, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0;
+    if (flat >= 0) H5Dclose(flat);
+    H5Sclose(space);
+    return done;
+  });
 }
 
 bool fill_dataset(const std::filesystem::path& file, const std::string& path, double value) {

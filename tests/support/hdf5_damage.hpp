@@ -14,8 +14,10 @@ std::vector<std::string> dataset_paths(const std::filesystem::path& file);
 // Whether the dataset holds whole numbers.
 bool integer_dataset(const std::filesystem::path& file, const std::string& path);
 
-// Whether every real value in the file is finite; else `where` names a dataset that is not.
-bool all_finite(const std::filesystem::path& file, std::string& where);
+// Whether every real value in the file is finite; else `where` names a dataset that is not. The
+// datasets whose paths hold one of `passed_over` are not looked at.
+bool all_finite(const std::filesystem::path& file, std::string& where,
+                const std::vector<std::string>& passed_over = {});
 
 // Unlinks the dataset.
 bool remove_dataset(const std::filesystem::path& file, const std::string& path);
@@ -25,6 +27,9 @@ bool remove_dataset(const std::filesystem::path& file, const std::string& path);
 bool shrink_dataset(const std::filesystem::path& file, const std::string& path);
 // Doubles the dataset's longest dimension, the new part holding zeros.
 bool grow_dataset(const std::filesystem::path& file, const std::string& path);
+
+// Rewrites a real dataset as one dimension holding all its values, without its attributes.
+bool flatten_dataset(const std::filesystem::path& file, const std::string& path);
 
 // Sets every element to `value`: NaN fills a real dataset, a whole number an integer one; false
 // when the dataset's class does not take it.

@@ -45,7 +45,7 @@ void FLUX_BC_UPDATE(const Clock& clock, BoundarySeries& s, BoundaryForcing& f) {
     StringSeries& str = s.qdriver[j];
     const auto per_cell = static_cast<float>(str.series.at(clock.time_hours));
     f.flux_value(static_cast<int>(j) + 1) =
-        per_cell * clock.ramp_factor * static_cast<float>(str.cell_count());
+        per_cell * clock.inflow_factor() * static_cast<float>(str.cell_count());
   }
 }
 
@@ -104,7 +104,7 @@ void FLUX_BC_ALLOC(const BoundarySeries& s, BoundaryForcing& f) {
 
 void FLUX_BC_UPDATE_ASCII(const Clock& clock, BoundaryForcing& f) {
   for (int j = 1; j <= f.flux_series.string_count() && j <= f.flux_value.upper(); ++j)
-    f.flux_value(j) = flat_value(f.flux_series, j, clock.time) * clock.ramp_factor;
+    f.flux_value(j) = flat_value(f.flux_series, j, clock.time) * clock.inflow_factor();
 }
 
 namespace {

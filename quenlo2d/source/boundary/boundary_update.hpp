@@ -22,7 +22,7 @@ void WSE_BC_UPDATE(const TidalConstituents& tides, const Clock& clock, BoundaryS
                    Boundaries& boundaries);
 
 // The card-file route: each river's discharge, its "Flow" per cell times the string's cell
-// count (inactive cells included), times the ramp, m^3/s.
+// count (inactive cells included), times the ramp, m^3/s; none in a spin-up step.
 void FLUX_BC_UPDATE(const Clock& clock, BoundarySeries& series, BoundaryForcing& forcing);
 
 // Copies the card-route series into the flat tables in seconds that the older input route

@@ -42,9 +42,19 @@ void read_cell_values(int dataset, std::span<float> values, const std::string& g
   const int cells = static_cast<int>(values.size());
   if (VX_READ_SCALAR_VALUES_TIMESTEP(dataset, 1, cells, values) >= 0) return;
   int stored = 0;
-  if (VX_GET_DATASET_NUMVALS(dataset, stored) >= 0 && stored != cells) {
-    quenlo::fatal_error(fmt::format("ERROR: {}: {} holds {} values, but the grid has {} cells",
-                                    grid_file, what, stored, cells));
+  if (VX_GET_DATASET_NUMVALS(dataset, stored) >= 0) {
+    if (stored != cells) {
+      quenlo::fatal_error(fmt::format("ERROR: {}: {} holds {} values, but the grid has {} cells",
+                                      grid_file, what, stored, cells));
+    }
+    unreadable(grid_file, what);
+  }
+  // A dataset with its times but no count of values: "Values" is not the array it must be.
+  int times = 0;
+  if (VX_GET_DATASET_NUM_TIMES(dataset, times) >= 0) {
+    quenlo::fatal_error(fmt::format(
+        "ERROR: {}: cannot read {}: its \"Values\" must be an array of times x cells ({} x {})",
+        grid_file, what, times, cells));
   }
   unreadable(grid_file, what);
 }

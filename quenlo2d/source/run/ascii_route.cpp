@@ -116,6 +116,11 @@ std::vector<std::string> not_carried_by_ascii_files(const Model& m) {
   if (w.wind_field_on || w.wind_curve_on || w.pressure_field_on || w.pressure_curve_on)
     items.emplace_back("wind and pressure forcing");
   if (m.steering.run_mode != static_cast<int>(RunMode::flow_only)) items.emplace_back("waves");
+  // The route runs the flow alone, from rest.
+  if (m.sediment.sediment_on) items.emplace_back("sediment transport");
+  if (m.salinity.salinity_on) items.emplace_back("salinity");
+  if (m.vegetation.vegetation_on) items.emplace_back("vegetation");
+  if (!m.coldstart) items.emplace_back("the hot start");
   const HydroSettings& h = m.hydro;
   std::string settings;
   auto differs = [&](bool condition, const char* name) {
@@ -126,6 +131,8 @@ std::vector<std::string> not_carried_by_ascii_files(const Model& m) {
   differs(!h.wall_friction_on, "USE_WALL_FRICTION_TERMS");
   differs(h.adaptive_timestep, "ADAPTIVE_TIMESTEP");
   differs(h.bed_slope_friction, "BED_SLOPE_FRICTION_FACTOR");
+  // Every turbulence model adds the constant; the route keeps it at the file's viscosity.
+  differs(h.eddy_visc_constant != HydroSettings{}.eddy_visc_constant, "EDDY_VISCOSITY_CONSTANT");
   differs(m.clock.spinup_steps > 0, "SPIN_UP_ITERATIONS");
   differs(!m.tides.corrections, "TIDAL_CORRECTIONS");
   differs(h.grid_origin_x != 0.0f || h.grid_origin_y != 0.0f || h.grid_angle != 0.0f,

@@ -33,6 +33,29 @@ void name_default_files(RunFiles& f) {
   f.bed_file = stem + "_bed.h5";
 }
 
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (a.lexically_normal() == b.lexically_normal()) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// A dataset card's file word names no file of its own: the depths come from the telescoping
+// file or the grid file, the friction from the grid file. A word that names another file is a
+// slip that would otherwise pass in silence.
+void warn_of_unread_file_words(const RunFiles& files, const HydroSettings& hydro) {
+  const std::filesystem::path grid = quenlo::to_path(files.grid_file);
+  for (const DatasetFileWord& w : hydro.dataset_file_words) {
+    if (w.word.empty() || same_file(quenlo::to_path(relative_to_case(files, w.word)), grid))
+      continue;
+    const bool depths = w.card == "BATHYMETRY_DATASET";
+    const std::string source = depths && hydro.telescoping
+                                   ? "the depths come from the telescoping file " + files.tel_file
+                                   : "its dataset is read from the grid file " + files.grid_file;
+    quenlo::log::warning(fmt::format(" WARNING: {}: {} names the file {}, which is not read: {}",
+                                     w.where, w.card, w.word, source));
+  }
+}
+
 // The run quantities that follow from the cards.
 void derive_run_quantities(Model& model) {
   HydroSettings& hydro = model.hydro;
@@ -72,6 +95,7 @@ void derive_run_quantities(Model& model) {
   hydro.coriolis = 2.0f * earth_rotation_rate * std::sin(hydro.average_latitude * deg_to_rad);
   std::error_code error;
   hydro.telescoping = std::filesystem::exists(quenlo::to_path(model.files.tel_file), error);
+  warn_of_unread_file_words(model.files, hydro);
 }
 
 }  // namespace

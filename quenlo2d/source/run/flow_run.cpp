@@ -157,7 +157,7 @@ void eddy_viscosity(Model& m) {
   EDDYVIS(m.grid, m.hydro, m.steering.run_mode, m.boundaries, wave_mixing(m), m.flow);
 }
 
-// The fields of the outputs; the residuals rebuild their equations, side effects and all.
+// The fields of the outputs; the residuals rebuild their equations on copies of the state.
 OutputFields output_fields(Model& m) {
   OutputFields f{m.grid, m.flow, m.forcing, m.forcing_switches, m.debug_mode, {}, {}};
   if (m.steering.run_mode >= 3) f.waves = &m.waves;
@@ -172,9 +172,9 @@ OutputFields output_fields(Model& m) {
     const SourceContext sources{m.hydro, m.steering.run_mode, m.flow_work.iteration,
                                 m.flow_work.wc_coefficients, waves};
     const ResidualContext c{m.grid, m.hydro, m.vegetation, sources, m.clock.dt};
-    if (equation == 1) RESID_PP(c, m.boundaries, m.flow, m.equation, values);
-    if (equation == 2) RESID_U(c, m.boundaries, m.flow, m.equation, values);
-    if (equation == 3) RESID_V(c, m.boundaries, m.flow, m.equation, values);
+    if (equation == 1) RESID_PP(c, m.boundaries, m.flow, values);
+    if (equation == 2) RESID_U(c, m.boundaries, m.flow, values);
+    if (equation == 3) RESID_V(c, m.boundaries, m.flow, values);
   };
   if (m.sediment.sediment_on) {
     f.sediment = &m.sediment;

@@ -32,8 +32,14 @@ void set_friction(Target& t, int type, bool constant_given) {
   t.hydro.friction_constant_given = constant_given;
 }
 
+// The file word of a dataset card, kept so that a word that names another file than the grid
+// file can be reported once the grid file is known.
+void file_word(Card& c, Target& t) {
+  t.hydro.dataset_file_words.push_back({c.keyword(), c.text(), c.where().text()});
+}
+
 void friction_dataset(Card& c, Target& t, int type) {
-  c.skip();  // the file word: the dataset lies in the grid file
+  file_word(c, t);  // the dataset lies in the grid file
   t.hydro.friction_dataset_path = c.text();
   set_friction(t, type, false);
 }
@@ -85,7 +91,7 @@ const CardEntry<Target> hydro_cards[] = {
      }},
     {"BATHYMETRY_DATASET",
      [](Card& c, Target& t) {
-       c.skip();
+       file_word(c, t);
        t.hydro.bathymetry_path = c.text();
      }},
     {"GRID_CELL_TYPES", [](Card& c, Target& t) { t.hydro.cell_types_path = c.text(); }},

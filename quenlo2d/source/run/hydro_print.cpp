@@ -177,7 +177,9 @@ void HYDRO_PRINT(const Model& m) {
   line("  Matrix Solver:             " + name_field(linear_solver_names, h.matrix_solver, 1));
   const int max_threads = h.max_threads > 0 ? h.max_threads : runtime_max_threads();
   line("  Maximum Number of threads  " + field_integer(max_threads, 3));
-  line("  Number of threads used     " + field_integer(h.num_threads, 3));
+  // A count of 0 or below is not applied: the runtime's own count runs.
+  const int threads = h.num_threads > 0 ? h.num_threads : runtime_max_threads();
+  line("  Number of threads used     " + field_integer(threads, 3));
   line("  Advection Scheme:          " + name_field(advection_scheme_names, h.advection_scheme, 0));
   line("  Maximum Solver iterations: " + field_integer(h.max_iterations, 3));
   log::flush();

@@ -73,6 +73,8 @@ bool REDUCE_CLOCK(Clock& clock) {
   clock.dt *= 0.5f;
   clock.steps = std::max(0.0, clock.steps - old_fraction) + step_fraction(clock);
   set_time_from_steps(clock);
+  // The shorter attempt ends at another time, and its boundaries take that time's ramp.
+  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_duration);
   return static_cast<double>(clock.dt) > clock.dt_base * kDivergentFraction;
 }
 

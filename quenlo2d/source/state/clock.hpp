@@ -42,7 +42,11 @@ struct Clock {
   float ramp_factor = 0.0f;    // 0..1, multiplies boundary values and wind stress
   float rcrit = 10000.0f;      // largest residual norm after the last iteration
 
-  bool in_spinup() const { return ntime <= spinup_steps; }
+  bool in_spinup() const { return ntime >= 1 && ntime <= spinup_steps; }
+  // The factor of a prescribed inflow, a river's discharge: the ramp, and none in a spin-up
+  // step. Spin-up steps stand at the start time, so no time carries what they would bring in;
+  // they settle the flow under the start's levels and forcing alone.
+  float inflow_factor() const { return in_spinup() ? 0.0f : ramp_factor; }
   // A ramp of more than one whole step: the forcing starts from none before the first step.
   // Every step takes the cosine factor of its own time whatever the ramp's length, so a ramp of
   // one step gives the whole forcing at the first step and one of 1.5 steps three quarters.

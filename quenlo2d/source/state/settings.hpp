@@ -3,6 +3,7 @@
 // hydrodynamic settings and the wave-flow steering settings.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/records.hpp"
 #include "state/constants.hpp"
@@ -59,11 +60,20 @@ struct DatasetReference {
   bool given() const { return !path.empty(); }
 };
 
+// The file word of a dataset card, which names no file of its own: the dataset is read from
+// the grid file whatever the word says.
+struct DatasetFileWord {
+  std::string card;   // the card's keyword
+  std::string word;   // the file it names
+  std::string where;  // file and line of the card
+};
+
 struct HydroSettings {
   float input_version = 0.0f;
   std::string bathymetry_path;  // depth dataset in the grid file
   std::string cell_types_path;  // cell-type property of the grid file
   std::string cell_latitudes_path;
+  std::vector<DatasetFileWord> dataset_file_words;  // of the depth and friction cards
   std::string simulation_label = "Simulation";
   // The group that holds the solution datasets, "Simulation/"; a label that is empty or blank
   // puts them at the root of the file (/Water_Elevation).
