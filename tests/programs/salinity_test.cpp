@@ -125,6 +125,46 @@ TEST(SalinityRun, UniformSaltStaysUniformUnderATideWithDryingAndAGate) {
   EXPECT_GT(dry, 0) << "the tide should dry the head of the basin";
 }
 
+// A channel of 20 x 3 cells of 100 m, 0.5 m deep for its first 12 columns and then 0.3 m deeper
+// a cell toward a tide of 0.8 m at 35 ppt in the east, starts at 20 ppt with an open gate across
+// its tenth column. At low tide the gate's cells have no wet neighbour: they keep their salinity,
+// so the run goes on through a whole tide with every salinity between the start's and the sea's.
+TEST(SalinityRun, GateLeftWithoutWetNeighboursAtLowTideKeepsItsSalt) {
+  ScratchFolder folder;
+  constexpr int ni = 20, nj = 3;
+  auto grid = quenlo::testing::uniform_grid(ni, nj, 100.0f);
+  for (int j = 0; j < nj; ++j) {
+    for (int i = 0; i < ni; ++i)
+      grid.depth.push_back(0.5f + 0.3f * static_cast<float>(std::max(0, i - 11)));
+  }
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  std::vector<float> times, levels;
+  for (int k = 0; k <= 14 * 8; ++k) {
+    times.push_back(0.125f * static_cast<float>(k));
+    levels.push_back(0.8f * std::sin(2.0f * std::numbers::pi_v<float> * times.back() / 12.42f));
+  }
+  write_params_file(folder, {{"Sea", {20, 40, 60}, "WaterLevel", times, levels, {0.0f}, {35.0f}}});
+  run(folder,
+      "HYDRO_TIMESTEP 60\nDURATION_RUN 13\nDURATION_RAMP 0.041667\nDRYING_DEPTH 0.05\n"
+      "HDRIVER_CELLSTRING bay_mp.h5 \"Sea\"\n"
+      "TIDAL_GATE_NUMBER_ID 1 3 10 30 50 2 1.0 0.5 -0.7\nTIDAL_GATE_OPERATE_SCHEME 1 0 100 100\n"
+      "CALC_SALINITY ON\nSALINITY_IC 20\nTIME_LIST_1 1 0 13 0.5\nSALT_OUT_TIMES_LIST 1\n");
+  const auto sal = read_records(folder, "Salinity", ni * nj);
+  ASSERT_EQ(sal.size(), 27u);
+  int dry = 0;
+  for (std::size_t k = 0; k < sal.size(); ++k) {
+    for (std::size_t c = 0; c < sal[k].size(); ++c) {
+      if (sal[k][c] == kNull) {
+        ++dry;
+        continue;
+      }
+      EXPECT_GE(sal[k][c], 20.0f - 1e-3f) << "record " << k + 1 << " cell " << c + 1;
+      EXPECT_LE(sal[k][c], 35.0f + 1e-3f) << "record " << k + 1 << " cell " << c + 1;
+    }
+  }
+  EXPECT_GT(dry, 0) << "low tide should dry the shallow channel";
+}
+
 // A fresh basin behind a stair-stepped open boundary at 30 ppt, with the water level held
 // higher there than at the outlet: the boundary's cells open two faces each, and both let in
 // the boundary salinity, so the basin fills with it.
