@@ -371,6 +371,77 @@ TEST(SalinityStart, DatasetOfTheGridFile) {
   for (std::size_t c = 0; c < 30; ++c) EXPECT_FLOAT_EQ(sal[0][c], start[c]) << c + 1;
 }
 
+// A dataset that starts a field never gives a cell its null value as a number. The salinity of a
+// closed basin, 20 ppt in its western half and 30 in its eastern, lacks its west column: -999 or
+// the dataset's own null value there is filled from the neighbours with a WARNING of the count.
+// With no cell to fill from, or a bed or a friction left null, the run stops with an ERROR that
+// names the dataset.
+TEST(StartDatasets, NullValuesAreFilledFromNeighboursOrRefused) {
+  struct Case {
+    float null_value;      // in the west column of the salinity, or of the bed or friction
+    const char* property;  // the salinity's own null value, when given
+    const char* spoiled;   // "salt", "all salt", "depth" or "friction"
+    const char* message;   // null: the run goes on and the column takes 20 ppt
+  };
+  const Case cases[] = {
+      {-999.0f, nullptr, "salt", "WARNING: the dataset Bay/Salt of bay_grid.h5 holds no value"},
+      {-1.0f, "-1", "salt", "in 3 active cells; each takes the mean of its neighbours"},
+      {-999.0f, nullptr, "all salt", "ERROR: the dataset Bay/Salt of bay_grid.h5 holds no value"},
+      {-999.0f, nullptr, "depth", "ERROR: bay_grid.h5: the depth dataset Bay/Depth holds no value"},
+      {-999.0f, nullptr, "friction", "ERROR: bay_grid.h5: the bed-friction dataset Bay/Friction"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    const std::string spoiled = c.spoiled;
+    const auto west = [](int cell) { return cell % 10 == 0; };  // from 0
+    auto grid = quenlo::testing::uniform_grid(10, 3, 100.0f);
+    grid.depth.assign(30, 5.0f);
+    grid.friction.assign(30, 0.025f);
+    std::vector<float> start(30);
+    for (int cell = 0; cell < 30; ++cell) {
+      const auto at = static_cast<std::size_t>(cell);
+      start[at] = spoiled == "all salt" || west(cell) ? c.null_value
+                  : cell % 10 < 5                     ? 20.0f
+                                                      : 30.0f;
+      if (spoiled == "depth" && west(cell)) grid.depth[at] = c.null_value;
+      if (spoiled == "friction" && west(cell)) grid.friction[at] = c.null_value;
+    }
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    {
+      VxScopedFile file;
+      ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, file.reset()), 0);
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "Bay/Salt", "ppt", "Hours", -1, d.reset()), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 30, start), 0);
+      if (c.property != nullptr) {
+        VxScopedGroup properties;
+        ASSERT_GT(VX_CREATE_PROPERTY_GROUP(d.id(), properties.reset()), 0);
+        const std::vector<float> null{std::stof(c.property)};
+        ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(properties.id(), "nullvalue", 1, null, -1), 0);
+      }
+    }
+    std::string output;
+    const int status =
+        run_status(folder,
+                   std::string(kStillCards) + "SALINITY_IC_DATASET \"Bay/Salt\"\n" +
+                       (spoiled == "friction" ? "MANNINGS_N_DATASET bay_grid.h5 \"Bay/Friction\"\n"
+                                              : "MANNINGS_N_CONSTANT 0.025\n"),
+                   output);
+    EXPECT_NE(output.find(c.message), std::string::npos) << spoiled << "\n" << output;
+    if (std::string(c.message).starts_with("ERROR")) {
+      EXPECT_EQ(status, 1) << spoiled;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << output;
+    const auto sal = read_records(folder, "Salinity", 30);
+    ASSERT_EQ(sal.size(), 1u);
+    for (int cell = 0; cell < 30; ++cell) {
+      const float expected = cell % 10 < 5 ? 20.0f : 30.0f;
+      EXPECT_NEAR(sal[0][static_cast<std::size_t>(cell)], expected, 1e-3f) << "cell " << cell + 1;
+    }
+  }
+}
+
 // Faulty salinity input stops the run with status 1 and says what is wrong.
 TEST(SalinityStart, FaultyInputStopsTheRun) {
   struct Case {
