@@ -10,6 +10,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch.hpp"
@@ -192,6 +193,60 @@ TEST_P(FlatBed, KeepsTheHeightAndCalmConditionsStayCalm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FlatBed, ::testing::Values("", "-1 !iprp\n"));
+
+// Each block of a spectra file ("spec.out" or "nest.out"): the height of its header line, the
+// last value there, and 4 sqrt(sum S df dtheta) of its spectrum.
+std::vector<std::pair<double, double>> spectrum_blocks(const std::string& text, const WaveCase& c) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  for (std::size_t k = 0; k < c.frequencies.size(); k += 5) std::getline(in, line);
+  std::vector<std::pair<double, double>> blocks;
+  while (std::getline(in, line)) {
+    std::istringstream head(line);
+    double height = 0.0;
+    for (double v = 0.0; head >> v;) height = v;
+    double energy = 0.0;
+    for (std::size_t k = 0; k < c.frequencies.size() * static_cast<std::size_t>(c.bins);) {
+      if (!std::getline(in, line)) return blocks;
+      std::istringstream row(line);
+      for (double v = 0.0; row >> v; ++k)
+        energy += v * (c.frequencies[1] - c.frequencies[0]) * c.bin_width();
+    }
+    blocks.emplace_back(height, 4.0 * std::sqrt(energy));
+  }
+  return blocks;
+}
+
+// A calm swell of one component shoaling up a slope from 8 to 4 m is carried with its energy
+// inflated (for a single peak, twice); the spectra written at three cells and at a nest point
+// hold the sea's own energy, so each spectrum gives the height of its header.
+TEST(WrittenSpectra, GiveTheHeightsOfTheirHeaders) {
+  ScratchFolder folder;
+  WaveCase slope;
+  slope.ni = 60;
+  slope.nj = 9;
+  slope.dx = 10.0;
+  slope.depth = [](int i, int) { return 8.0 - 4.0 * (i - 1) / 59.0; };
+  slope.options = "1 !iprp\n3 !kout\n2 5\n30 5\n55 5\n1\n30 5\n";
+  for (int k = 0; k < 16; ++k) slope.frequencies.push_back(0.05 + 0.0125 * k);
+  slope.conditions = {{.index = 1, .height = 1.0, .one_component = true}};
+  slope.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  ASSERT_NE(output.find("Inflation of wave energy"), std::string::npos) << output;
+  const auto observed = spectrum_blocks(folder.read("spec.out"), slope);
+  const auto nested = spectrum_blocks(folder.read("nest.out"), slope);
+  ASSERT_EQ(observed.size(), 3u);
+  ASSERT_EQ(nested.size(), 1u);
+  for (const auto& blocks : {observed, nested}) {
+    for (const auto& [header, integral] : blocks) {
+      EXPECT_GT(header, 0.9);
+      EXPECT_NEAR(integral, header, 0.01 * header);
+    }
+  }
+  EXPECT_NEAR(nested[0].first, observed[1].first, 1e-3) << "the nest point is the second cell";
+}
 
 // A child grid turned 20 degrees from its flat parent takes the parent's sea from the parent's
 // nest spectra: the same height, and the same world direction (the turn goes the short way
