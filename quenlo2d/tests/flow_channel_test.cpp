@@ -66,6 +66,28 @@ TEST(FlowChannel, NormalDepthInEveryHeadingAndThroughAPatch) {
   }
 }
 
+// In uniform flow the mixing-length model has no shear to work on, and the eddy viscosity is
+// the bed's own, cb·u*·h + c0, with Manning's u* = n·√g·U/h^(1/6).
+TEST(FlowChannel, MixingLengthViscosityIsTheBedsInUniformFlow) {
+  const Channel c{2, 3};
+  const Layout l = c.layout();
+  FlowCase run(testing::layout_tel(l), testing::channel_cards, c.strings(l));
+  ASSERT_EQ(run.model.hydro.turbulence_model, 4);  // mixing length, the default
+  run_channel(c, run);
+  const FlowState& f = run.model.flow;
+  const HydroSettings& h = run.model.hydro;
+  const CellGrid& g = run.model.grid;
+  int checked = 0;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    if (std::fabs(g.cell_x(i) - 1050.0f) > 1.0f || std::fabs(g.cell_y(i) - 150.0f) > 1.0f) continue;
+    const float ustar = 0.025f * std::sqrt(default_grav) * f.uv(i) / std::pow(f.h(i), 1.0f / 6);
+    const float expected = h.cvisbot * ustar * f.h(i) + h.eddy_visc_constant;
+    EXPECT_NEAR(f.vis(i), expected, 0.01f * expected);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 1);
+}
+
 // Five cells wide with f = 1e-4 /s, geostrophic balance lifts the right-hand edge (south, for a
 // flow to the east) by f·u·200 m/g above the middle.
 TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {

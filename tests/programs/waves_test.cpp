@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,52 @@ TEST(WrittenSpectra, GiveTheHeightsOfTheirHeaders) {
     }
   }
   EXPECT_NEAR(nested[0].first, observed[1].first, 1e-3) << "the nest point is the second cell";
+}
+
+// Waves running along a ridge that is shallowest on the middle row: the bed and the sea are
+// mirror images about that row, and so is the wave force, its cross component reversed. Over
+// the ridge Syy = E(n - 1/2) is larger, where n is nearer 1, and refraction bends the waves
+// toward it, so that both -dSyy/dy and -dSxy/dx push the water off the ridge's flanks.
+TEST(WaveForce, OverARidgeIsMirroredAndPushesOffItsFlanks) {
+  ScratchFolder folder;
+  WaveCase ridge;
+  ridge.nj = 21;
+  ridge.depth = [](int, int j) { return 10.0 - 6.0 * std::exp(-std::pow((j - 11) / 4.0, 2)); };
+  ridge.options = "1 !irs\n0 !kout\n";
+  for (int k = 0; k < 12; ++k) ridge.frequencies.push_back(0.06 + 0.01 * k);
+  ridge.conditions = {{.index = 1, .height = 1.0}};
+  ridge.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  const int n = ridge.ni * ridge.nj;
+  std::vector<float> force(static_cast<std::size_t>(2 * n));
+  {
+    VxScopedFile file;
+    VxScopedGroup dataset;
+    ASSERT_GT(VX_OPEN_FILE((folder / "case_out.h5").string(), true, file.reset()), 0);
+    ASSERT_GE(VX_OPEN_GROUP(file.id(), "Dataset/RadStress", dataset.reset()), 0);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(dataset.id(), 1, n, 2, force), 0);
+  }
+  // Cell (i, j) from 1, i fastest.
+  auto fx = [&](int i, int j) {
+    return force[static_cast<std::size_t>(2 * ((j - 1) * ridge.ni + i - 1))];
+  };
+  auto fy = [&](int i, int j) {
+    return force[static_cast<std::size_t>(2 * ((j - 1) * ridge.ni + i - 1) + 1)];
+  };
+  float largest = 0.0f;
+  for (int i = 2; i < ridge.ni; ++i)
+    for (int j = 2; j < ridge.nj; ++j) largest = std::max(largest, std::fabs(fy(i, j)));
+  ASSERT_GT(largest, 0.0f);
+  for (int i = 2; i < ridge.ni; ++i) {
+    for (int j = 2; j <= 10; ++j) {
+      const int mirror = ridge.nj + 1 - j;
+      EXPECT_NEAR(fx(i, mirror), fx(i, j), 1e-3f * largest) << i << " " << j;
+      EXPECT_NEAR(fy(i, mirror), -fy(i, j), 1e-3f * largest) << i << " " << j;
+    }
+    EXPECT_GT(fy(i, 14), 0.0f) << "column " << i << ": the north flank";
+    EXPECT_LT(fy(i, 8), 0.0f) << "column " << i << ": the south flank";
+  }
 }
 
 // A child grid turned 20 degrees from its flat parent takes the parent's sea from the parent's
