@@ -442,6 +442,48 @@ TEST(StartDatasets, NullValuesAreFilledFromNeighboursOrRefused) {
   }
 }
 
+// A negative eddy viscosity makes the salinity's face coefficients negative, and the solve runs
+// away from a start of 10 ppt in the west and 20 in the east of a still basin: by its residual
+// within one solve, or by leaving the range of what the step is made of. Either stops the run
+// at its first step, long before any value that is not a number.
+TEST(SalinityRun, RunawaySolveStopsTheRun) {
+  struct Case {
+    const char* viscosity;  // m^2/s
+    const char* message;
+  };
+  const Case cases[] = {{"-50",
+                         "ERROR: the salinity equation ran away at step 1, 0.0167 h: one "
+                         "solve took its residual from"},
+                        {"-500",
+                         "ERROR: the salinity equation ran away at step 1, 0.0167 h: "
+                         "cell 1 holds "}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    closed_basin(folder);
+    std::vector<float> start(30);
+    for (int cell = 0; cell < 30; ++cell)
+      start[static_cast<std::size_t>(cell)] = cell % 10 < 5 ? 10.0f : 20.0f;
+    {
+      VxScopedFile file;
+      ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, file.reset()), 0);
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "Bay/Salt", "ppt", "Hours", -1, d.reset()), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 30, start), 0);
+    }
+    std::string output;
+    const int status = run_status(folder,
+                                  std::string(kStillCards) +
+                                      "SALINITY_IC_DATASET \"Bay/Salt\"\nADVECTION_SCHEME "
+                                      "HYBRID\nMATRIX_SOLVER GAUSS-SEIDEL\n"
+                                      "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT " +
+                                      c.viscosity + "\n",
+                                  output);
+    EXPECT_EQ(status, 1) << c.viscosity;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.viscosity << "\n" << output;
+    EXPECT_EQ(output.find("not a number"), std::string::npos) << c.viscosity;
+  }
+}
+
 // Faulty salinity input stops the run with status 1 and says what is wrong.
 TEST(SalinityStart, FaultyInputStopsTheRun) {
   struct Case {
