@@ -173,8 +173,8 @@ TEST(SalinityRun, FreshBasinFlushedThroughAStairSteppedBoundary) {
   constexpr int ni = 12, nj = 4;
   auto grid = quenlo::testing::uniform_grid(ni, nj, 50.0f);
   const int first_active[nj] = {3, 2, 1, 1};  // by row: the staircase on the west side
-  grid.cell_types.assign(ni * nj, 1);
-  grid.depth.assign(ni * nj, 2.0f);
+  grid.cell_types.assign(static_cast<std::size_t>(ni) * nj, 1);
+  grid.depth.assign(static_cast<std::size_t>(ni) * nj, 2.0f);
   for (int j = 0; j < nj; ++j)
     for (int i = 1; i < first_active[j]; ++i)
       grid.cell_types[static_cast<std::size_t>(j * ni + i - 1)] = 0;
@@ -208,7 +208,7 @@ struct SaltFront {
 
   explicit SaltFront(const std::string& extra_cards) {
     auto grid = quenlo::testing::uniform_grid(ni, nj, size);
-    grid.depth.assign(ni * nj, depth);
+    grid.depth.assign(static_cast<std::size_t>(ni) * nj, depth);
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     write_params_file(
         folder,
@@ -296,7 +296,7 @@ TEST(SalinityRun, OverRelaxedSolverLeavesTheSalinityAlone) {
   auto salinity_under = [&](float unit_flow, const char* solver) {
     ScratchFolder folder;
     auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
-    grid.depth.assign(ni * nj, 2.0f);
+    grid.depth.assign(static_cast<std::size_t>(ni) * nj, 2.0f);
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     const float q = unit_flow * 10.0f;
     write_params_file(

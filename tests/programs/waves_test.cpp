@@ -274,12 +274,11 @@ TEST(WaveForce, OverARidgeIsMirroredAndPushesOffItsFlanks) {
     ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(dataset.id(), 1, n, 2, force), 0);
   }
   // Cell (i, j) from 1, i fastest.
-  auto fx = [&](int i, int j) {
-    return force[static_cast<std::size_t>(2 * ((j - 1) * ridge.ni + i - 1))];
+  auto component = [&](int i, int j, std::size_t k) {
+    return force[2 * static_cast<std::size_t>((j - 1) * ridge.ni + i - 1) + k];
   };
-  auto fy = [&](int i, int j) {
-    return force[static_cast<std::size_t>(2 * ((j - 1) * ridge.ni + i - 1) + 1)];
-  };
+  auto fx = [&](int i, int j) { return component(i, j, 0); };
+  auto fy = [&](int i, int j) { return component(i, j, 1); };
   float largest = 0.0f;
   for (int i = 2; i < ridge.ni; ++i)
     for (int j = 2; j < ridge.nj; ++j) largest = std::max(largest, std::fabs(fy(i, j)));
@@ -404,7 +403,8 @@ std::string fmt_header(int ni, int nj, double dx) {
 }
 
 float at(const std::vector<float>& field, int ni, int i, int j) {
-  return field[static_cast<std::size_t>((j - 1) * ni + (i - 1))];
+  return field[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ni) +
+               static_cast<std::size_t>(i - 1)];
 }
 
 // Waves running into a current that grows against them steepen as wave action is conserved:
