@@ -148,12 +148,17 @@ TEST_F(Strings, EndCellsTakeTheirNeighboursSides) {
   flow.friction_value.fill(0.025f);
   flow.idry.fill(1);
   RIVER_BC_DISTRIBUTE(g, bnd, forcing, flow);
-  float total = 0.0f;
+  float total = 0.0f, shallow = 0.0f, deep = 0.0f;  // one face's discharge at 1 and at 2 m
   for (const BoundaryEntry& e : bnd.flux_strings.entries) {
-    total += flow.face_flux(e.cell, e.face);
-    EXPECT_LT(flow.face_flux(e.cell, e.face), 0.0f);
+    const float q = flow.face_flux(e.cell, e.face);
+    total += q;
+    EXPECT_LT(q, 0.0f);
+    (flow.h(g.face_neighbor(e.cell, e.face)) > 1.5f ? deep : shallow) = q;
   }
   EXPECT_NEAR(total, -8.0f, 1e-5f);
+  // Each ghost's share goes by its conveyance h^(5/3)/n: depths of 1 and 2 m share 1 : 3.18.
+  ASSERT_LT(shallow, 0.0f);
+  EXPECT_NEAR(deep / shallow, 3.18f, 0.01f);
 }
 
 TEST(WaterLevelUpdate, SeriesAndTideRamped) {

@@ -68,7 +68,7 @@ TEST(Coefficients, HlpaCorrectsTheSimpleCellAndUpwindsElsewhere) {
   r.flow.idry(4) = 0;  // a dry downstream neighbour turns the east face back to hybrid
   COEFFHLPA(r.grid, r.flow, phi, r.eq);
   EXPECT_FLOAT_EQ(r.eq.su(3), flux * 0.75f);
-  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), hybrid_coefficient(flux, 0.5f));
+  EXPECT_FLOAT_EQ(r.eq.acoef(3, east), 0.0f);  // hybrid: outflow at |P| = 4 is upwind
 }
 
 TEST(Coefficients, HybridAndExponentialFillEveryFace) {

@@ -8,8 +8,8 @@
 namespace quenlo2d {
 namespace {
 
-// Both exponential tables are D·|P|/(exp|P| − 1) + max(0, −F_out); the hybrid scheme is upwind
-// once |F_out| ≥ 2D; with no flux every scheme gives D.
+// Both exponential tables are D·|P|/(exp|P| − 1) + max(0, −F_out); the hybrid scheme is
+// max(−F_out, D − F_out/2, 0), upwind once |F_out| ≥ 2D; with no flux every scheme gives D.
 TEST(FaceSchemes, AgreeWithTheirClosedForms) {
   const float d = 2.0f;
   for (float flux : {-30.0f, -3.0f, -0.5f, 0.5f, 3.0f, 30.0f}) {
@@ -22,10 +22,10 @@ TEST(FaceSchemes, AgreeWithTheirClosedForms) {
     }
     const float out = flux;
     const float h = hybrid_coefficient(out, d);
+    EXPECT_NEAR(h, std::fmax(std::fmax(-out, d - 0.5f * out), 0.0f), 1e-5f) << out;
     if (std::fabs(out) >= 2 * d) {
       EXPECT_EQ(h, std::fmax(0.0f, -out));
     }
-    EXPECT_GE(h, std::fmax(0.0f, -out));
   }
   for (int dir : {north, east, south, west}) EXPECT_EQ(exponential_coefficient(0, d, dir), d);
   EXPECT_EQ(hybrid_coefficient(0, d), d);

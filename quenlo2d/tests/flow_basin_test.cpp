@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/momentum.hpp"
 #include "flow/residuals.hpp"
 #include "flow_case.hpp"
 
@@ -18,6 +19,29 @@ using testing::FlowCase;
 using testing::Layout;
 
 const char* const solvers[] = {"GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR", "BICGSTAB", "GMRES"};
+
+// The inertia of a step is that of the water the cell held at its start: in a cell that the step
+// deepens from 2 to 3 m, the storage of either component is h1·A/dt, and it carries the old
+// velocity u1·h1·A/dt into the step (level water: no pressure gradient, no forcing).
+TEST(FlowBasin, MomentumStorageIsTheWaterAtTheStepsStart) {
+  Layout layout;
+  layout.ni = layout.nj = 3;
+  FlowCase basin(testing::layout_tel(layout), "HYDRO_TIMESTEP 60\nDURATION_RUN 1\n");
+  basin.set_level([](float, float) { return 0.0f; });
+  Model& m = basin.model;
+  const int c = basin.cell(5);
+  const float dt = 60.0f, h1 = 2.0f, old = 0.4f, area = m.grid.cell_area(c);
+  m.flow.h1(c) = h1;
+  m.flow.h(c) = 3.0f;
+  m.flow.u1(c) = m.flow.v1(c) = old;
+  for (const Component component : {Component::u, Component::v}) {
+    MOMENTUM_ASSEMBLY(component, AdvectionScheme::hybrid, m.grid, m.hydro, m.vegetation, dt, m.flow,
+                      m.equation);
+    const float storage = h1 * area / dt;
+    EXPECT_FLOAT_EQ(m.equation.sp(c), -storage - m.flow.cfrict(c) * m.flow.uelwc(c) * area);
+    EXPECT_FLOAT_EQ(m.equation.su(c), old * storage);
+  }
+}
 
 // A basin at rest over a flat bed stays at rest under every solver, without a reduction,
 // also one cell wide.

@@ -66,6 +66,28 @@ TEST(FlowChannel, NormalDepthInEveryHeadingAndThroughAPatch) {
   }
 }
 
+// In uniform flow the mixing-length model has no shear to work on, and the eddy viscosity is
+// the bed's own, cb·u*·h + c0, with Manning's u* = n·√g·U/h^(1/6).
+TEST(FlowChannel, MixingLengthViscosityIsTheBedsInUniformFlow) {
+  const Channel c{2, 3};
+  const Layout l = c.layout();
+  FlowCase run(testing::layout_tel(l), testing::channel_cards, c.strings(l));
+  ASSERT_EQ(run.model.hydro.turbulence_model, 4);  // mixing length, the default
+  run_channel(c, run);
+  const FlowState& f = run.model.flow;
+  const HydroSettings& h = run.model.hydro;
+  const CellGrid& g = run.model.grid;
+  int checked = 0;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    if (std::fabs(g.cell_x(i) - 1050.0f) > 1.0f || std::fabs(g.cell_y(i) - 150.0f) > 1.0f) continue;
+    const float ustar = 0.025f * std::sqrt(default_grav) * f.uv(i) / std::pow(f.h(i), 1.0f / 6);
+    const float expected = h.cvisbot * ustar * f.h(i) + h.eddy_visc_constant;
+    EXPECT_NEAR(f.vis(i), expected, 0.01f * expected);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 1);
+}
+
 // Five cells wide with f = 1e-4 /s, geostrophic balance lifts the right-hand edge (south, for a
 // flow to the east) by f·u·200 m/g above the middle.
 TEST(FlowChannel, CoriolisTiltsTheSurfaceAcross) {
@@ -166,14 +188,15 @@ TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
 // A flat channel 30 cells of 50 m long, 2 m deep, fed with 0.6 m²/s at one end and held at datum
 // at the other, on each heading (1 north, 2 east, 3 south, 4 west): every cell carries what the
 // inflow brings, u·h within 0.5 %, whether the inflow is a nested string of level and velocity
-// or a river, across a refined block and, three cells wide, under rotation. A boundary cell whose
-// own velocity departs from what its prescribed face carries would pass the difference to its
-// neighbour.
+// or a river, across a refined block, through an open gate across its middle and, three cells
+// wide, under rotation. A boundary cell whose own velocity departs from what its prescribed face
+// carries would pass the difference to its neighbour.
 struct FeedCase {
   const char* inflow;  // "nested" or "river"
   int heading, rows;
   bool refined;
-  float coriolis;  // 1/s
+  float coriolis;     // 1/s
+  bool gate = false;  // an open gate across the 15th cells, its crest below the bed
 };
 
 class StringsFeedAChannel : public ::testing::TestWithParam<FeedCase> {};
@@ -202,6 +225,15 @@ TEST_P(StringsFeedAChannel, AsARiverDoes) {
   const auto outlet =
       testing::cells_where(l, [&](float x, float y) { return along(x, y) > length - 50.0f; });
   const bool nested = std::string(fc.inflow) == "nested";
+  std::string gate;
+  if (fc.gate) {
+    const auto cells = testing::cells_where(
+        l, [&](float x, float y) { return along(x, y) > 700.0f && along(x, y) < 750.0f; });
+    gate = "TIDAL_GATE_NUMBER_ID 1 " + std::to_string(cells.size());
+    for (int id : cells) gate += " " + std::to_string(id);
+    gate +=
+        " " + std::to_string(fc.heading) + " 1.0 0.5 -3.0\nTIDAL_GATE_OPERATE_SCHEME 1 0 100 100\n";
+  }
   auto files = [&](const std::filesystem::path& folder) {
     const std::vector<float> times{0.0f, 100.0f};
     std::vector<testing::StringGroup> groups{{"Out", outlet, times, "WaterLevel", {0.0f, 0.0f}}};
@@ -235,17 +267,23 @@ TEST_P(StringsFeedAChannel, AsARiverDoes) {
       std::string("HYDRO_TIMESTEP 30\nDURATION_RUN 2\nDURATION_RAMP 0.05\n"
                   "WATER_PONDING OFF\nMANNINGS_N_CONSTANT 0.02\nPARAMS_FILE basin_mp.h5\n") +
           (nested ? "MULTI_VDRIVER_CELLSTRING" : "QDRIVER_CELLSTRING") +
-          " basin_mp.h5 \"In\"\nHDRIVER_CELLSTRING basin_mp.h5 \"Out\"\n",
+          " basin_mp.h5 \"In\"\nHDRIVER_CELLSTRING basin_mp.h5 \"Out\"\n" + gate,
       {}, files);
   run.model.hydro.coriolis = fc.coriolis;
   EXPECT_EQ(testing::run_counting_reductions(run.model), 0);
   const CellGrid& g = run.model.grid;
+  int gate_cells = 0;
   for (int i = 1; i <= g.num_active_cells; ++i) {
+    if (g.gate_mask(i) == 0) {  // a gate cell passes the flow over its weir
+      ++gate_cells;
+      continue;
+    }
     const float carried =
         sign * (east_west ? run.model.flow.u(i) : run.model.flow.v(i)) * run.model.flow.h(i);
     EXPECT_NEAR(carried, speed * depth, 0.005f * speed * depth)
         << "cell at " << g.cell_x(i) << ", " << g.cell_y(i);
   }
+  EXPECT_EQ(gate_cells, fc.gate ? fc.rows : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,8 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedCase{"nested", 3, 7, false, 0.0f}, FeedCase{"nested", 4, 7, false, 0.0f},
                       FeedCase{"nested", 1, 3, false, 1.0e-4f},
                       FeedCase{"nested", 2, 3, true, 1.0e-4f},
-                      FeedCase{"river", 4, 3, false, 1.0e-4f},
-                      FeedCase{"river", 1, 7, true, 0.0f}));
+                      FeedCase{"river", 4, 3, false, 1.0e-4f}, FeedCase{"river", 1, 7, true, 0.0f},
+                      FeedCase{"river", 2, 3, false, 0.0f, true},
+                      FeedCase{"nested", 3, 3, false, 0.0f, true}));
 
 }  // namespace
 }  // namespace quenlo2d

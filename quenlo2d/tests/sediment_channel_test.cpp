@@ -40,8 +40,9 @@ std::string channel_tel() {
 struct Channel {
   ScratchFolder folder;
   Model model;
+  float u;  // the flow's speed, m/s
 
-  explicit Channel(const std::string& cards) {
+  explicit Channel(const std::string& cards, float flow_speed = speed) : u(flow_speed) {
     folder.write("channel.tel", channel_tel());
     folder.write("channel.qlcards",
                  "HYDRO_TIMESTEP 60\nDURATION_RUN 1\nUSE_WALL_FRICTION_TERMS OFF\n"
@@ -83,9 +84,9 @@ struct Channel {
     FlowState& f = model.flow;
     const CellGrid& g = model.grid;
     for (int i = 1; i <= g.num_cells; ++i) {
-      f.u(i) = speed;
+      f.u(i) = u;
       f.v(i) = 0.0f;
-      f.uv(i) = speed;
+      f.uv(i) = u;
       f.zb(i) = -depth;
       f.p(i) = 0.0f;
     }
@@ -93,7 +94,7 @@ struct Channel {
     for (int i = 1; i <= g.num_active_cells; ++i) {
       for (int k = 1; k <= g.ncface(i); ++k) {
         const int dir = g.face_direction(i, k);
-        f.face_flux(i, k) = dir == east || dir == west ? speed * depth * g.ds(i, k) : 0.0f;
+        f.face_flux(i, k) = dir == east || dir == west ? u * depth * g.ds(i, k) : 0.0f;
         f.face_depth(i, k) = depth;
       }
     }
@@ -132,25 +133,27 @@ TEST(SedimentChannel, CarriesTheCapacityOfEachFormula) {
   }
 }
 
-// Inflow at f times capacity relaxes toward capacity over the adaptation length: with 10 m cells
-// and a length of 100 m, C/C* = 1 + (f - 1) 1.1^-i in cell i.
+// Inflow at f times capacity relaxes toward capacity over the adaptation length, whatever the
+// speed: with 10 m cells and a length of 100 m, C/C* = 1 + (f - 1) 1.1^-i in cell i.
 TEST(SedimentChannel, InflowRelaxesOverTheAdaptationLength) {
   struct Case {
     const char* cards;
     float f;
+    float speed;  // m/s
   };
-  const Case cases[] = {{"SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f},
-                        {"SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n", 0.5f},
-                        {"SEDIMENT_INFLOW_LOADING_FACTOR 1.5\n", 1.5f}};
+  const Case cases[] = {{"SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f, 1.0f},
+                        {"SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n", 0.5f, 1.0f},
+                        {"SEDIMENT_INFLOW_LOADING_FACTOR 1.5\n", 1.5f, 1.0f},
+                        {"SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f, 0.6f}};
   for (const Case& c : cases) {
-    Channel channel(std::string("TRANSPORT_FORMULA VAN_RIJN\n") + c.cards);
+    Channel channel(std::string("TRANSPORT_FORMULA VAN_RIJN\n") + c.cards, c.speed);
     channel.run_steps(30);
     const SedimentState& sed = channel.model.sed;
     for (int i = 1; i <= ni; ++i) {
       const int cell = channel.cell(i, 2);
       const float ratio = sed.Ctk(cell, 1) / sed.Ctkstar(cell, 1);
       EXPECT_NEAR(ratio, 1.0f + (c.f - 1.0f) * std::pow(1.1f, -static_cast<float>(i)), 0.01f)
-          << c.cards << " cell " << i;
+          << c.cards << c.speed << " m/s, cell " << i;
     }
   }
 }

@@ -125,6 +125,46 @@ TEST(SalinityRun, UniformSaltStaysUniformUnderATideWithDryingAndAGate) {
   EXPECT_GT(dry, 0) << "the tide should dry the head of the basin";
 }
 
+// A channel of 20 x 3 cells of 100 m, 0.5 m deep for its first 12 columns and then 0.3 m deeper
+// a cell toward a tide of 0.8 m at 35 ppt in the east, starts at 20 ppt with an open gate across
+// its tenth column. At low tide the gate's cells have no wet neighbour: they keep their salinity,
+// so the run goes on through a whole tide with every salinity between the start's and the sea's.
+TEST(SalinityRun, GateLeftWithoutWetNeighboursAtLowTideKeepsItsSalt) {
+  ScratchFolder folder;
+  constexpr int ni = 20, nj = 3;
+  auto grid = quenlo::testing::uniform_grid(ni, nj, 100.0f);
+  for (int j = 0; j < nj; ++j) {
+    for (int i = 0; i < ni; ++i)
+      grid.depth.push_back(0.5f + 0.3f * static_cast<float>(std::max(0, i - 11)));
+  }
+  quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+  std::vector<float> times, levels;
+  for (int k = 0; k <= 14 * 8; ++k) {
+    times.push_back(0.125f * static_cast<float>(k));
+    levels.push_back(0.8f * std::sin(2.0f * std::numbers::pi_v<float> * times.back() / 12.42f));
+  }
+  write_params_file(folder, {{"Sea", {20, 40, 60}, "WaterLevel", times, levels, {0.0f}, {35.0f}}});
+  run(folder,
+      "HYDRO_TIMESTEP 60\nDURATION_RUN 13\nDURATION_RAMP 0.041667\nDRYING_DEPTH 0.05\n"
+      "HDRIVER_CELLSTRING bay_mp.h5 \"Sea\"\n"
+      "TIDAL_GATE_NUMBER_ID 1 3 10 30 50 2 1.0 0.5 -0.7\nTIDAL_GATE_OPERATE_SCHEME 1 0 100 100\n"
+      "CALC_SALINITY ON\nSALINITY_IC 20\nTIME_LIST_1 1 0 13 0.5\nSALT_OUT_TIMES_LIST 1\n");
+  const auto sal = read_records(folder, "Salinity", ni * nj);
+  ASSERT_EQ(sal.size(), 27u);
+  int dry = 0;
+  for (std::size_t k = 0; k < sal.size(); ++k) {
+    for (std::size_t c = 0; c < sal[k].size(); ++c) {
+      if (sal[k][c] == kNull) {
+        ++dry;
+        continue;
+      }
+      EXPECT_GE(sal[k][c], 20.0f - 1e-3f) << "record " << k + 1 << " cell " << c + 1;
+      EXPECT_LE(sal[k][c], 35.0f + 1e-3f) << "record " << k + 1 << " cell " << c + 1;
+    }
+  }
+  EXPECT_GT(dry, 0) << "low tide should dry the shallow channel";
+}
+
 // A fresh basin behind a stair-stepped open boundary at 30 ppt, with the water level held
 // higher there than at the outlet: the boundary's cells open two faces each, and both let in
 // the boundary salinity, so the basin fills with it.
@@ -133,8 +173,8 @@ TEST(SalinityRun, FreshBasinFlushedThroughAStairSteppedBoundary) {
   constexpr int ni = 12, nj = 4;
   auto grid = quenlo::testing::uniform_grid(ni, nj, 50.0f);
   const int first_active[nj] = {3, 2, 1, 1};  // by row: the staircase on the west side
-  grid.cell_types.assign(ni * nj, 1);
-  grid.depth.assign(ni * nj, 2.0f);
+  grid.cell_types.assign(static_cast<std::size_t>(ni) * nj, 1);
+  grid.depth.assign(static_cast<std::size_t>(ni) * nj, 2.0f);
   for (int j = 0; j < nj; ++j)
     for (int i = 1; i < first_active[j]; ++i)
       grid.cell_types[static_cast<std::size_t>(j * ni + i - 1)] = 0;
@@ -168,7 +208,7 @@ struct SaltFront {
 
   explicit SaltFront(const std::string& extra_cards) {
     auto grid = quenlo::testing::uniform_grid(ni, nj, size);
-    grid.depth.assign(ni * nj, depth);
+    grid.depth.assign(static_cast<std::size_t>(ni) * nj, depth);
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     write_params_file(
         folder,
@@ -256,7 +296,7 @@ TEST(SalinityRun, OverRelaxedSolverLeavesTheSalinityAlone) {
   auto salinity_under = [&](float unit_flow, const char* solver) {
     ScratchFolder folder;
     auto grid = quenlo::testing::uniform_grid(ni, nj, 10.0f);
-    grid.depth.assign(ni * nj, 2.0f);
+    grid.depth.assign(static_cast<std::size_t>(ni) * nj, 2.0f);
     quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
     const float q = unit_flow * 10.0f;
     write_params_file(
@@ -329,6 +369,119 @@ TEST(SalinityStart, DatasetOfTheGridFile) {
   const auto sal = read_records(folder, "Salinity", 30);
   ASSERT_EQ(sal.size(), 1u);
   for (std::size_t c = 0; c < 30; ++c) EXPECT_FLOAT_EQ(sal[0][c], start[c]) << c + 1;
+}
+
+// A dataset that starts a field never gives a cell its null value as a number. The salinity of a
+// closed basin, 20 ppt in its western half and 30 in its eastern, lacks its west column: -999 or
+// the dataset's own null value there is filled from the neighbours with a WARNING of the count.
+// With no cell to fill from, or a bed or a friction left null, the run stops with an ERROR that
+// names the dataset.
+TEST(StartDatasets, NullValuesAreFilledFromNeighboursOrRefused) {
+  struct Case {
+    float null_value;      // in the west column of the salinity, or of the bed or friction
+    const char* property;  // the salinity's own null value, when given
+    const char* spoiled;   // "salt", "all salt", "depth" or "friction"
+    const char* message;   // null: the run goes on and the column takes 20 ppt
+  };
+  const Case cases[] = {
+      {-999.0f, nullptr, "salt", "WARNING: the dataset Bay/Salt of bay_grid.h5 holds no value"},
+      {-1.0f, "-1", "salt", "in 3 active cells; each takes the mean of its neighbours"},
+      {-999.0f, nullptr, "all salt", "ERROR: the dataset Bay/Salt of bay_grid.h5 holds no value"},
+      {-999.0f, nullptr, "depth", "ERROR: bay_grid.h5: the depth dataset Bay/Depth holds no value"},
+      {-999.0f, nullptr, "friction", "ERROR: bay_grid.h5: the bed-friction dataset Bay/Friction"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    const std::string spoiled = c.spoiled;
+    const auto west = [](int cell) { return cell % 10 == 0; };  // from 0
+    auto grid = quenlo::testing::uniform_grid(10, 3, 100.0f);
+    grid.depth.assign(30, 5.0f);
+    grid.friction.assign(30, 0.025f);
+    std::vector<float> start(30);
+    for (int cell = 0; cell < 30; ++cell) {
+      const auto at = static_cast<std::size_t>(cell);
+      start[at] = spoiled == "all salt" || west(cell) ? c.null_value
+                  : cell % 10 < 5                     ? 20.0f
+                                                      : 30.0f;
+      if (spoiled == "depth" && west(cell)) grid.depth[at] = c.null_value;
+      if (spoiled == "friction" && west(cell)) grid.friction[at] = c.null_value;
+    }
+    quenlo::testing::write_grid_file(folder.path() / "bay_grid.h5", grid);
+    {
+      VxScopedFile file;
+      ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, file.reset()), 0);
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "Bay/Salt", "ppt", "Hours", -1, d.reset()), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 30, start), 0);
+      if (c.property != nullptr) {
+        VxScopedGroup properties;
+        ASSERT_GT(VX_CREATE_PROPERTY_GROUP(d.id(), properties.reset()), 0);
+        const std::vector<float> null{std::stof(c.property)};
+        ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(properties.id(), "nullvalue", 1, null, -1), 0);
+      }
+    }
+    std::string output;
+    const int status =
+        run_status(folder,
+                   std::string(kStillCards) + "SALINITY_IC_DATASET \"Bay/Salt\"\n" +
+                       (spoiled == "friction" ? "MANNINGS_N_DATASET bay_grid.h5 \"Bay/Friction\"\n"
+                                              : "MANNINGS_N_CONSTANT 0.025\n"),
+                   output);
+    EXPECT_NE(output.find(c.message), std::string::npos) << spoiled << "\n" << output;
+    if (std::string(c.message).starts_with("ERROR")) {
+      EXPECT_EQ(status, 1) << spoiled;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << output;
+    const auto sal = read_records(folder, "Salinity", 30);
+    ASSERT_EQ(sal.size(), 1u);
+    for (int cell = 0; cell < 30; ++cell) {
+      const float expected = cell % 10 < 5 ? 20.0f : 30.0f;
+      EXPECT_NEAR(sal[0][static_cast<std::size_t>(cell)], expected, 1e-3f) << "cell " << cell + 1;
+    }
+  }
+}
+
+// A negative eddy viscosity makes the salinity's face coefficients negative, and the solve runs
+// away from a start of 10 ppt in the west and 20 in the east of a still basin: by its residual
+// within one solve, or by leaving the range of what the step is made of. Either stops the run
+// at its first step, long before any value that is not a number.
+TEST(SalinityRun, RunawaySolveStopsTheRun) {
+  struct Case {
+    const char* viscosity;  // m^2/s
+    const char* message;
+  };
+  const Case cases[] = {{"-50",
+                         "ERROR: the salinity equation ran away at step 1, 0.0167 h: one "
+                         "solve took its residual from"},
+                        {"-500",
+                         "ERROR: the salinity equation ran away at step 1, 0.0167 h: "
+                         "cell 1 holds "}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    closed_basin(folder);
+    std::vector<float> start(30);
+    for (int cell = 0; cell < 30; ++cell)
+      start[static_cast<std::size_t>(cell)] = cell % 10 < 5 ? 10.0f : 20.0f;
+    {
+      VxScopedFile file;
+      ASSERT_GT(VX_OPEN_FILE((folder.path() / "bay_grid.h5").string(), false, file.reset()), 0);
+      VxScopedGroup d;
+      ASSERT_GT(VX_CREATE_SCALAR_DATASET(file.id(), "Bay/Salt", "ppt", "Hours", -1, d.reset()), 0);
+      ASSERT_GE(VX_WRITE_SCALAR_TIMESTEP(d.id(), 0.0, 30, start), 0);
+    }
+    std::string output;
+    const int status = run_status(folder,
+                                  std::string(kStillCards) +
+                                      "SALINITY_IC_DATASET \"Bay/Salt\"\nADVECTION_SCHEME "
+                                      "HYBRID\nMATRIX_SOLVER GAUSS-SEIDEL\n"
+                                      "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT " +
+                                      c.viscosity + "\n",
+                                  output);
+    EXPECT_EQ(status, 1) << c.viscosity;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.viscosity << "\n" << output;
+    EXPECT_EQ(output.find("not a number"), std::string::npos) << c.viscosity;
+  }
 }
 
 // Faulty salinity input stops the run with status 1 and says what is wrong.

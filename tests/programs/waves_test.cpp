@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch.hpp"
@@ -193,6 +195,105 @@ TEST_P(FlatBed, KeepsTheHeightAndCalmConditionsStayCalm) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FlatBed, ::testing::Values("", "-1 !iprp\n"));
 
+// Each block of a spectra file ("spec.out" or "nest.out"): the height of its header line, the
+// last value there, and 4 sqrt(sum S df dtheta) of its spectrum.
+std::vector<std::pair<double, double>> spectrum_blocks(const std::string& text, const WaveCase& c) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  for (std::size_t k = 0; k < c.frequencies.size(); k += 5) std::getline(in, line);
+  std::vector<std::pair<double, double>> blocks;
+  while (std::getline(in, line)) {
+    std::istringstream head(line);
+    double height = 0.0;
+    for (double v = 0.0; head >> v;) height = v;
+    double energy = 0.0;
+    for (std::size_t k = 0; k < c.frequencies.size() * static_cast<std::size_t>(c.bins);) {
+      if (!std::getline(in, line)) return blocks;
+      std::istringstream row(line);
+      for (double v = 0.0; row >> v; ++k)
+        energy += v * (c.frequencies[1] - c.frequencies[0]) * c.bin_width();
+    }
+    blocks.emplace_back(height, 4.0 * std::sqrt(energy));
+  }
+  return blocks;
+}
+
+// A calm swell of one component shoaling up a slope from 8 to 4 m is carried with its energy
+// inflated (for a single peak, twice); the spectra written at three cells and at a nest point
+// hold the sea's own energy, so each spectrum gives the height of its header.
+TEST(WrittenSpectra, GiveTheHeightsOfTheirHeaders) {
+  ScratchFolder folder;
+  WaveCase slope;
+  slope.ni = 60;
+  slope.nj = 9;
+  slope.dx = 10.0;
+  slope.depth = [](int i, int) { return 8.0 - 4.0 * (i - 1) / 59.0; };
+  slope.options = "1 !iprp\n3 !kout\n2 5\n30 5\n55 5\n1\n30 5\n";
+  for (int k = 0; k < 16; ++k) slope.frequencies.push_back(0.05 + 0.0125 * k);
+  slope.conditions = {{.index = 1, .height = 1.0, .one_component = true}};
+  slope.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  ASSERT_NE(output.find("Inflation of wave energy"), std::string::npos) << output;
+  const auto observed = spectrum_blocks(folder.read("spec.out"), slope);
+  const auto nested = spectrum_blocks(folder.read("nest.out"), slope);
+  ASSERT_EQ(observed.size(), 3u);
+  ASSERT_EQ(nested.size(), 1u);
+  for (const auto& blocks : {observed, nested}) {
+    for (const auto& [header, integral] : blocks) {
+      EXPECT_GT(header, 0.9);
+      EXPECT_NEAR(integral, header, 0.01 * header);
+    }
+  }
+  EXPECT_NEAR(nested[0].first, observed[1].first, 1e-3) << "the nest point is the second cell";
+}
+
+// Waves running along a ridge that is shallowest on the middle row: the bed and the sea are
+// mirror images about that row, and so is the wave force, its cross component reversed. Over
+// the ridge Syy = E(n - 1/2) is larger, where n is nearer 1, and refraction bends the waves
+// toward it, so that both -dSyy/dy and -dSxy/dx push the water off the ridge's flanks.
+TEST(WaveForce, OverARidgeIsMirroredAndPushesOffItsFlanks) {
+  ScratchFolder folder;
+  WaveCase ridge;
+  ridge.nj = 21;
+  ridge.depth = [](int, int j) { return 10.0 - 6.0 * std::exp(-std::pow((j - 11) / 4.0, 2)); };
+  ridge.options = "1 !irs\n0 !kout\n";
+  for (int k = 0; k < 12; ++k) ridge.frequencies.push_back(0.06 + 0.01 * k);
+  ridge.conditions = {{.index = 1, .height = 1.0}};
+  ridge.write(folder);
+  std::string output;
+  ASSERT_EQ(run_waves(folder, &output), 0) << output;
+  const int n = ridge.ni * ridge.nj;
+  std::vector<float> force(static_cast<std::size_t>(2 * n));
+  {
+    VxScopedFile file;
+    VxScopedGroup dataset;
+    ASSERT_GT(VX_OPEN_FILE((folder / "case_out.h5").string(), true, file.reset()), 0);
+    ASSERT_GE(VX_OPEN_GROUP(file.id(), "Dataset/RadStress", dataset.reset()), 0);
+    ASSERT_GE(VX_READ_VECTOR_VALUES_TIMESTEP(dataset.id(), 1, n, 2, force), 0);
+  }
+  // Cell (i, j) from 1, i fastest.
+  auto component = [&](int i, int j, std::size_t k) {
+    return force[2 * static_cast<std::size_t>((j - 1) * ridge.ni + i - 1) + k];
+  };
+  auto fx = [&](int i, int j) { return component(i, j, 0); };
+  auto fy = [&](int i, int j) { return component(i, j, 1); };
+  float largest = 0.0f;
+  for (int i = 2; i < ridge.ni; ++i)
+    for (int j = 2; j < ridge.nj; ++j) largest = std::max(largest, std::fabs(fy(i, j)));
+  ASSERT_GT(largest, 0.0f);
+  for (int i = 2; i < ridge.ni; ++i) {
+    for (int j = 2; j <= 10; ++j) {
+      const int mirror = ridge.nj + 1 - j;
+      EXPECT_NEAR(fx(i, mirror), fx(i, j), 1e-3f * largest) << i << " " << j;
+      EXPECT_NEAR(fy(i, mirror), -fy(i, j), 1e-3f * largest) << i << " " << j;
+    }
+    EXPECT_GT(fy(i, 14), 0.0f) << "column " << i << ": the north flank";
+    EXPECT_LT(fy(i, 8), 0.0f) << "column " << i << ": the south flank";
+  }
+}
+
 // A child grid turned 20 degrees from its flat parent takes the parent's sea from the parent's
 // nest spectra: the same height, and the same world direction (the turn goes the short way
 // across north).
@@ -302,7 +403,8 @@ std::string fmt_header(int ni, int nj, double dx) {
 }
 
 float at(const std::vector<float>& field, int ni, int i, int j) {
-  return field[static_cast<std::size_t>((j - 1) * ni + (i - 1))];
+  return field[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ni) +
+               static_cast<std::size_t>(i - 1)];
 }
 
 // Waves running into a current that grows against them steepen as wave action is conserved:

@@ -1,12 +1,16 @@
 #include "datasets/cell_datasets.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "common/console.hpp"
+#include "common/error.hpp"
 #include "common/log.hpp"
 #include "common/paths.hpp"
 #include "vexa/vexa.hpp"
@@ -29,6 +33,8 @@ void report(const std::string& text, const std::string& name, bool blank_line_fi
   quenlo::log::message(text + shown_name(name));
 }
 
+constexpr float kFileNull = -999.0f;  // the null value of every model-data file
+
 struct Request {
   int step = 1;            // time step, from 1
   int components = 1;      // 1 scalar, 2 vector
@@ -36,6 +42,7 @@ struct Request {
   bool first_step_reader = true;
   bool prompt_on_bad_values = false;
   bool blank_line_first = false;
+  float* null_value = nullptr;  // set to the dataset's "nullvalue" property, when it has one
 };
 
 // Reads the values of one step into `buffer` (component fastest); the status of the last call.
@@ -74,6 +81,14 @@ int read_step(const CellGrid& grid, const std::string& file_name, const std::str
     }
     return status;
   }
+  if (r.null_value != nullptr) {
+    VxScopedGroup properties;
+    float stored[1] = {0.0f};
+    if (VX_OPEN_PROPERTY_GROUP(dataset.id(), properties.reset()) >= 0 &&
+        VX_READ_PROPERTY_FLOAT(properties.id(), "nullvalue", 1, stored) >= 0) {
+      *r.null_value = stored[0];
+    }
+  }
   if (r.want_time) {
     int count = 0;
     status = VX_GET_DATASET_NUM_TIMES(dataset.id(), count);
@@ -107,7 +122,87 @@ int read_onto_cells(const CellGrid& grid, const std::string& file, const std::st
   return status;
 }
 
+// The cells that the dataset reached and that hold a null value, in cell order.
+std::vector<int> null_cells(const CellGrid& grid, const quenlo::Array<float>& values,
+                            float file_null) {
+  std::vector<int> cells;
+  for (int n = 1; n <= grid.grid_file_cells; ++n) {
+    const int c = grid.file_cell_index(n);
+    if (c < 1 || c > grid.num_active_cells) continue;
+    if (values(c) == kFileNull || values(c) == file_null || std::isnan(values(c)))
+      cells.push_back(c);
+  }
+  std::sort(cells.begin(), cells.end());
+  return cells;
+}
+
+// Each null cell takes the mean of its active neighbours that hold a value; a cell with none
+// waits for the next round, so the values spread inward from the cells that hold them. False
+// when some cells have no neighbour with a value at all.
+bool fill_from_neighbours(const CellGrid& grid, const std::vector<int>& cells,
+                          quenlo::Array<float>& values) {
+  std::vector<char> known(static_cast<std::size_t>(grid.num_cells) + 1, 1);
+  for (int c : cells) known[static_cast<std::size_t>(c)] = 0;
+  std::vector<int> waiting = cells;
+  while (!waiting.empty()) {
+    std::vector<int> left;
+    std::vector<std::pair<int, float>> filled;
+    for (int c : waiting) {
+      float sum = 0.0f;
+      int count = 0;
+      for (int k = 1; k <= grid.ncface(c); ++k) {
+        const int nb = grid.face_neighbor(c, k);
+        if (nb < 1 || nb > grid.num_active_cells || known[static_cast<std::size_t>(nb)] == 0)
+          continue;
+        sum += values(nb);
+        ++count;
+      }
+      if (count > 0) {
+        filled.emplace_back(c, sum / static_cast<float>(count));
+      } else {
+        left.push_back(c);
+      }
+    }
+    if (filled.empty()) return false;
+    for (const auto& [c, v] : filled) {
+      values(c) = v;
+      known[static_cast<std::size_t>(c)] = 1;
+    }
+    waiting = std::move(left);
+  }
+  return true;
+}
+
 }  // namespace
+
+int READ_START_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
+                       NullValues nulls, quenlo::Array<float>& values) {
+  float file_null = kFileNull;
+  const Request r{.null_value = &file_null};
+  const int status = read_onto_cells(grid, file, path, r, &values, nullptr, nullptr);
+  if (status < 0) return status;
+  const std::vector<int> cells = null_cells(grid, values, file_null);
+  if (cells.empty()) return status;
+  const int first = grid.mapid.size() >= cells.front() ? grid.mapid(cells.front()) : cells.front();
+  const std::string where = fmt::format("{} of {}", trimmed_name(path), trimmed_name(file));
+  if (nulls == NullValues::refuse) {
+    quenlo::fatal_error(fmt::format(
+        "ERROR: the dataset {} holds no value (the null value) in {} active cells, the first "
+        "cell {}; a null value cannot start this field",
+        where, cells.size(), first));
+  }
+  if (!fill_from_neighbours(grid, cells, values)) {
+    quenlo::fatal_error(fmt::format(
+        "ERROR: the dataset {} holds no value (the null value) in {} active cells, the first "
+        "cell {}, and some of them have no cell with a value to take one from",
+        where, cells.size(), first));
+  }
+  quenlo::log::message(fmt::format(
+      "WARNING: the dataset {} holds no value (the null value) in {} active cells; each takes "
+      "the mean of its neighbours that hold one",
+      where, cells.size()));
+  return status;
+}
 
 std::string shown_name(const std::string& name) {
   std::string shown = name.substr(0, kShownLength);

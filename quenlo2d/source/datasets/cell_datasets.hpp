@@ -28,6 +28,17 @@ int READ_SCAL_DATASET(const CellGrid& grid, const std::string& file, const std::
 int READ_SCAL_DATASET_AT(const CellGrid& grid, const std::string& file, const std::string& path,
                          int step, quenlo::Array<float>& values, float& time);
 
+// What a dataset that starts or sets a field does with a cell that holds a null value (-999, or
+// the dataset's own "nullvalue" property): `fill` gives it the mean of its neighbours that hold
+// a value, spreading cell by cell, with a WARNING of the count; `refuse` stops the run with an
+// ERROR naming the dataset. A null value is never taken as a number.
+enum class NullValues { fill, refuse };
+
+// The first time step of a scalar dataset that starts a field; null values as `nulls` says.
+// The grid's cells must be connected.
+int READ_START_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
+                       NullValues nulls, quenlo::Array<float>& values);
+
 // The first time step of a two-component dataset.
 int READ_VEC_DATASET(const CellGrid& grid, const std::string& file, const std::string& path,
                      quenlo::Array<float>& values_x, quenlo::Array<float>& values_y);

@@ -36,7 +36,8 @@ bool VEG_CARDS(Card& card, VegetationSettings& veg) {
 void VEG_INIT(const CellGrid& grid, const std::string& file, VegetationSettings& veg) {
   veg.veg_stem_density = Array<float>(grid.num_cells, 0.0f);
   // Vegetation asked for without its stems would run as bare bed: that stops the run.
-  if (READ_SCAL_DATASET(grid, file, veg.veg_density_path, veg.veg_stem_density) < 0) {
+  if (READ_START_DATASET(grid, file, veg.veg_density_path, NullValues::fill, veg.veg_stem_density) <
+      0) {
     quenlo::fatal_error("ERROR: " + file + ": cannot read the stem density " +
                         veg.veg_density_path + " of VEGETATION_STEM_DENSITY");
   }

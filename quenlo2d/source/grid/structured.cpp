@@ -59,6 +59,23 @@ void read_cell_values(int dataset, std::span<float> values, const std::string& g
   unreadable(grid_file, what);
 }
 
+// A bed or a friction cannot be guessed: an active cell whose value is the files' null value
+// (-999) stops the run with the dataset and the first such cell.
+void refuse_null_values(const FileGrid& f, const quenlo::Array<float>& values,
+                        const std::string& grid_file, const std::string& what) {
+  constexpr float file_null = -999.0f;
+  int count = 0, first = 0;
+  for (int n = 1; n <= values.size(); ++n) {
+    if (f.grid_cell_types(n) <= 0 || values(n) != file_null) continue;
+    if (count++ == 0) first = n;
+  }
+  if (count > 0) {
+    quenlo::fatal_error(fmt::format(
+        "ERROR: {}: {} holds no value (the null value -999) in {} active cells, the first cell {}",
+        grid_file, what, count, first));
+  }
+}
+
 // Whether the file cell (i, j) is active; cells outside the grid are not.
 bool active_at(const FileGrid& f, int i, int j) {
   if (i < 1 || i > f.grid_ni || j < 1 || j > f.grid_nj) return false;
@@ -131,6 +148,11 @@ void GRID_READ_VEXA(const std::string& grid_file, const HydroSettings& hydro, Ce
   }
   check(VX_READ_PROPERTY_INT(type_group.id(), "CellTypes", file_cells, f.grid_cell_types.span()),
         grid_file, "CellTypes");
+  refuse_null_values(f, f.grid_depth, grid_file, "the depth dataset " + hydro.bathymetry_path);
+  if (!hydro.friction_constant_given) {
+    refuse_null_values(f, f.grid_friction, grid_file,
+                       "the bed-friction dataset " + hydro.friction_dataset_path);
+  }
   friction_group.close();
   depth_group.close();
   type_group.close();

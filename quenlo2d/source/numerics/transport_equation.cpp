@@ -141,12 +141,15 @@ void TRANSPORT_BOUNDARY_VALUES(const CellGrid& grid, const FlowState& flow, cons
         }
         if (nb <= grid.num_active_cells && back >= 1) eq.acoef(nb, back) = 0.0f;
       }
+      bool wet_neighbor = false;
       for (int f = 1; f <= grid.ncface(c); ++f) {
         const int nb = grid.face_neighbor(c, f);
         eq.acoef(c, f) = static_cast<float>(flow.idry(nb) * grid.gate_mask(nb));
+        wet_neighbor = wet_neighbor || eq.acoef(c, f) != 0.0f;
       }
+      // The gate cell takes the mean of its wet neighbours; with none, it keeps its value.
       eq.sp(c) = -guard;
-      eq.su(c) = 0.0f;
+      eq.su(c) = wet_neighbor ? 0.0f : guard * phi(c);
     }
   }
 }

@@ -28,7 +28,8 @@ void TRANSPORT_DRY_CELLS(const CellGrid& grid, const FlowState& flow, bool prese
 
 // Boundary faces: walls have zero gradient. A string face with water flowing in brings the
 // known value inflow(ghost); any other string face has zero gradient. Open tidal gates pass the
-// mean of one side to the other. Ghost values are left set and the faces closed.
+// mean of one side to the other; an open gate cell with no wet neighbour keeps its value. Ghost
+// values are left set and the faces closed.
 void TRANSPORT_BOUNDARY_VALUES(const CellGrid& grid, const FlowState& flow, const Boundaries& b,
                                const Array<float>& inflow, Array<float>& phi, Equation& eq);
 

@@ -78,8 +78,9 @@ void BUILD_GRID(Model& m) {
                                                  : nullptr;
       // A bed without its friction would run frictionless: an unreadable dataset stops the run,
       // as it does on the structured grid.
-      if (target != nullptr && READ_SCAL_DATASET(m.grid, m.files.grid_file,
-                                                 m.hydro.friction_dataset_path, *target) < 0) {
+      if (target != nullptr &&
+          READ_START_DATASET(m.grid, m.files.grid_file, m.hydro.friction_dataset_path,
+                             NullValues::refuse, *target) < 0) {
         quenlo::fatal_error("ERROR: " + m.files.grid_file +
                             ": cannot read the bed-friction dataset " +
                             m.hydro.friction_dataset_path);

@@ -169,7 +169,8 @@ void SAL_INIT(const SalinityContext& c, const SalinityInputs& in, double start_h
   switch (c.settings.salinity_ic_type) {
     case SalinityStart::constant: s.sal.fill(c.settings.salinity_ic_value); break;
     case SalinityStart::dataset:
-      if (READ_SCAL_DATASET(g, in.grid_file, c.settings.salinity_ic_dataset, s.sal) < 0) {
+      if (READ_START_DATASET(g, in.grid_file, c.settings.salinity_ic_dataset, NullValues::fill,
+                             s.sal) < 0) {
         log::console("Check path for salinity initial concentration dataset");
         log::console("Press <RETURN> to continue");
         quenlo::wait_for_return(std::cin);

@@ -82,13 +82,16 @@ std::pair<float, float> source_range(const SalinityState& s) {
   return {low, high};
 }
 
-// The first active cell whose salinity lies beyond [low, high] by more than the margin, or 0.
-// Each cell's equation makes it a weighted mean, with positive weights, of its neighbours, its
-// previous level and the water let in, so a converged salinity stays in the range of these; a
-// value well beyond it has run away.
-TransportOutcome escaped(const CellGrid& grid, const SalinityState& s, float low, float high) {
+// The first active cell that holds water and whose salinity lies beyond [low, high] by more than
+// the margin, or 0. Each cell's equation makes it a weighted mean, with positive weights, of its
+// neighbours, its previous level and the water let in, so a converged salinity stays in the range
+// of these; a value well beyond it has run away. A dry cell, or a wet one that starts the step
+// without depth, holds no salt, and what it shows is carried nowhere.
+TransportOutcome escaped(const CellGrid& grid, const FlowState& flow, const SalinityState& s,
+                         float low, float high) {
   const float margin = std::max(runaway_range_share * (high - low), runaway_range_floor);
   for (int i = 1; i <= grid.num_active_cells; ++i) {
+    if (flow.idry(i) == 0 || !(flow.film(i) > 0.0f)) continue;
     const float v = s.sal(i);
     if (v < low - margin || v > high + margin) return {{}, 0, i, v, low, high};
   }
@@ -179,7 +182,7 @@ TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt
   if (last > 0 && last % 10 != 0) log::console(salinity_norm_line(last, s.residual_norm, 2));
   for (const BoundaryEntry& w : c.boundaries.walls)
     s.sal(c.grid.face_neighbor(w.cell, w.face)) = s.sal(w.cell);
-  return escaped(c.grid, s, low, high);
+  return escaped(c.grid, c.flow, s, low, high);
 }
 
 }  // namespace quenlo2d

@@ -139,7 +139,8 @@ void SED_READ_LAYERS(const CellGrid& grid, const SedimentSettings& s, Array2<flo
   for (int j = 1; j <= nl - 1; ++j) {
     const std::string name = layer_dataset_name(s.layer_dataset.path, j);
     for (int i = 1; i <= n; ++i) values(i) = j > 1 ? db(i, j - 1) : 0.0f;
-    if (READ_SCAL_DATASET(grid, s.layer_dataset.file, name, values) < 0 && j == 1) {
+    if (READ_START_DATASET(grid, s.layer_dataset.file, name, NullValues::fill, values) < 0 &&
+        j == 1) {
       missing_dataset({s.layer_dataset.file, name}, true);
     }
     for (int i = 1; i <= n; ++i) db(i, j) = values(i);
@@ -163,7 +164,8 @@ void SED_READ_FRACTIONS(const CellGrid& grid, const SedimentSettings& s, Array3<
     for (int k = 1; k <= s.nsed; ++k) {
       const std::string name = fraction_dataset_name(s.fraction_dataset.path, k, j);
       for (int i = 1; i <= n; ++i) values(i) = j > 1 ? pbk(i, k, j - 1) : 0.0f;
-      if (READ_SCAL_DATASET(grid, s.fraction_dataset.file, name, values) < 0 && j == 1) {
+      if (READ_START_DATASET(grid, s.fraction_dataset.file, name, NullValues::fill, values) < 0 &&
+          j == 1) {
         missing_dataset({s.fraction_dataset.file, name}, true);
       }
       for (int i = 1; i <= n; ++i) pbk(i, k, j) = values(i);
@@ -176,7 +178,7 @@ void SED_READ_FRACTIONS(const CellGrid& grid, const SedimentSettings& s, Array3<
 void READ_DIAMETER_DATASET(const CellGrid& grid, const SedDataset& d, bool closing,
                            Array<float>& values) {
   values = Array<float>(grid.num_cells);
-  if (d.path.empty() || READ_SCAL_DATASET(grid, d.file, d.path, values) < 0) {
+  if (d.path.empty() || READ_START_DATASET(grid, d.file, d.path, NullValues::fill, values) < 0) {
     missing_dataset(d, closing);
   }
 }

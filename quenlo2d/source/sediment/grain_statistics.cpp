@@ -85,7 +85,7 @@ void READ_TRACER_FRACTION_DATASET(const CellGrid& grid, const SedDataset& tracer
     tracer_stop("ERROR: Could not open file " + tracer.file);
   }
   quenlo::Array<float> values(grid.num_cells);
-  if (READ_SCAL_DATASET(grid, tracer.file, tracer.path, values) < 0) {
+  if (READ_START_DATASET(grid, tracer.file, tracer.path, NullValues::fill, values) < 0) {
     tracer_stop("ERROR: Invalid dataset path " + tracer.path);
   }
   pbk.fill(0.0f);

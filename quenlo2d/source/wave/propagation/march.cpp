@@ -190,11 +190,14 @@ void structures(March& mc, int c, int orientation_odd) {
 
 void store_points(March& mc, int c) {
   WaveCoreState& core = mc.core;
+  // The march carries a calm swell's energy inflated by 16/F²; a stored spectrum is the sea's
+  // own, so that its 4·√m0 is the height the point shows.
+  const float deflation = mc.height_factor * mc.height_factor / 16.0f;
   auto store = [&](int point, int j) {
     for (int f = 1; f <= mc.sp.wave_nf_work; ++f)
       for (int m = mc.sp.first_dir_bin; m <= mc.sp.wave_nd_work; ++m)
         core.output_spectra(m, f, point) =
-            mc.energy(m, f, j) / (mc.sp.freq_width(f) * mc.sp.wave_dtheta);
+            deflation * mc.energy(m, f, j) / (mc.sp.freq_width(f) * mc.sp.wave_dtheta);
   };
   for (int q : mc.outputs[static_cast<std::size_t>(c)])
     store(q + 1, mc.lists.output_points[static_cast<std::size_t>(q)].row);
