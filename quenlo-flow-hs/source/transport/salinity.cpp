@@ -1,5 +1,6 @@
 #include "transport/salinity.hpp"
 
+#include "boundary/series.hpp"
 #include "common/log.hpp"
 
 namespace flowhs {
@@ -15,25 +16,20 @@ SalinityState INITIALIZE_SALINITY(const Cells& cells, const Array<double>& eta, 
 
 namespace {
 
-// The series value at `t_hours`, held at its last value after its end (reported once).
+// The series value at `t_hours`: its first value before its first time, its last value after its
+// end (reported once).
 float series_value(const SalinitySeries& series, double t_hours, int number,
                    std::vector<bool>& warned, int& interval) {
   const int n = series.times.size();
   if (n == 0) return 0.0f;
-  if (n == 1) return series.salinity(1);
-  while (interval + 1 < n && t_hours > static_cast<double>(series.times(interval + 1))) ++interval;
-  if (t_hours > static_cast<double>(series.times(n))) {
-    if (!warned[static_cast<std::size_t>(number - 1)]) {
-      warned[static_cast<std::size_t>(number - 1)] = true;
-      quenlo::log::message(" WARNING: salinity series " + std::to_string(number) +
-                           " ends before the run; its last value is held");
-    }
-    return series.salinity(n);
+  if (n > 1 && t_hours > static_cast<double>(series.times(n)) &&
+      !warned[static_cast<std::size_t>(number - 1)]) {
+    warned[static_cast<std::size_t>(number - 1)] = true;
+    quenlo::log::message(" WARNING: salinity series " + std::to_string(number) +
+                         " ends before the run; its last value is held");
   }
-  const double t0 = series.times(interval), t1 = series.times(interval + 1);
-  const float w = static_cast<float>((t_hours - t0) / (t1 - t0));
-  return series.salinity(interval) +
-         (series.salinity(interval + 1) - series.salinity(interval)) * w;
+  const float weight = advance_series(series.times, t_hours, interval);
+  return interpolate(series.salinity, interval, weight);
 }
 
 // The salinity of the boundary cells: each string's cells (water-level strings) or the ghost
