@@ -334,7 +334,7 @@ namespace {
 void SALINITY_UPDATE(Model& model) {
   TransportState& t = model.transport;
   if (!t.salinity_on) return;
-  UPDATE_SALINITY(model.cells, model.flow, model.boundaries, model.clock.hydro_dt,
+  UPDATE_SALINITY(model.cells, model.flow, model.boundaries, model.clock.step_length,
                   model.clock.model_time_hours, t.salinity, model.salinity);
 }
 
@@ -359,7 +359,7 @@ void SEDIMENT_UPDATE(Model& model) {
   const bool suspended = t.formulation == 3 || t.formulation == 5;
   const Array<int>& rm_cells = model.structures.rm_cells;
   const bool rubble = model.structures.on && rm_cells.size() > 0;
-  if (suspended) add_discharges(model.flow, model.clock.hydro_dt, t.suspended.transport);
+  if (suspended) add_discharges(model.flow, model.clock.step_length, t.suspended.transport);
   if (++when.sed_count >= when.sed_steps) {
     when.sed_count = 0;
     if (t.net_on) {
