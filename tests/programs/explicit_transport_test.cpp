@@ -743,3 +743,105 @@ WSE_OUT_TIMES_LIST 1
 }
 
 }  // namespace
+
+namespace {
+
+// A river of 1 m²/s at 5 ppt along 20 cells of 100 m, 2 m deep, into a fixed level; the water
+// starts at 30 ppt.
+void write_salt_river(const ScratchFolder& folder) {
+  constexpr int length = 20;
+  quenlo::testing::ExplicitGrid g{.nx = length, .ny = 1};
+  g.types.assign(length, 1);
+  g.depth.assign(length, 2.0f);
+  g.manning.assign(length, 0.025f);
+  quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
+  quenlo::testing::write_parameter_file(
+      folder / "case_mp.h5",
+      {{.group = "Strings/Outlet",
+        .ids = {length},
+        .properties = {{"Times", {0.0f, 4.0f}}, {"WaterLevel", {0.0f, 0.0f}}}},
+       {.group = "Strings/River",
+        .ids = {1},
+        .properties = {{"Times", {0.0f, 4.0f}},
+                       {"Flow", {100.0f, 100.0f}},
+                       {"Sal_Times", {0.0f, 4.0f}},
+                       {"Salinity", {5.0f, 5.0f}}}}});
+}
+
+// Carried at once over an interval in which the water crosses two cells, an explicit transport
+// runs away. The run stops with an ERROR naming the field, the step and its time, whichever card
+// sets the interval (the sediment interval sets the salinity one too, with a WARNING); for
+// salinity, cohesive mud and the total load alike. Every record written keeps the salinity within
+// the 5 to 30 ppt of the river and the sea.
+TEST(ExplicitTransport, ARunawayTransportStopsTheRun) {
+  const std::string lund =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION LUND_VARNOK\nWATER_TEMPERATURE 15\n"
+      "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "MORPH_UPDATE_INTERVAL 900\n";
+  const std::string cohesive =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION COHES\nCOHESIVE_E 0.5\n"
+      "COHESIVE_TCRIT_EROSION 0.05\nCOHESIVE_TCRIT_DEPOSITION 0.02\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "MORPH_UPDATE_INTERVAL 900\n";
+  std::string net = sediment_cards;
+  net.replace(net.find("SED_TRAN_CALC_INTERVAL 60"), 25, "SED_TRAN_CALC_INTERVAL 450");
+  const struct {
+    std::string cards;
+    const char* field;  // named by the ERROR; none when the run ends well
+    bool warns;         // of the salinity interval that the sediment card sets
+  } cases[] = {
+      {lund + "SED_TRAN_CALC_INTERVAL 450\n", "salinity", true},
+      {"SALINITY_CALC_INTERVAL 450\n", "salinity", false},
+      {"SALINITY_CALC_INTERVAL 300\n", "salinity", false},
+      {lund + "SED_TRAN_CALC_INTERVAL 450\nSALINITY_CALC_INTERVAL 50\n", nullptr, false},
+      {cohesive + "SED_TRAN_CALC_INTERVAL 450\nSALINITY_CALC_INTERVAL 0\n",
+       "cohesive concentration", false},
+      {net + "SALINITY_CALC_INTERVAL 0\n", "total-load concentration", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cards);
+    ScratchFolder folder;
+    write_salt_river(folder);
+    folder.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HYDRO_TIMESTEP 10
+DURATION_RUN 3
+CALC_SALINITY ON
+SALINITY_IC 30
+GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
+GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
+TIME_SERIES_1 4 0.0 1.0 2.0 3.0
+WSE_OUT_TIMES_LIST 1
+)" + c.cards);
+    std::string output;
+    const int status = run(folder, &output);
+    EXPECT_EQ(output.find("WARNING: case.qlcards, line ") != std::string::npos &&
+                  output.find(": SED_TRAN_CALC_INTERVAL also sets the salinity interval, to 450 "
+                              "s") != std::string::npos,
+              c.warns)
+        << output;
+    std::vector<double> times;
+    for (const auto& record :
+         quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times))
+      for (float s : record) {  // a bed change moves it slightly: the volume under the salt
+        EXPECT_GE(s, 5.0f - 0.01f);
+        EXPECT_LE(s, 30.0f + 0.01f);
+      }
+    if (!c.field) {
+      EXPECT_EQ(status, 0) << output;
+      EXPECT_EQ(times.size(), 4u);
+      continue;
+    }
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(std::string("ERROR: the ") + c.field + " ran away at step "),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("SUCCESS"), std::string::npos) << output;
+  }
+}
+
+}  // namespace

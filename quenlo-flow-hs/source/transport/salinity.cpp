@@ -65,17 +65,24 @@ void UPDATE_SALINITY_BC(const Cells& cells, Boundaries& b, double t_hours, Salin
 
 }  // namespace
 
-void UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
-                     double hydro_dt, double t_hours, SalinityState& st, Array<float>& S) {
+Runaway UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
+                        double hydro_dt, double t_hours, SalinityState& st, Array<float>& S) {
   add_discharges(flow, hydro_dt, st.transport);
   st.elapsed = static_cast<float>(static_cast<double>(st.elapsed) + hydro_dt);
-  if (static_cast<double>(st.elapsed) < st.interval) return;
+  if (static_cast<double>(st.elapsed) < st.interval) return {};
   const int nt = cells.ncells_total;
   for (int i = 1; i <= nt; ++i) st.transport.diffusivity(i) = flow.eddy_viscosity(i);
   mean_discharges(st.elapsed, st.transport);
   UPDATE_SALINITY_BC(cells, boundaries, t_hours, st, S);
+  // Every cell, ghosts and string cells with their boundary values among them.
+  ValueRange before;
+  for (int i = 1; i <= nt; ++i) before.take(static_cast<double>(S(i)));
   ADVECT_AND_DIFFUSE(cells, flow, st.elapsed, st.transport, S);
   st.elapsed = 0.0f;
+  return find_runaway(
+      cells.ncells, before, salinity_runaway_floor,
+      [&](int i) { return cells.flag(i, cell_active); },
+      [&](int i) { return static_cast<double>(S(i)); });
 }
 
 }  // namespace flowhs
