@@ -93,7 +93,10 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
 // salt front coming in from the sea (20 ppt into 30 ppt) continue as in one unbroken run: the
 // restart keeps the face discharges summed in the running interval and the volumes its balance
 // started from, without which the first update spreads five steps over the whole interval (mud
-// 2e-2 and salinity 2e-3 off). A record saved without them still restarts, with a WARNING.
+// 2e-2 and salinity 2e-3 off). A record saved without them still restarts, with a WARNING. Three
+// minutes after the restart the total load is that of one run within 1e-5 of its largest value:
+// its first step after the restart reads the depth and discharges its last step ended on, 30 s
+// before the restart, without which it is 2e-2 off.
 TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
   const std::string salt_front = "CALC_SALINITY ON\nSALINITY_IC 30.0\nSALINITY_CALC_INTERVAL 35\n";
   const std::string cohesive =
@@ -102,6 +105,9 @@ TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
       "SED_TRAN_CALC_INTERVAL 35\nMORPH_UPDATE_INTERVAL 350\n";
   std::string net = sediment_cards;
   net.replace(net.find("60"), 2, "70");
+  net +=
+      "GLOBAL_WATER_LEVEL_OUTPUT \"case_sol.h5\" \"Datasets/elev\"\nTIME_SERIES_1 1 1.05\n"
+      "TRANS_OUT_TIMES_LIST 1\n";
   const struct {
     std::string cards;
     const char* sediment;  // the dataset of the sediment concentration
@@ -143,6 +149,19 @@ TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
       continue;
     }
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    if (c.sediment == std::string("NET")) {
+      std::vector<double> t_once, t_legs;
+      const auto a = quenlo::testing::read_scalar_records(
+          once / "case_sol.h5", "Datasets/Simulation/concentration", t_once);
+      const auto b = quenlo::testing::read_scalar_records(
+          legs / "case_sol.h5", "Datasets/Simulation/concentration", t_legs);
+      ASSERT_EQ(t_once, std::vector<double>{1.05});
+      ASSERT_EQ(t_legs, std::vector<double>{1.05});
+      const float largest = *std::max_element(a[0].begin(), a[0].end());
+      ASSERT_GT(largest, 0.0f);
+      for (std::size_t p = 0; p < a[0].size(); ++p)
+        EXPECT_NEAR(b[0][p], a[0][p], 1e-5f * largest) << "total load at " << p;
+    }
     for (const std::string& name : {std::string(c.sediment) + ".CONC", std::string("SALT.CONC")}) {
       std::vector<double> t_once, t_legs;
       const auto a = quenlo::testing::read_scalar_records(once / "AUTO_HOTSTART.H5",
