@@ -215,17 +215,23 @@ INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3)
 
 namespace {
 
+// A channel of 30 × 2 cells of 500 m, 6 m deep, with Manning's n 0.025, whose west end is the
+// string "Strings/Mouth", driven by `levels` at `hours` when they are given.
+void write_tidal_channel(const ScratchFolder& folder, const std::vector<float>& hours = {},
+                         const std::vector<float>& levels = {}) {
+  Grid g{.nx = 30, .ny = 2, .size = 500.0};
+  g.types.assign(60, 1);
+  g.depth.assign(60, 6.0f);
+  g.manning.assign(60, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  write_parameters(folder / "case_mp.h5",
+                   {{.group = "Strings/Mouth", .ids = {1, 31}, .times = hours, .values = levels}});
+}
+
 // A tidal channel with friction run for 12 h at once, and in three legs of 4 h that each start
 // from the last record of the automatic hot-start file: the same output times and levels.
 TEST(ExplicitFlow, RestartLegsMatchOneRun) {
-  auto set_up = [](const ScratchFolder& folder) {
-    Grid g{.nx = 30, .ny = 2, .size = 500.0};
-    g.types.assign(60, 1);
-    g.depth.assign(60, 6.0f);
-    g.manning.assign(60, 0.025f);
-    write_grid(folder / "case_grid.h5", g);
-    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1, 31}}});
-  };
+  auto set_up = [](const ScratchFolder& folder) { write_tidal_channel(folder); };
   const std::string cards =
       std::string(common_cards) + hourly_list(12) + R"(PARAMS_FILE "case_mp.h5"
 TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
@@ -452,19 +458,12 @@ namespace {
 // state of its stamped hour, which the long run saves at that hour.
 TEST(ExplicitFlow, TwoJoinedSteeringLegsMatchOneRun) {
   auto set_up = [](const ScratchFolder& folder) {
-    Grid g{.nx = 30, .ny = 2, .size = 500.0};
-    g.types.assign(60, 1);
-    g.depth.assign(60, 6.0f);
-    g.manning.assign(60, 0.025f);
-    write_grid(folder / "case_grid.h5", g);
-    std::vector<float> hours, levels;
+    std::vector<float> hours, levels;  // a tide of 0.3 m and 2 h
     for (int k = 0; k <= 40; ++k) {
       hours.push_back(0.1f * static_cast<float>(k));
       levels.push_back(static_cast<float>(0.3 * std::sin(std::numbers::pi * 0.1 * k)));
     }
-    write_parameters(
-        folder / "case_mp.h5",
-        {{.group = "Strings/Mouth", .ids = {1, 31}, .times = hours, .values = levels}});
+    write_tidal_channel(folder, hours, levels);
   };
   const std::string cards = std::string(common_cards) + hourly_list(2) +
                             R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Mouth"

@@ -702,42 +702,62 @@ WSE_OUT_TIMES_LIST 1
 
 namespace {
 
-// A basin of 20 × 3 cells of 100 m, 2 m deep at 20 ppt, whose east column is a water-level string
-// with a salinity series that starts at 1 h (10 ppt) and rises to 30 ppt at 2 h. Before 1 h the
-// string holds 10 ppt, at still water and under a rising level that floods the basin from it, and
-// so no cell ever leaves 10 to 20 ppt in the first hour.
+// The cards of a grid file written by write_explicit_grid, and of the salinity written at the
+// times of the first list.
+const char* grid_cards = R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+)";
+const char* salinity_output = R"(GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
+GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
+WSE_OUT_TIMES_LIST 1
+)";
+
+// A basin of 20 × 3 cells of 100 m, 2 m deep at 20 ppt, with a salinity series that starts at 1 h
+// (10 ppt) and rises to 30 ppt at 2 h on its east column, a water-level string, or on a river
+// into its west column. Before 1 h the series holds 10 ppt: the level string's cells hold it at
+// still water, the flood of a rising level carries it in, and so does the river; no cell ever
+// leaves 10 to 20 ppt in the first hour.
 TEST(ExplicitTransport, SalinitySeriesHoldsItsFirstValueBeforeItsFirstTime) {
-  for (const float rise : {0.0f, 0.3f}) {
-    SCOPED_TRACE("level rising " + std::to_string(rise) + " m in 1 h");
+  const std::pair<std::string, std::vector<float>> series[] = {{"Sal_Times", {1.0f, 2.0f}},
+                                                               {"Salinity", {10.0f, 30.0f}}};
+  const struct {
+    const char* name;
+    float rise;  // of the level string in the first hour, m
+    bool river;  // the series is the river's; the level string holds the initial salinity
+  } cases[] = {{"level string at still water", 0.0f, false},
+               {"flooding level string", 0.3f, false},
+               {"river", 0.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ScratchFolder folder;
     quenlo::testing::ExplicitGrid g{.nx = 20, .ny = 3};
     g.types.assign(60, 1);
     g.depth.assign(60, 2.0f);
     g.manning.assign(60, 0.025f);
     quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
-    quenlo::testing::write_parameter_file(folder / "case_mp.h5",
-                                          {{.group = "Strings/East",
-                                            .ids = {20, 40, 60},
-                                            .properties = {{"Times", {0.0f, 1.0f, 2.0f}},
-                                                           {"WaterLevel", {0.0f, rise, rise}},
-                                                           {"Sal_Times", {1.0f, 2.0f}},
-                                                           {"Salinity", {10.0f, 30.0f}}}}});
-    folder.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
-GRID_FILE "case_grid.h5"
-BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
-MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
-GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
-HDRIVER_CELLSTRING "case_mp.h5" "Strings/East"
+    quenlo::testing::ParameterGroup east{
+        .group = "Strings/East",
+        .ids = {20, 40, 60},
+        .properties = {{"Times", {0.0f, 1.0f, 2.0f}}, {"WaterLevel", {0.0f, c.rise, c.rise}}}};
+    quenlo::testing::ParameterGroup west{
+        .group = "Strings/West",
+        .ids = {1, 21, 41},
+        .properties = {{"Times", {0.0f, 2.0f}}, {"Flow", {60.0f, 60.0f}}}};
+    auto& with_series = (c.river ? west : east).properties;
+    with_series.insert(with_series.end(), std::begin(series), std::end(series));
+    quenlo::testing::write_parameter_file(folder / "case_mp.h5", {east, west});
+    folder.write("case.qlcards", std::string(grid_cards) + salinity_output +
+                                     R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/East"
 HYDRO_TIMESTEP 5
 DURATION_RAMP 0
 DURATION_RUN 1
 CALC_SALINITY ON
 SALINITY_IC 20
-GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
-GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
 TIME_SERIES_1 4 0.0 0.25 0.5 1.0
-WSE_OUT_TIMES_LIST 1
-)");
+)" + (c.river ? "QDRIVER_CELLSTRING \"case_mp.h5\" \"Strings/West\"\n" : ""));
     std::string output;
     ASSERT_EQ(run(folder, &output), 0) << output;
     std::vector<double> times;
@@ -747,15 +767,16 @@ WSE_OUT_TIMES_LIST 1
     float least = 20.0f;
     for (std::size_t t = 1; t < salt.size(); ++t) {
       for (const std::size_t string_cell : {19u, 39u, 59u})
-        EXPECT_FLOAT_EQ(salt[t][string_cell], 10.0f) << times[t] << " h";
+        EXPECT_FLOAT_EQ(salt[t][string_cell], c.river ? 20.0f : 10.0f) << times[t] << " h";
       for (std::size_t p = 0; p < salt[t].size(); ++p) {
         EXPECT_GE(salt[t][p], 10.0f - 1e-4f) << times[t] << " h, position " << p + 1;
         EXPECT_LE(salt[t][p], 20.0f + 1e-4f) << times[t] << " h, position " << p + 1;
         if (p % 20 != 19) least = std::min(least, salt[t][p]);
       }
     }
-    // The flood carries the string's salt into the basin; still water keeps it at the string.
-    if (rise > 0.0f) {
+    // The flood and the river carry the series' salt into the basin; still water keeps it at the
+    // string.
+    if (c.rise > 0.0f || c.river) {
       EXPECT_LT(least, 19.0f);
     }
   }
@@ -820,21 +841,14 @@ TEST(ExplicitTransport, ARunawayTransportStopsTheRun) {
     SCOPED_TRACE(c.cards);
     ScratchFolder folder;
     write_salt_river(folder);
-    folder.write("case.qlcards", R"(QUENLO_PARAMETERS 3.5
-GRID_FILE "case_grid.h5"
-BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
-MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
-GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
-HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+    folder.write("case.qlcards", std::string(grid_cards) + salinity_output +
+                                     R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
 QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
 HYDRO_TIMESTEP 10
 DURATION_RUN 3
 CALC_SALINITY ON
 SALINITY_IC 30
-GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
-GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
 TIME_SERIES_1 4 0.0 1.0 2.0 3.0
-WSE_OUT_TIMES_LIST 1
 )" + c.cards);
     std::string output;
     const int status = run(folder, &output);
