@@ -61,7 +61,9 @@ std::vector<float> first_depth(const ScratchFolder& folder) {
 }
 
 // Restarted after an hour, at the end of a transport interval and half-way through a bed
-// interval, the bed after two hours is that of one unbroken run.
+// interval, the bed after two hours is that of one unbroken run, to well below a micrometre: the
+// hot start keeps the part of the depth that single precision leaves out, without which the bed
+// is 5e-7 m off.
 TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
   ScratchFolder once, legs;
   write_inlet(once);
@@ -85,7 +87,7 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
     worst = std::max(worst, std::abs(static_cast<double>(a[p]) - b[p]));
     moved = std::max(moved, std::abs(static_cast<double>(a[p]) - start[p]));
   }
-  EXPECT_LT(worst, 1e-5);
+  EXPECT_LT(worst, 1e-7);
   EXPECT_GT(moved, 1e-3);  // the bed did change
 }
 
