@@ -26,13 +26,13 @@ TEST(RubbleMound, BedChangeFillsOnlyThePores) {
 }
 
 constexpr int positions = 51, mound = 26;
-constexpr double cell_size = 10.0, interval = 60.0;  // m, s
+constexpr double cell_size = 10.0, interval = 20.0;  // m, s
 
 // A channel of 10 m cells, 2 m deep, carrying 1 m²/s of river water along +x past a rubble
 // mound at position 26 whose base lies 8 m deep, so that the bed falls into it from the west
 // more steeply than the angle of repose. The channel starts behind an inactive first position,
-// so that cell numbers and grid positions differ. The bed stays fixed; transport runs every
-// minute.
+// so that cell numbers and grid positions differ. The bed stays fixed; transport runs every 20 s,
+// in which the water crosses one cell, so that the suspended load stays stable.
 Model mound_channel(int formulation) {
   GridArrays grid = sloping_channel(positions, cell_size);
   grid.cell_types[0] = 0;

@@ -10,6 +10,7 @@
 
 #include "explicit_files.hpp"
 #include "scratch.hpp"
+#include "vexa/vexa.hpp"
 
 namespace {
 
@@ -214,17 +215,23 @@ INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3)
 
 namespace {
 
+// A channel of 30 × 2 cells of 500 m, 6 m deep, with Manning's n 0.025, whose west end is the
+// string "Strings/Mouth", driven by `levels` at `hours` when they are given.
+void write_tidal_channel(const ScratchFolder& folder, const std::vector<float>& hours = {},
+                         const std::vector<float>& levels = {}) {
+  Grid g{.nx = 30, .ny = 2, .size = 500.0};
+  g.types.assign(60, 1);
+  g.depth.assign(60, 6.0f);
+  g.manning.assign(60, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  write_parameters(folder / "case_mp.h5",
+                   {{.group = "Strings/Mouth", .ids = {1, 31}, .times = hours, .values = levels}});
+}
+
 // A tidal channel with friction run for 12 h at once, and in three legs of 4 h that each start
 // from the last record of the automatic hot-start file: the same output times and levels.
 TEST(ExplicitFlow, RestartLegsMatchOneRun) {
-  auto set_up = [](const ScratchFolder& folder) {
-    Grid g{.nx = 30, .ny = 2, .size = 500.0};
-    g.types.assign(60, 1);
-    g.depth.assign(60, 6.0f);
-    g.manning.assign(60, 0.025f);
-    write_grid(folder / "case_grid.h5", g);
-    write_parameters(folder / "case_mp.h5", {{.group = "Strings/Mouth", .ids = {1, 31}}});
-  };
+  auto set_up = [](const ScratchFolder& folder) { write_tidal_channel(folder); };
   const std::string cards =
       std::string(common_cards) + hourly_list(12) + R"(PARAMS_FILE "case_mp.h5"
 TIDAL_CELLSTRING "case_mp.h5" "Strings/Mouth"
@@ -368,6 +375,139 @@ HOT_START_TIME 1.0
   EXPECT_EQ(velocity[0][22], -999.0f);
   read_scalar(folder / "final_hot.h5", "HotstartInfo/ETA", times);
   EXPECT_EQ(times, std::vector<double>{3600.0});
+}
+
+}  // namespace
+
+namespace {
+
+// A steady river of 1 m²/s along 20 cells of 100 m, 2 m deep, into a fixed level, moving sand.
+void write_river(const ScratchFolder& folder) {
+  constexpr int length = 20;
+  Grid g{.nx = length, .ny = 1};
+  g.types.assign(length, 1);
+  g.depth.assign(length, 2.0f);
+  g.manning.assign(length, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  write_parameters(folder / "case_mp.h5",
+                   {{.group = "Strings/Outlet", .ids = {length}, .times = {0, 4}, .values = {0, 0}},
+                    {.group = "Strings/River",
+                     .ids = {1},
+                     .times = {0, 4},
+                     .values = {100.0f, 100.0f},
+                     .series = "Flow"}});
+}
+
+const char* river_cards = R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+CALC_SEDIMENT_TRANSPORT ON
+SED_TRAN_FORMULATION LUND_VARNOK
+WATER_TEMPERATURE 15
+BED_LOAD_SCALE_FACTOR 1
+SUSP_LOAD_SCALE_FACTOR 1
+SEDIMENT_GRAIN_SIZE 0.15
+SED_TRAN_CALC_INTERVAL 60
+MORPH_UPDATE_INTERVAL 600
+)";
+
+// Whatever the time step, the run ends on its duration: with steps of 5 to 13 s, most of which
+// leave a part of a step at the end of 3 h, the statistics window that closes at 3 h writes its
+// flow and transport datasets, and the levels and velocities listed for 3 h are written, once.
+TEST(ExplicitFlow, ARunEndsOnItsDurationWhateverTheStep) {
+  const char* statistics[] = {"Current_Maximum",    "Current_Maximum_Mag",  "Water_Level_Maximum",
+                              "Current_Residual",   "Current_Residual_Mag", "Sed_Transp-Avg",
+                              "Sed_Transp_Avg-Mag", "Sed_Transp-Net",       "Sed_Transp_Mag-Net",
+                              "Sed_Transp-Gross",   "Sed_Transp_Gross-Mag", "Sed_Transp-Positive",
+                              "Sed_Transp-Negative"};
+  for (int dt = 5; dt <= 13; ++dt) {
+    SCOPED_TRACE("steps of " + std::to_string(dt) + " s");
+    ScratchFolder folder;
+    write_river(folder);
+    folder.write("case.qlcards", std::string(common_cards) + hourly_list(3) + river_cards +
+                                     "HYDRO_TIMESTEP " + std::to_string(dt) +
+                                     "\nDURATION_RUN 3\nGLOBAL_STATISTICS 1.0 3.0 0.25\n");
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    std::vector<double> times;
+    read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
+    EXPECT_EQ(times, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
+    EXPECT_EQ(read_vector(folder / "case_sol.h5", "Grid/Datasets/Velocity").size(), 4u);
+    VxScopedFile f;
+    ASSERT_GE(VX_OPEN_FILE((folder / "case_sol.h5").string(), true, f.reset()), 0);
+    for (const char* name : statistics) {
+      VxScopedGroup d;
+      ASSERT_GE(VX_OPEN_GROUP(f.id(), std::string("Datasets/Solution/Stats/") + name, d.reset()), 0)
+          << name;
+      int n = 0;
+      VX_GET_DATASET_NUM_TIMES(d.id(), n);
+      std::vector<double> at(1);
+      VX_GET_DATASET_TIMES(d.id(), 1, at);
+      EXPECT_EQ(n, 1) << name;
+      EXPECT_EQ(at[0], 3.0) << name;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A tidal channel run as two steering legs of an hour, the second starting from the first's final
+// hot start, ends as one steering run of two hours does; the first leg's final record holds the
+// state of its stamped hour, which the long run saves at that hour.
+TEST(ExplicitFlow, TwoJoinedSteeringLegsMatchOneRun) {
+  auto set_up = [](const ScratchFolder& folder) {
+    std::vector<float> hours, levels;  // a tide of 0.3 m and 2 h
+    for (int k = 0; k <= 40; ++k) {
+      hours.push_back(0.1f * static_cast<float>(k));
+      levels.push_back(static_cast<float>(0.3 * std::sin(std::numbers::pi * 0.1 * k)));
+    }
+    write_tidal_channel(folder, hours, levels);
+  };
+  const std::string cards = std::string(common_cards) + hourly_list(2) +
+                            R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Mouth"
+HYDRO_TIMESTEP 10
+DURATION_RAMP 0.1
+DURATION_RUN 1
+HOT_START_OUTPUT_FILE "final.h5"
+)";
+  ScratchFolder once, legs;
+  set_up(once);
+  set_up(legs);
+  std::string output;
+  once.write("case.qlcards", cards +
+                                 "STEERING_TIME 0\nHOT_START_TIME 2\nDURATION_RUN 2\n"
+                                 "AUTO_HOT_START_INTERVAL 1\n");
+  ASSERT_EQ(run(once, &output), 0) << output;
+  legs.write("case.qlcards", cards + "STEERING_TIME 0\nHOT_START_TIME 1\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  std::filesystem::rename(legs / "final.h5", legs / "first.h5");
+  legs.write("case.qlcards",
+             cards + "STEERING_TIME 1\nHOT_START_TIME 2\nINITIAL_STARTUP_FILE \"first.h5\"\n");
+  ASSERT_EQ(run(legs, &output), 0) << output;
+  for (const char* name : {"ETA", "U", "V"}) {
+    std::vector<double> t_once, t_first, t_last, t_auto;
+    const auto one_run =
+        read_scalar(once / "final.h5", std::string("HotstartInfo/") + name, t_once);
+    const auto hour =
+        read_scalar(once / "AUTO_HOTSTART.H5", std::string("HotstartInfo/") + name, t_auto);
+    const auto first = read_scalar(legs / "first.h5", std::string("HotstartInfo/") + name, t_first);
+    const auto last = read_scalar(legs / "final.h5", std::string("HotstartInfo/") + name, t_last);
+    ASSERT_EQ(t_once, std::vector<double>{7200.0});
+    ASSERT_EQ(t_auto.front(), 3600.0);
+    ASSERT_EQ(t_first, std::vector<double>{3600.0});
+    ASSERT_EQ(t_last, std::vector<double>{7200.0});
+    float largest = 0.0f;
+    for (std::size_t p = 0; p < one_run[0].size(); ++p) {
+      largest = std::max(largest, std::abs(one_run[0][p]));
+      EXPECT_NEAR(first[0][p], hour.front()[p], 1e-6) << name << " at 1 h, " << p + 1;
+      EXPECT_NEAR(last[0][p], one_run[0][p], 1e-6) << name << " at 2 h, " << p + 1;
+    }
+    if (name != std::string("V")) {  // no flow across the channel
+      EXPECT_GT(largest, 0.01f) << name;
+    }
+  }
 }
 
 }  // namespace

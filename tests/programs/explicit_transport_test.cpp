@@ -61,7 +61,9 @@ std::vector<float> first_depth(const ScratchFolder& folder) {
 }
 
 // Restarted after an hour, at the end of a transport interval and half-way through a bed
-// interval, the bed after two hours is that of one unbroken run.
+// interval, the bed after two hours is that of one unbroken run, to well below a micrometre: the
+// hot start keeps the part of the depth that single precision leaves out, without which the bed
+// is 5e-7 m off.
 TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
   ScratchFolder once, legs;
   write_inlet(once);
@@ -85,7 +87,7 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
     worst = std::max(worst, std::abs(static_cast<double>(a[p]) - b[p]));
     moved = std::max(moved, std::abs(static_cast<double>(a[p]) - start[p]));
   }
-  EXPECT_LT(worst, 1e-5);
+  EXPECT_LT(worst, 1e-7);
   EXPECT_GT(moved, 1e-3);  // the bed did change
 }
 
@@ -93,7 +95,10 @@ TEST(ExplicitTransport, RestartMidBedIntervalMatchesOneRun) {
 // salt front coming in from the sea (20 ppt into 30 ppt) continue as in one unbroken run: the
 // restart keeps the face discharges summed in the running interval and the volumes its balance
 // started from, without which the first update spreads five steps over the whole interval (mud
-// 2e-2 and salinity 2e-3 off). A record saved without them still restarts, with a WARNING.
+// 2e-2 and salinity 2e-3 off). A record saved without them still restarts, with a WARNING. Three
+// minutes after the restart the total load is that of one run within 1e-5 of its largest value:
+// its first step after the restart reads the depth and discharges its last step ended on, 30 s
+// before the restart, without which it is 2e-2 off.
 TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
   const std::string salt_front = "CALC_SALINITY ON\nSALINITY_IC 30.0\nSALINITY_CALC_INTERVAL 35\n";
   const std::string cohesive =
@@ -102,6 +107,9 @@ TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
       "SED_TRAN_CALC_INTERVAL 35\nMORPH_UPDATE_INTERVAL 350\n";
   std::string net = sediment_cards;
   net.replace(net.find("60"), 2, "70");
+  net +=
+      "GLOBAL_WATER_LEVEL_OUTPUT \"case_sol.h5\" \"Datasets/elev\"\nTIME_SERIES_1 1 1.05\n"
+      "TRANS_OUT_TIMES_LIST 1\n";
   const struct {
     std::string cards;
     const char* sediment;  // the dataset of the sediment concentration
@@ -143,6 +151,19 @@ TEST(ExplicitTransport, RestartInsideATransportIntervalMatchesOneRun) {
       continue;
     }
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    if (c.sediment == std::string("NET")) {
+      std::vector<double> t_once, t_legs;
+      const auto a = quenlo::testing::read_scalar_records(
+          once / "case_sol.h5", "Datasets/Simulation/concentration", t_once);
+      const auto b = quenlo::testing::read_scalar_records(
+          legs / "case_sol.h5", "Datasets/Simulation/concentration", t_legs);
+      ASSERT_EQ(t_once, std::vector<double>{1.05});
+      ASSERT_EQ(t_legs, std::vector<double>{1.05});
+      const float largest = *std::max_element(a[0].begin(), a[0].end());
+      ASSERT_GT(largest, 0.0f);
+      for (std::size_t p = 0; p < a[0].size(); ++p)
+        EXPECT_NEAR(b[0][p], a[0][p], 1e-5f * largest) << "total load at " << p;
+    }
     for (const std::string& name : {std::string(c.sediment) + ".CONC", std::string("SALT.CONC")}) {
       std::vector<double> t_once, t_legs;
       const auto a = quenlo::testing::read_scalar_records(once / "AUTO_HOTSTART.H5",
@@ -677,6 +698,185 @@ WSE_OUT_TIMES_LIST 1
       quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times);
   ASSERT_EQ(salt.size(), 1u);
   for (float v : salt.back()) EXPECT_NEAR(v, 30.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The cards of a grid file written by write_explicit_grid, and of the salinity written at the
+// times of the first list.
+const char* grid_cards = R"(QUENLO_PARAMETERS 3.5
+GRID_FILE "case_grid.h5"
+BATHYMETRY_DATASET "case_grid.h5" "Grid/Datasets/Depth"
+MANNINGS_N_DATASET "case_grid.h5" "Grid/Datasets/Manning"
+GRID_CELL_TYPES "Grid/PROPERTIES/CellTypes"
+)";
+const char* salinity_output = R"(GLOBAL_WATER_LEVEL_OUTPUT "case_sol.h5" "Datasets/elev"
+GLBL_SALT_CONC_OUTPUT "Datasets/salinity"
+WSE_OUT_TIMES_LIST 1
+)";
+
+// A basin of 20 × 3 cells of 100 m, 2 m deep at 20 ppt, with a salinity series that starts at 1 h
+// (10 ppt) and rises to 30 ppt at 2 h on its east column, a water-level string, or on a river
+// into its west column. Before 1 h the series holds 10 ppt: the level string's cells hold it at
+// still water, the flood of a rising level carries it in, and so does the river; no cell ever
+// leaves 10 to 20 ppt in the first hour.
+TEST(ExplicitTransport, SalinitySeriesHoldsItsFirstValueBeforeItsFirstTime) {
+  const std::pair<std::string, std::vector<float>> series[] = {{"Sal_Times", {1.0f, 2.0f}},
+                                                               {"Salinity", {10.0f, 30.0f}}};
+  const struct {
+    const char* name;
+    float rise;  // of the level string in the first hour, m
+    bool river;  // the series is the river's; the level string holds the initial salinity
+  } cases[] = {{"level string at still water", 0.0f, false},
+               {"flooding level string", 0.3f, false},
+               {"river", 0.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    quenlo::testing::ExplicitGrid g{.nx = 20, .ny = 3};
+    g.types.assign(60, 1);
+    g.depth.assign(60, 2.0f);
+    g.manning.assign(60, 0.025f);
+    quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
+    quenlo::testing::ParameterGroup east{
+        .group = "Strings/East",
+        .ids = {20, 40, 60},
+        .properties = {{"Times", {0.0f, 1.0f, 2.0f}}, {"WaterLevel", {0.0f, c.rise, c.rise}}}};
+    quenlo::testing::ParameterGroup west{
+        .group = "Strings/West",
+        .ids = {1, 21, 41},
+        .properties = {{"Times", {0.0f, 2.0f}}, {"Flow", {60.0f, 60.0f}}}};
+    auto& with_series = (c.river ? west : east).properties;
+    with_series.insert(with_series.end(), std::begin(series), std::end(series));
+    quenlo::testing::write_parameter_file(folder / "case_mp.h5", {east, west});
+    folder.write("case.qlcards", std::string(grid_cards) + salinity_output +
+                                     R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/East"
+HYDRO_TIMESTEP 5
+DURATION_RAMP 0
+DURATION_RUN 1
+CALC_SALINITY ON
+SALINITY_IC 20
+TIME_SERIES_1 4 0.0 0.25 0.5 1.0
+)" + (c.river ? "QDRIVER_CELLSTRING \"case_mp.h5\" \"Strings/West\"\n" : ""));
+    std::string output;
+    ASSERT_EQ(run(folder, &output), 0) << output;
+    std::vector<double> times;
+    const auto salt =
+        quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times);
+    ASSERT_EQ(times, (std::vector<double>{0.0, 0.25, 0.5, 1.0}));
+    float least = 20.0f;
+    for (std::size_t t = 1; t < salt.size(); ++t) {
+      for (const std::size_t string_cell : {19u, 39u, 59u})
+        EXPECT_FLOAT_EQ(salt[t][string_cell], c.river ? 20.0f : 10.0f) << times[t] << " h";
+      for (std::size_t p = 0; p < salt[t].size(); ++p) {
+        EXPECT_GE(salt[t][p], 10.0f - 1e-4f) << times[t] << " h, position " << p + 1;
+        EXPECT_LE(salt[t][p], 20.0f + 1e-4f) << times[t] << " h, position " << p + 1;
+        if (p % 20 != 19) least = std::min(least, salt[t][p]);
+      }
+    }
+    // The flood and the river carry the series' salt into the basin; still water keeps it at the
+    // string.
+    if (c.rise > 0.0f || c.river) {
+      EXPECT_LT(least, 19.0f);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A river of 1 m²/s at 5 ppt along 20 cells of 100 m, 2 m deep, into a fixed level; the water
+// starts at 30 ppt.
+void write_salt_river(const ScratchFolder& folder) {
+  constexpr int length = 20;
+  quenlo::testing::ExplicitGrid g{.nx = length, .ny = 1};
+  g.types.assign(length, 1);
+  g.depth.assign(length, 2.0f);
+  g.manning.assign(length, 0.025f);
+  quenlo::testing::write_explicit_grid(folder / "case_grid.h5", g);
+  quenlo::testing::write_parameter_file(
+      folder / "case_mp.h5",
+      {{.group = "Strings/Outlet",
+        .ids = {length},
+        .properties = {{"Times", {0.0f, 4.0f}}, {"WaterLevel", {0.0f, 0.0f}}}},
+       {.group = "Strings/River",
+        .ids = {1},
+        .properties = {{"Times", {0.0f, 4.0f}},
+                       {"Flow", {100.0f, 100.0f}},
+                       {"Sal_Times", {0.0f, 4.0f}},
+                       {"Salinity", {5.0f, 5.0f}}}}});
+}
+
+// Carried at once over an interval in which the water crosses two cells, an explicit transport
+// runs away. The run stops with an ERROR naming the field, the step and its time, whichever card
+// sets the interval (the sediment interval sets the salinity one too, with a WARNING); for
+// salinity, cohesive mud and the total load alike. Every record written keeps the salinity within
+// the 5 to 30 ppt of the river and the sea.
+TEST(ExplicitTransport, ARunawayTransportStopsTheRun) {
+  const std::string lund =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION LUND_VARNOK\nWATER_TEMPERATURE 15\n"
+      "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "MORPH_UPDATE_INTERVAL 900\n";
+  const std::string cohesive =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION COHES\nCOHESIVE_E 0.5\n"
+      "COHESIVE_TCRIT_EROSION 0.05\nCOHESIVE_TCRIT_DEPOSITION 0.02\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "MORPH_UPDATE_INTERVAL 900\n";
+  std::string net = sediment_cards;
+  net.replace(net.find("SED_TRAN_CALC_INTERVAL 60"), 25, "SED_TRAN_CALC_INTERVAL 450");
+  const struct {
+    std::string cards;
+    const char* field;  // named by the ERROR; none when the run ends well
+    bool warns;         // of the salinity interval that the sediment card sets
+  } cases[] = {
+      {lund + "SED_TRAN_CALC_INTERVAL 450\n", "salinity", true},
+      {"SALINITY_CALC_INTERVAL 450\n", "salinity", false},
+      {"SALINITY_CALC_INTERVAL 300\n", "salinity", false},
+      {lund + "SED_TRAN_CALC_INTERVAL 450\nSALINITY_CALC_INTERVAL 50\n", nullptr, false},
+      {cohesive + "SED_TRAN_CALC_INTERVAL 450\nSALINITY_CALC_INTERVAL 0\n",
+       "cohesive concentration", false},
+      {net + "SALINITY_CALC_INTERVAL 0\n", "total-load concentration", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cards);
+    ScratchFolder folder;
+    write_salt_river(folder);
+    folder.write("case.qlcards", std::string(grid_cards) + salinity_output +
+                                     R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HYDRO_TIMESTEP 10
+DURATION_RUN 3
+CALC_SALINITY ON
+SALINITY_IC 30
+TIME_SERIES_1 4 0.0 1.0 2.0 3.0
+)" + c.cards);
+    std::string output;
+    const int status = run(folder, &output);
+    EXPECT_EQ(output.find("WARNING: case.qlcards, line ") != std::string::npos &&
+                  output.find(": SED_TRAN_CALC_INTERVAL also sets the salinity interval, to 450 "
+                              "s") != std::string::npos,
+              c.warns)
+        << output;
+    std::vector<double> times;
+    for (const auto& record :
+         quenlo::testing::read_scalar_records(folder / "case_sol.h5", "Datasets/salinity", times))
+      for (float s : record) {  // a bed change moves it slightly: the volume under the salt
+        EXPECT_GE(s, 5.0f - 0.01f);
+        EXPECT_LE(s, 30.0f + 0.01f);
+      }
+    if (!c.field) {
+      EXPECT_EQ(status, 0) << output;
+      EXPECT_EQ(times.size(), 4u);
+      continue;
+    }
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(std::string("ERROR: the ") + c.field + " ran away at step "),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("SUCCESS"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

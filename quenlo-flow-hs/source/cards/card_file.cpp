@@ -450,7 +450,8 @@ constexpr Card cards[] = {
      else s.transport.card_error = true; }},
   {"SED_TRAN_CALC_INTERVAL", [](CardInput& in, Settings& s) {
      s.transport.sed_tran_interval = in.real();
-     s.transport.salinity_interval = s.transport.sed_tran_interval; }},
+     s.transport.salinity_interval = s.transport.sed_tran_interval;
+     s.transport.salinity_interval_from_sediment = in.card.where().text(); }},
   {"SED_TRAN_CALC_TIMESTEP", [](CardInput& in, Settings& s) { s.transport.sed_tran_interval = in.real(); }},
   {"MORPH_UPDATE_INTERVAL", [](CardInput& in, Settings& s) { s.transport.morph_update_interval = in.real(); }},
   {"SED_TRAN_MORPH_UPDATE", [](CardInput& in, Settings& s) { s.transport.morph_update_interval = in.real() * 3600.0; }},
@@ -533,7 +534,9 @@ constexpr Card cards[] = {
   {"CALC_SALINITY", [](CardInput& in, Settings& s) { s.transport.calc_salinity = in.switch_word({"ON", "OFF"}, switched_on) != "OFF"; }},
   {"SALINITY_DENSITY", [](CardInput& in, Settings& s) { s.transport.salinity_density = in.switch_word({"ON", "OFF"}, switched_on) != "OFF"; }},
   {"SALINITY_IC", [](CardInput& in, Settings& s) { s.transport.salinity_ic = static_cast<float>(in.real()); }},
-  {"SALINITY_CALC_INTERVAL", [](CardInput& in, Settings& s) { s.transport.salinity_interval = in.real(); }},
+  {"SALINITY_CALC_INTERVAL", [](CardInput& in, Settings& s) {
+     s.transport.salinity_interval = in.real();
+     s.transport.salinity_interval_from_sediment.clear(); }},
 
   // Observation cells and their files
   {"FLOW_OBS_CELLS_BEGIN", [](CardInput& in, Settings& s) {

@@ -35,6 +35,7 @@ bool READ_SALINITY_CARD_FILE(const std::filesystem::path& file, Settings& settin
       t.salt_wse_bc_on = true;
     } else if (keyword == "SALT_TIMESTEP") {
       t.salinity_interval = static_cast<double>(card->real_float());
+      t.salinity_interval_from_sediment.clear();
     } else if (keyword != "END_PARAMETERS") {
       quenlo::log::console(" WARNING: " + file.string() + ", line " +
                            std::to_string(reader->line_number()) + ": unknown card " + keyword +

@@ -28,7 +28,7 @@ double due_now(const OutputList& list, const Clock& clock) {
   if (!list.on || list.next < 1 || list.next > static_cast<int>(list.times.size())) return -1.0;
   const double t = list.times[static_cast<std::size_t>(list.next - 1)];
   const double now = clock.sim_time_hours;
-  return now <= t && t < now + clock.hydro_dt / 3600.0 ? t : -1.0;
+  return now <= t && t < now + clock.until_next_seconds() / 3600.0 ? t : -1.0;
 }
 
 std::string time_line(double t) { return "TIME:  " + quenlo::field_fixed(t, 15, 5); }

@@ -74,7 +74,7 @@ void SIM_STATS(const Cells& cells, const FlowState& flow, const Clock& clock,
                const SolutionFile& solution, double drying_depth, SimStats& stats) {
   if (!stats.on || stats.closed) return;
   const double t = clock.sim_time_hours;
-  const double half_step = 0.5 * clock.hydro_dt / 3600.0;  // h
+  const double half_step = 0.5 * clock.until_next_seconds() / 3600.0;  // h
   // A time belongs to the step it lies nearest: from half a step before it to just under half a
   // step after. Multiples that lie before the first step of the run are passed over unsampled.
   bool sample = false;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <span>
 
 #include "cards/global_procedures.hpp"
 #include "common/error.hpp"
@@ -65,24 +67,64 @@ void from_floats(std::span<const float> v, Array<int>& a, const std::string& nam
   }
 }
 
+// What single precision leaves out of a double field, as a field of its own: the record's value
+// and this remainder together give the field back to its last bit or so, so that a restart
+// continues the run that saved it. A record without it restores the single-precision value.
+std::vector<float> remainders(const Array<double>& a) {
+  std::vector<float> v(static_cast<std::size_t>(a.size()));
+  for (int i = 1; i <= a.size(); ++i)
+    v[static_cast<std::size_t>(i - 1)] =
+        static_cast<float>(a(i) - static_cast<double>(static_cast<float>(a(i))));
+  return v;
+}
+
+void add_remainders(std::span<const float> v, Array<double>& a) {
+  for (int i = 1; i <= a.size(); ++i)
+    a(i) += static_cast<double>(v[static_cast<std::size_t>(i - 1)]);
+}
+
+// A record may leave a dry cell without water, its level on the bed or below it. Every step
+// keeps a film of a tenth of the drying depth on such a cell, and the velocities, friction and
+// transports divide by the depth, so the record's levels take that film before anything reads
+// them; the cell stays dry until water reaches it. Ghost levels follow their cells.
+void settle_restored_levels(Model& model) {
+  Cells& cells = model.cells;
+  Array<double>& eta = model.flow.eta;
+  floor_water_level(cells, model.settings.hydro.drying_depth, eta);
+  for (int g = cells.ncells + 1; g <= cells.ncells_total; ++g)
+    eta(g) = eta(cells.ghost_source_cell(g - cells.ncells));
+}
+
 }  // namespace
 
 std::vector<HotStartField> hot_start_fields(Model& model) {
+  Array<double>& depth = model.cells.depth;
+  Array<double>& eta = model.flow.eta;
+  // The levels as saved, before the film: their remainders, read next, complete them.
+  auto saved_levels = std::make_shared<std::vector<float>>();
   std::vector<HotStartField> fields = {
-      field("DEPTH", model.cells.depth), field("ETA", model.flow.eta), field("U", model.flow.u),
-      field("V", model.flow.v),          field("Qx", model.flow.qx),   field("Qy", model.flow.qy)};
-  // A record may leave a dry cell without water, its level on the bed or below it. Every step
-  // keeps a film of a tenth of the drying depth on such a cell, and the velocities, friction and
-  // transports divide by the depth, so the record's levels take that film before anything reads
-  // them; the cell stays dry until water reaches it.
-  fields[1].restore = [&model](std::span<const float> v) {
-    Cells& cells = model.cells;
-    Array<double>& eta = model.flow.eta;
-    from_floats(v, eta, "ETA");
-    floor_water_level(cells, model.settings.hydro.drying_depth, eta);
-    for (int g = cells.ncells + 1; g <= cells.ncells_total; ++g)
-      eta(g) = eta(cells.ghost_source_cell(g - cells.ncells));
-  };
+      field("DEPTH", depth),
+      {"DEPTH.REMAINDER", [&depth] { return remainders(depth); },
+       [&depth](std::span<const float> v) { add_remainders(v, depth); }, true, false,
+       "the bed depths are those of single precision"},
+      {"ETA", [&eta] { return as_floats(eta); },
+       [&model, &eta, saved_levels](std::span<const float> v) {
+         saved_levels->assign(v.begin(), v.end());
+         from_floats(v, eta, "ETA");
+         settle_restored_levels(model);
+       }},
+      {"ETA.REMAINDER", [&eta] { return remainders(eta); },
+       [&model, &eta, saved_levels](std::span<const float> v) {
+         if (saved_levels->size() != v.size()) return;
+         from_floats(std::span<const float>(*saved_levels), eta, "ETA");
+         add_remainders(v, eta);
+         settle_restored_levels(model);
+       },
+       true, false, "the water levels are those of single precision"},
+      field("U", model.flow.u),
+      field("V", model.flow.v),
+      field("Qx", model.flow.qx),
+      field("Qy", model.flow.qy)};
   if (model.values.rad_stress_on) {
     add_wabc(fields, model.boundaries.swabc_records);
     add_wabc(fields, model.boundaries.twabc_records);
@@ -191,7 +233,7 @@ void write_record(Model& model, const std::string& file, double time_seconds) {
 void CHECK_AUTO_HOTSTART(Model& model) {
   const double interval = model.settings.run.auto_hot_start_interval;
   if (interval <= 0.0) return;
-  const double t = model.clock.sim_time_seconds, half = 0.5 * model.clock.hydro_dt;
+  const double t = model.clock.sim_time_seconds, half = 0.5 * model.clock.until_next_seconds();
   if (model.next_auto_hot_start * 3600.0 > t + half) return;
   const double stamp = std::round(t * 10000.0) / 10000.0;
   constexpr const char* auto_file = "AUTO_HOTSTART.H5";

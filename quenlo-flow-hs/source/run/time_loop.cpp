@@ -33,10 +33,11 @@ void PREPARE_TIME_LOOP(Model& model) {
         std::filesystem::path(model.settings.run.card_file).filename().string(), clock.hydro_dt));
   clock.start_hours = clock.sim_time_hours;
   clock.run_end_hours = model.settings.run.duration_run;
-  // The small addition keeps the last step when the duration is a whole number of steps that
-  // rounding puts just below.
-  const double steps =
-      std::trunc((clock.run_end_hours - clock.start_hours) * 3600.0 / clock.hydro_dt + 1.0 + 1e-6);
+  // As many steps as reach the end of the run, the last one shortened to end on it when the step
+  // does not divide the duration; the small allowance keeps a duration of whole steps that
+  // rounding puts just above from gaining a step of almost nothing.
+  const double steps = std::max(
+      0.0, std::ceil((clock.run_end_hours - clock.start_hours) * 3600.0 / clock.hydro_dt - 1e-6));
   // Steps are counted in int: a run of more (68 years of 1 s steps) is a slip in a card.
   if (!quenlo::integer_part(steps))
     quenlo::fatal_error(fmt::format(
@@ -61,7 +62,7 @@ void progress_line(const Clock& clock) {
   const int every = static_cast<int>(std::min(300.0 / clock.hydro_dt, most));
   const int hours_every = static_cast<int>(std::min(1800.0 / clock.hydro_dt, most));
   if (every == 0 || hours_every == 0 || clock.step_number % every != 0) return;
-  std::string line = fmt::format(" {} of {} time steps ", clock.step_number, clock.nsteps - 1);
+  std::string line = fmt::format(" {} of {} time steps ", clock.step_number, clock.nsteps);
   if (clock.step_number % hours_every == 0) {
     if (line.size() < 39) line.resize(39, ' ');
     line += fmt::format("- {:.2f} Hrs", RROUND8(clock.model_time_hours, 2));
@@ -86,13 +87,15 @@ void WRITE_GLOBAL_OUTPUTS(Model& model) {
   REPORT_OUTPUT_NANS(call);
 }
 
-void TIME_STEP(Model& model, int step_index) {
+namespace {
+
+// The boundary values and forcing of the clock's time, and the outputs of the state at that time.
+void BOUNDARIES_AND_OUTPUTS(Model& model) {
   Settings& cards = model.settings;
   const ModelValues& values = model.values;
   Clock& clock = model.clock;
   const double drying_depth = cards.hydro.drying_depth;
-  clock.step_index = step_index;
-
+  model.output_lists.half_step_hours = 0.5 * clock.until_next_seconds() / 3600.0;
   update_ramp(cards.run, clock);
   UPDATE_WSE_BC(model.cells, cards.boundaries, values, clock, drying_depth, model.boundaries,
                 model.flow);
@@ -110,6 +113,20 @@ void TIME_STEP(Model& model, int step_index) {
   if (model.outputs_on) WRITE_GLOBAL_OUTPUTS(model);
   WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
   CHECK_AUTO_HOTSTART(model);
+}
+
+}  // namespace
+
+void TIME_STEP(Model& model, int step_index) {
+  Settings& cards = model.settings;
+  const ModelValues& values = model.values;
+  Clock& clock = model.clock;
+  const double drying_depth = cards.hydro.drying_depth;
+  clock.step_index = step_index;
+  clock.step_length = clock.step_seconds(step_index);
+  const double dt = clock.step_length;
+
+  BOUNDARIES_AND_OUTPUTS(model);
 
   if (values.wind_on)
     UPDATE_WIND_CURVE(cards.forcing, cards.run.grid_angle, clock, model.wind_curve, model.forcing);
@@ -131,7 +148,7 @@ void TIME_STEP(Model& model, int step_index) {
                           !model.salinity.empty(),
       .waves_on = values.waves_on,
       .gravity = values.gravity,
-      .hydro_dt = clock.hydro_dt,
+      .hydro_dt = dt,
       .drying_depth = drying_depth,
       .friction = {.gravity = values.gravity,
                    .use_wall_friction = values.use_wall_friction,
@@ -139,11 +156,11 @@ void TIME_STEP(Model& model, int step_index) {
                    .vegetation_height = cards.hydro.vegetation_height,
                    .vegetation_diameter = cards.hydro.vegetation_diameter}};
   MOMENTUM_STEP(model.cells, momentum, model.structures, model.forcing, model.salinity, model.flow);
-  CONTINUITY(model.cells, drying_depth, clock.hydro_dt, model.flow);
+  CONTINUITY(model.cells, drying_depth, dt, model.flow);
   const SetupOptions setup{
       .on = values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,
       .gravity = values.gravity,
-      .hydro_dt = clock.hydro_dt,
+      .hydro_dt = dt,
       .drying_depth = drying_depth};
   ALONG_BOUNDARY_SETUP(model.cells, model.flow, model.forcing, setup, model.boundaries);
   SEDIMENT_UPDATE(model);
@@ -158,11 +175,25 @@ void TIME_STEP(Model& model, int step_index) {
   clock.step_number = step_index + 1;
 }
 
+void FINISH_AT_RUN_END(Model& model) {
+  Clock& clock = model.clock;
+  if (clock.run_end_hours < clock.start_hours) return;
+  clock.step_index = clock.nsteps + 1;
+  clock.step_length = 0.0;
+  BOUNDARIES_AND_OUTPUTS(model);
+  const int samples_before = model.statistics.stats_count;
+  const bool closed_before = model.statistics.closed;
+  SIM_STATS(model.cells, model.flow, clock, model.solution, model.settings.hydro.drying_depth,
+            model.statistics);
+  TRANSPORT_STATISTICS(model, samples_before, closed_before);
+}
+
 void RUN_TIME_LOOP(Model& model) {
   for (int step = 1; step <= model.clock.nsteps; ++step) {
     TIME_STEP(model, step);
     progress_line(model.clock);
   }
+  FINISH_AT_RUN_END(model);
 }
 
 }  // namespace flowhs

@@ -1,6 +1,7 @@
 #pragma once
-// The explicit time loop: a fixed number of equal steps from the start time to the end of the
-// run. Outputs come at the start of a step, so the run makes one step more than its duration.
+// The explicit time loop: equal steps from the start time to the end of the run, the last one
+// shortened to end on it when the step does not divide the duration. Outputs come at the start of
+// a step, and once more for the state at the end of the run.
 
 #include "run/model.hpp"
 
@@ -18,7 +19,11 @@ void WRITE_GLOBAL_OUTPUTS(Model& model);
 // One step: boundaries, forcing, outputs, friction, momentum, continuity and the advance.
 void TIME_STEP(Model& model, int step_index);
 
-// All steps, with the progress lines.
+// The boundary values, outputs and statistics of the state at the end of the run, which no step
+// starts from.
+void FINISH_AT_RUN_END(Model& model);
+
+// All steps, with the progress lines, then the outputs at the end of the run.
 void RUN_TIME_LOOP(Model& model);
 
 }  // namespace flowhs

@@ -122,6 +122,12 @@ void SET_UP_TRANSPORT(Model& model) {
                              cards.sediment_density, model.settings.run.duration_run);
   }
   if (cards.calc_salinity) {
+    if (!cards.salinity_interval_from_sediment.empty())
+      quenlo::log::warning(fmt::format(
+          "WARNING: {}: SED_TRAN_CALC_INTERVAL also sets the salinity interval, to {} s, as no "
+          "SALINITY_CALC_INTERVAL follows it; the salinity is carried that long at once, which "
+          "may be too long for the flow across a cell",
+          cards.salinity_interval_from_sediment, cards.salinity_interval));
     model.transport.salinity_on = true;
     model.transport.salinity = INITIALIZE_SALINITY(
         model.cells, model.flow.eta, cards.salinity_interval, model.salinity, cards.salinity_ic);
@@ -331,11 +337,49 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A transport update that ran away stops the run, naming the field, the cell, the step and the
+// time the step reaches, before anything of it is written. `unit` follows the values.
+void stop_on_runaway(const Model& model, const char* field, const char* unit,
+                     const Runaway& runaway) {
+  if (runaway.cell == 0) return;
+  const Clock& clock = model.clock;
+  const int c = runaway.cell;
+  quenlo::fatal_error(fmt::format(
+      "ERROR: the {} ran away at step {}, {:.4f} h: cell {} (column {}, row {}) holds {:.6g}{}, "
+      "far outside the {:.6g} to {:.6g}{} of the previous level and the boundary values; a "
+      "shorter transport interval keeps it in range",
+      field, clock.step_index, clock.model_time_hours + clock.step_length / 3600.0, c,
+      model.cells.cell_col(c), model.cells.cell_row(c), runaway.value, unit, runaway.low,
+      runaway.high, unit));
+}
+
+// The first computed cell whose new total-load concentration lies far outside its previous
+// values, the capacities it relaxes toward and the inflow values (capacities times the loading
+// factor, or neighbours' previous values).
+Runaway net_runaway(const Cells& cells, const NetSettings& s, const NetState& st) {
+  const auto& net = st.net;
+  ValueRange before;
+  for (int i = 1; i <= cells.ncells_total; ++i) before.take(net(i).Ct);
+  for (int i = 1; i <= cells.ncells; ++i) {
+    before.take(net(i).Ctstar);
+    before.take(s.loading_factor * net(i).Ctstar);
+  }
+  return find_runaway(
+      cells.ncells, before, suspended_runaway_floor,
+      [&](int i) { return cells.flag(i, cell_active); }, [&](int i) { return net(i).Ctn; });
+}
+
+}  // namespace
+
 void SALINITY_UPDATE(Model& model) {
   TransportState& t = model.transport;
   if (!t.salinity_on) return;
-  UPDATE_SALINITY(model.cells, model.flow, model.boundaries, model.clock.hydro_dt,
-                  model.clock.model_time_hours, t.salinity, model.salinity);
+  stop_on_runaway(
+      model, "salinity", " ppt",
+      UPDATE_SALINITY(model.cells, model.flow, model.boundaries, model.clock.step_length,
+                      model.clock.model_time_hours, t.salinity, model.salinity));
 }
 
 void TRANSPORT_STATISTICS(Model& model, int samples_before, bool closed_before) {
@@ -359,13 +403,15 @@ void SEDIMENT_UPDATE(Model& model) {
   const bool suspended = t.formulation == 3 || t.formulation == 5;
   const Array<int>& rm_cells = model.structures.rm_cells;
   const bool rubble = model.structures.on && rm_cells.size() > 0;
-  if (suspended) add_discharges(model.flow, model.clock.hydro_dt, t.suspended.transport);
+  if (suspended) add_discharges(model.flow, model.clock.step_length, t.suspended.transport);
   if (++when.sed_count >= when.sed_steps) {
     when.sed_count = 0;
     if (t.net_on) {
       const NetFailure failure =
           NONEQFAST(model.cells, model.flow, model.waves, t.net_settings, t.grain, t.net);
       if (failure.cell != 0) report_net_failure(model, failure);
+      stop_on_runaway(model, "total-load concentration", " (volume fraction)",
+                      net_runaway(model.cells, t.net_settings, t.net));
     } else if (t.formulation == 1 || t.formulation == 2) {
       const EquilibriumSettings& s = t.equilibrium_settings;
       const double elapsed = when.sed_interval;
@@ -392,9 +438,12 @@ void SEDIMENT_UPDATE(Model& model) {
       if (t.hard_bottom_on)
         ST_hardbottom_suspended(model.cells, t.hard_bottom_depth, t.morph_factor, elapsed,
                                 t.equilibrium, t.suspended);
-      UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended,
-                            t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
-                            model.clock.model_time_hours);
+      stop_on_runaway(
+          model, t.formulation == 3 ? "suspended-sand concentration" : "cohesive concentration",
+          " (volume fraction)",
+          UPDATE_SUSPENDED_CONC(model.cells, model.flow, static_cast<float>(elapsed), t.suspended,
+                                t.cohesive_inflow_on ? &t.cohesive_inflow : nullptr,
+                                model.clock.model_time_hours));
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
       add_suspended_exchange(model.cells.ncells, elapsed, t.suspended, t.equilibrium.bed_change);
     }

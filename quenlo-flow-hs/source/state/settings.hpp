@@ -183,6 +183,9 @@ struct TransportSettings {
   bool salinity_density = true;
   float salinity_ic = 0.0f;
   double salinity_interval = 0.0;  // s
+  // The file and line of the SED_TRAN_CALC_INTERVAL card that last set the salinity interval too;
+  // empty once a salinity interval card sets it.
+  std::string salinity_interval_from_sediment;
   bool salt_wse_bc_on = false, salt_flow_bc_on = false;
   std::string salt_wse_bc_file, salt_flow_bc_file;
 };

@@ -1,5 +1,6 @@
 #include "transport/salinity.hpp"
 
+#include "boundary/series.hpp"
 #include "common/log.hpp"
 
 namespace flowhs {
@@ -15,25 +16,20 @@ SalinityState INITIALIZE_SALINITY(const Cells& cells, const Array<double>& eta, 
 
 namespace {
 
-// The series value at `t_hours`, held at its last value after its end (reported once).
+// The series value at `t_hours`: its first value before its first time, its last value after its
+// end (reported once).
 float series_value(const SalinitySeries& series, double t_hours, int number,
                    std::vector<bool>& warned, int& interval) {
   const int n = series.times.size();
   if (n == 0) return 0.0f;
-  if (n == 1) return series.salinity(1);
-  while (interval + 1 < n && t_hours > static_cast<double>(series.times(interval + 1))) ++interval;
-  if (t_hours > static_cast<double>(series.times(n))) {
-    if (!warned[static_cast<std::size_t>(number - 1)]) {
-      warned[static_cast<std::size_t>(number - 1)] = true;
-      quenlo::log::message(" WARNING: salinity series " + std::to_string(number) +
-                           " ends before the run; its last value is held");
-    }
-    return series.salinity(n);
+  if (n > 1 && t_hours > static_cast<double>(series.times(n)) &&
+      !warned[static_cast<std::size_t>(number - 1)]) {
+    warned[static_cast<std::size_t>(number - 1)] = true;
+    quenlo::log::message(" WARNING: salinity series " + std::to_string(number) +
+                         " ends before the run; its last value is held");
   }
-  const double t0 = series.times(interval), t1 = series.times(interval + 1);
-  const float w = static_cast<float>((t_hours - t0) / (t1 - t0));
-  return series.salinity(interval) +
-         (series.salinity(interval + 1) - series.salinity(interval)) * w;
+  const float weight = advance_series(series.times, t_hours, interval);
+  return interpolate(series.salinity, interval, weight);
 }
 
 // The salinity of the boundary cells: each string's cells (water-level strings) or the ghost
@@ -69,17 +65,24 @@ void UPDATE_SALINITY_BC(const Cells& cells, Boundaries& b, double t_hours, Salin
 
 }  // namespace
 
-void UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
-                     double hydro_dt, double t_hours, SalinityState& st, Array<float>& S) {
+Runaway UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
+                        double hydro_dt, double t_hours, SalinityState& st, Array<float>& S) {
   add_discharges(flow, hydro_dt, st.transport);
   st.elapsed = static_cast<float>(static_cast<double>(st.elapsed) + hydro_dt);
-  if (static_cast<double>(st.elapsed) < st.interval) return;
+  if (static_cast<double>(st.elapsed) < st.interval) return {};
   const int nt = cells.ncells_total;
   for (int i = 1; i <= nt; ++i) st.transport.diffusivity(i) = flow.eddy_viscosity(i);
   mean_discharges(st.elapsed, st.transport);
   UPDATE_SALINITY_BC(cells, boundaries, t_hours, st, S);
+  // Every cell, ghosts and string cells with their boundary values among them.
+  ValueRange before;
+  for (int i = 1; i <= nt; ++i) before.take(static_cast<double>(S(i)));
   ADVECT_AND_DIFFUSE(cells, flow, st.elapsed, st.transport, S);
   st.elapsed = 0.0f;
+  return find_runaway(
+      cells.ncells, before, salinity_runaway_floor,
+      [&](int i) { return cells.flag(i, cell_active); },
+      [&](int i) { return static_cast<double>(S(i)); });
 }
 
 }  // namespace flowhs

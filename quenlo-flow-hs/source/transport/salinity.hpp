@@ -8,6 +8,7 @@
 #include "state/boundaries.hpp"
 #include "state/cells.hpp"
 #include "state/flow.hpp"
+#include "transport/runaway.hpp"
 #include "transport/scalar_transport.hpp"
 
 namespace flowhs {
@@ -23,9 +24,15 @@ struct SalinityState {
 SalinityState INITIALIZE_SALINITY(const Cells& cells, const Array<double>& eta, double interval,
                                   Array<float>& salinity, float initial);
 
+// Salinities far from the previous level and the boundary values have run away: this many ppt
+// beyond them at least.
+inline constexpr double salinity_runaway_floor = 1.0;  // ppt
+
 // One time step of the salinity: sums the new discharges and, when the interval is complete, sets
-// the boundary salinities at `t_hours` and advances every computed cell.
-void UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
-                     double hydro_dt, double t_hours, SalinityState& state, Array<float>& salinity);
+// the boundary salinities at `t_hours` and advances every computed cell. Returns the first
+// computed cell that ran away, if any.
+Runaway UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
+                        double hydro_dt, double t_hours, SalinityState& state,
+                        Array<float>& salinity);
 
 }  // namespace flowhs

@@ -177,8 +177,8 @@ void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard, doub
   }
 }
 
-void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
-                           SuspendedState& st, CohesiveInflow* inflow, double t_hours) {
+Runaway UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
+                              SuspendedState& st, CohesiveInflow* inflow, double t_hours) {
   // The bed exchange: what the water held at the last update, less what settled and plus what
   // was raised, is what the balance starts from, so the water gains what the bed loses. The
   // concentration the faces carry spreads the exchange over the new depth.
@@ -192,7 +192,14 @@ void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elap
   }
   mean_discharges(elapsed, st.transport);
   if (inflow) UPDATE_COHES_FLOW_BC(t_hours, *inflow, st.conc);
+  // The values after the bed exchange, with those of the ghosts let in at the boundaries.
+  ValueRange before;
+  for (int i = 1; i <= cells.ncells_total; ++i) before.take(static_cast<double>(st.conc(i)));
   ADVECT_AND_DIFFUSE(cells, flow, elapsed, st.transport, st.conc, &st.held);
+  const Runaway runaway = find_runaway(
+      cells.ncells, before, suspended_runaway_floor,
+      [&](int i) { return cells.flag(i, cell_active); },
+      [&](int i) { return static_cast<double>(st.conc(i)); });
   // Open boundaries without a given concentration: what enters from a ghost carries the
   // concentration of the computed cell beside it.
   const int na = cells.ncells;
@@ -201,6 +208,7 @@ void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elap
     if (cells.flag(c, cell_active)) st.conc(g) = st.conc(c);
   }
   fill_uncomputed_cells(cells, st.conc);
+  return runaway;
 }
 
 void keep_load_over_new_bed(const Cells& cells, const Array<double>& etan, SuspendedState& st) {

@@ -8,6 +8,7 @@
 #include "state/flow.hpp"
 #include "transport/cohesive_inflow.hpp"
 #include "transport/equilibrium.hpp"
+#include "transport/runaway.hpp"
 #include "transport/scalar_transport.hpp"
 
 namespace flowhs {
@@ -56,11 +57,16 @@ void ST_hardbottom_suspended(const Cells& cells, const Array<double>& hard_botto
                              double factor, double elapsed, EquilibriumState& rates,
                              SuspendedState& st);
 
+// Concentrations far from the values an update is made of have run away: this far beyond them at
+// least (volume fraction, some 3 g/m³ of sand).
+inline constexpr double suspended_runaway_floor = 1e-6;
+
 // The bed exchange, then advection and diffusion, over `elapsed` s. With `inflow` the cells
-// beyond the flow strings first take the series concentration at `t_hours`.
-void UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
-                           SuspendedState& st, CohesiveInflow* inflow = nullptr,
-                           double t_hours = 0.0);
+// beyond the flow strings first take the series concentration at `t_hours`. Returns the first
+// computed cell that ran away, if any.
+Runaway UPDATE_SUSPENDED_CONC(const Cells& cells, const FlowState& flow, float elapsed,
+                              SuspendedState& st, CohesiveInflow* inflow = nullptr,
+                              double t_hours = 0.0);
 
 // After a bed update: the water over the new bed (its level raised where the bed came too close)
 // holds the load it held before, so the concentration follows the change of volume.
