@@ -189,8 +189,8 @@ TEST(FlowChannel, NestedStringsKeepAGeostrophicTilt) {
 // at the other, on each heading (1 north, 2 east, 3 south, 4 west): every cell carries what the
 // inflow brings, u·h within 0.5 %, whether the inflow is a nested string of level and velocity
 // or a river, across a refined block, through an open gate across its middle and, three cells
-// wide, under rotation. A boundary cell whose own velocity departs from what its prescribed face
-// carries would pass the difference to its neighbour.
+// wide, under rotation (but at the outlet). A boundary cell whose own velocity departs from what
+// its prescribed face carries would pass the difference to its neighbour.
 struct FeedCase {
   const char* inflow;  // "nested" or "river"
   int heading, rows;
@@ -280,7 +280,11 @@ TEST_P(StringsFeedAChannel, AsARiverDoes) {
     }
     const float carried =
         sign * (east_west ? run.model.flow.u(i) : run.model.flow.v(i)) * run.model.flow.h(i);
-    EXPECT_NEAR(carried, speed * depth, 0.005f * speed * depth)
+    // The outlet holds a flat level, which under rotation cannot keep the current's geostrophic
+    // tilt across it: its cells carry the current unevenly, within 1.5 %.
+    const bool at_outlet = along(g.cell_x(i), g.cell_y(i)) > length - 50.0f;
+    const float share = fc.coriolis != 0.0f && at_outlet ? 0.015f : 0.005f;
+    EXPECT_NEAR(carried, speed * depth, share * speed * depth)
         << "cell at " << g.cell_x(i) << ", " << g.cell_y(i);
   }
   EXPECT_EQ(gate_cells, fc.gate ? fc.rows : 0);

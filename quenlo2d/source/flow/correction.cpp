@@ -89,6 +89,7 @@ void PVFC(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
       }
     }
   }
+  correct_level_faces(grid, b, flow);
   const float alpha = hydro.relax_factors[8];
   const int n = grid.num_cells;
   for (int i = 1; i <= n; ++i) flow.p(i) += alpha * flow.pressure_correction(i);

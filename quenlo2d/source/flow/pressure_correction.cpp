@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/log.hpp"
@@ -108,6 +109,89 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
   flow.face_flux(n, back) = f;
 }
 
+// Flow into the grid through a face of direction d: along x when (d − 3)·u > 0, along y when
+// (d − 2)·v > 0.
+bool flows_in(int d, float u, float v) {
+  return d % 2 == 0 ? static_cast<float>(d - 3) * u > 0.0f : static_cast<float>(d - 2) * v > 0.0f;
+}
+
+// Whether the face of water-level entry m (of slot s) has its flux given: a nested string of
+// level and velocity lets its own velocity in, as the momentum equations take it.
+bool wse_flux_given(const Boundaries& b, int s, int m, int d) {
+  const auto slot = static_cast<std::size_t>(s - 1);
+  if (slot >= b.wse_string_type.size() ||
+      b.wse_string_type[slot] != static_cast<int>(WseSlotType::nested_with_velocity)) {
+    return false;
+  }
+  const auto at = static_cast<std::size_t>(m);
+  if (b.wse_entry_u.size() == b.wse_strings.entries.size()) {
+    return flows_in(d, b.wse_entry_u[at], b.wse_entry_v[at]);
+  }
+  const float u = slot < b.wse_u_value.size() ? b.wse_u_value[slot] : 0.0f;
+  const float v = slot < b.wse_v_value.size() ? b.wse_v_value[slot] : 0.0f;
+  return flows_in(d, u, v);
+}
+
+// Whether the face of cross-shore entry m has its flux given: always without rotation (the
+// ghost takes its cell's level), and where the longshore current flows in.
+bool crossshore_flux_given(const Boundaries& b, bool holds_level, std::size_t m, int d) {
+  if (!holds_level) return true;
+  const float u = m < b.crossshore_u.size() ? b.crossshore_u[m] : 0.0f;
+  const float v = m < b.crossshore_v.size() ? b.crossshore_v[m] : 0.0f;
+  return flows_in(d, u, v);
+}
+
+// The face k of cell c toward the ghost that holds a string's level, as an interior face toward
+// a cell of that level: the momentum-interpolated flux from c's side, the difference of the two
+// levels driving it, the face's own previous velocity as its memory. Returns the coefficient of
+// the correction, nought (and the flux left alone) where a side is dry.
+float level_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow, int c, int k) {
+  const int g = grid.face_neighbor(c, k);
+  if (flow.idry(c) != 1 || flow.idry(g) != 1) return 0.0f;
+  const int d = grid.face_direction(c, k);
+  const bool along_y = d % 2 == 1;
+  const Array<float>& vel = along_y ? flow.v : flow.u;
+  const Array<float>& vel1 = along_y ? flow.v1 : flow.u1;
+  const Array<float>& inv = along_y ? flow.v_inverse_diagonal : flow.u_inverse_diagonal;
+  const Array<float>& r = along_y ? flow.v_neighbor_ratio : flow.u_neighbor_ratio;
+  const Array<float>& s = along_y ? flow.v_pressure_face_sum : flow.u_pressure_face_sum;
+  const float l = grid.ds(c, k), depth = flow.face_depth(c, k);
+  const float a = depth * l * inv(c) * l * depth / (1.0e-15f + 1.0f - r(c));
+  const float relaxation = along_y ? storage.v_relaxation : storage.u_relaxation;
+  const float share = storage_share(grid, flow, inv, storage.dt, relaxation, c);
+  const float memory = share * (kept_face_velocity(grid, flow, c, k) - vel1(c));
+  // Positive along +x or +y: from the higher level toward the lower.
+  const float outward = face_sign[static_cast<std::size_t>(d)];
+  const float drive = inv(c) * l * depth * (flow.p(c) - flow.p(g)) * outward;
+  flow.face_flux(c, k) = l * depth * (vel(c) + inv(c) * s(c) * flow.h(c) + drive + memory);
+  return a;
+}
+
+// The fluxes and coefficients of the level entries' faces whose flux is not given.
+void level_faces(const CellGrid& grid, const FaceStorage& storage, Boundaries& b, FlowState& flow) {
+  b.wse_face_coefficient.assign(b.wse_strings.entries.size(), 0.0f);
+  for (int s = 1; s <= b.wse_strings.count(); ++s) {
+    for (int m = b.wse_strings.begin_of(s); m < b.wse_strings.end_of(s); ++m) {
+      const BoundaryEntry& e = b.wse_strings.entries[static_cast<std::size_t>(m)];
+      if (wse_flux_given(b, s, m, grid.face_direction(e.cell, e.face))) continue;
+      b.wse_face_coefficient[static_cast<std::size_t>(m)] =
+          level_face(grid, storage, flow, e.cell, e.face);
+    }
+  }
+  const StringList& cs = b.crossshore_strings;
+  b.crossshore_face_coefficient.assign(cs.entries.size(), 0.0f);
+  for (std::size_t m = 0; m < cs.entries.size(); ++m) {
+    const BoundaryEntry& e = cs.entries[m];
+    const int d = grid.face_direction(e.cell, e.face);
+    if (crossshore_flux_given(b, storage.crossshore_level, m, d)) continue;
+    b.crossshore_face_coefficient[m] = level_face(grid, storage, flow, e.cell, e.face);
+  }
+}
+
+bool answers_level(const std::vector<float>& coefficient, std::size_t m) {
+  return m < coefficient.size() && coefficient[m] > 0.0f;
+}
+
 // Carries the boundary level from entry `from` to entry `to` with the slope g·h·dη/ds = F.
 float carried_level(const CellGrid& grid, const FlowState& flow, float grav, float level, int from,
                     int to, bool along_x) {
@@ -118,12 +202,24 @@ float carried_level(const CellGrid& grid, const FlowState& flow, float grav, flo
   return level + (x(to) - x(from)) * (f(to) + f(from)) / (flow.h(to) + flow.h(from)) / grav;
 }
 
-// Closes boundary face k of c at the level η: the ghost's correction brings it to η, and the
-// coefficients of the opposite faces stand in for the boundary face's own.
+// Closes boundary face k of c at the level η: the ghost's correction brings it to η. A face
+// whose flux answers the level (coefficient a > 0) enters the cell's equation as an interior face
+// toward a known correction; a face whose flux is given between two wet cells passes none. Where
+// a side is dry, the coefficients of the opposite faces stand in for the boundary face's own.
 void close_at_level(const CellGrid& grid, float grav, FlowState& flow, Equation& eq, int c, int k,
-                    float level) {
+                    float level, float a, bool given) {
   const int g = grid.face_neighbor(c, k);
   flow.pressure_correction(g) = level * grav - flow.p(g);
+  if (a > 0.0f) {
+    eq.su(c) += a * flow.pressure_correction(g);
+    eq.sp(c) -= a;
+    eq.acoef(c, k) = 0.0f;
+    return;
+  }
+  if (given && flow.idry(c) == 1 && flow.idry(g) == 1) {
+    eq.acoef(c, k) = 0.0f;
+    return;
+  }
   const int d = grid.face_direction(c, k);
   float b = 0.0f;
   if (grid.ncface(c) == 4) {
@@ -193,11 +289,19 @@ void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& b, float grav, F
 
 void BND_FLUXES(const CellGrid& grid, const Boundaries& b, float grav, FlowState& flow) {
   for (const BoundaryEntry& e : b.walls) flow.face_flux(e.cell, e.face) = 0.0f;
-  for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
-    for (const BoundaryEntry& e : list->entries) {
-      flow.face_flux(e.cell, e.face) = entry_flux(grid, flow, e.cell, e.face);
-    }
+  for (const BoundaryEntry& e : b.flux_strings.entries) {
+    flow.face_flux(e.cell, e.face) = entry_flux(grid, flow, e.cell, e.face);
   }
+  // The faces that answer a string's level keep the flux of the iteration.
+  auto ghost_fluxes = [&](const StringList& list, const std::vector<float>& coefficient) {
+    for (std::size_t m = 0; m < list.entries.size(); ++m) {
+      const BoundaryEntry& e = list.entries[m];
+      if (!answers_level(coefficient, m))
+        flow.face_flux(e.cell, e.face) = entry_flux(grid, flow, e.cell, e.face);
+    }
+  };
+  ghost_fluxes(b.wse_strings, b.wse_face_coefficient);
+  ghost_fluxes(b.crossshore_strings, b.crossshore_face_coefficient);
   for (const TidalGate& gate : b.tidal_gates) {
     for (std::size_t j = 0; j < gate.cells.size(); ++j) {
       if (j >= gate.open.size() || gate.open[j] != 1) continue;
@@ -219,7 +323,7 @@ void BND_FLUXES(const CellGrid& grid, const Boundaries& b, float grav, FlowState
   }
 }
 
-void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, const FaceStorage& storage,
+void COEFCON(const CellGrid& grid, Boundaries& b, float grav, const FaceStorage& storage,
              FlowState& flow, Equation& eq) {
 #pragma omp parallel if (quenlo::worth_threading(grid.num_active_cells))
   {
@@ -240,6 +344,7 @@ void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, const FaceSt
       }
     }
   }
+  level_faces(grid, storage, b, flow);
   BND_FLUXES(grid, b, grav, flow);
 }
 
@@ -326,8 +431,11 @@ void PP_DRY_CELLS(const CellGrid& grid, float grav, Boundaries& b, FlowState& fl
                            b.wse_entry_value.size() == b.wse_strings.entries.size();
     for (int i = first; i <= last; ++i) {
       if (per_entry) level(i) = b.wse_entry_value[static_cast<std::size_t>(i)];
-      close_at_level(grid, grav, flow, eq, entry(i).cell, entry(i).face,
-                     type <= 3 ? level(i) : value);
+      const BoundaryEntry& e = entry(i);
+      const auto at = static_cast<std::size_t>(i);
+      const float a = at < b.wse_face_coefficient.size() ? b.wse_face_coefficient[at] : 0.0f;
+      close_at_level(grid, grav, flow, eq, e.cell, e.face, type <= 3 ? level(i) : value, a,
+                     wse_flux_given(b, s, i, grid.face_direction(e.cell, e.face)));
     }
   }
 
@@ -357,9 +465,11 @@ void PP_DRY_CELLS(const CellGrid& grid, float grav, Boundaries& b, FlowState& fl
                         cs.entries[static_cast<std::size_t>(i)].cell, along_x);
     }
     for (int i = first; i <= last; ++i) {
-      const BoundaryEntry& e = cs.entries[static_cast<std::size_t>(i)];
-      close_at_level(grid, grav, flow, eq, e.cell, e.face,
-                     b.crossshore_level[static_cast<std::size_t>(i)]);
+      const auto at = static_cast<std::size_t>(i);
+      const BoundaryEntry& e = cs.entries[at];
+      const float a =
+          at < b.crossshore_face_coefficient.size() ? b.crossshore_face_coefficient[at] : 0.0f;
+      close_at_level(grid, grav, flow, eq, e.cell, e.face, b.crossshore_level[at], a, false);
     }
   }
 
@@ -384,6 +494,64 @@ void PP_DRY_CELLS(const CellGrid& grid, float grav, Boundaries& b, FlowState& fl
         eq.acoef(n, grid.idjface(m, k)) = through ? link * grid.ds(m, k) : 0.0f;
       }
     }
+  }
+}
+
+void correct_level_faces(const CellGrid& grid, const Boundaries& b, FlowState& flow) {
+  const Array<float>& pc = flow.pressure_correction;
+  auto correct = [&](const StringList& list, const std::vector<float>& coefficient) {
+    for (std::size_t m = 0; m < list.entries.size(); ++m) {
+      if (!answers_level(coefficient, m)) continue;
+      const BoundaryEntry& e = list.entries[m];
+      const int g = grid.face_neighbor(e.cell, e.face);
+      const float outward =
+          face_sign[static_cast<std::size_t>(grid.face_direction(e.cell, e.face))];
+      flow.face_flux(e.cell, e.face) += coefficient[m] * (pc(e.cell) - pc(g)) * outward;
+    }
+  };
+  correct(b.wse_strings, b.wse_face_coefficient);
+  correct(b.crossshore_strings, b.crossshore_face_coefficient);
+}
+
+void TAKE_FINAL_CORRECTION(const CellGrid& grid, const Boundaries& b, float grav, float dt,
+                           float drying_depth, FlowState& flow) {
+  // Cells whose equation is closed at a string's level without a flux that answers it (a
+  // cross-shore string's without rotation, a level string's beside a dry cell) keep the relaxed
+  // level and take the rest of the correction; every other wet cell takes the level its fluxes
+  // give.
+  std::vector<char> held(static_cast<std::size_t>(grid.num_active_cells) + 1, 0);
+  for (int s = 1; s <= b.wse_strings.count(); ++s) {
+    for (int m = b.wse_strings.begin_of(s); m < b.wse_strings.end_of(s); ++m) {
+      const BoundaryEntry& e = b.wse_strings.entries[static_cast<std::size_t>(m)];
+      const bool flux_face = flow.idry(e.cell) == 1 &&
+                             flow.idry(grid.face_neighbor(e.cell, e.face)) == 1 &&
+                             wse_flux_given(b, s, m, grid.face_direction(e.cell, e.face));
+      if (!flux_face && !answers_level(b.wse_face_coefficient, static_cast<std::size_t>(m)))
+        held[static_cast<std::size_t>(e.cell)] = 1;
+    }
+  }
+  for (std::size_t m = 0; m < b.crossshore_strings.entries.size(); ++m) {
+    if (!answers_level(b.crossshore_face_coefficient, m))
+      held[static_cast<std::size_t>(b.crossshore_strings.entries[m].cell)] = 1;
+  }
+  const int n = grid.num_cells, na = grid.num_active_cells;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    if (i <= na && flow.idry(i) == 1 && grid.gate_mask(i) == 1 &&
+        held[static_cast<std::size_t>(i)] == 0) {
+      double net = 0.0;
+      for (int k = 1; k <= grid.ncface(i); ++k) {
+        net += static_cast<double>(face_sign[static_cast<std::size_t>(grid.face_direction(i, k))]) *
+               static_cast<double>(flow.face_flux(i, k));
+      }
+      const double change = -net * static_cast<double>(grav) * static_cast<double>(dt) /
+                            static_cast<double>(grid.cell_area(i));
+      flow.p(i) = static_cast<float>(static_cast<double>(storage_start(flow, grav, i)) + change);
+    } else {
+      flow.p(i) += flow.pressure_correction(i);
+    }
+    flow.pressure_correction(i) = 0.0f;
+    flow.h(i) = std::max(drying_depth, flow.p(i) / grav - flow.zb(i));
   }
 }
 

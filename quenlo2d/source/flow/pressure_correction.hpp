@@ -30,18 +30,23 @@ void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& boundaries, floa
 void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, float grav, FlowState& flow);
 
 // What a face flux needs to keep its own previous level: the step (s) and the relaxation
-// factors of the two momentum solves, by which their inverse diagonals were scaled.
+// factors of the two momentum solves, by which their inverse diagonals were scaled; and whether
+// the ghosts of cross-shore strings hold their level (under rotation; without, they take their
+// cells' level and their faces pass the cells' own flow).
 struct FaceStorage {
   float dt = 1.0f;
   float u_relaxation = 1.0f, v_relaxation = 1.0f;
+  bool crossshore_level = false;
 };
 inline FaceStorage face_storage(const HydroSettings& hydro, float dt) {
-  return {dt, hydro.relax_factors[2], hydro.relax_factors[3]};
+  return {dt, hydro.relax_factors[2], hydro.relax_factors[3], hydro.coriolis > 1.0e-6f};
 }
 
-// Coefficients of the pressure correction and the momentum-interpolated interior fluxes.
-void COEFCON(const CellGrid& grid, const Boundaries& boundaries, float grav,
-             const FaceStorage& storage, FlowState& flow, Equation& eq);
+// Coefficients of the pressure correction and the momentum-interpolated fluxes of the interior
+// faces and of the faces behind which a string holds the level; the coefficients of the latter
+// are kept in `boundaries` for the correction.
+void COEFCON(const CellGrid& grid, Boundaries& boundaries, float grav, const FaceStorage& storage,
+             FlowState& flow, Equation& eq);
 
 // The mass imbalance of each wet cell with its storage, as the source of the correction.
 void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float grav, float dt, Equation& eq);
@@ -51,5 +56,17 @@ void SOURCE_PP(const CellGrid& grid, const FlowState& flow, float grav, float dt
 // forcing.
 void PP_DRY_CELLS(const CellGrid& grid, float grav, Boundaries& boundaries, FlowState& flow,
                   Equation& eq);
+
+// The correction of the faces behind which a string holds the level, as an interior face's:
+// their coefficient times the difference of the corrections across them.
+void correct_level_faces(const CellGrid& grid, const Boundaries& boundaries, FlowState& flow);
+
+// Completes an accepted step. The fluxes took the whole of the last correction, the levels only
+// its relaxed share: each wet cell takes the level its face fluxes give from the level at which
+// its storage starts, so that the step's levels and fluxes satisfy continuity however many
+// iterations it took. A cell closed at a string's level without a flux that answers it takes
+// the rest of its correction instead. The depths follow.
+void TAKE_FINAL_CORRECTION(const CellGrid& grid, const Boundaries& boundaries, float grav, float dt,
+                           float drying_depth, FlowState& flow);
 
 }  // namespace quenlo2d

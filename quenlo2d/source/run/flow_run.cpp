@@ -563,6 +563,8 @@ void FLOW_TIME_LOOP(Model& model, const std::function<void(const Model&)>& after
     }
     const float* r = model.flow.residual_norms;
     log::diagnostic(fmt::format(" {} {} {} {}", last_iteration, r[1], r[2], r[3]));
+    TAKE_FINAL_CORRECTION(model.grid, model.boundaries, model.hydro.grav, clock.dt,
+                          model.hydro.drying_depth, model.flow);
     VELFACE_ETA(model.grid, model.hydro, model.boundaries, model.flow);
     // The next step starts from the bed shear and the eddy viscosity of the step's own cell
     // velocities, which a hot start forms again from them.

@@ -72,6 +72,11 @@ struct Boundaries {
   // By flat cross-shore entry e at [e]:
   std::vector<float> crossshore_level;            // m
   std::vector<float> crossshore_u, crossshore_v;  // longshore current of the entry, m/s
+  // Pressure-correction coefficient of each level entry's face (m·s: flux per unit of the
+  // correction across it), by flat entry, for the faces whose flux answers the level within the
+  // iterations; 0 where the face's flux is given (a nested inflow, an inflowing longshore
+  // current, a cross-shore string without rotation) or a side is dry. Formed at every iteration.
+  std::vector<float> wse_face_coefficient, crossshore_face_coefficient;
   // Every boundary face: walls, flux, water level, cross-shore, in that order.
   quenlo::Array<int> boundary_face_cell, boundary_face_index, boundary_face_direction;
   int boundary_face_count = 0;
