@@ -150,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{"exponential_refined", "ADVECTION_SCHEME EXPONENTIAL\n", true},
                       SchemeCase{"hybrid_refined", "ADVECTION_SCHEME HYBRID\n", true},
                       SchemeCase{"hlpa", "ADVECTION_SCHEME HLPA\n", false},
-                      SchemeCase{"hlpa_refined", "ADVECTION_SCHEME HLPA\n", true}),
+                      SchemeCase{"hlpa_refined", "ADVECTION_SCHEME HLPA\n", true},
+                      SchemeCase{"no_advection", "USE_ADVECTION_TERMS OFF\n", false},
+                      SchemeCase{"no_advection_refined", "USE_ADVECTION_TERMS OFF\n", true}),
     [](const ::testing::TestParamInfo<SchemeCase>& run) { return std::string(run.param.name); });
 
 }  // namespace

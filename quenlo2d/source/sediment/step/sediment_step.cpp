@@ -702,6 +702,8 @@ void SOURCE_C(const SedimentContext& in, const FlowState& flow, const SedimentSt
   const CellGrid& grid = in.grid;
   const int n = grid.num_active_cells;
   const float dt = in.clock.dt, grav = in.hydro.grav;
+  const bool advected =
+      static_cast<AdvectionScheme>(in.hydro.advection_scheme) != AdvectionScheme::none;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     const float b = static_cast<float>(flow.idry(i) * grid.gate_mask(i)) * grid.cell_area(i) / dt;
@@ -713,7 +715,11 @@ void SOURCE_C(const SedimentContext& in, const FlowState& flow, const SedimentSt
     const float depth = std::max(0.0f, cell_water_depth(flow, grav, i));
     const float start = std::max(0.0f, flow.film(i));
     const float load1 = flow.idry1(i) == 1 ? start * sed.Ctk1(i, k) / beta1 : 0.0f;
-    eq.sp(i) += -b * ((1.0f / beta - 1.0f) * depth + start) - e;
+    // With the face fluxes in the equation its storage has the continuity, h − h1 = −dt·(net
+    // outflow)/A, subtracted, as the faces' coefficients have; without them it is the whole
+    // load of the step, h/βt, or the cell would gain C·(h − h1) as its level rose.
+    const float held = advected ? (1.0f / beta - 1.0f) * depth + start : depth / beta;
+    eq.sp(i) += -b * held - e;
     eq.su(i) += b * load1 + e * sed.Ctkstar(i, k);
   }
   TRANSPORT_DRY_CELLS(grid, flow, true, column, eq);
