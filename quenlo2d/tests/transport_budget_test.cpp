@@ -1,6 +1,7 @@
 // A closed basin set sloshing from a tilted surface: whatever the advection scheme, the grid
 // (plain, or with a block refined into quarters) or the advection card, the sand the bed gives
-// up is all in the water or back on the bed, and the salt stays as it was.
+// up is all in the water or back on the bed, and the salt stays as it was. A river into a
+// channel whose water first runs back toward it brings its salt and sand with all its water.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +155,83 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{"no_advection", "USE_ADVECTION_TERMS OFF\n", false},
                       SchemeCase{"no_advection_refined", "USE_ADVECTION_TERMS OFF\n", true}),
     [](const ::testing::TestParamInfo<SchemeCase>& run) { return std::string(run.param.name); });
+
+// 20 × 3 cells of 100 m, 2 m deep, fed by a river of 200 m³/s at 10 ppt (or 100 kg/s of sand)
+// through its west faces, with the west half 10 m higher at the start: the dam breaks toward
+// the river, so that for a while the water of the west cells runs west while the river's faces
+// flow in. The sand is coarse, so that what the dam break stirs up stays small beside what the
+// river brings.
+struct RiverCase {
+  const char* name;
+  const char* dt;
+  bool sand;
+};
+
+class RiverIntoADamBreak : public ::testing::TestWithParam<RiverCase> {};
+
+TEST_P(RiverIntoADamBreak, BringsWhatItsWaterCarries) {
+  const RiverCase c = GetParam();
+  Layout l;
+  l.depth = [](float, float) { return 2.0f; };
+  constexpr float per_cell = 200.0f / 3.0f, salinity = 10.0f, rate = 100.0f;  // m³/s, ppt, kg/s
+  const testing::StringGroup river{
+      "River",
+      testing::cells_where(l, [](float x, float) { return x < 100.0f; }),
+      {0.0f, 10.0f},
+      "Flow",
+      {per_cell, per_cell},
+      nullptr,
+      {},
+      {salinity, salinity}};
+  const std::string carried = c.sand ? "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.5\n"
+                                       "SEDIMENT_INFLOW_BC INFLOW_RATE\n"
+                                       "SEDIMENT_INFLOW_TRANSPORT_RATE 100\n"
+                                       "TOTAL_LOAD_CORR_FACTOR_CONSTANT 1.0\n"
+                                     : "CALC_SALINITY ON\nSALINITY_IC 0\n";
+  FlowCase run(testing::layout_tel(l),
+               std::string("HYDRO_TIMESTEP ") + c.dt +
+                   "\nDURATION_RUN 1\nDURATION_RAMP 0\nMANNINGS_N_CONSTANT 0.02\n"
+                   "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n" +
+                   carried,
+               {river});
+  run.set_level([](float x, float) { return x < 1000.0f ? 10.0f : 0.0f; });
+  Model& m = run.model;
+  const CellGrid& g = m.grid;
+  const double solid = 1.0 - static_cast<double>(m.sediment.sed_porosity);
+  const double start = c.sand ? 0.0 : salt_held(m);
+  double water = 0.0, sand_in = 0.0, bed = 0.0;  // m³, kg, m³
+  const int reduced = testing::run_counting_reductions(m, [&](const Model& s) {
+    for (const BoundaryEntry& e : s.boundaries.flux_strings.entries) {
+      const int d = g.face_direction(e.cell, e.face);
+      const double in =
+          (d == 1 || d == 2 ? -1.0 : 1.0) * s.flow.face_flux(e.cell, e.face) * s.clock.dt;
+      water += in;
+      for (int k = 1; c.sand && in > 0.0 && k <= s.sed.nsed; ++k)
+        sand_in += in * s.sed.Ctkstar(g.face_neighbor(e.cell, e.face), k);
+    }
+    for (int i = 1; c.sand && i <= g.num_active_cells; ++i)
+      bed += solid * g.cell_area(i) * static_cast<double>(s.sed.dz(i));
+  });
+  const bool base_step = std::string(c.dt) != "600";
+  EXPECT_EQ(reduced > 0, !base_step) << c.name;  // the long step is reduced in the dam break
+  if (c.sand) {
+    // The rate is carried by the water of the faces, whatever the cells' velocities.
+    if (base_step) {
+      EXPECT_NEAR(sand_in, 3600.0 * rate, 1e-5 * 3600.0 * rate) << c.name;
+    }
+    const double brought = sand_in / m.sediment.sed_density;  // m³ of grains
+    EXPECT_LT(std::fabs(sand_held(m, {bed})[0] - brought), 1e-4 * brought) << c.name;
+  } else {
+    const double brought = salinity * water;
+    EXPECT_LT(std::fabs(salt_held(m) - start - brought), 1e-4 * brought) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RiverIntoADamBreak,
+    ::testing::Values(RiverCase{"salt_dt18", "18.75", false}, RiverCase{"salt_dt600", "600", false},
+                      RiverCase{"sand_dt18", "18.75", true}, RiverCase{"sand_dt600", "600", true}),
+    [](const ::testing::TestParamInfo<RiverCase>& run) { return std::string(run.param.name); });
 
 }  // namespace
 }  // namespace quenlo2d
