@@ -903,7 +903,26 @@ TransportOutcome iterate_concentrations(const SedimentContext& in, bool bed_upda
     previous_pbk = sed.errpbk;
   }
   flow.residual_norms[static_cast<int>(EquationIndex::sediment)] = sed.errCtk;
+  // The relaxed solves leave each class a source of (1 − α)·(aP/α)·(φold − φ) that no process
+  // makes, as large as the last iterations still moved. One unrelaxed solve on the capacities of
+  // the last iteration gives concentrations that satisfy their equation, and the bed then gives
+  // up exactly what the water took up.
+  TransportSolve exact = solve;
+  exact.control.relaxed = false;
+  for (int k = 1; k <= sed.nsed; ++k) {
+    for (int i = 1; i <= n; ++i) column(i) = sed.Ctk(i, k);
+    SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
+    SED_BOUNDARY_VALUES(in, flow, k, sed, column, eq);
+    TRANSPORT_FACTORISE(stencil, eq, exact, work);
+    const SolveOutcome out = TRANSPORT_SOLVE(stencil, flow.idry, exact, eq, column, work);
+    if (!out.ok) return {out, k};
+    for (int i = 1; i <= n; ++i) {
+      sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
+    }
+  }
+  if (bed_update && !graded) BEDCHANGE(in, flow, sed);
   if (graded && bed_update) {
+    EXCHANGED_BED_CHANGE(in, flow, sed);
     BEDSORT(in, flow, sed);
     BEDGRAD(in, flow, sed);
   }
