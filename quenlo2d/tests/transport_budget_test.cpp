@@ -16,6 +16,7 @@ namespace {
 
 using testing::FlowCase;
 using testing::Layout;
+using testing::salt_held;
 
 // 24 × 8 cells of 100 m, 2 m deep; the telescoped basin splits rows 3–6 of columns 9–16.
 Layout basin(bool refined) {
@@ -62,15 +63,6 @@ double eroded(const Model& m, const Array<double>& change) {
   double sum = 0.0;
   for (int i = 1; i <= m.grid.num_active_cells; ++i)
     sum += m.grid.cell_area(i) * std::max(0.0, -change(i));
-  return sum;
-}
-
-double salt_held(const Model& m) {
-  double sum = 0.0;
-  for (int i = 1; i <= m.grid.num_active_cells; ++i) {
-    sum += static_cast<double>(cell_water_depth(m.flow, m.hydro.grav, i)) *
-           static_cast<double>(m.grid.cell_area(i) * m.sal.salinity_previous(i));
-  }
   return sum;
 }
 
