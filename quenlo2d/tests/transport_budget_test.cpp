@@ -151,8 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 20 × 3 cells of 100 m, 2 m deep, fed by a river of 200 m³/s at 10 ppt (or 100 kg/s of sand)
 // through its west faces, with the west half 10 m higher at the start: the dam breaks toward
 // the river, so that for a while the water of the west cells runs west while the river's faces
-// flow in. The sand is coarse, so that what the dam break stirs up stays small beside what the
-// river brings.
+// flow in.
 struct RiverCase {
   const char* name;
   const char* dt;
@@ -175,7 +174,7 @@ TEST_P(RiverIntoADamBreak, BringsWhatItsWaterCarries) {
       nullptr,
       {},
       {salinity, salinity}};
-  const std::string carried = c.sand ? "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.5\n"
+  const std::string carried = c.sand ? "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\n"
                                        "SEDIMENT_INFLOW_BC INFLOW_RATE\n"
                                        "SEDIMENT_INFLOW_TRANSPORT_RATE 100\n"
                                        "TOTAL_LOAD_CORR_FACTOR_CONSTANT 1.0\n"
