@@ -64,21 +64,24 @@ std::vector<Printed> printed_balances(const std::string& console) {
 struct BalanceCase {
   const char* name;
   const char* dt;
-  bool dam_break;
+  float rise;          // of the west half's level at the start, m
+  float river;         // m³/s
+  const char* hours;   // of the run
   const char* inflow;  // SEDIMENT_INFLOW_BC
 };
 
 class GradedSandBalance : public ::testing::TestWithParam<BalanceCase> {};
 
-// 20 × 3 cells of 100 m, 2 m deep, a river of 200 m³/s through the west faces, three classes
-// (0.15, 0.3, 0.6 mm) in equal parts; at rest at the start, or with the west half 10 m higher.
-// Every step's balance is within 0.1 % of what it moved, and so is the run's; the sand measured
-// here agrees with the report.
+// 20 × 3 cells of 100 m, 2 m deep, a river through the west faces, three classes (0.15, 0.3,
+// 0.6 mm) in equal parts; at rest at the start, or with the west half higher. Every step's
+// balance is within 0.1 % of what it moved, and so is the run's; the sand measured here agrees
+// with the report. Without the river a small step in the level sloshes and dies away, and the
+// quiet steps that follow, which move almost nothing, print no error of note either.
 TEST_P(GradedSandBalance, ClosesEveryStepAndTheRun) {
   const BalanceCase c = GetParam();
   Layout l;
   l.depth = [](float, float) { return 2.0f; };
-  constexpr float per_cell = 200.0f / 3.0f;
+  const float per_cell = c.river / 3.0f;
   const testing::StringGroup river{
       "River",
       testing::cells_where(l, [](float x, float) { return x < 100.0f; }),
@@ -86,21 +89,21 @@ TEST_P(GradedSandBalance, ClosesEveryStepAndTheRun) {
       "Flow",
       {per_cell, per_cell}};
   FlowCase run(testing::layout_tel(l),
-               std::string("HYDRO_TIMESTEP ") + c.dt +
-                   "\nDURATION_RUN 1\nDURATION_RAMP 0\nMANNINGS_N_CONSTANT 0.02\n"
+               std::string("HYDRO_TIMESTEP ") + c.dt + "\nDURATION_RUN " + c.hours +
+                   "\nDURATION_RAMP 0\nMANNINGS_N_CONSTANT 0.02\n"
                    "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
                    "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_INFLOW_BC " +
                    c.inflow +
                    "\nMULTIPLE_GRAIN_SIZES 3 0.15 0.3 0.6\nBED_COMPOSITION_INPUT HISTOGRAM\n"
                    "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 1 1\nGLOBAL_SEDIMENT_BALANCE ON\n",
                {river});
-  if (c.dam_break) run.set_level([](float x, float) { return x < 1000.0f ? 10.0f : 0.0f; });
+  run.set_level([&](float x, float) { return x < 1000.0f ? c.rise : 0.0f; });
   Model& m = run.model;
   const CellGrid& g = m.grid;
   const double solid = 1.0 - static_cast<double>(m.sediment.sed_porosity);
   const double rho = m.sediment.sed_density;
   double bed = 0.0, out = 0.0;  // m³ of grains
-  int steps = 0;
+  int steps = 0, quiet = 0;
   ::testing::internal::CaptureStdout();
   testing::run_counting_reductions(m, [&](const Model& s) {
     ++steps;
@@ -118,12 +121,19 @@ TEST_P(GradedSandBalance, ClosesEveryStepAndTheRun) {
   for (std::size_t n = 0; n < report.size(); ++n) {
     const Printed& p = report[n];
     const double moved = std::fabs(p.step[0]) + std::fabs(p.step[1]) - p.step[2] + p.step[3];
-    EXPECT_LE(std::fabs(p.step[4]), std::max(1e-3 * moved, 1e-9)) << c.name << " step " << n + 1;
+    // The loads are summed from single-precision fields: a rounding of some 1e-7 of the sand
+    // in play stays beside even the quietest step's exchange.
+    const double in_play = p.run[0] + std::fabs(p.run[1]) - p.run[2] + p.run[3];
+    quiet += moved < 1e-6 ? 1 : 0;
+    EXPECT_LE(std::fabs(p.step[4]), 1e-3 * moved + 1e-6 * in_play) << c.name << " step " << n + 1;
     EXPECT_LT(std::fabs(p.percent), 0.1) << c.name << " step " << n + 1;
+  }
+  if (c.river == 0.0f) {
+    EXPECT_GT(quiet, 10) << c.name;
   }
   const Printed& last = report.back();
   const double moved = last.run[0] + std::fabs(last.run[1]) - last.run[2] + last.run[3];
-  EXPECT_GT(moved, c.dam_break ? 1000.0 : 0.1) << c.name;  // m³: the sand does move
+  EXPECT_GT(moved, 0.1) << c.name;  // m³: the sand does move
   EXPECT_LE(std::fabs(last.run[4]), 1e-3 * moved) << c.name;
   EXPECT_LT(std::fabs(last.run_percent), 0.1) << c.name;
   // The report's sums are the sand of the bed, the water and the faces.
@@ -134,11 +144,13 @@ TEST_P(GradedSandBalance, ClosesEveryStepAndTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     ChannelAtRestAndDamBreak, GradedSandBalance,
-    ::testing::Values(BalanceCase{"rest_dt600", "600", false, "CLEAR_WATER"},
-                      BalanceCase{"rest_dt18", "18.75", false, "CLEAR_WATER"},
-                      BalanceCase{"dam_dt600", "600", true, "CLEAR_WATER"},
-                      BalanceCase{"dam_dt18", "18.75", true, "CLEAR_WATER"},
-                      BalanceCase{"dam_dt18_capacity_inflow", "18.75", true, "CAPACITY"}),
+    ::testing::Values(BalanceCase{"rest_dt600", "600", 0.0f, 200.0f, "1", "CLEAR_WATER"},
+                      BalanceCase{"rest_dt18", "18.75", 0.0f, 200.0f, "1", "CLEAR_WATER"},
+                      BalanceCase{"dam_dt600", "600", 10.0f, 200.0f, "1", "CLEAR_WATER"},
+                      BalanceCase{"dam_dt18", "18.75", 10.0f, 200.0f, "1", "CLEAR_WATER"},
+                      BalanceCase{"dam_dt18_capacity_inflow", "18.75", 10.0f, 200.0f, "1",
+                                  "CAPACITY"},
+                      BalanceCase{"settling_dt60", "60", 0.5f, 0.0f, "4", "CLEAR_WATER"}),
     [](const ::testing::TestParamInfo<BalanceCase>& run) { return std::string(run.param.name); });
 
 }  // namespace

@@ -288,16 +288,15 @@ SedimentBalance SED_BALANCE_REPORT(const SedimentContext& in, const FlowState& f
   r.balance = net + r.storage_change + r.efflux;
   r.cumulative_balance = cumulative_net + r.storage + r.cumulative_efflux;
   // The step's error against what it moved (the size of the storage change, for settling sand
-  // makes it negative, the bed's erosion and deposition and the efflux), or against the sand in
-  // suspension when that is more: a quiet step that moves almost nothing shows its rounding as
-  // a share of the sand it holds, not of its own tiny exchange.
+  // makes it negative, the bed's erosion and deposition and the efflux), or against what the run
+  // has moved when that is more: a quiet step that moves almost nothing shows its rounding as a
+  // share of the sand in play, not of its own tiny exchange.
   const double exchange =
       std::fabs(r.storage_change) - r.erosion + r.deposition + std::fabs(r.efflux);
-  r.percent_error = 100.0 * r.balance / std::max({exchange, r.storage, 1.0e-25});
-  r.cumulative_percent_error = 100.0 * r.cumulative_balance /
-                               std::max(r.storage - r.cumulative_erosion + r.cumulative_deposition +
-                                            std::fabs(r.cumulative_efflux),
-                                        1.0e-25);
+  const double run_exchange =
+      r.storage - r.cumulative_erosion + r.cumulative_deposition + std::fabs(r.cumulative_efflux);
+  r.percent_error = 100.0 * r.balance / std::max({exchange, run_exchange, 1.0e-25});
+  r.cumulative_percent_error = 100.0 * r.cumulative_balance / std::max(run_exchange, 1.0e-25);
   const std::string lines[] = {
       " Sediment Balance Volumes, cu m",
       "              Storage, Net Efflux, Erosion, Deposition, Balance    ",
