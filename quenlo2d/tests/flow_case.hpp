@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/time_levels.hpp"
 #include "model_files.hpp"
 #include "refined_basin.hpp"
 #include "run/flow_run.hpp"
@@ -198,6 +199,17 @@ struct FlowCase {
   // The active cell of a file id.
   int cell(int file_id) const { return model.grid.file_cell_index(file_id); }
 };
+
+// Salt held (ppt·m³): each cell's water times its salinity, a dry cell's film at the salinity
+// it kept when it dried.
+inline double salt_held(const Model& m) {
+  double sum = 0.0;
+  for (int i = 1; i <= m.grid.num_active_cells; ++i) {
+    sum += static_cast<double>(cell_water_depth(m.flow, m.hydro.grav, i)) *
+           static_cast<double>(m.grid.cell_area(i) * m.sal.salinity_previous(i));
+  }
+  return sum;
+}
 
 // Counts the steps taken below the base step (reductions) while running to the end.
 inline int run_counting_reductions(Model& model,

@@ -16,6 +16,7 @@ namespace {
 
 using testing::FlowCase;
 using testing::Layout;
+using testing::salt_held;
 
 constexpr double kTide = 7200.0;  // s
 constexpr int kTides = 20;
@@ -125,17 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, TidalFlatWater,
 double inflow_through(const CellGrid& g, const FlowState& flow, const BoundaryEntry& e) {
   const int d = g.face_direction(e.cell, e.face);
   return (d == 1 || d == 2 ? -1.0 : 1.0) * static_cast<double>(flow.face_flux(e.cell, e.face));
-}
-
-// Salt held (ppt·m³): each cell's water times its salinity, a dry cell's film at the salinity
-// it kept when it dried.
-double salt_held(const Model& m) {
-  double sum = 0.0;
-  for (int i = 1; i <= m.grid.num_active_cells; ++i) {
-    sum += static_cast<double>(cell_water_depth(m.flow, m.hydro.grav, i)) *
-           static_cast<double>(m.grid.cell_area(i) * m.sal.salinity_previous(i));
-  }
-  return sum;
 }
 
 // Sand (m³ of grains) in the bed above its start and in the water of the wet cells.

@@ -42,6 +42,16 @@ struct CellGrid {
   FaceArray<int> face_sibling;
 
   bool is_ghost(int cell) const { return cell > num_active_cells; }
+  // A simple cell has four faces, and so has each active neighbour: its slot k faces direction
+  // k, and so does the slot k of each neighbour.
+  bool is_simple(int cell) const {
+    if (ncface(cell) != 4) return false;
+    for (int k = 1; k <= 4; ++k) {
+      const int n = face_neighbor(cell, k);
+      if (n <= num_active_cells && ncface(n) != 4) return false;
+    }
+    return true;
+  }
   // Distance between the centres of cell i and its neighbour across face k, m. Formed when asked
   // rather than stored: it is read only by the bed's slope limits.
   float face_center_distance(int i, int k) const {

@@ -169,16 +169,7 @@ void GRID_CONNECT(CellGrid& g, Boundaries& b, FlowState& flow) {
   find_face_siblings(g, tolerance);
 
   std::vector<int> simple, joint;
-  for (int i = 1; i <= na; ++i) {
-    int sum = 0;
-    if (g.ncface(i) == 4) {
-      for (int k = 1; k <= 4; ++k) {
-        const int n = g.face_neighbor(i, k);
-        sum += n > na ? 4 : g.ncface(n);
-      }
-    }
-    (g.ncface(i) == 4 && sum == 16 ? simple : joint).push_back(i);
-  }
+  for (int i = 1; i <= na; ++i) (g.is_simple(i) ? simple : joint).push_back(i);
   g.num_simple_cells = static_cast<int>(simple.size());
   g.num_joint_cells = static_cast<int>(joint.size());
   g.simple_cells.resize(g.num_simple_cells, 0);

@@ -73,6 +73,12 @@ void COEFFHLPA(const CellGrid& grid, const FlowState& flow, const FaceArray<floa
           eq.acoef(i, k) = hybrid_coefficient(out, d);
           continue;
         }
+        // A face toward a joint cell takes that cell's exponential coefficient and no
+        // correction, so that both cells carry the same flux through it.
+        if (!grid.is_simple(nb)) {
+          eq.acoef(i, k) = exponential_coefficient(flow.face_flux(i, k), d, k);
+          continue;
+        }
         eq.acoef(i, k) = hlpa_coefficient(out, d);
         const int back = opposite_face[static_cast<std::size_t>(k)];
         if (out >= 0.0f) {

@@ -24,9 +24,11 @@ void COEFFHYBRID(const CellGrid& grid, const FlowState& flow, Equation& eq);
 // Exponential coefficients; su = sp = 0. All six slots of a joint cell are cleared first.
 void COEFFEXPON(const CellGrid& grid, const FlowState& flow, Equation& eq);
 
-// HLPA for the field φ: upwinding with full diffusion on the faces between wet, active,
-// non-gate cells of the simple cells, with the deferred correction in su; hybrid coefficients
-// on their other faces; exponential coefficients and su = 0 on the joint cells. sp = 0.
+// HLPA for the field φ: upwinding with full diffusion on the faces between two simple cells
+// that are wet, active and no gate, with the deferred correction in su; hybrid coefficients on
+// the other faces of the simple cells toward dry, ghost or gate cells; exponential coefficients
+// on every face of a joint cell, and on the faces of simple cells toward them, without
+// correction. So every face's flux is one number that both its cells use. sp = 0.
 void COEFFHLPA(const CellGrid& grid, const FlowState& flow, const Array<float>& phi, Equation& eq);
 
 // The same three over a face diffusivity of the caller's own (m^2/s), for a transported

@@ -113,7 +113,7 @@ void TRANSPORT_BOUNDARY_VALUES(const CellGrid& grid, const FlowState& flow, cons
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
-      if (inflow_face(flow, c, grid.face_direction(c, e.face), tiny_value)) {
+      if (inflow_face(grid, flow, c, e.face, tiny_value)) {
         phi(g) = inflow(g);
         eq.su(c) += inflow(g) * eq.acoef(c, e.face);
         eq.sp(c) -= eq.acoef(c, e.face);

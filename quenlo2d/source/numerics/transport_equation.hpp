@@ -33,16 +33,14 @@ void TRANSPORT_DRY_CELLS(const CellGrid& grid, const FlowState& flow, bool prese
 void TRANSPORT_BOUNDARY_VALUES(const CellGrid& grid, const FlowState& flow, const Boundaries& b,
                                const Array<float>& inflow, Array<float>& phi, Equation& eq);
 
-// True when water enters the cell through a boundary face of direction `direction`, beyond the
-// tolerance `tolerance` (m/s).
-inline bool inflow_face(const FlowState& flow, int cell, int direction, float tolerance) {
-  switch (direction) {
-    case north: return flow.v(cell) < -tolerance;
-    case east: return flow.u(cell) < -tolerance;
-    case south: return flow.v(cell) > tolerance;
-    case west: return flow.u(cell) > tolerance;
-    default: return false;
-  }
+// True when water enters cell `cell` through its face `face` by more than `tolerance` (m³/s):
+// the face's own flux decides, which the cell's velocity need not share (a river's face may
+// feed a cell whose water runs back toward it).
+inline bool inflow_face(const CellGrid& grid, const FlowState& flow, int cell, int face,
+                        float tolerance) {
+  const int direction = grid.face_direction(cell, face);
+  if (direction < north || direction > west) return false;
+  return -face_sign[static_cast<std::size_t>(direction)] * flow.face_flux(cell, face) > tolerance;
 }
 
 // One equation's linear solve with its matrix factorised separately, so that an equation whose

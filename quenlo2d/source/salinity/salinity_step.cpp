@@ -10,6 +10,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "common/parallel.hpp"
+#include "flow/time_levels.hpp"
 #include "numerics/coefficients.hpp"
 #include "numerics/solver.hpp"
 #include "numerics/transport_equation.hpp"
@@ -21,16 +22,22 @@ namespace {
 
 namespace log = quenlo::log;
 
-// Storage of the previous level: the water of the step's start, h1·area/dt, in wet cells that
-// are no gate.
-void unsteady_term(const SalinityContext& c, float dt, const SalinityState& s, Equation& eq) {
+// Storage over the step in wet cells that are no gate: the salt of the step's start, S1·h1·A/dt,
+// and, with the face fluxes in the equation, the water of the start, h1·A/dt, as the salt's
+// share (the faces' coefficients have the continuity subtracted). Without them the share is the
+// water of the step's end, h·A/dt, so that each cell keeps its salt as its level moves.
+void unsteady_term(const SalinityContext& c, float dt, bool advected, const SalinityState& s,
+                   Equation& eq) {
   const int n = c.grid.num_active_cells;
+  const float grav = c.hydro.grav;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
-    const float t = static_cast<float>(c.flow.idry(i) * c.grid.gate_mask(i)) *
-                    std::max(0.0f, c.flow.film(i)) * c.grid.cell_area(i) / dt;
-    eq.su(i) += s.salinity_previous(i) * t;
-    eq.sp(i) -= t;
+    const float per_depth =
+        static_cast<float>(c.flow.idry(i) * c.grid.gate_mask(i)) * c.grid.cell_area(i) / dt;
+    const float start = std::max(0.0f, c.flow.film(i));
+    const float end = advected ? start : std::max(0.0f, cell_water_depth(c.flow, grav, i));
+    eq.su(i) += s.salinity_previous(i) * start * per_depth;
+    eq.sp(i) -= end * per_depth;
   }
 }
 
@@ -142,11 +149,12 @@ TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt
   // changes between iterations, so the matrix is factorised once.
   TransportSolve solve = salinity_solve(c.hydro, c.settings, n, true);
   Array<float> su_saved;
-  const bool fixed_matrix =
-      scheme == AdvectionScheme::hybrid || scheme == AdvectionScheme::exponential;
+  // Without advection the faces mix alone, and the matrix stays too.
+  const bool advected = scheme != AdvectionScheme::none;
+  const bool fixed_matrix = scheme != AdvectionScheme::hlpa;
   if (fixed_matrix) {
     TRANSPORT_COEFFICIENTS(scheme, c.grid, c.flow, c.flow.face_viscosity, s.sal, eq);
-    unsteady_term(c, dt, s, eq);
+    unsteady_term(c, dt, advected, s, eq);
     SAL_WET_DRY(c, eq, s);
     TRANSPORT_FACTORISE(stencil, eq, solve, c.work);
     su_saved = eq.su;
@@ -167,14 +175,13 @@ TransportOutcome SAL_SOLVE(const SalinityContext& c, double time_hours, float dt
       } else if (scheme == AdvectionScheme::hlpa) {
         // The deferred correction follows the field, so the coefficients are rebuilt.
         TRANSPORT_COEFFICIENTS(scheme, c.grid, c.flow, c.flow.face_viscosity, s.sal, eq);
-        unsteady_term(c, dt, s, eq);
+        unsteady_term(c, dt, true, s, eq);
         SAL_WET_DRY(c, eq, s);
         const SolveOutcome out =
             checked(SOLVER(stencil, c.flow.idry, unrelaxed.control, eq, s.sal, c.work), c.grid, s);
         if (!out.ok) return {out};
         s.residual_norm = out.residual_norm;
       }
-      // Without advection nothing is solved and the norm stays at 100.
       if (it == 1 || it % 10 == 0) log::console(salinity_norm_line(it, s.residual_norm, 2));
       if (s.residual_norm <= c.settings.salinity_tolerance) break;
     }

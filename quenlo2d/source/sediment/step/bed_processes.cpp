@@ -271,33 +271,32 @@ SedimentBalance SED_BALANCE_REPORT(const SedimentContext& in, const FlowState& f
   const double dt = in.clock.dt;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
+      // What the face carries out, by its own flux: the cell's value where the water leaves,
+      // the inflow value where it enters (the ghost holds either).
       const int W = e.cell, g = grid.face_neighbor(W, e.face);
-      double out = 0.0;
-      switch (grid.face_direction(W, e.face)) {
-        case north: out = static_cast<double>(flow.v(W)); break;
-        case east: out = static_cast<double>(flow.u(W)); break;
-        case south: out = -static_cast<double>(flow.v(W)); break;
-        case west: out = -static_cast<double>(flow.u(W)); break;
-        default: break;
-      }
+      const int direction = grid.face_direction(W, e.face);
+      if (direction < north || direction > west) continue;
+      const double out = static_cast<double>(face_sign[static_cast<std::size_t>(direction)] *
+                                             flow.face_flux(W, e.face));
       double conc = 0.0;
       for (int k = 1; k <= sed.nsed; ++k) conc += static_cast<double>(sed.Ctk(g, k));
-      r.efflux += out * static_cast<double>(flow.h(W) * grid.ds(W, e.face)) * dt / rho * conc;
+      r.efflux += out * dt / rho * conc;
     }
   }
   sed.sed_balance_cumulative += r.efflux;
   r.cumulative_efflux = sed.sed_balance_cumulative;
   r.balance = net + r.storage_change + r.efflux;
   r.cumulative_balance = cumulative_net + r.storage + r.cumulative_efflux;
-  // While sand settles the storage change is negative; its size keeps the measure positive.
-  r.percent_error =
-      100.0 * r.balance /
-      std::max(std::fabs(r.storage_change) - r.erosion + r.deposition + std::fabs(r.efflux),
-               1.0e-25);
-  r.cumulative_percent_error = 100.0 * r.cumulative_balance /
-                               std::max(r.storage - r.cumulative_erosion + r.cumulative_deposition +
-                                            std::fabs(r.cumulative_efflux),
-                                        1.0e-25);
+  // The step's error against what it moved (the size of the storage change, for settling sand
+  // makes it negative, the bed's erosion and deposition and the efflux), or against what the run
+  // has moved when that is more: a quiet step that moves almost nothing shows its rounding as a
+  // share of the sand in play, not of its own tiny exchange.
+  const double exchange =
+      std::fabs(r.storage_change) - r.erosion + r.deposition + std::fabs(r.efflux);
+  const double run_exchange =
+      r.storage - r.cumulative_erosion + r.cumulative_deposition + std::fabs(r.cumulative_efflux);
+  r.percent_error = 100.0 * r.balance / std::max({exchange, run_exchange, 1.0e-25});
+  r.cumulative_percent_error = 100.0 * r.cumulative_balance / std::max(run_exchange, 1.0e-25);
   const std::string lines[] = {
       " Sediment Balance Volumes, cu m",
       "              Storage, Net Efflux, Erosion, Deposition, Balance    ",

@@ -159,6 +159,25 @@ void BEDCHANGESORT(const SedimentContext& in, const FlowState& flow, SedimentSta
   sed.errpbk = std::max(sed.errpbk, largest);
 }
 
+void EXCHANGED_BED_CHANGE(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  const int n = in.grid.num_active_cells;
+  const float fac = s.morph_accel * in.clock.dt / ((1.0f - s.sed_porosity) * s.sed_density);
+  const float Lmin = s.mixing_min_thickness;
+#pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
+  for (int i = 1; i <= n; ++i) {
+    if (flow.idry(i) == 0 || in.grid.gate_mask(i) == 0 || held_by_hard_bottom(sed, i)) continue;
+    float total = 0.0f;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      const float w = sed.fall_velocity(k) * sed.alphat(i);
+      sed.dzk(i, k) = fac * (w * (sed.Ctk(i, k) - sed.Ctkstar(i, k)) + sed.Sb(i, k));
+      total += sed.dzk(i, k);
+    }
+    sed.dz(i) = total;
+    sed.db(i, 1) = std::max(sed.mixing_layer_thickness(i), std::fabs(total) + 0.5f * Lmin);
+  }
+}
+
 void BEDSORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
   const int n = in.grid.num_active_cells, nk = sed.nsed;
   const CellGrid& grid = in.grid;

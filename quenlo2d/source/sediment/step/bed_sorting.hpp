@@ -18,6 +18,13 @@ void MIXING_LAYER(const SedimentContext& in, const CellWaves& waves, SedimentSta
 // erode keeps its start-of-step mixing layer.
 void BEDCHANGESORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
 
+// The bed change of each class that its concentration equation exchanged with the bed, from
+// the final concentrations and the capacities the equation took: what the water gained the bed
+// lost, class by class, whether or not the fractions had settled. The mixing layer follows the
+// new change. Cells that BEDCHANGESORT held (gates, dry cells, cells on their hard bottom) keep
+// its change.
+void EXCHANGED_BED_CHANGE(const SedimentContext& in, const FlowState& flow, SedimentState& sed);
+
 // The final mixing-layer fractions of the step from its bed change; a cell whose fractions
 // fall below 0.9 in sum is reported. Raises errpbk.
 void BEDSORT(const SedimentContext& in, const FlowState& flow, SedimentState& sed);

@@ -139,7 +139,7 @@ void outflow_ghost_fractions(const SedimentContext& in, const FlowState& flow, i
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       const int c = e.cell;
-      if (inflow_face(flow, c, grid.face_direction(c, e.face), tiny_value)) continue;
+      if (inflow_face(grid, flow, c, e.face, tiny_value)) continue;
       sed.pbk(grid.face_neighbor(c, e.face), k, 1) = sed.pbk(c, k, 1);
     }
   }
@@ -350,9 +350,18 @@ void SED_CAPACITY(const SedimentContext& in, const FlowState& flow, const CellWa
 
 namespace {
 
+// The water that a boundary face lets into its wet cell, m³/s; none where it flows out or the
+// cell is dry.
+double water_in(const CellGrid& grid, const FlowState& flow, const BoundaryEntry& e) {
+  if (flow.idry(e.cell) == 0 || !inflow_face(grid, flow, e.cell, e.face, 0.0f)) return 0.0;
+  const int direction = grid.face_direction(e.cell, e.face);
+  return -static_cast<double>(face_sign[static_cast<std::size_t>(direction)] *
+                              flow.face_flux(e.cell, e.face));
+}
+
 // The inflow strings of the sediment: each string's rate, from its series, ramped and, for a
-// total rate, shared among the classes by the string's mean bed fractions; spread over the
-// string's open inflow faces in proportion to their lengths.
+// total rate, shared among the classes by the string's mean bed fractions; carried at one
+// concentration by the water of the string's open inflow faces, so that they bring the rate.
 void sediment_string_inflow(const SedimentContext& in, const FlowState& flow, SedimentState& sed) {
   const CellGrid& grid = in.grid;
   SedStrings& strings = sed.sed_strings;
@@ -381,29 +390,24 @@ void sediment_string_inflow(const SedimentContext& in, const FlowState& flow, Se
     }
     log::console(" Specified Total Inflow Sediment Transport Rate: " + std::to_string(specified) +
                  " kg/sec");
-    auto inflow_at = [&](const BoundaryEntry& e) {
-      return flow.idry(e.cell) != 0 &&
-             inflow_face(flow, e.cell, grid.face_direction(e.cell, e.face), 0.0f);
-    };
-    float width = 0.0f;
-    for (const BoundaryEntry& e : string.entries) {
-      if (inflow_at(e)) width += grid.ds(e.cell, e.face);
-    }
-    width = std::max(width, 1.0e-15f);
+    double water = 0.0;  // m³/s
+    for (const BoundaryEntry& e : string.entries) water += water_in(grid, flow, e);
+    water = std::max(water, 1.0e-15);
     double total = 0.0;
     for (const BoundaryEntry& e : string.entries) {
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
       if (flow.idry(c) == 0) continue;
+      const double in_face = water_in(grid, flow, e);
       for (int k = 1; k <= sed.nsed; ++k) {
-        if (!inflow_at(e)) {
+        if (in_face <= 0.0) {
           sed.Ctkstar(g, k) = sed.Ctkstar(c, k);
           sed.CtstarP(g, k) = sed.CtstarP(c, k);
           continue;
         }
-        sed.Ctkstar(g, k) = rates[static_cast<std::size_t>(k)] / (width * flow.h(c) * flow.uv(c));
+        sed.Ctkstar(g, k) =
+            static_cast<float>(static_cast<double>(rates[static_cast<std::size_t>(k)]) / water);
         sed.CtstarP(g, k) = sed.Ctkstar(g, k) / std::max(sed.pbk1(g, k), 1.0e-20f);
-        total += static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) *
-                                     std::min(sed.Ctkstar(g, k), max_concentration));
+        total += in_face * static_cast<double>(std::min(sed.Ctkstar(g, k), max_concentration));
       }
     }
     const std::string line =
@@ -426,7 +430,7 @@ static void flow_string_inflow(const SedimentContext& in, const FlowState& flow,
     for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
       for (const BoundaryEntry& e : list->entries) {
         const int c = e.cell, g = grid.face_neighbor(c, e.face);
-        if (!inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f)) continue;
+        if (!inflow_face(grid, flow, c, e.face, 0.0f)) continue;
         for (int k = 1; k <= sed.nsed; ++k) {
           sed.CtstarP(g, k) = sed.CtstarP(c, k) * s.inflow_loading;
           sed.Ctkstar(g, k) = sed.CtstarP(g, k) * sed.pbk(c, k, 1);
@@ -435,14 +439,14 @@ static void flow_string_inflow(const SedimentContext& in, const FlowState& flow,
     }
     return;
   }
-  // A total rate, kg/s, shared by all open inflow faces in proportion to their water flux and
-  // among the classes by the mean bed fraction of the boundary cells.
+  // A total rate, kg/s, carried at one concentration by the water of all open inflow faces, and
+  // shared among the classes by the mean bed fraction of the boundary cells.
   const Array<int>& of_string = sed.sed_strings.ghost_of_string;
   auto served = [&](const BoundaryEntry& e) {
     const int g = grid.face_neighbor(e.cell, e.face);
     return of_string.size() >= g && of_string(g) != 0;
   };
-  double width = 0.0;
+  double water = 0.0;  // m³/s
   std::vector<double> fraction(static_cast<std::size_t>(sed.nsed) + 1, 0.0);
   int cells = 0;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
@@ -452,23 +456,20 @@ static void flow_string_inflow(const SedimentContext& in, const FlowState& flow,
       for (int k = 1; k <= sed.nsed; ++k)
         fraction[static_cast<std::size_t>(k)] += static_cast<double>(sed.pbk1(c, k));
       ++cells;
-      if (flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f)) {
-        width += static_cast<double>(grid.ds(c, e.face));
-      }
+      water += water_in(grid, flow, e);
     }
   }
   double fraction_sum = 0.0;
   for (int k = 1; k <= sed.nsed; ++k) fraction_sum += fraction[static_cast<std::size_t>(k)];
-  width = std::max(width, 1.0e-15);
+  water = std::max(water, 1.0e-15);
   double total = 0.0;
   for (const StringList* list : {&b.wse_strings, &b.flux_strings, &b.crossshore_strings}) {
     for (const BoundaryEntry& e : list->entries) {
       if (served(e)) continue;
       const int c = e.cell, g = grid.face_neighbor(c, e.face);
-      const bool in_face =
-          flow.idry(c) != 0 && inflow_face(flow, c, grid.face_direction(c, e.face), 0.0f);
+      const double in_face = water_in(grid, flow, e);
       for (int k = 1; k <= sed.nsed; ++k) {
-        if (!in_face) {
+        if (in_face <= 0.0) {
           sed.Ctkstar(g, k) = sed.Ctkstar(c, k);
           sed.CtstarP(g, k) = sed.CtstarP(c, k);
           continue;
@@ -477,12 +478,10 @@ static void flow_string_inflow(const SedimentContext& in, const FlowState& flow,
                                  ? fraction[static_cast<std::size_t>(k)] / fraction_sum
                                  : 1.0 / sed.nsed;
         const double rate =
-            static_cast<double>(s.inflow_rate * in.clock.ramp_factor) * share;       // kg/s
-        const double carried = width * static_cast<double>(flow.h(c) * flow.uv(c));  // m^3/s
-        sed.Ctkstar(g, k) = static_cast<float>(rate / carried);
+            static_cast<double>(s.inflow_rate * in.clock.ramp_factor) * share;  // kg/s
+        sed.Ctkstar(g, k) = static_cast<float>(rate / water);
         sed.CtstarP(g, k) = sed.Ctkstar(g, k) / std::max(sed.pbk1(c, k), 1.0e-20f);
-        total +=
-            static_cast<double>(grid.ds(c, e.face) * flow.h(c) * flow.uv(c) * sed.Ctkstar(g, k));
+        total += in_face * static_cast<double>(sed.Ctkstar(g, k));
       }
     }
   }
@@ -702,6 +701,8 @@ void SOURCE_C(const SedimentContext& in, const FlowState& flow, const SedimentSt
   const CellGrid& grid = in.grid;
   const int n = grid.num_active_cells;
   const float dt = in.clock.dt, grav = in.hydro.grav;
+  const bool advected =
+      static_cast<AdvectionScheme>(in.hydro.advection_scheme) != AdvectionScheme::none;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     const float b = static_cast<float>(flow.idry(i) * grid.gate_mask(i)) * grid.cell_area(i) / dt;
@@ -713,7 +714,11 @@ void SOURCE_C(const SedimentContext& in, const FlowState& flow, const SedimentSt
     const float depth = std::max(0.0f, cell_water_depth(flow, grav, i));
     const float start = std::max(0.0f, flow.film(i));
     const float load1 = flow.idry1(i) == 1 ? start * sed.Ctk1(i, k) / beta1 : 0.0f;
-    eq.sp(i) += -b * ((1.0f / beta - 1.0f) * depth + start) - e;
+    // With the face fluxes in the equation its storage has the continuity, h − h1 = −dt·(net
+    // outflow)/A, subtracted, as the faces' coefficients have; without them it is the whole
+    // load of the step, h/βt, or the cell would gain C·(h − h1) as its level rose.
+    const float held = advected ? (1.0f / beta - 1.0f) * depth + start : depth / beta;
+    eq.sp(i) += -b * held - e;
     eq.su(i) += b * load1 + e * sed.Ctkstar(i, k);
   }
   TRANSPORT_DRY_CELLS(grid, flow, true, column, eq);
@@ -898,7 +903,26 @@ TransportOutcome iterate_concentrations(const SedimentContext& in, bool bed_upda
     previous_pbk = sed.errpbk;
   }
   flow.residual_norms[static_cast<int>(EquationIndex::sediment)] = sed.errCtk;
+  // The relaxed solves leave each class a source of (1 − α)·(aP/α)·(φold − φ) that no process
+  // makes, as large as the last iterations still moved. One unrelaxed solve on the capacities of
+  // the last iteration gives concentrations that satisfy their equation, and the bed then gives
+  // up exactly what the water took up.
+  TransportSolve exact = solve;
+  exact.control.relaxed = false;
+  for (int k = 1; k <= sed.nsed; ++k) {
+    for (int i = 1; i <= n; ++i) column(i) = sed.Ctk(i, k);
+    SEDIMENT_COEFFICIENTS(in, flow, sed, k, column, eq);
+    SED_BOUNDARY_VALUES(in, flow, k, sed, column, eq);
+    TRANSPORT_FACTORISE(stencil, eq, exact, work);
+    const SolveOutcome out = TRANSPORT_SOLVE(stencil, flow.idry, exact, eq, column, work);
+    if (!out.ok) return {out, k};
+    for (int i = 1; i <= n; ++i) {
+      sed.Ctk(i, k) = std::min(std::max(column(i), 0.0f), max_concentration);
+    }
+  }
+  if (bed_update && !graded) BEDCHANGE(in, flow, sed);
   if (graded && bed_update) {
+    EXCHANGED_BED_CHANGE(in, flow, sed);
     BEDSORT(in, flow, sed);
     BEDGRAD(in, flow, sed);
   }
