@@ -264,6 +264,78 @@ AUTO_HOT_START_INTERVAL 4
   EXPECT_NE(legs.read("HOTSTART.INFO").find("AUTO_HOTSTART.H5"), std::string::npos);
 }
 
+// Three legs of an hour on a river channel, with records every half hour: sand and salt, then
+// neither, then both again, started from the last leg's records or from the first's. A file whose
+// records the next cannot join is kept under a name of its own that the WARNING gives: no kept
+// file is written over, and the file that a leg starts from stays as it was.
+TEST(ExplicitFlow, HotStartLegsOfOtherTransportsKeepEveryEarlierFile) {
+  const std::string flow = std::string(common_cards) + hourly_list(3) +
+                           R"(PARAMS_FILE "case_mp.h5"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HDRIVER_CELLSTRING "case_mp.h5" "Strings/Sea"
+HYDRO_TIMESTEP 10
+AUTO_HOT_START_INTERVAL 0.5
+DURATION_RUN 1
+)";
+  const std::string transports =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION A-D\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nSED_TRAN_CALC_INTERVAL 60\n"
+      "MORPH_UPDATE_INTERVAL 600\nCONCENTRATION_PROFILE EXPONENTIAL\nWATER_TEMPERATURE 15\n"
+      "CALC_SALINITY ON\nSALINITY_IC 20\n";
+  const auto kept_in = [](const std::string& output) {
+    const std::string words = "they are kept in ";
+    const std::size_t at = output.find(words);
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = at + words.size();
+    return output.substr(from, output.find(' ', from) - from);
+  };
+  const auto records = [](const ScratchFolder& f, const std::string& file,
+                          const std::string& dataset) {
+    std::vector<double> times;
+    if (std::filesystem::exists(f / file))
+      quenlo::testing::read_scalar_records(f / file, "HotstartInfo/" + dataset, times);
+    return times;
+  };
+  const std::vector<double> first = {1800.0, 3600.0}, second = {5400.0, 7200.0};
+  for (const char* start : {"AUTO_HOTSTART.H5", "AUTO_HOTSTART_earlier.H5"}) {
+    SCOPED_TRACE(start);
+    const bool from_second = start == std::string("AUTO_HOTSTART.H5");
+    ScratchFolder legs;
+    Grid g{.nx = 12, .ny = 4};
+    g.types.assign(48, 1);
+    g.depth.assign(48, 2.0f);
+    g.manning.assign(48, 0.025f);
+    write_grid(legs / "case_grid.h5", g);
+    write_parameters(
+        legs / "case_mp.h5",
+        {{.group = "Strings/River",
+          .ids = {1, 13, 25, 37},
+          .times = {0, 10},
+          .values = {75, 75},
+          .series = "Flow"},
+         {.group = "Strings/Sea", .ids = {12, 24, 36, 48}, .times = {0, 10}, .values = {0, 0}}});
+    std::string output;
+    legs.write("case.qlcards", flow + transports);
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    legs.write("case.qlcards", flow + "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_EQ(kept_in(output), "AUTO_HOTSTART_earlier.H5") << output;
+    const std::string start_file = legs.read(start);
+    legs.write("case.qlcards", flow + transports + "INITIAL_STARTUP_FILE \"" + start + "\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_EQ(kept_in(output), "AUTO_HOTSTART_earlier2.H5") << output;
+    // The first leg's sand and salt, the second leg's records, and the third's, each in a file.
+    for (const char* dataset : {"DEPTH", "ADSS.CONC", "SALT.CONC"})
+      EXPECT_EQ(records(legs, "AUTO_HOTSTART_earlier.H5", dataset), first) << dataset;
+    EXPECT_EQ(records(legs, "AUTO_HOTSTART_earlier2.H5", "DEPTH"), second);
+    const std::vector<double> third = from_second ? std::vector<double>{9000.0, 10800.0} : second;
+    for (const char* dataset : {"DEPTH", "ADSS.CONC", "SALT.CONC"})
+      EXPECT_EQ(records(legs, "AUTO_HOTSTART.H5", dataset), third) << dataset;
+    const char* kept_start = from_second ? "AUTO_HOTSTART_earlier2.H5" : start;
+    EXPECT_TRUE(legs.read(kept_start) == start_file) << "the third leg's start file changed";
+  }
+}
+
 }  // namespace
 
 namespace {
