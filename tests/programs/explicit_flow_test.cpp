@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -209,6 +210,69 @@ DURATION_RUN 12
 }
 
 INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3));
+
+// A river of 3 × 10 m³/s whose cells stand 0.5 m above the still water of a closed channel 2 m
+// deep brings its 108,000 m³ in the hour, and nothing else enters: its cells wet as they fill,
+// on all four headings, with the string's bed level or tilted across.
+class DryRiverRun : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(DryRiverRun, BringsItsDischarge) {
+  const auto [heading, tilted] = GetParam();
+  const bool in_x = heading % 2 == 0;
+  constexpr int length = 20, across = 3;
+  constexpr float cell_area = 100.0f * 100.0f;
+  ScratchFolder folder;
+  Grid g{.nx = in_x ? length : across, .ny = in_x ? across : length};
+  g.types.assign(length * across, 1);
+  g.manning.assign(length * across, 0.025f);
+  g.depth.assign(length * across, 2.0f);
+  // The grid id of cell k along the channel (from the river) and a across it.
+  auto id = [&](int k, int a) {
+    const int along = heading <= 1 ? k : length + 1 - k;
+    return in_x ? (a - 1) * length + along : (along - 1) * across + a;
+  };
+  std::vector<int> river;
+  double still_volume = 0.0;
+  for (int a = 1; a <= across; ++a) {
+    river.push_back(id(1, a));
+    g.depth[static_cast<std::size_t>(id(1, a) - 1)] = tilted ? -0.4f - 0.1f * a : -0.5f;
+  }
+  // A dry cell starts with nine tenths of the drying depth of water.
+  for (float d : g.depth) still_volume += std::max(d, 0.9f * 0.05f) * cell_area;
+  write_grid(folder / "case_grid.h5", g);
+  const float q = heading <= 1 ? 10.0f : -10.0f;  // m³/s per cell, + toward +x or +y
+  write_parameters(folder / "case_mp.h5", {{.group = "Strings/River",
+                                            .ids = river,
+                                            .times = {0, 2},
+                                            .values = {q, q},
+                                            .series = "Flow"}});
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) +
+                                   R"(PARAMS_FILE "case_mp.h5"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HYDRO_TIMESTEP 5
+DURATION_RUN 1
+DURATION_RAMP 0
+AUTO_HOT_START_INTERVAL 1
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+  std::vector<double> times;
+  const auto eta = read_scalar(folder / "AUTO_HOTSTART.H5", "HotstartInfo/ETA", times);
+  const auto depth = read_scalar(folder / "AUTO_HOTSTART.H5", "HotstartInfo/DEPTH", times);
+  ASSERT_EQ(times, (std::vector<double>{3600.0}));
+  double volume = 0.0;
+  for (int c = 0; c < length * across; ++c) {
+    const auto p = static_cast<std::size_t>(c);
+    volume += (static_cast<double>(eta[0][p]) + depth[0][p]) * cell_area;
+  }
+  const double brought = volume - still_volume;
+  RecordProperty("brought_m3", std::to_string(brought));
+  EXPECT_NEAR(brought, 3 * 10.0 * 3600.0, 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadingsAndTilts, DryRiverRun,
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3), ::testing::Bool()));
 
 }  // namespace
 
