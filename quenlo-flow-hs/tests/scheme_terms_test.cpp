@@ -82,6 +82,60 @@ TEST_P(RiverIntoAClosedChannel, HoldsWhatTheRiverBrings) {
 
 INSTANTIATE_TEST_SUITE_P(AllHeadings, RiverIntoAClosedChannel, ::testing::Values(0, 1, 2, 3));
 
+// A river of 4 × 25 m³/s whose cells stand 0.5 m above the still water of a channel 2 m deep,
+// with a level of 0 m at its far end: the river's cells fill and spill into the deep water
+// below, and in every step the water in the channel changes by what the river brings less what
+// leaves over the level boundary, however fast a shallow cell would empty.
+TEST(RiverOverALedge, MakesNoWater) {
+  constexpr int nx = 12, ny = 4;
+  GridArrays grid = rectangle(nx, ny, 100.0, 2.0f, 0.025f);
+  for (int j = 1; j <= ny; ++j) grid.bathymetry[static_cast<std::size_t>((j - 1) * nx)] = -0.5f;
+  Settings cards = case_settings(10.0, 2.0);
+  cards.hydro.use_mixing_terms = 1;
+  cards.hydro.use_wall_friction_terms = 1;
+  cards.boundaries.h_strings.push_back({"channel_mp.h5", "outlet"});
+  cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+  std::vector<int> river, outlet;
+  Model m = make_model(cards, grid, [&](Model& model) {
+    const Cells& cells = model.cells;
+    for (int j = 1; j <= ny; ++j) {
+      river.push_back(cells.grid_to_cell((j - 1) * nx + 1));
+      outlet.push_back(cells.grid_to_cell(j * nx));
+    }
+    HString level;
+    level.cells = cell_list(outlet);
+    level.times = series({0.0f, 100.0f});
+    level.level = series({0.0f, 0.0f});
+    mark_level_string(model.cells, level.cells);
+    model.boundaries.h_strings.push_back(level);
+    model.boundaries.q_strings.push_back(
+        river_string(cells, 0, ny, 25.0f, [&](int k) { return (k - 1) * nx + 1; }));
+  });
+  const auto stored = [&] {
+    double v = 0.0;
+    for (int c = 1; c <= m.cells.ncells; ++c)
+      if (m.cells.flag(c, cell_active))
+        v += (m.cells.depth(c) + m.flow.eta(c)) * m.cells.dx(c) * m.cells.dy(c);
+    return v;
+  };
+  const auto through = [&](const std::vector<int>& faces) {
+    double q = 0.0;
+    for (int c : faces) q += static_cast<double>(m.flow.qx(c)) * m.cells.dy(c) * m.clock.hydro_dt;
+    return q;
+  };
+  const double start = stored();
+  double brought = 0.0, left = 0.0, worst = 0.0;
+  for (int step = 1; step <= m.clock.nsteps; ++step) {
+    TIME_STEP(m, step);
+    brought += through(river);
+    left += through(outlet);
+    worst = std::max(worst, std::abs(stored() - start - (brought - left)));
+  }
+  EXPECT_GT(brought, 5e5);
+  EXPECT_GT(left, 0.8 * brought);  // the river runs through the channel
+  EXPECT_LT(worst, 1e-5 * brought);
+}
+
 // A river of 1 m²/s over a bed sloping at 4e-4 (Manning's n 0.04, normal depth 1.516 m) into a
 // level 3 m above the bed at the outlet: without advection the steady surface follows the
 // friction slope of the local depth, dh/dx = S0 − n²q²/h^(10/3), integrated from the outlet. The

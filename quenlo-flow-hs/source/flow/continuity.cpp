@@ -9,8 +9,54 @@ namespace flowhs {
 
 using quenlo::worth_threading;
 
+namespace {
+
+// Water that leaves cell i through its four faces in a step, m³.
+double outflow(const Cells& cells, const FlowState& flow, double dt, int i) {
+  const int e = cells.neighbor(i, east), n = cells.neighbor(i, north);
+  const auto out = [](float q) { return static_cast<double>(q > 0.0f ? q : 0.0f); };
+  return dt * ((out(-flow.qxn(i)) + out(flow.qxn(e))) * cells.dy(i) +
+               (out(-flow.qyn(i)) + out(flow.qyn(n))) * cells.dx(i));
+}
+
+// A cell gives no more water in a step than it holds above the film: where the new discharges
+// would take more, every face it drains through carries the cell's share of its flow. The
+// share counts no inflow, so it does not hang on the shares of other cells, and a face takes
+// the share of the one cell it leaves, so both its cells still see one flux. Cells that
+// continuity does not compute (level boundaries) and ghosts give what the flow asks.
+void limit_outflow(const Cells& cells, double floor_depth, double dt, FlowState& flow) {
+  const int na = cells.ncells, nt = cells.ncells_total;
+  Array<float>& share = flow.outflow_share;
+  if (share.size() != nt) share = Array<float>(1, nt, 1.0f);
+  int short_cells = 0;
+#pragma omp parallel for schedule(static) reduction(+ : short_cells) if (worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    const double held = (flow.eta(i) + cells.depth(i) - floor_depth) * cells.dx(i) * cells.dy(i);
+    const double out = outflow(cells, flow, dt, i);
+    const bool short_of_water = cells.flag(i, cell_active) && out > held;
+    share(i) = short_of_water ? static_cast<float>(held > 0.0 ? held / out : 0.0) : 1.0f;
+    short_cells += short_of_water ? 1 : 0;
+  }
+  if (short_cells == 0) return;
+#pragma omp parallel for schedule(static) if (worth_threading(na))
+  for (int i = 1; i <= na; ++i) {
+    const int w = cells.neighbor(i, west), s = cells.neighbor(i, south);
+    flow.qxn(i) *= flow.qxn(i) > 0.0f ? share(w) : share(i);
+    flow.qyn(i) *= flow.qyn(i) > 0.0f ? share(s) : share(i);
+  }
+  // The east and north faces onto ghosts belong to the ghosts.
+  for (int j = na + 1; j <= nt; ++j) {
+    const int w = cells.neighbor(j, west), s = cells.neighbor(j, south);
+    if (w > 0 && flow.qxn(j) > 0.0f) flow.qxn(j) *= share(w);
+    if (s > 0 && flow.qyn(j) > 0.0f) flow.qyn(j) *= share(s);
+  }
+}
+
+}  // namespace
+
 void CONTINUITY(const Cells& cells, double drying_depth, double hydro_dt, FlowState& flow) {
   const double floor_depth = 0.1 * drying_depth;
+  limit_outflow(cells, floor_depth, hydro_dt, flow);
   const CellSpan active(cells.cell_face_flags, cell_active);
   const WideningSpan dx(cells.dx), dy(cells.dy);
   const CellSpan depth(cells.depth);

@@ -24,6 +24,8 @@ struct FlowState {
   // Momentum fluxes per unit width: xx and yy through the centre, yx and xy through the
   // south-west corner, m³/s². Present when advection or mixing is on.
   Array<float> flux_xx, flux_yy, flux_yx, flux_xy;
+  // Scratch of the continuity step: the share of its outflow that each cell can give (-).
+  Array<float> outflow_share;
 };
 
 // Surface and wave forcing that the momentum step reads, per cell. A run without wind,
