@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -211,6 +212,69 @@ DURATION_RUN 12
 
 INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3));
 
+// A river of 3 × 10 m³/s whose cells stand 0.5 m above the still water of a closed channel 2 m
+// deep brings its 108,000 m³ in the hour, and nothing else enters: its cells wet as they fill,
+// on all four headings, with the string's bed level or tilted across.
+class DryRiverRun : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(DryRiverRun, BringsItsDischarge) {
+  const auto [heading, tilted] = GetParam();
+  const bool in_x = heading % 2 == 0;
+  constexpr int length = 20, across = 3;
+  constexpr float cell_area = 100.0f * 100.0f;
+  ScratchFolder folder;
+  Grid g{.nx = in_x ? length : across, .ny = in_x ? across : length};
+  g.types.assign(length * across, 1);
+  g.manning.assign(length * across, 0.025f);
+  g.depth.assign(length * across, 2.0f);
+  // The grid id of cell k along the channel (from the river) and a across it.
+  auto id = [&](int k, int a) {
+    const int along = heading <= 1 ? k : length + 1 - k;
+    return in_x ? (a - 1) * length + along : (along - 1) * across + a;
+  };
+  std::vector<int> river;
+  double still_volume = 0.0;
+  for (int a = 1; a <= across; ++a) {
+    river.push_back(id(1, a));
+    g.depth[static_cast<std::size_t>(id(1, a) - 1)] = tilted ? -0.4f - 0.1f * a : -0.5f;
+  }
+  // A dry cell starts with nine tenths of the drying depth of water.
+  for (float d : g.depth) still_volume += std::max(d, 0.9f * 0.05f) * cell_area;
+  write_grid(folder / "case_grid.h5", g);
+  const float q = heading <= 1 ? 10.0f : -10.0f;  // m³/s per cell, + toward +x or +y
+  write_parameters(folder / "case_mp.h5", {{.group = "Strings/River",
+                                            .ids = river,
+                                            .times = {0, 2},
+                                            .values = {q, q},
+                                            .series = "Flow"}});
+  folder.write("case.qlcards", std::string(common_cards) + hourly_list(1) +
+                                   R"(PARAMS_FILE "case_mp.h5"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HYDRO_TIMESTEP 5
+DURATION_RUN 1
+DURATION_RAMP 0
+AUTO_HOT_START_INTERVAL 1
+)");
+  std::string output;
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+  std::vector<double> times;
+  const auto eta = read_scalar(folder / "AUTO_HOTSTART.H5", "HotstartInfo/ETA", times);
+  const auto depth = read_scalar(folder / "AUTO_HOTSTART.H5", "HotstartInfo/DEPTH", times);
+  ASSERT_EQ(times, (std::vector<double>{3600.0}));
+  double volume = 0.0;
+  for (int c = 0; c < length * across; ++c) {
+    const auto p = static_cast<std::size_t>(c);
+    volume += (static_cast<double>(eta[0][p]) + depth[0][p]) * cell_area;
+  }
+  const double brought = volume - still_volume;
+  RecordProperty("brought_m3", std::to_string(brought));
+  EXPECT_NEAR(brought, 3 * 10.0 * 3600.0, 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadingsAndTilts, DryRiverRun,
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3), ::testing::Bool()));
+
 }  // namespace
 
 namespace {
@@ -269,6 +333,78 @@ AUTO_HOT_START_INTERVAL 4
     for (std::size_t p = 0; p < a[t].size(); ++p)
       EXPECT_NEAR(b[t][p], a[t][p], 1e-4) << "hour " << t << ", position " << p + 1;
   EXPECT_NE(legs.read("HOTSTART.INFO").find("AUTO_HOTSTART.H5"), std::string::npos);
+}
+
+// Three legs of an hour on a river channel, with records every half hour: sand and salt, then
+// neither, then both again, started from the last leg's records or from the first's. A file whose
+// records the next cannot join is kept under a name of its own that the WARNING gives: no kept
+// file is written over, and the file that a leg starts from stays as it was.
+TEST(ExplicitFlow, HotStartLegsOfOtherTransportsKeepEveryEarlierFile) {
+  const std::string flow = std::string(common_cards) + hourly_list(3) +
+                           R"(PARAMS_FILE "case_mp.h5"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+HDRIVER_CELLSTRING "case_mp.h5" "Strings/Sea"
+HYDRO_TIMESTEP 10
+AUTO_HOT_START_INTERVAL 0.5
+DURATION_RUN 1
+)";
+  const std::string transports =
+      "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION A-D\nSEDIMENT_GRAIN_SIZE 0.15\n"
+      "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nSED_TRAN_CALC_INTERVAL 60\n"
+      "MORPH_UPDATE_INTERVAL 600\nCONCENTRATION_PROFILE EXPONENTIAL\nWATER_TEMPERATURE 15\n"
+      "CALC_SALINITY ON\nSALINITY_IC 20\n";
+  const auto kept_in = [](const std::string& output) {
+    const std::string words = "they are kept in ";
+    const std::size_t at = output.find(words);
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = at + words.size();
+    return output.substr(from, output.find(' ', from) - from);
+  };
+  const auto records = [](const ScratchFolder& f, const std::string& file,
+                          const std::string& dataset) {
+    std::vector<double> times;
+    if (std::filesystem::exists(f / file))
+      quenlo::testing::read_scalar_records(f / file, "HotstartInfo/" + dataset, times);
+    return times;
+  };
+  const std::vector<double> first = {1800.0, 3600.0}, second = {5400.0, 7200.0};
+  for (const char* start : {"AUTO_HOTSTART.H5", "AUTO_HOTSTART_earlier.H5"}) {
+    SCOPED_TRACE(start);
+    const bool from_second = start == std::string("AUTO_HOTSTART.H5");
+    ScratchFolder legs;
+    Grid g{.nx = 12, .ny = 4};
+    g.types.assign(48, 1);
+    g.depth.assign(48, 2.0f);
+    g.manning.assign(48, 0.025f);
+    write_grid(legs / "case_grid.h5", g);
+    write_parameters(
+        legs / "case_mp.h5",
+        {{.group = "Strings/River",
+          .ids = {1, 13, 25, 37},
+          .times = {0, 10},
+          .values = {75, 75},
+          .series = "Flow"},
+         {.group = "Strings/Sea", .ids = {12, 24, 36, 48}, .times = {0, 10}, .values = {0, 0}}});
+    std::string output;
+    legs.write("case.qlcards", flow + transports);
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    legs.write("case.qlcards", flow + "INITIAL_STARTUP_FILE \"AUTO_HOTSTART.H5\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_EQ(kept_in(output), "AUTO_HOTSTART_earlier.H5") << output;
+    const std::string start_file = legs.read(start);
+    legs.write("case.qlcards", flow + transports + "INITIAL_STARTUP_FILE \"" + start + "\"\n");
+    ASSERT_EQ(run(legs, &output), 0) << output;
+    EXPECT_EQ(kept_in(output), "AUTO_HOTSTART_earlier2.H5") << output;
+    // The first leg's sand and salt, the second leg's records, and the third's, each in a file.
+    for (const char* dataset : {"DEPTH", "ADSS.CONC", "SALT.CONC"})
+      EXPECT_EQ(records(legs, "AUTO_HOTSTART_earlier.H5", dataset), first) << dataset;
+    EXPECT_EQ(records(legs, "AUTO_HOTSTART_earlier2.H5", "DEPTH"), second);
+    const std::vector<double> third = from_second ? std::vector<double>{9000.0, 10800.0} : second;
+    for (const char* dataset : {"DEPTH", "ADSS.CONC", "SALT.CONC"})
+      EXPECT_EQ(records(legs, "AUTO_HOTSTART.H5", dataset), third) << dataset;
+    const char* kept_start = from_second ? "AUTO_HOTSTART_earlier2.H5" : start;
+    EXPECT_TRUE(legs.read(kept_start) == start_file) << "the third leg's start file changed";
+  }
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ std::filesystem::path temporary_name(const std::filesystem::path& file) {
   return temporary;
 }
 
+bool sync_file(const std::filesystem::path& file) { return sync_path(file, O_RDONLY); }
+
 void replace_by_rename(const std::filesystem::path& temporary, const std::filesystem::path& file) {
   if (!sync_path(temporary, O_RDONLY)) fatal_error("ERROR: cannot write " + temporary.string());
   std::error_code ec;

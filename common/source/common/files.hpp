@@ -40,4 +40,7 @@ std::filesystem::path temporary_name(const std::filesystem::path& file);
 // Fatal when any step fails.
 void replace_by_rename(const std::filesystem::path& temporary, const std::filesystem::path& file);
 
+// Flushes a written file to the disk; false when that fails.
+bool sync_file(const std::filesystem::path& file);
+
 }  // namespace quenlo

@@ -1,5 +1,6 @@
 #include "boundary/boundary_update.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -31,6 +32,13 @@ void add_setup(const WabcRecord& record, const Array<int>& string_cells, FlowSta
 float conveyance(double h, double n) {
   return static_cast<float>(std::pow(h, static_cast<double>(1.667f)) /
                             (n + static_cast<double>(1e-15f)));
+}
+
+// True when a flow string's discharge enters the domain: a string on a west or south boundary
+// names the active cells behind its faces, and positive flow enters; one on an east or north
+// boundary names the ghosts beyond them, and negative flow enters.
+bool river_brings_water(const Cells& cells, int string_cell, float discharge) {
+  return cells.is_ghost(string_cell) ? discharge < 0.0f : discharge > 0.0f;
 }
 
 }  // namespace
@@ -111,23 +119,34 @@ void UPDATE_Q_BC(const Cells& cells, const Clock& clock, double drying_depth,
     QString& s = boundaries.q_strings[index];
     const float w = advance_series(s.times, clock.model_time_hours, s.interval);
     const float discharge = interpolate(s.flow, s.interval, w) * static_cast<float>(s.cell_count());
+    const auto depth_at = [&](int c) { return cells.depth(c) + flow.eta(c); };
+    const auto width = [&](int c) { return s.flux_in_y ? cells.dx(c) : cells.dy(c); };
     // The discharge is shared among the wet faces in proportion to their Manning conveyance.
     float total = 0.0f;
-    for (int c : s.cells) {
-      const double h = cells.depth(c) + flow.eta(c);
-      if (h > drying_depth)
-        total += static_cast<float>(static_cast<double>(conveyance(h, cells.manning_n(c))) *
-                                    (s.flux_in_y ? cells.dx(c) : cells.dy(c)));
-    }
-    const bool all_dry = total <= 0.0f;
-    if (all_dry && !s.warned_dry) {
+    for (int c : s.cells)
+      if (depth_at(c) > drying_depth)
+        total += static_cast<float>(
+            static_cast<double>(conveyance(depth_at(c), cells.manning_n(c))) * width(c));
+    // A river on dry cells brings its water all the same: every face takes a share by its
+    // conveyance (equal on a level string), and the cells wet as they fill. A dry string gives
+    // none, so a withdrawal waits for water.
+    const bool none_wet = total <= 0.0f;
+    const bool brings_water =
+        s.cell_count() > 0 && river_brings_water(cells, s.cells(1), discharge);
+    if (none_wet && brings_water)
+      for (int c : s.cells)
+        total += static_cast<float>(
+            static_cast<double>(conveyance(depth_at(c), cells.manning_n(c))) * width(c));
+    const bool carries = !none_wet || brings_water;
+    if (!carries && !s.warned_dry) {
       quenlo::log::message("WARNING: every cell of flow string " + std::to_string(index + 1) +
-                           " is dry; it carries no flow while it stays dry");
+                           " is dry; it takes no water out while it stays dry");
       s.warned_dry = true;
     }
     for (int c : s.cells) {
-      const float k = conveyance(cells.depth(c) + flow.eta(c), cells.manning_n(c));
-      const float q = all_dry ? 0.0f : discharge * (clock.ramp * k) / (total + 1e-15f);
+      const bool shares = carries && (none_wet || depth_at(c) > drying_depth);
+      const float k = conveyance(depth_at(c), cells.manning_n(c));
+      const float q = shares ? discharge * (clock.ramp * k) / (total + 1e-15f) : 0.0f;
       if (s.flux_in_y) {
         flow.qy(c) = q;
         flow.qyn(c) = q;
@@ -137,6 +156,19 @@ void UPDATE_Q_BC(const Cells& cells, const Clock& clock, double drying_depth,
       }
     }
   }
+}
+
+void KEEP_RIVER_INFLOW(const Cells& cells, const Boundaries& boundaries, FlowState& flow) {
+  for (const QString& s : boundaries.q_strings)
+    for (int c : s.cells) {
+      // The face of a west or south string belongs to its active cell, and the dry-face limit
+      // has acted on it; the face of an east or north string belongs to a ghost and is left.
+      if (cells.is_ghost(c)) continue;
+      if (s.flux_in_y)
+        flow.qyn(c) = std::max(flow.qyn(c), flow.qy(c));
+      else
+        flow.qxn(c) = std::max(flow.qxn(c), flow.qx(c));
+    }
 }
 
 ExtrapolationLists INITIALIZE_EXTRAPOLATIONS(const Cells& cells, const ModelValues& values,

@@ -27,8 +27,14 @@ void UPDATE_WSE_BC(const Cells& cells, const BoundarySettings& cards, const Mode
                    const Clock& clock, double drying_depth, Boundaries& boundaries,
                    FlowState& flow);
 
+// The discharge of each flow string, shared among its wet faces by their Manning conveyance; on
+// a string whose cells are all dry, water that enters is shared among all its faces.
 void UPDATE_Q_BC(const Cells& cells, const Clock& clock, double drying_depth,
                  Boundaries& boundaries, FlowState& flow);
+
+// After the momentum step: a flow string's water enters also where its cell is dry (the cell
+// wets as it fills); only water that would leave a dry cell stays held back.
+void KEEP_RIVER_INFLOW(const Cells& cells, const Boundaries& boundaries, FlowState& flow);
 
 // Rows (target cell, source cell): the target's face takes the value of the source's face.
 using FaceRows = std::vector<std::array<int, 2>>;

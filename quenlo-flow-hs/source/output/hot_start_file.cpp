@@ -52,6 +52,34 @@ bool can_append(const std::filesystem::path& file, const std::vector<HotStartFie
   return true;
 }
 
+// The first of `<stem>_earlier<ext>`, `<stem>_earlier2<ext>`, ... that names no file yet now
+// names `file` too, and is returned. Nothing that stands is replaced or moved: a start file of
+// the run, or records kept by an earlier run, stay where they are. A second name (a hard link)
+// costs nothing; where the file system has none, the file is copied and synced.
+std::filesystem::path keep_under_new_name(const std::filesystem::path& file) {
+  constexpr int most_names = 10000;
+  for (int k = 1; k <= most_names; ++k) {
+    std::filesystem::path earlier = file;
+    earlier.replace_filename(file.stem().string() + "_earlier" +
+                             (k == 1 ? std::string() : std::to_string(k)) +
+                             file.extension().string());
+    std::error_code ec;
+    if (std::filesystem::exists(earlier, ec) || ec) continue;
+    std::filesystem::create_hard_link(file, earlier, ec);
+    if (!ec) return earlier;
+    if (ec == std::errc::file_exists) continue;
+    if (!std::filesystem::copy_file(file, earlier, std::filesystem::copy_options::none, ec)) {
+      if (ec == std::errc::file_exists) continue;
+      quenlo::fatal_error("ERROR: cannot keep the hot-start file " + file.string() + " as " +
+                          earlier.string() + ": " + ec.message());
+    }
+    if (!quenlo::sync_file(earlier)) quenlo::fatal_error("ERROR: cannot write " + earlier.string());
+    return earlier;
+  }
+  quenlo::fatal_error("ERROR: cannot keep the hot-start file " + file.string() + ": " +
+                      std::to_string(most_names) + " earlier copies of it stand beside it");
+}
+
 }  // namespace
 
 void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
@@ -60,20 +88,18 @@ void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double 
   const std::filesystem::path temporary = quenlo::temporary_name(target);
   std::error_code ec;
   std::filesystem::remove(temporary, ec);
+  bool anew = false;
   if (std::filesystem::exists(target) && !can_append(target, fields)) {
     // Records of other transports, or of an earlier version with fewer datasets, cannot share the
-    // datasets of this run's records; they are kept whole beside the new file.
-    std::filesystem::path earlier = target;
-    earlier.replace_filename(target.stem().string() + "_earlier" + target.extension().string());
-    std::filesystem::rename(target, earlier, ec);
-    if (ec)
-      quenlo::fatal_error("ERROR: cannot rename the hot-start file " + file + ": " + ec.message());
+    // datasets of this run's records; they are kept whole under a name of their own.
+    const std::filesystem::path earlier = keep_under_new_name(target);
     quenlo::log::message(
         "WARNING: " + file +
         " holds records saved with other transports or datasets; they are kept in " +
         earlier.string() + " and " + file + " starts anew");
+    anew = true;
   }
-  if (std::filesystem::exists(target)) {
+  if (!anew && std::filesystem::exists(target)) {
     std::filesystem::copy_file(target, temporary, ec);
     if (ec)
       quenlo::fatal_error("ERROR: cannot copy the hot-start file " + file + ": " + ec.message());

@@ -27,8 +27,9 @@ struct HotStartField {
 };
 
 // Appends one record at `time_seconds`. `reference_julian` is stamped on new datasets. A file
-// whose records have other datasets or sizes (saved with other transports) is renamed with
-// "_earlier" after its stem, with a WARNING, and a new file is begun.
+// whose records have other datasets or sizes (saved with other transports) is kept whole under
+// the first free name of "_earlier", "_earlier2", ... after its stem, which a WARNING names, and
+// a new file is begun.
 void WRITE_HOTSTART_RECORD(const std::string& file, double time_seconds, double reference_julian,
                            const std::vector<HotStartField>& fields);
 

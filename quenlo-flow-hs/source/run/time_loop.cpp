@@ -156,6 +156,7 @@ void TIME_STEP(Model& model, int step_index) {
                    .vegetation_height = cards.hydro.vegetation_height,
                    .vegetation_diameter = cards.hydro.vegetation_diameter}};
   MOMENTUM_STEP(model.cells, momentum, model.structures, model.forcing, model.salinity, model.flow);
+  if (values.has_q_strings) KEEP_RIVER_INFLOW(model.cells, model.boundaries, model.flow);
   CONTINUITY(model.cells, drying_depth, dt, model.flow);
   const SetupOptions setup{
       .on = values.rad_stress_on || values.wind_on || cards.forcing.spatial_wind_on,

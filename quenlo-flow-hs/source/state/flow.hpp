@@ -24,6 +24,11 @@ struct FlowState {
   // Momentum fluxes per unit width: xx and yy through the centre, yx and xy through the
   // south-west corner, m³/s². Present when advection or mixing is on.
   Array<float> flux_xx, flux_yy, flux_yx, flux_xy;
+  // Scratch of the continuity step: 1 where a cell would give more water in the step than it
+  // holds above the film; then, only in a run where that happens, the share of its outflow that
+  // each cell can give (-).
+  Array<std::uint8_t> short_of_water;
+  Array<float> outflow_share;
 };
 
 // Surface and wave forcing that the momentum step reads, per cell. A run without wind,
