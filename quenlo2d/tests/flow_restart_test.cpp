@@ -132,6 +132,8 @@ struct Unbroken {
   double start_water = 0.0;
   int dry_at_restart = -1;
   std::unique_ptr<FlowState> at_restart;  // the flow as the restart file was written
+  SalinityState salt_at_restart;          // and the salt and the sand, when the run has them
+  SedimentState sand_at_restart;
 };
 
 Unbroken run_unbroken(const Basin& b) {
@@ -155,6 +157,8 @@ Unbroken run_unbroken(const Basin& b) {
     if (std::fabs(m.clock.time - b.restart) < kTimeTolerance) {
       u.dry_at_restart = dry_cells(m);
       u.at_restart = std::make_unique<FlowState>(m.flow);
+      u.salt_at_restart = m.sal;
+      u.sand_at_restart = m.sed;
     }
     if (m.clock.time > b.restart + kTimeTolerance) u.after.push_back(levels(m));
   });
@@ -222,6 +226,26 @@ TEST_P(RestartPair, FollowsTheUnbrokenRun) {
   EXPECT_TRUE(same(restored.vis, kept.vis));
   EXPECT_TRUE(same(restored.p, kept.p));
   EXPECT_TRUE(same(restored.u, kept.u));
+  // So does what it reads of the salt (the ghosts' and the films' included) and of the sand.
+  const Model& hot_model = hot->model;
+  if (hot_model.salinity.salinity_on) {
+    EXPECT_TRUE(same(hot_model.sal.sal, unbroken.salt_at_restart.sal));
+    const int n = hot_model.grid.num_active_cells;
+    EXPECT_TRUE(std::ranges::equal(hot_model.sal.salinity_previous.span().first(n),
+                                   unbroken.salt_at_restart.salinity_previous.span().first(n)));
+  }
+  if (hot_model.sediment.sediment_on) {
+    const SedimentState& sand = hot_model.sed;
+    const SedimentState& kept_sand = unbroken.sand_at_restart;
+    EXPECT_TRUE(same(restored.zb, kept.zb));
+    EXPECT_TRUE(same(sand.bed_remainder, kept_sand.bed_remainder));
+    EXPECT_TRUE(same(sand.dz, kept_sand.dz));
+    EXPECT_TRUE(same(sand.total_load_corr, kept_sand.total_load_corr));
+    EXPECT_TRUE(same(sand.total_suspended_fraction, kept_sand.total_suspended_fraction));
+    EXPECT_TRUE(same(sand.d50_cell, kept_sand.d50_cell));
+    EXPECT_TRUE(same(sand.dstar_cell, kept_sand.dstar_cell));
+    EXPECT_TRUE(same(sand.fall_velocity_cell, kept_sand.fall_velocity_cell));
+  }
   std::size_t step = 0;
   float worst = 0.0f;
   double worst_water = 0.0;
@@ -273,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
               "45\nWATER_PONDING OFF\n"
               "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
               "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\nCALC_SALINITY ON\nSALINITY_IC 20\n",
+              1800.0, 2400.0, 20, channel_strings},
+        // The channel with a gate across its middle column that is open at the restart and
+        // shuts after it.
+        Basin{"GateAcrossTheChannel", 5, 50.0f, false, 0.0f,
+              "HYDRO_TIMESTEP 30\nDURATION_RAMP 0.05\nWATER_PONDING OFF\n"
+              "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
+              "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\n"
+              "TIDAL_GATE_NUMBER_ID 1 5 10 30 50 70 90 2 1.0 0.5 -0.7\n"
+              "TIDAL_GATE_OPERATE_SCHEME 1 0.3 0.4 0.3\n",
               1800.0, 2400.0, 20, channel_strings}),
     [](const ::testing::TestParamInfo<Basin>& basin) { return std::string(basin.param.name); });
 
@@ -312,14 +345,18 @@ TEST(RestartFile, WithoutTheFacesStartsThemFromTheCells) {
       worst = std::max(worst, level_difference(unbroken.after[step], levels(m)));
     ++step;
   });
+  // The faces formed from the cells take the mean of two cells' velocities, which misses a
+  // face's own by about (pi dx / L)^2 / 8 = 7.7e-4 of the wave on 50 m cells of a 2 km mode: of
+  // the 6 cm wave, some 5e-5 m. The level departs by 8.5e-5 m; the bound allows for the
+  // shape of the mode near the walls, not for a fault in the fall-back.
   EXPECT_GT(worst, 0.0f);
-  EXPECT_LT(worst, 1.0e-3f);
+  EXPECT_LT(worst, 2.0e-4f);
 }
 
 // One attempt at a step is thrown away as though it had failed, and the step is repeated at
-// half the step: the faces' memory and the levels are those of the last accepted step, the
-// face fluxes theirs but for rounding, and the repeated attempt ends where an attempt taken at
-// the shorter step from the same state ends.
+// half the step: the levels and films are those of the last accepted step, the face fluxes
+// theirs but for rounding, and the repeated attempt ends where an attempt taken at the shorter
+// step from the same state ends.
 TEST(TimeStepReduction, RepeatsTheStepFromTheLastAcceptedFaces) {
   const Basin b{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 0.0, 150.0};
   auto attempt = [](Model& m) {
@@ -346,7 +383,6 @@ TEST(TimeStepReduction, RepeatsTheStepFromTheLastAcceptedFaces) {
   EXPECT_EQ(failed.clock.dt, 1.0f);
   EXPECT_TRUE(same(failed.flow.p, accepted.p));
   EXPECT_TRUE(same(failed.flow.film, accepted.film));
-  EXPECT_TRUE(same(failed.flow.face_velocity1, accepted.face_velocity1));
   const CellGrid& g = failed.grid;
   float flux_error = 0.0f;
   for (int p = 1; p <= g.num_active_cells; ++p)

@@ -857,7 +857,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoupledRestart{"BetweenSteeringTimes", "0.25", ""},
                       CoupledRestart{"WithSandBetweenSteeringTimes", "0.25",
                                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
-                                     "MORPH_OUT_TIMES_LIST 2\n"}),
+                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n"}),
     [](const ::testing::TestParamInfo<CoupledRestart>& c) { return std::string(c.param.name); });
 
 // Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty
