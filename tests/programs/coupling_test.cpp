@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "hdf5_damage.hpp"
 #include "model_files.hpp"
 #include "scratch.hpp"
 #include "solution_records.hpp"
@@ -859,6 +860,44 @@ INSTANTIATE_TEST_SUITE_P(
                                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
                                      "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n"}),
     [](const ::testing::TestParamInfo<CoupledRestart>& c) { return std::string(c.param.name); });
+
+// A restart file of an older run, written between steering times, holds no waves: the run
+// starts them from a wave run at the restored time and says that the wave runs that follow
+// count from it, a steering interval apart.
+TEST(PlaneBeach, RestartFromAFileWithoutTheWavesSaysThatTheWaveRunsMove) {
+  BeachCase beach;
+  beach.hours = 0.1;  // the steering interval
+  beach.conditions = 6;
+  ScratchFolder folder;
+  std::string output;
+  beach.extra_cards = "DURATION_RUN 0.25\nHOT_START_TIME 0.25\n";
+  beach.write(folder);
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  const auto file = folder.path() / "Hot_Start.h5";
+  for (const char* prefix : {"", "Older_", "Present_"})
+    for (const char* field : {"Wave_Height", "Wave_Period", "Wave_Breaking", "Wave_Dissipation",
+                              "Wave_Forcing", "Wave_Direction"})
+      ASSERT_TRUE(quenlo::testing::remove_dataset(file, std::string("Datasets/") + prefix + field));
+  for (const char* path : {"Datasets/Wave_Orbital_Velocity", "Datasets/Wave_Length",
+                           "Datasets/Present_Wave_Angle", "Wave_Grid"})
+    ASSERT_TRUE(quenlo::testing::remove_dataset(file, path)) << path;
+  beach.extra_cards = "DURATION_RUN 0.4\nINITIAL_STARTUP_FILE Hot_Start.h5\n";
+  beach.write(folder);
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("WARNING: Unable to find the waves of the restored time\n"
+                        "   Starting the waves from a wave run at the restored time;\n"
+                        "   the wave runs that follow fall a steering interval apart from the "
+                        "restored time,\n"
+                        "   not at the times of the run that wrote the file"),
+            std::string::npos)
+      << tail(output);
+  // The wave runs of the first leg, which ran the one of 0.3 h just after 0.2 h; then, a steering
+  // interval on from the restored 0.25 h, those of 0.35 and 0.45 h in place of 0.4 h.
+  const Records waves = read_records(folder.path() / "beach_out.h5", "Dataset/Height");
+  const std::vector<double> times{0.0, 0.1, 0.2, 0.3, 0.35, 0.45};
+  ASSERT_EQ(waves.times.size(), times.size());
+  for (std::size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(waves.times[k], times[k], 1e-6) << k;
+}
 
 // Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty
 // folder: the first height is the one interpolated between the records around 2.5 h, not the
