@@ -797,10 +797,10 @@ TEST(WaveDatasets, EachDatasetOfARecordIsReadOnItsOwn) {
   EXPECT_NEAR(setup[2], setup[0], 0.01f * setup[0]);
 }
 
-// A coupled run restarted at a steering time or between two goes on as the unbroken run does:
-// the next wave run falls at the unbroken run's time and starts from the waves, the boundary
-// ghosts and the cross-shore strings' longshore currents that the restart file kept, so that
-// its heights and roller are the unbroken run's, and so are the levels and currents that
+// A coupled run restarted at a steering time or between two goes on as the unbroken run does,
+// to the bit: the next wave run falls at the unbroken run's time and starts from the waves, the
+// boundary ghosts and the cross-shore strings' longshore currents that the restart file kept, so
+// that its heights and roller are the unbroken run's, and so are the levels and currents that
 // follow; with sand, so is the bed.
 struct CoupledRestart {
   const char* name;
@@ -844,11 +844,11 @@ TEST_P(CoupledRestartPair, GoesOnAsTheUnbrokenRun) {
     return worst;
   };
   for (const char* path : {"Dataset/Height", "Dataset/Roller_Energy"})
-    EXPECT_LT(largest_difference("beach_out.h5", path, 1), 1.0e-5f) << path;
-  EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), 1.0e-6f);
-  EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 1.0e-5f);
+    EXPECT_EQ(largest_difference("beach_out.h5", path, 1), 0.0f) << path;
+  EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), 0.0f);
+  EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 0.0f);
   if (std::string(c.cards).find("SEDIMENT") != std::string::npos) {
-    EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Morphology_Change", 1), 1.0e-6f);
+    EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Morphology_Change", 1), 0.0f);
   }
 }
 
