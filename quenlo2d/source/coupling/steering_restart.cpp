@@ -28,6 +28,17 @@ void take_state(const CellGrid& grid, const WaveFields& from, WaveFields& to) {
   for (std::size_t k = 0; k < a.size(); ++k) take_cells(grid, *a[k], *b[k]);
 }
 
+// The ghost cells' fields of the three states and the present angle, in the order of
+// `ghost_waves`.
+template <class W, class A>
+auto ghost_fields(W& waves, A& angle) {
+  std::vector<decltype(&angle)> all;
+  for (auto* state : {&waves.older, &waves.newer, &waves.now})
+    for (auto* f : fields_of(*state)) all.push_back(f);
+  all.push_back(&angle);
+  return all;
+}
+
 }  // namespace
 
 void SteeringRestart::resize(int n) {
@@ -38,9 +49,12 @@ void SteeringRestart::resize(int n) {
   wet_since_wave_run.resize(n, 0.0f);
 }
 
-SteeringRestart kept_steering(const CellWaves& waves, const Coupling& coupling, int steering_cycle,
-                              bool sediment_on) {
+SteeringRestart kept_steering(const CellGrid& grid, const CellWaves& waves,
+                              const Coupling& coupling, int steering_cycle, bool sediment_on) {
   SteeringRestart kept;
+  for (int g = grid.num_active_cells + 1; g <= grid.num_cells; ++g)
+    for (const quenlo::Array<float>* f : ghost_fields(waves, waves.wavangle))
+      kept.ghost_waves.push_back((*f)(g));
   kept.older = waves.older;
   kept.newer = waves.newer;
   kept.now = waves.now;
@@ -65,6 +79,13 @@ void restore_steering(const CellGrid& grid, const SteeringRestart& kept, bool se
     take_state(grid, kept.now, waves.now);
     take_cells(grid, kept.wave_angle, waves.wavangle);
     coupling.clock = kept.clock;
+    const auto ghosts = static_cast<std::size_t>(grid.num_cells - grid.num_active_cells);
+    if (kept.ghost_waves.size() == ghosts * kGhostWaveValues) {
+      std::size_t k = 0;
+      for (int g = grid.num_active_cells + 1; g <= grid.num_cells; ++g)
+        for (quenlo::Array<float>* f : ghost_fields(waves, waves.wavangle))
+          (*f)(g) = kept.ghost_waves[k++];
+    }
   }
   // The ghosts keep the wave length and orbital velocity of the allocation, as the steps leave
   // them.

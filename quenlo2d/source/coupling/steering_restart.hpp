@@ -2,6 +2,8 @@
 // The coupling's state between two wave runs as a restart file keeps it, and its return at a
 // hot start: the waves on the cells at the last and at the next steering time and those in force,
 // the steering clock, and what the next wave run reads of the wave model's own state.
+#include <vector>
+
 #include "coupling/coupling_state.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/cell_waves.hpp"
@@ -21,6 +23,10 @@ struct SteeringRestart {
   // With sediment, the wave model's still depth on its own grid (ni x nj, m), which the next
   // wave run takes from the moved bed; empty where the file holds none.
   quenlo::Array2<float> still_depth;
+  // The ghost cells' waves, which no dataset of the cells holds: for each ghost in turn the
+  // eight fields of the older, the newer and the present state and the present angle. Empty
+  // where the file holds none; the ghosts then take the waves of their boundary cells.
+  std::vector<float> ghost_waves;
   SteeringClock clock;
   int steering_cycle = 0;  // the wave runs made so far, the first at the run's origin
   // What a restart file gave: the waves of the next steering time (all that files of a coupling
@@ -31,12 +37,16 @@ struct SteeringRestart {
   void resize(int n);
 };
 
-// The state to keep, from the cells' waves and the coupling.
-SteeringRestart kept_steering(const CellWaves& waves, const Coupling& coupling, int steering_cycle,
-                              bool sediment_on);
+// The values that `ghost_waves` holds for each ghost cell.
+inline constexpr int kGhostWaveValues = 3 * 8 + 1;
 
-// Puts a restored state back: the active cells take its fields and the ghost cells those of the
-// cell they stand beside; the clock and the wave model's still depth follow.
+// The state to keep, from the cells' waves and the coupling.
+SteeringRestart kept_steering(const CellGrid& grid, const CellWaves& waves,
+                              const Coupling& coupling, int steering_cycle, bool sediment_on);
+
+// Puts a restored state back: the active cells take its fields and the ghost cells theirs, or
+// without them those of the cell they stand beside; the clock and the wave model's still depth
+// follow.
 void restore_steering(const CellGrid& grid, const SteeringRestart& kept, bool sediment_on,
                       CellWaves& waves, Coupling& coupling);
 

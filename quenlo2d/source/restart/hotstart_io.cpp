@@ -222,6 +222,9 @@ void write_wave_grid(const std::string& file_name, const SteeringRestart& w) {
   bool ok = VX_OPEN_FILE(file_name, false, file.reset()) >= 0 &&
             VX_CREATE_GENERIC_GROUP(file.id(), kWaveGridGroup, group.reset()) >= 0 &&
             VX_WRITE_PROPERTY_DOUBLE(group.id(), kSteeringClock, kClockValues, clock, -1) >= 0;
+  if (ok && !w.ghost_waves.empty())
+    ok = VX_WRITE_PROPERTY_FLOAT(group.id(), kGhostWaves, static_cast<int>(w.ghost_waves.size()),
+                                 w.ghost_waves, -1) >= 0;
   const quenlo::Array2<float>& depth = w.still_depth;
   if (ok && depth.size1() > 0) {
     const int sizes[2] = {depth.size1(), depth.size2()};
@@ -236,7 +239,8 @@ void write_wave_grid(const std::string& file_name, const SteeringRestart& w) {
 
 // The steering clock and, with `still_depth`, the wave grid's still depth from a start-up file;
 // a file without the group or the clock leaves `between_found` cleared.
-void read_wave_grid(const std::string& file_name, bool still_depth, SteeringRestart& w) {
+void read_wave_grid(const std::string& file_name, int ghosts, bool still_depth,
+                    SteeringRestart& w) {
   VxScopedFile file;
   VxScopedGroup group;
   if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0 ||
@@ -260,6 +264,12 @@ void read_wave_grid(const std::string& file_name, bool still_depth, SteeringRest
     log::message("WARNING: Unable to find the steering clock");
     log::message("   The file is taken as one of a steering time: the wave runs count from it");
     w.between_found = false;
+  }
+  if (w.between_found && ghosts > 0) {
+    w.ghost_waves.assign(static_cast<std::size_t>(ghosts) * kGhostWaveValues, 0.0f);
+    if (VX_READ_PROPERTY_FLOAT(group.id(), kGhostWaves, static_cast<int>(w.ghost_waves.size()),
+                               w.ghost_waves) < 0)
+      w.ghost_waves.clear();
   }
   if (!still_depth) return;
   int sizes[2] = {0, 0};
@@ -426,7 +436,8 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
     }
   }
   if (state.waves != nullptr && state.waves->newer_found)
-    read_wave_grid(name, state.with_wet_since_wave_run, *state.waves);
+    read_wave_grid(name, grid.num_cells - grid.num_active_cells, state.with_wet_since_wave_run,
+                   *state.waves);
   if (state.sediment != nullptr) {
     // The start of the first step stands where the file left the bed and the concentrations.
     SedimentState& sed = *state.sediment;

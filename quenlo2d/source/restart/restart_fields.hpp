@@ -38,10 +38,12 @@ enum class RestartKind {
 
 // The group of the restart file that holds the wave model's state on its own grid and the
 // steering clock: the still depth as the float property "Still_Depth" (with its two sizes in
-// "Size"), the clock as the double property "Steering_Clock".
+// "Size"), the clock as the double property "Steering_Clock", the ghost cells' waves as the float
+// property "Ghost_Waves".
 inline constexpr const char* kWaveGridGroup = "Wave_Grid";
 inline constexpr const char* kWaveStillDepth = "Still_Depth";
 inline constexpr const char* kSteeringClock = "Steering_Clock";
+inline constexpr const char* kGhostWaves = "Ghost_Waves";
 
 struct RestartField {
   std::string name;

@@ -296,7 +296,8 @@ void HOTSTART_WRITE_IF_DUE(Model& m) {
   gather_longshore(m, state);
   SteeringRestart waves;
   if (waves_inside(m) && m.waves.allocated()) {
-    waves = kept_steering(m.waves, m.coupling, m.steering.steering_cycle, m.sediment.sediment_on);
+    waves = kept_steering(m.grid, m.waves, m.coupling, m.steering.steering_cycle,
+                          m.sediment.sediment_on);
     state.waves = &waves;
     state.with_wet_since_wave_run = m.sediment.sediment_on;
   }
