@@ -858,7 +858,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CoupledRestart{"BetweenSteeringTimes", "0.25", ""},
                       CoupledRestart{"WithSandBetweenSteeringTimes", "0.25",
                                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
-                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n"}),
+                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n"},
+                      CoupledRestart{
+                          "WithGradedSandBetweenSteeringTimes", "0.25",
+                          "CALC_SEDIMENT_TRANSPORT ON\nMULTIPLE_GRAIN_SIZES 3 0.12 0.22 0.4\n"
+                          "BED_COMPOSITION_INPUT HISTOGRAM\n"
+                          "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 2 1\n"
+                          "MORPH_OUT_TIMES_LIST 2\n"}),
     [](const ::testing::TestParamInfo<CoupledRestart>& c) { return std::string(c.param.name); });
 
 // A restart file of an older run, written between steering times, holds no waves: the run
