@@ -187,8 +187,9 @@ const Basin seiche{"Seiche", 40,    50.0f,
                    700.0,    1050.0};
 
 // A river from the west down a channel of 20 x 5 cells of 50 m, 2 m deep, into a level string
-// on its east edge that rises by 1.5 m just after the restart, at latitude 45 with salt: the
-// faces beyond the east boundary and the string's salinity carry the step across the restart.
+// on its east edge that rises by 1.5 m just after the restart, at latitude 45 with salt, with an
+// iteration limit that halves the steps of the rise: the faces beyond the east boundary, from
+// which a halved step starts again, and the string's salinity carry the run across the restart.
 std::vector<testing::StringGroup> channel_strings(const Layout& l) {
   const auto west = testing::cells_where(l, [](float x, float) { return x < 50.0f; });
   const auto east = testing::cells_where(l, [](float x, float) { return x > 950.0f; });
@@ -293,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
               "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 2 1\nBED_LAYERS_MAX_NUMBER 3\n",
               600.0, 1200.0, 8},
         Basin{"LevelStepBeyondTheEastBoundary", 5, 50.0f, false, 0.0f,
-              "HYDRO_TIMESTEP 30\nADAPTIVE_TIMESTEP ON\nDURATION_RAMP 0.05\nAVERAGE_LATITUDE "
-              "45\nWATER_PONDING OFF\n"
+              "HYDRO_TIMESTEP 30\nADAPTIVE_TIMESTEP ON\nHYDRO_MAX_ITER 3\nDURATION_RAMP 0.05\n"
+              "AVERAGE_LATITUDE 45\nWATER_PONDING OFF\n"
               "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
               "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\nCALC_SALINITY ON\nSALINITY_IC 20\n",
               1800.0, 2400.0, 20, channel_strings},
