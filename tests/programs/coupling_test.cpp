@@ -55,6 +55,7 @@ struct BeachCase {
   bool nested = false;          // the spectra as blocks of nested spectra at one point
   double steering_hours = 0.0;  // the steering interval, when not the run's length
   float level = 0.0f;           // m, the offshore water level
+  float level_fall = 0.0f;      // m by which it falls over the first 0.4 h
   double flat_from = 0.0;       // m offshore, where a flat 0.5 m below the datum begins (0: none)
   bool upstream = false;        // a level boundary along the shoreward edge too
   float upstream_level = 0.0f;  // m, its level
@@ -105,15 +106,15 @@ struct BeachCase {
     VxScopedFile file;
     ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
     auto group = [&](const char* path, const std::vector<int>& cells, bool with_level,
-                     float at = 0.0f) {
+                     float at = 0.0f, float fall = 0.0f) {
       VxScopedGroup g;
       ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), path, g.reset()), 0) << path;
       ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
                 0);
       if (!with_level) return;
-      const std::vector<float> times{0.0f, 100.0f}, levels{at, at};
-      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
-      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
+      const std::vector<float> times{0.0f, 0.4f, 100.0f}, levels{at, at - fall, at - fall};
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 3, times, -1), 0);
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 3, levels, -1), 0);
     };
     std::vector<int> offshore, shoreward, south, north;
     for (int j = 1; j <= nj; ++j) {
@@ -124,7 +125,7 @@ struct BeachCase {
       south.push_back(cell_id(i, 1));
       north.push_back(cell_id(i, nj));
     }
-    group("Offshore", offshore, true, level);
+    group("Offshore", offshore, true, level, level_fall);
     if (upstream) group("Upstream", shoreward, true, upstream_level);
     group("South", south, false);
     group("North", north, false);
@@ -806,6 +807,7 @@ struct CoupledRestart {
   const char* name;
   const char* restart;  // h; the wave runs fall every 0.1 h
   const char* cards;
+  float level_fall = 0.0f;  // m, the fall of the offshore level over the first 0.4 h
 };
 
 void PrintTo(const CoupledRestart& c, std::ostream* out) { *out << c.name; }
@@ -817,6 +819,7 @@ TEST_P(CoupledRestartPair, GoesOnAsTheUnbrokenRun) {
   BeachCase beach;
   beach.hours = 0.1;  // the steering interval
   beach.conditions = 6;
+  beach.level_fall = c.level_fall;
   const auto cards = [&c](const std::string& extra) {
     return std::string(c.cards) + "CALC_ROLLER ON\nHOT_START_TIME " + c.restart +
            "\nTIME_LIST_2 1 0.15 0.4 0.05\nWSE_OUT_TIMES_LIST 2\nVEL_OUT_TIMES_LIST 2\n" + extra;
@@ -859,6 +862,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CoupledRestart{"WithSandBetweenSteeringTimes", "0.25",
                                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
                                      "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n"},
+                      CoupledRestart{"WithSandOnAFallingTide", "0.25",
+                                     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
+                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n",
+                                     0.5f},
                       CoupledRestart{
                           "WithGradedSandBetweenSteeringTimes", "0.25",
                           "CALC_SEDIMENT_TRANSPORT ON\nMULTIPLE_GRAIN_SIZES 3 0.12 0.22 0.4\n"
