@@ -39,9 +39,9 @@ double energy(const Model& m) {
 
 // A 1 cm hump, 20 km across, in a closed basin of 10 × 10 cells of 2 km, 2 m deep, at latitude
 // 60° with almost no bed friction. Rotation only exchanges energy between the two components, so
-// the energy never rises above the start's, at a long step and at a short one. (A cell state
-// that keeps a velocity pattern its faces do not carry lets the Coriolis coupling feed it: the
-// energy then grew several hundredfold within the first days.)
+// the energy never rises above the start's, at a long step and at a short one. The test guards
+// the cells' velocities against a pattern that their faces do not carry, which the Coriolis
+// coupling would feed until the energy grows without bound.
 TEST(FlowRotation, AClosedBasinOnlyLosesEnergy) {
   for (const auto& [dt, hours] : {std::pair{300, 72}, std::pair{60, 24}}) {
     Layout l;

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "hdf5_damage.hpp"
 #include "model_files.hpp"
 #include "scratch.hpp"
 #include "solution_records.hpp"
@@ -54,6 +55,7 @@ struct BeachCase {
   bool nested = false;          // the spectra as blocks of nested spectra at one point
   double steering_hours = 0.0;  // the steering interval, when not the run's length
   float level = 0.0f;           // m, the offshore water level
+  float level_fall = 0.0f;      // m by which it falls over the first 0.4 h
   double flat_from = 0.0;       // m offshore, where a flat 0.5 m below the datum begins (0: none)
   bool upstream = false;        // a level boundary along the shoreward edge too
   float upstream_level = 0.0f;  // m, its level
@@ -104,15 +106,15 @@ struct BeachCase {
     VxScopedFile file;
     ASSERT_GT(VX_CREATE_FILE((folder.path() / "bay_mp.h5").string(), true, file.reset()), 0);
     auto group = [&](const char* path, const std::vector<int>& cells, bool with_level,
-                     float at = 0.0f) {
+                     float at = 0.0f, float fall = 0.0f) {
       VxScopedGroup g;
       ASSERT_GT(VX_CREATE_GENERIC_GROUP(file.id(), path, g.reset()), 0) << path;
       ASSERT_GE(VX_WRITE_PROPERTY_INT(g.id(), "Cells", static_cast<int>(cells.size()), cells, -1),
                 0);
       if (!with_level) return;
-      const std::vector<float> times{0.0f, 100.0f}, levels{at, at};
-      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 2, times, -1), 0);
-      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 2, levels, -1), 0);
+      const std::vector<float> times{0.0f, 0.4f, 100.0f}, levels{at, at - fall, at - fall};
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "Times", 3, times, -1), 0);
+      ASSERT_GE(VX_WRITE_PROPERTY_FLOAT(g.id(), "WaterLevel", 3, levels, -1), 0);
     };
     std::vector<int> offshore, shoreward, south, north;
     for (int j = 1; j <= nj; ++j) {
@@ -123,7 +125,7 @@ struct BeachCase {
       south.push_back(cell_id(i, 1));
       north.push_back(cell_id(i, nj));
     }
-    group("Offshore", offshore, true, level);
+    group("Offshore", offshore, true, level, level_fall);
     if (upstream) group("Upstream", shoreward, true, upstream_level);
     group("South", south, false);
     group("North", north, false);
@@ -643,15 +645,16 @@ using quenlo::testing::Records;
 // `restarted` run to 0.2, then hot-started from its restart file and run to 0.3.
 void run_with_a_restart(BeachCase& beach,
                         const std::function<std::string(const std::string&)>& cards,
-                        const ScratchFolder& unbroken, const ScratchFolder& restarted) {
+                        const ScratchFolder& unbroken, const ScratchFolder& restarted,
+                        const std::string& restart = "0.2", const std::string& end = "0.3") {
   std::string output;
-  beach.extra_cards = cards("DURATION_RUN 0.3\n");
+  beach.extra_cards = cards("DURATION_RUN " + end + "\n");
   beach.write(unbroken);
   ASSERT_EQ(run(unbroken, &output), 0) << tail(output);
-  beach.extra_cards = cards("DURATION_RUN 0.2\n");
+  beach.extra_cards = cards("DURATION_RUN " + restart + "\n");
   beach.write(restarted);
   ASSERT_EQ(run(restarted, &output), 0) << tail(output);
-  beach.extra_cards = cards("DURATION_RUN 0.3\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
+  beach.extra_cards = cards("DURATION_RUN " + end + "\nINITIAL_STARTUP_FILE Hot_Start.h5\n");
   beach.write(restarted);
   ASSERT_EQ(run(restarted, &output), 0) << tail(output);
 }
@@ -694,8 +697,8 @@ TEST(PlaneBeach, RestartAtASteeringTimeContinuesTheWaveFile) {
 }
 
 // Sand under breaking waves, restarted at a steering time: the restart forms the capacities of
-// the restored flow once the first wave run has put its waves on the cells, and the bed goes on
-// changing from the restored bed.
+// the restored flow under the waves that the file kept, and the bed goes on changing from the
+// restored bed as the unbroken run's does.
 TEST(PlaneBeach, RestartWithSandUnderWavesGoesOnFromTheRestoredBed) {
   BeachCase beach;
   beach.hours = 0.1;  // the steering interval
@@ -715,7 +718,7 @@ TEST(PlaneBeach, RestartWithSandUnderWavesGoesOnFromTheRestoredBed) {
   float moved = 0.0f;
   for (std::size_t c = 0; c < b.values[3].size(); ++c) {
     EXPECT_EQ(b.values[2][c], a.values[2][c]) << "file cell " << c + 1;
-    EXPECT_TRUE(std::isfinite(b.values[3][c])) << "file cell " << c + 1;
+    EXPECT_NEAR(b.values[3][c], a.values[3][c], 1e-6f) << "file cell " << c + 1;
     moved = std::max(moved, std::fabs(b.values[3][c] - b.values[2][c]));
   }
   EXPECT_GT(moved, 1e-4f);  // the waves go on moving sand after the restart
@@ -795,40 +798,118 @@ TEST(WaveDatasets, EachDatasetOfARecordIsReadOnItsOwn) {
   EXPECT_NEAR(setup[2], setup[0], 0.01f * setup[0]);
 }
 
-// A coupled run restarted at a steering time goes on as the unbroken run does: its next wave run
-// starts from the waves, the boundary ghosts and the cross-shore strings' longshore currents
-// that the restart file kept, so that run's heights and roller are the unbroken run's, and the
-// levels and currents that follow (within the orbital velocities of the restored moment, which
-// the restart forms from the restored flow). A restart from a wave run on still water put them
-// centimetres and a metre a second off in the surf zone.
-TEST(PlaneBeach, RestartAtASteeringTimeGoesOnAsTheUnbrokenRun) {
+// A coupled run restarted at a steering time or between two goes on as the unbroken run does,
+// to the bit: the next wave run falls at the unbroken run's time and starts from the waves, the
+// boundary ghosts and the cross-shore strings' longshore currents that the restart file kept, so
+// that its heights and roller are the unbroken run's, and so are the levels and currents that
+// follow; with sand, so is the bed.
+struct CoupledRestart {
+  const char* name;
+  const char* restart;  // h; the wave runs fall every 0.1 h
+  const char* cards;
+  float level_fall = 0.0f;  // m, the fall of the offshore level over the first 0.4 h
+};
+
+void PrintTo(const CoupledRestart& c, std::ostream* out) { *out << c.name; }
+
+class CoupledRestartPair : public ::testing::TestWithParam<CoupledRestart> {};
+
+TEST_P(CoupledRestartPair, GoesOnAsTheUnbrokenRun) {
+  const CoupledRestart& c = GetParam();
   BeachCase beach;
   beach.hours = 0.1;  // the steering interval
-  const auto cards = [](const std::string& extra) {
-    return "CALC_ROLLER ON\nHOT_START_TIME 0.2\nTIME_LIST_2 1 0.2 0.3 0.05\n"
-           "WSE_OUT_TIMES_LIST 2\nVEL_OUT_TIMES_LIST 2\n" +
-           extra;
+  beach.conditions = 6;
+  beach.level_fall = c.level_fall;
+  const auto cards = [&c](const std::string& extra) {
+    return std::string(c.cards) + "CALC_ROLLER ON\nHOT_START_TIME " + c.restart +
+           "\nTIME_LIST_2 1 0.15 0.4 0.05\nWSE_OUT_TIMES_LIST 2\nVEL_OUT_TIMES_LIST 2\n" + extra;
   };
   ScratchFolder unbroken, restarted;
-  run_with_a_restart(beach, cards, unbroken, restarted);
+  run_with_a_restart(beach, cards, unbroken, restarted, c.restart, "0.4");
   if (HasFatalFailure()) return;
+  const double restart = std::stod(c.restart);
+  // The largest difference over the records after the restart, which fall at the same times.
   const auto largest_difference = [&](const std::string& file, const std::string& path,
                                       int components) {
     const Records a = read_records(unbroken.path() / file, path, components);
     const Records b = read_records(restarted.path() / file, path, components);
     EXPECT_EQ(a.times.size(), b.times.size()) << path;
     float worst = 0.0f;
+    int after = 0;
     for (std::size_t k = 0; k < std::min(a.values.size(), b.values.size()); ++k) {
       EXPECT_NEAR(a.times[k], b.times[k], 1e-6) << path;
-      for (std::size_t c = 0; c < a.values[k].size(); ++c)
-        worst = std::max(worst, std::fabs(a.values[k][c] - b.values[k][c]));
+      if (a.times[k] <= restart + 1e-6) continue;
+      ++after;
+      for (std::size_t i = 0; i < a.values[k].size(); ++i)
+        worst = std::max(worst, std::fabs(a.values[k][i] - b.values[k][i]));
     }
+    EXPECT_GE(after, 2) << path;
     return worst;
   };
   for (const char* path : {"Dataset/Height", "Dataset/Roller_Energy"})
-    EXPECT_LT(largest_difference("beach_out.h5", path, 1), 1.0e-5f) << path;
-  EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), 1.0e-6f);
-  EXPECT_LT(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 1.0e-5f);
+    EXPECT_EQ(largest_difference("beach_out.h5", path, 1), 0.0f) << path;
+  EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), 0.0f);
+  EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 0.0f);
+  if (std::string(c.cards).find("SEDIMENT") != std::string::npos) {
+    EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Morphology_Change", 1), 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, CoupledRestartPair,
+    ::testing::Values(CoupledRestart{"AtASteeringTime", "0.2", ""},
+                      CoupledRestart{"BetweenSteeringTimes", "0.25", ""},
+                      CoupledRestart{"WithSandBetweenSteeringTimes", "0.25",
+                                     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
+                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n"},
+                      CoupledRestart{"WithSandOnAFallingTide", "0.25",
+                                     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
+                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n",
+                                     0.5f},
+                      CoupledRestart{
+                          "WithGradedSandBetweenSteeringTimes", "0.25",
+                          "CALC_SEDIMENT_TRANSPORT ON\nMULTIPLE_GRAIN_SIZES 3 0.12 0.22 0.4\n"
+                          "BED_COMPOSITION_INPUT HISTOGRAM\n"
+                          "SEDIMENT_SIZE_CLASS_FRACTIONS 3 1 2 1\n"
+                          "MORPH_OUT_TIMES_LIST 2\n"}),
+    [](const ::testing::TestParamInfo<CoupledRestart>& c) { return std::string(c.param.name); });
+
+// A restart file of an older run, written between steering times, holds no waves: the run
+// starts them from a wave run at the restored time and says that the wave runs that follow
+// count from it, a steering interval apart.
+TEST(PlaneBeach, RestartFromAFileWithoutTheWavesSaysThatTheWaveRunsMove) {
+  BeachCase beach;
+  beach.hours = 0.1;  // the steering interval
+  beach.conditions = 6;
+  ScratchFolder folder;
+  std::string output;
+  beach.extra_cards = "DURATION_RUN 0.25\nHOT_START_TIME 0.25\n";
+  beach.write(folder);
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  const auto file = folder.path() / "Hot_Start.h5";
+  for (const char* prefix : {"", "Older_", "Present_"})
+    for (const char* field : {"Wave_Height", "Wave_Period", "Wave_Breaking", "Wave_Dissipation",
+                              "Wave_Forcing", "Wave_Direction"})
+      ASSERT_TRUE(quenlo::testing::remove_dataset(file, std::string("Datasets/") + prefix + field));
+  for (const char* path : {"Datasets/Wave_Orbital_Velocity", "Datasets/Wave_Length",
+                           "Datasets/Present_Wave_Angle", "Wave_Grid"})
+    ASSERT_TRUE(quenlo::testing::remove_dataset(file, path)) << path;
+  beach.extra_cards = "DURATION_RUN 0.4\nINITIAL_STARTUP_FILE Hot_Start.h5\n";
+  beach.write(folder);
+  ASSERT_EQ(run(folder, &output), 0) << tail(output);
+  EXPECT_NE(output.find("WARNING: Unable to find the waves of the restored time\n"
+                        "   Starting the waves from a wave run at the restored time;\n"
+                        "   the wave runs that follow fall a steering interval apart from the "
+                        "restored time,\n"
+                        "   not at the times of the run that wrote the file"),
+            std::string::npos)
+      << tail(output);
+  // The wave runs of the first leg, which ran the one of 0.3 h just after 0.2 h; then, a steering
+  // interval on from the restored 0.25 h, those of 0.35 and 0.45 h in place of 0.4 h.
+  const Records waves = read_records(folder.path() / "beach_out.h5", "Dataset/Height");
+  const std::vector<double> times{0.0, 0.1, 0.2, 0.3, 0.35, 0.45};
+  ASSERT_EQ(waves.times.size(), times.size());
+  for (std::size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(waves.times[k], times[k], 1e-6) << k;
 }
 
 // Wave records of 1 m at 0 h, 2 m at 2 h and 4 m at 3 h, a hot start at 2.5 h into an empty

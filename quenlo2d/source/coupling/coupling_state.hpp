@@ -16,16 +16,26 @@ using quenlo::Array;
 using quenlo::Array2;
 using quenlo::Array3;
 
+// The wave datasets of run mode 4, in the order they are read.
+enum class WaveRecordField { height, period, direction, dissipation, forcing, count };
+
+// Which of the wave datasets a card names and the grid file holds: only these are read.
+struct WaveRecordFields {
+  std::array<bool, static_cast<std::size_t>(WaveRecordField::count)> read{};
+  bool operator[](WaveRecordField f) const { return read[static_cast<std::size_t>(f)]; }
+};
+
 // The clock of the steering cycle.
 struct SteeringClock {
-  double steer_time_prev = 0.0;    // s, time of the older wave state
-  double steer_time_next = 0.0;    // s, time of the newer one (run mode 4: as the record stores it)
-  float tide1 = 0.0f;              // m, mean boundary level at the last cycle
-  float tide2 = 0.0f;              // m, mean boundary level at steer_time_next
+  double steer_time_prev = 0.0;  // s, time of the older wave state
+  double steer_time_next = 0.0;  // s, time of the newer one (run mode 4: as the record stores it)
+  float tide1 = 0.0f;            // m, mean boundary level at the last cycle
+  float tide2 = 0.0f;            // m, mean boundary level at steer_time_next
+  // s, the time of the run's first wave run, from which the steering times count; a hot start
+  // keeps that of the run it continues.
+  double origin = 0.0;
   bool records_exhausted = false;  // run mode 4: the datasets hold no further record
-  // Run mode 4: which of the wave datasets (height, period, direction, dissipation, forcing) a
-  // card names and the grid file holds; only these are read.
-  std::array<bool, 5> record_fields{};
+  WaveRecordFields record_fields;  // run mode 4
 };
 
 struct WaveGridCoupling {

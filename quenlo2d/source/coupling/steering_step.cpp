@@ -11,6 +11,7 @@
 #include "common/paths.hpp"
 #include "coupling/flow_to_wave.hpp"
 #include "coupling/interp_coefficients.hpp"
+#include "coupling/steering_restart.hpp"
 #include "coupling/steering_setup.hpp"
 #include "coupling/wave_to_flow.hpp"
 #include "datasets/cell_datasets.hpp"
@@ -55,14 +56,15 @@ double held_flat_value(const FlatSeries& f, int s, double t) {
 void copy_fields(const WaveFields& from, WaveFields& to) { to = from; }
 
 quenlo::wave::WaveRunContext wave_run_context(const SteeringContext& ctx,
-                                              const SteeringSettings& steering) {
+                                              const SteeringSettings& steering,
+                                              const SteeringClock& clock) {
   quenlo::wave::WaveRunContext run;
   run.run_mode = 3;
   run.steering_cycle = steering.steering_cycle;
   run.steering_interval = static_cast<float>(steering.steering_interval);
   run.coldstart = ctx.coldstart;
   run.time = ctx.time;
-  run.start_hours = ctx.start_time / 3600.0;
+  run.start_hours = clock.origin / 3600.0;
   run.sediment_on = ctx.sediment_on;
   run.reference_julian_time = ctx.reference_time;
   run.wave_sim_path = steering.wave_sim_path;
@@ -73,7 +75,7 @@ quenlo::wave::WaveRunContext wave_run_context(const SteeringContext& ctx,
 // One wave condition; a call that leaves no wave field ends the run.
 void run_wave_model(const SteeringContext& ctx, const SteeringSettings& steering,
                     Coupling& coupling) {
-  quenlo::wave::QUENLO_WAVE(wave_run_context(ctx, steering), coupling.wave);
+  quenlo::wave::QUENLO_WAVE(wave_run_context(ctx, steering, coupling.clock), coupling.wave);
   const quenlo::wave::WaveModel& wave = coupling.wave;
   const std::string& spectra =
       wave.exhausted_file.empty() ? wave.files[quenlo::wave::slot_spectra] : wave.exhausted_file;
@@ -97,7 +99,7 @@ RollerOutcome wave_to_flow(const SteeringContext& ctx, const SteeringSettings& s
                            coupling.roller,
                            {ctx.hydro.water_density, ctx.hydro.drying_depth, ctx.hydro.grav},
                            {out_file, steering.steering_cycle, steering.steering_interval,
-                            ctx.reference_time, ctx.start_time / 3600.0, !ctx.coldstart}};
+                            ctx.reference_time, coupling.clock.origin / 3600.0, !ctx.coldstart}};
   return INTERP_WAVE_TO_FLOW(in, coupling.wave, coupling.wave_grid, coupling.roller_grid,
                              waves.newer);
 }
@@ -201,7 +203,6 @@ void run_mode_4_cycle(const SteeringContext& ctx, SteeringSettings& steering, Ce
 }
 
 // The record's datasets in the order they are read, with their cards.
-enum class WaveRecordField { height, period, direction, dissipation, forcing };
 struct WaveDatasetCard {
   const char* card;
   DatasetReference SteeringSettings::*dataset;
@@ -217,15 +218,16 @@ constexpr WaveDatasetCard kWaveDatasetCards[] = {
 
 // Which of the datasets are read: those a card names and the grid file holds. A named one that
 // the file lacks, a misspelt path say, is told with a WARNING naming the card and the path.
-std::array<bool, 5> wave_record_fields(const std::string& grid_file,
-                                       const SteeringSettings& steering) {
-  std::array<bool, 5> fields{};
-  for (std::size_t k = 0; k < fields.size(); ++k) {
+WaveRecordFields wave_record_fields(const std::string& grid_file,
+                                    const SteeringSettings& steering) {
+  WaveRecordFields fields;
+  static_assert(std::size(kWaveDatasetCards) == std::tuple_size_v<decltype(fields.read)>);
+  for (std::size_t k = 0; k < fields.read.size(); ++k) {
     const WaveDatasetCard& c = kWaveDatasetCards[k];
     const DatasetReference& d = steering.*c.dataset;
     if (!d.given()) continue;
-    fields[k] = DATASET_TIME_STEPS(grid_file, d.path) >= 0;
-    if (fields[k]) continue;
+    fields.read[k] = DATASET_TIME_STEPS(grid_file, d.path) >= 0;
+    if (fields.read[k]) continue;
     const std::string where = d.where.line > 0 ? d.where.text() + ": " : std::string();
     log::message(fmt::format(
         "WARNING: {}{}: the grid file {} holds no dataset \"{}\"; it is not read, and the cells "
@@ -278,9 +280,9 @@ float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& seri
 }
 
 bool load_wave_record(const CellGrid& grid, const std::string& grid_file,
-                      const SteeringSettings& steering, const std::array<bool, 5>& fields,
-                      int record, WaveFields& target, float& time) {
-  const auto wanted = [&](WaveRecordField f) { return fields[static_cast<std::size_t>(f)]; };
+                      const SteeringSettings& steering, const WaveRecordFields& fields, int record,
+                      WaveFields& target, float& time) {
+  const auto wanted = [&](WaveRecordField f) { return fields[f]; };
   const auto path = [&](WaveRecordField f) -> const std::string& {
     return (steering.*kWaveDatasetCards[static_cast<std::size_t>(f)].dataset).path;
   };
@@ -379,11 +381,29 @@ void waves_at_time(const CellGrid& grid, const FlowState& flow, double time, flo
 }
 
 void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,
-                    CellWaves& waves, Coupling& coupling) {
+                    CellWaves& waves, Coupling& coupling, const SteeringRestart* restored) {
   SteeringClock& clock = coupling.clock;
   if (steering.run_mode == static_cast<int>(RunMode::flow_with_waves)) {
-    ++steering.steering_cycle;
-    run_wave_model(ctx, steering, coupling);
+    // A hot start with the coupling's state goes on between the wave runs of the run it
+    // continues: the wave model is set up past the conditions already computed, and the next
+    // wave run falls at that run's next steering time.
+    const bool between = restored != nullptr && restored->between_found;
+    if (between) {
+      clock.origin = restored->clock.origin;
+      quenlo::wave::WaveRunContext run = wave_run_context(ctx, steering, clock);
+      run.steering_cycle = 1;
+      run.conditions_done = restored->steering_cycle;
+      if (!quenlo::wave::QUENLO_WAVE_SET_UP(run, coupling.wave))
+        quenlo::fatal_error(fmt::format(
+            "ERROR: {}: the wave model has no wave condition after the {} of the restored run",
+            quenlo::to_path(coupling.wave.files[quenlo::wave::slot_spectra]).filename().string(),
+            restored->steering_cycle));
+      steering.steering_cycle = restored->steering_cycle;
+    } else {
+      clock.origin = ctx.time;
+      ++steering.steering_cycle;
+      run_wave_model(ctx, steering, coupling);
+    }
     const quenlo::wave::WaveGrid& wg = coupling.wave.grid;
     const SteeringInitInput init{ctx.grid,
                                  flow.zb,
@@ -397,6 +417,10 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
     ROLLER_ALLOC(coupling.wave_grid, coupling.roller_grid);
     INTPCOEF_FLWAV(ctx.grid, ctx.boundaries, steering, coupling.wave_grid);
     INTPCOEF_WAVFL(ctx.grid, steering, coupling.wave_grid);
+    if (between) {
+      restore_steering(ctx.grid, *restored, ctx.sediment_on, waves, coupling);
+      return;
+    }
     wave_to_flow(ctx, steering, flow, waves, coupling);
     log::console("*** Finished QUENLO-Wave Run ***");
     log::console("");
@@ -407,6 +431,16 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
     clock.tide1 = clock.tide2;
     copy_fields(waves.newer, waves.older);
     ramped_from(waves.older, ctx.ramp_factor, waves);
+    if (restored != nullptr && restored->newer_found) {
+      // A file of a steering time that kept only the waves of that time: they replace those of
+      // the wave run just made, and the steering times count from the restored time.
+      restore_steering(ctx.grid, *restored, ctx.sediment_on, waves, coupling);
+      waves_at_time(ctx.grid, flow, ctx.time, ctx.ramp_factor, clock, ctx.sediment_on, waves);
+      for (int c = 1; c <= ctx.grid.num_active_cells; ++c) {
+        waves.Worb(c) = restored->orbital_velocity(c);
+        waves.Wlen(c) = restored->wave_length(c);
+      }
+    }
     return;
   }
   ++steering.steering_cycle;

@@ -9,6 +9,7 @@
 #include "boundary/tidal_constituents.hpp"
 #include "coupling/coupling_state.hpp"
 #include "coupling/roller.hpp"
+#include "coupling/steering_restart.hpp"
 #include "grid/cell_grid.hpp"
 #include "state/boundaries.hpp"
 #include "state/boundary_forcing.hpp"
@@ -61,13 +62,15 @@ float MEAN_BOUNDARY_WSE(const Boundaries& boundaries, const BoundarySeries& seri
 // `time` is the record's time in the first dataset that holds it. Directions are read in
 // degrees of the world frame and turned into the flow frame; the forcing is taken as it stands.
 bool load_wave_record(const CellGrid& grid, const std::string& grid_file,
-                      const SteeringSettings& steering, const std::array<bool, 5>& fields,
-                      int record, WaveFields& target, float& time);
+                      const SteeringSettings& steering, const WaveRecordFields& fields, int record,
+                      WaveFields& target, float& time);
 
 // The first wave run and the coupling's set-up (run mode 3), or the first two dataset records
-// (run mode 4), leaving the steering state ready for the first step.
+// (run mode 4), leaving the steering state ready for the first step. In run mode 3 a hot start
+// gives the coupling's state that its file held, if any (`restored`).
 void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,
-                    CellWaves& waves, Coupling& coupling);
+                    CellWaves& waves, Coupling& coupling,
+                    const SteeringRestart* restored = nullptr);
 
 // Once per flow step while waves are active.
 void STEERING_STEP(const SteeringContext& ctx, SteeringSettings& steering, const FlowState& flow,

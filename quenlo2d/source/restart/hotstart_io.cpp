@@ -1,6 +1,7 @@
 #include "restart/hotstart_io.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -198,38 +199,88 @@ bool graded_concentrations(const CellGrid& grid, const std::string& file,
   return true;
 }
 
-// The wave grid's still depth as the float property "Still_Depth" of the group "Wave_Grid",
-// row after row, with its two sizes in "Size".
-void write_wave_grid(const std::string& file_name, const quenlo::Array2<float>& depth) {
-  VxScopedFile file;
-  VxScopedGroup group;
-  const int sizes[2] = {depth.size1(), depth.size2()};
-  const auto values = depth.span();
-  if (VX_OPEN_FILE(file_name, false, file.reset()) < 0 ||
-      VX_CREATE_GENERIC_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0 ||
-      VX_WRITE_PROPERTY_INT(group.id(), "Size", 2, sizes, -1) < 0 ||
-      VX_WRITE_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()), values,
-                              -1) < 0 ||
-      group.close() < 0 || file.close() < 0)
-    quenlo::fatal_error("ERROR: cannot write the wave grid's depths into " + file_name);
+// The steering clock as six numbers: the last and the next steering time (s), the two boundary
+// levels (m), the origin of the steering times (s) and the wave runs made.
+constexpr int kClockValues = 6;
+
+std::array<double, kClockValues> clock_values(const SteeringRestart& w) {
+  const SteeringClock& c = w.clock;
+  return {c.steer_time_prev,
+          c.steer_time_next,
+          static_cast<double>(c.tide1),
+          static_cast<double>(c.tide2),
+          c.origin,
+          static_cast<double>(w.steering_cycle)};
 }
 
-// The wave grid's still depth from a start-up file; empty when the file holds none.
-quenlo::Array2<float> read_wave_grid(const std::string& file_name) {
+// The group "Wave_Grid": the steering clock, and with sediment the wave grid's still depth row
+// after row with its two sizes in "Size".
+void write_wave_grid(const std::string& file_name, const SteeringRestart& w) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  const std::array<double, kClockValues> clock = clock_values(w);
+  bool ok = VX_OPEN_FILE(file_name, false, file.reset()) >= 0 &&
+            VX_CREATE_GENERIC_GROUP(file.id(), kWaveGridGroup, group.reset()) >= 0 &&
+            VX_WRITE_PROPERTY_DOUBLE(group.id(), kSteeringClock, kClockValues, clock, -1) >= 0;
+  if (ok && !w.ghost_waves.empty())
+    ok = VX_WRITE_PROPERTY_FLOAT(group.id(), kGhostWaves, static_cast<int>(w.ghost_waves.size()),
+                                 w.ghost_waves, -1) >= 0;
+  const quenlo::Array2<float>& depth = w.still_depth;
+  if (ok && depth.size1() > 0) {
+    const int sizes[2] = {depth.size1(), depth.size2()};
+    const auto values = depth.span();
+    ok = VX_WRITE_PROPERTY_INT(group.id(), "Size", 2, sizes, -1) >= 0 &&
+         VX_WRITE_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()),
+                                 values, -1) >= 0;
+  }
+  if (!ok || group.close() < 0 || file.close() < 0)
+    quenlo::fatal_error("ERROR: cannot write the wave grid's state into " + file_name);
+}
+
+// The steering clock and, with `still_depth`, the wave grid's still depth from a start-up file;
+// a file without the group or the clock leaves `between_found` cleared.
+void read_wave_grid(const std::string& file_name, int ghosts, bool still_depth,
+                    SteeringRestart& w) {
   VxScopedFile file;
   VxScopedGroup group;
   if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) < 0 ||
-      VX_OPEN_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0)
-    return {};
+      VX_OPEN_GROUP(file.id(), kWaveGridGroup, group.reset()) < 0) {
+    w.between_found = false;
+    return;
+  }
+  std::array<double, kClockValues> clock{};
+  if (w.between_found &&
+      VX_READ_PROPERTY_DOUBLE(group.id(), kSteeringClock, kClockValues, clock) >= 0) {
+    w.clock.steer_time_prev = clock[0];
+    w.clock.steer_time_next = clock[1];
+    w.clock.tide1 = static_cast<float>(clock[2]);
+    w.clock.tide2 = static_cast<float>(clock[3]);
+    w.clock.origin = clock[4];
+    const double cycle = clock[5];
+    if (!(cycle >= 1.0 && cycle < 1.0e9))
+      unreadable(file_name, kWaveGridGroup, "holds no steering cycle");
+    w.steering_cycle = static_cast<int>(cycle);
+  } else if (w.between_found) {
+    log::message("WARNING: Unable to find the steering clock");
+    log::message("   The file is taken as one of a steering time: the wave runs count from it");
+    w.between_found = false;
+  }
+  if (w.between_found && ghosts > 0) {
+    w.ghost_waves.assign(static_cast<std::size_t>(ghosts) * kGhostWaveValues, 0.0f);
+    if (VX_READ_PROPERTY_FLOAT(group.id(), kGhostWaves, static_cast<int>(w.ghost_waves.size()),
+                               w.ghost_waves) < 0)
+      w.ghost_waves.clear();
+  }
+  if (!still_depth) return;
   int sizes[2] = {0, 0};
-  if (VX_READ_PROPERTY_INT(group.id(), "Size", 2, sizes) < 0 || sizes[0] < 1 || sizes[1] < 1)
-    unreadable(file_name, kWaveGridGroup, "has no size");
+  if (VX_READ_PROPERTY_INT(group.id(), "Size", 2, sizes) < 0) return;
+  if (sizes[0] < 1 || sizes[1] < 1) unreadable(file_name, kWaveGridGroup, "has no size");
   quenlo::Array2<float> depth(sizes[0], sizes[1], 0.0f);
   const auto values = depth.span();
   if (VX_READ_PROPERTY_FLOAT(group.id(), kWaveStillDepth, static_cast<int>(values.size()), values) <
       0)
     unreadable(file_name, kWaveGridGroup, "cannot be read");
-  return depth;
+  w.still_depth = std::move(depth);
 }
 
 }  // namespace
@@ -256,8 +307,7 @@ void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, Restar
                            time_hours, true);
     }
   }
-  if (state.waves != nullptr && state.waves->wave_still_depth.size1() > 0)
-    write_wave_grid(temporary.string(), state.waves->wave_still_depth);
+  if (state.waves != nullptr) write_wave_grid(temporary.string(), *state.waves);
   quenlo::replace_by_rename(temporary, file);
 }
 
@@ -385,8 +435,9 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
       if (field.kind != RestartKind::single) abandoned.push_back(field.kind);
     }
   }
-  if (state.waves != nullptr && state.waves->found && state.with_wet_since_wave_run)
-    state.waves->wave_still_depth = read_wave_grid(name);
+  if (state.waves != nullptr && state.waves->newer_found)
+    read_wave_grid(name, grid.num_cells - grid.num_active_cells, state.with_wet_since_wave_run,
+                   *state.waves);
   if (state.sediment != nullptr) {
     // The start of the first step stands where the file left the bed and the concentrations.
     SedimentState& sed = *state.sediment;
@@ -460,7 +511,14 @@ void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double t
   copy(b.wse_strings.entries, true);
   copy(b.crossshore_strings.entries, true);
   if (!restored.faces_from_cells) scatter_ghosts(grid, restored, flow);
+  // The step that wrote the file ended with its wet flags as those of the last accepted step:
+  // no cell counts as newly wet, which would take its currents from its neighbours.
+  if (!restored.films_from_levels) {
+    for (int c = 1; c <= grid.num_active_cells; ++c)
+      flow.idry1(c) = restored.wet_flags(c) > 0.5f ? 1 : 0;
+  }
   WET_DRY(grid, hydro, time_hours, b, flow, cache);
+  if (restored.ghost_faces_read) scatter_ghost_faces(grid, restored, flow);
   if (!restored.films_from_levels) {
     for (int c = 1; c <= grid.num_active_cells; ++c)
       flow.idry(c) = restored.wet_flags(c) > 0.5f ? 1 : 0;

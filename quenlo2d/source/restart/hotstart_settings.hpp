@@ -20,6 +20,7 @@ struct HotStartSettings {
   bool films_from_levels = false;      // it held no films
   bool salinity_from_cells = false;    // nor the films' and ghosts' salinity
   bool load_correction_read = false;   // it held the sediment's total-load correction
+  bool suspended_share_read = false;   // and the suspended share of the load
 };
 
 // The restart-file times of a run, each a whole number of base steps after its start.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "coupling/steering_restart.hpp"
 #include "grid/cell_grid.hpp"
 #include "sediment/sediment_settings.hpp"
 #include "sediment/sediment_state.hpp"
-#include "state/cell_waves.hpp"
 #include "state/flow_state.hpp"
 
 namespace quenlo2d {
@@ -27,32 +27,23 @@ enum class RestartKind {
   thickness,
   fraction,
   faces,
+  ghost_faces,
   dry_cells,
   salinity,
   load_correction,
   wall_friction,
-  waves
+  waves,          // those of the next steering time
+  waves_between,  // those of the last steering time and in force
 };
 
-// The waves on the cells at a coupling time of a run with the wave model inside: the wave state
-// the next wave run starts from, and, with sediment, the cells wet since the last wave run
-// (1 wet). What a hot start read, held until the coupling is set up.
-struct RestartWaves {
-  WaveFields fields;
-  // The near-bed orbital velocity (m/s) and the wave length (m) of the moment, as the step
-  // left them for the bed shear and the sand.
-  quenlo::Array<float> orbital_velocity, wave_length;
-  quenlo::Array<float> wet_since_wave_run;
-  // With sediment, the wave model's still-water depth on its own grid (ni x nj, m), which each
-  // wave run takes from the moved bed where the flow was wet since the run before; empty where
-  // the file holds none.
-  quenlo::Array2<float> wave_still_depth;
-  bool found = false;
-};
-
-// The group of the restart file that holds the wave grid's fields, and its still depth.
+// The group of the restart file that holds the wave model's state on its own grid and the
+// steering clock: the still depth as the float property "Still_Depth" (with its two sizes in
+// "Size"), the clock as the double property "Steering_Clock", the ghost cells' waves as the float
+// property "Ghost_Waves".
 inline constexpr const char* kWaveGridGroup = "Wave_Grid";
 inline constexpr const char* kWaveStillDepth = "Still_Depth";
+inline constexpr const char* kSteeringClock = "Steering_Clock";
+inline constexpr const char* kGhostWaves = "Ghost_Waves";
 
 struct RestartField {
   std::string name;
@@ -93,15 +84,21 @@ struct RestartState {
   // the boundaries set there during the step, which the next step reads before it sets them
   // again.
   FaceArray<float> ghost_p, ghost_u, ghost_v;
+  // The memory of each boundary face that its ghost keeps (m/s; the faces beyond north and east
+  // boundaries), 0 elsewhere; the flux that the ghost holds of the face (m^3/s) and its eddy
+  // viscosity (m^2/s).
+  FaceArray<float> ghost_face_velocity, ghost_face_flux, ghost_viscosity;
+  bool ghost_faces_read = false;      // the file held the ghosts' face memory and viscosity
   FaceArray<float> ghost_salinity;    // ppt, with salinity
   bool salinity_from_cells = false;   // the file lacks the films' and ghosts' salinity
   bool load_correction_read = false;  // the sediment's total-load correction came from the file
+  bool suspended_share_read = false;  // and the suspended share of the load
   // The longshore current of each cross-shore string entry (m/s, flow axes) by its face slot,
   // which the strings' balance starts each step from; sized only in a run with such strings.
   FaceArray<float> longshore_u, longshore_v;
-  // The waves of a coupling time; null when the file holds none (no wave model in the run, or a
-  // restart between coupling times). The reader clears `found` when they are absent.
-  RestartWaves* waves = nullptr;
+  // The coupling's state in a run with the wave model inside, null in any other run. The reader
+  // sets what it found.
+  SteeringRestart* waves = nullptr;
   bool with_wet_since_wave_run = false;  // the sediment's wet record is kept with them
 };
 
@@ -116,15 +113,19 @@ void scatter_ghosts(const CellGrid& grid, const RestartState& state, FlowState& 
 // The ghosts' salinity, and the films' (the previous level of every cell), after a read.
 void scatter_salinity(const CellGrid& grid, const RestartState& state,
                       quenlo::Array<float>& salinity, quenlo::Array<float>& previous);
+// The ghosts' face memory and eddy viscosity, after a read.
+void scatter_ghost_faces(const CellGrid& grid, const RestartState& state, FlowState& flow);
 // The wall friction read back into the flow, after a read: faces with a value take it.
 void scatter_wall_friction(const RestartState& state, FlowState& flow);
 
-// The datasets in the order they are written: water pressure and currents, the bed, the
-// concentrations, each layer's thickness and class fractions, the salinity; then the rest of
-// what the next step reads: the faces' fluxes and velocities (a face field is one dataset per
-// face slot, "Face_Flux (1)" ...), the wet flags and films of the cells, with wall friction the
-// walls' friction velocities, and at a coupling time the waves. Files written before these were
-// stored lack them and still read.
+// The datasets in the order they are written: water pressure and currents; with sediment the
+// bed, the concentrations, each layer's thickness and class fractions, and what the next step
+// reads of the last (the total-load correction, the bed remainder, the bed change and the
+// suspended share); with salinity the cells', the films' and the ghosts' salinity; the faces'
+// fluxes and velocities (a face field is one dataset per face slot, "Face_Flux (1)" ...), the
+// ghosts, the wet flags and films, with cross-shore strings their longshore currents and with
+// wall friction the walls' friction velocities; with the wave model inside, the waves on the
+// cells. Files written before some of these were kept lack them and still read.
 std::vector<RestartField> restart_fields(RestartState& state);
 
 }  // namespace quenlo2d

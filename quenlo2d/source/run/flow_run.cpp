@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -313,14 +314,14 @@ void delete_old_outputs(const Model& model) {
 }
 
 // The first wave state: a wave run and the coupling's set-up, or the first wave records.
-void start_waves(Model& m) {
+void start_waves(Model& m, const SteeringRestart* restored) {
   const int mode = m.steering.run_mode;
   if (mode != static_cast<int>(RunMode::flow_with_waves) &&
       mode != static_cast<int>(RunMode::flow_with_wave_data))
     return;
   const Clock& c = m.clock;
   STEERING_START(steering_context(m, linear_ramp(c, c.time_hours)), m.steering, m.flow, m.waves,
-                 m.coupling);
+                 m.coupling, restored);
 }
 
 }  // namespace
@@ -410,6 +411,8 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   }
   ROLLER_PRINT(model.coupling.roller);
   STATS_AND_HOTSTART_SETUP(model);
+  // The coupling's state that a hot start's file kept, until the coupling is set up.
+  std::optional<SteeringRestart> restored_waves;
   if (model.coldstart) {
     if (model.files.card_file_input) delete_old_outputs(model);
     // A dry cell shows no water surface from the first output on, as after every step, so
@@ -418,7 +421,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
       if (model.flow.idry(c) == 0) model.flow.eta(c) = -999.0f;
     }
   } else {
-    RESTART_FROM_FILE(model);
+    restored_waves = RESTART_FROM_FILE(model);
     if (model.hotstart.films_from_levels)
       START_FILMS(model.hydro.grav, model.hydro.drying_depth, model.flow);
   }
@@ -442,8 +445,7 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
       SAL_STORE_PREVIOUS(model.sal);
   }
   PRINT_SIM_START(timers);
-  start_waves(model);
-  if (!model.coldstart) WAVES_AFTER_RESTART(model);
+  start_waves(model, restored_waves ? &*restored_waves : nullptr);
   bed_shear(model);
   eddy_viscosity(model);
   // The sand of a restart takes up its capacities under the waves of the restored time, which

@@ -79,7 +79,6 @@ struct Model {
   double last_output_time = -1.0;  // h; outputs are written only after this time
   HotStartSettings hotstart;
   HotStartSchedule hotstart_schedule;
-  RestartWaves restored_waves;  // the waves a hot start read, until the coupling is set up
   Statistics statistics;
   ObservationSet observation_series;  // the observation groups ready to sample
   TecplotHistory tecplot_history;

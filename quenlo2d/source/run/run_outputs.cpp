@@ -116,12 +116,6 @@ bool waves_inside(const Model& m) {
   return m.steering.run_mode == static_cast<int>(RunMode::flow_with_waves);
 }
 
-// The run stands at a coupling time: the next step starts a wave run from the newer waves.
-bool at_coupling_time(const Model& m) {
-  return waves_inside(m) && m.waves.allocated() &&
-         std::fabs(m.clock.time - m.coupling.clock.steer_time_next) < kTimeTolerance;
-}
-
 }  // namespace
 
 void OBSERVATION_SETUP(Model& m) {
@@ -137,18 +131,14 @@ void STATS_AND_HOTSTART_SETUP(Model& m) {
   HOTSTART_PRINT(m.hotstart, m.coldstart);
 }
 
-void RESTART_FROM_FILE(Model& m) {
+std::optional<SteeringRestart> RESTART_FROM_FILE(Model& m) {
   RestartState state = restart_state(m);
   size_restart_forms(m.flow, m.hydro.wall_friction_on, state);
   size_longshore(m, state);
+  std::optional<SteeringRestart> waves;
   if (waves_inside(m)) {
-    RestartWaves& w = m.restored_waves;
-    w.fields.resize(m.grid.num_cells);
-    w.orbital_velocity.resize(m.grid.num_cells, 0.0f);
-    w.wave_length.resize(m.grid.num_cells, 1.0f);
-    w.wet_since_wave_run.resize(m.grid.num_cells, 0.0f);
-    w.found = true;
-    state.waves = &w;
+    waves.emplace().resize(m.grid.num_cells);
+    state.waves = &*waves;
     state.with_wet_since_wave_run = m.sediment.sediment_on;
   }
   const HotStartRead read =
@@ -159,6 +149,7 @@ void RESTART_FROM_FILE(Model& m) {
   m.last_output_time = read.last_output_time;
   m.hotstart.conc_from_equilibrium = state.conc_from_equilibrium;
   m.hotstart.load_correction_read = state.sediment != nullptr && state.load_correction_read;
+  m.hotstart.suspended_share_read = state.sediment != nullptr && state.suspended_share_read;
   m.hotstart.faces_from_cells = state.faces_from_cells;
   m.hotstart.films_from_levels = state.films_from_levels;
   if (m.hydro.wall_friction_on) scatter_wall_friction(state, m.flow);
@@ -175,43 +166,7 @@ void RESTART_FROM_FILE(Model& m) {
   INIT_AFTER_START(m.grid, m.hydro, m.clock.time_hours, m.boundaries, m.flow,
                    m.flow_work.wall_cache, state);
   WEATHER_AT_RESTART(m);
-}
-
-void WAVES_AFTER_RESTART(Model& m) {
-  RestartWaves& r = m.restored_waves;
-  if (r.found && m.waves.allocated()) {
-    // The active cells take the kept waves; the ghosts keep those of the start's wave run.
-    const auto take = [&m](const WaveFields& from, WaveFields& to) {
-      for (auto [a, b] : {std::pair{&from.Whgt, &to.Whgt},
-                          {&from.Wper, &to.Wper},
-                          {&from.Wbrk, &to.Wbrk},
-                          {&from.wavediss, &to.wavediss},
-                          {&from.wavestrx, &to.wavestrx},
-                          {&from.wavestry, &to.wavestry},
-                          {&from.Wunitx, &to.Wunitx},
-                          {&from.Wunity, &to.Wunity}})
-        for (int c = 1; c <= m.grid.num_active_cells; ++c) (*b)(c) = (*a)(c);
-    };
-    take(r.fields, m.waves.newer);
-    take(r.fields, m.waves.older);
-    if (m.sediment.sediment_on) {
-      for (int c = 1; c <= m.grid.num_active_cells; ++c)
-        m.waves.wet_since_steer(c) = r.wet_since_wave_run(c) > 0.5f ? 1 : 0;
-      // The wave grid's depths as the moved bed had left them; a file without them keeps the
-      // wave model's own.
-      quenlo::Array2<float>& still = m.coupling.wave.input.still_depth;
-      if (r.wave_still_depth.size1() == still.size1() &&
-          r.wave_still_depth.size2() == still.size2())
-        still = r.wave_still_depth;
-    }
-    waves_at_time(m.grid, m.flow, m.clock.time, linear_ramp(m.clock, m.clock.time_hours),
-                  m.coupling.clock, m.sediment.sediment_on, m.waves);
-    for (int c = 1; c <= m.grid.num_active_cells; ++c) {
-      m.waves.Worb(c) = r.orbital_velocity(c);
-      m.waves.Wlen(c) = r.wave_length(c);
-    }
-  }
-  r = RestartWaves{};
+  return waves;
 }
 
 void SEDIMENT_AFTER_RESTART(Model& m) {
@@ -223,8 +178,12 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     for (float& p : sed.pbk.span()) p = std::max(p, 1.0e-20f);
     for (int i = 1; i <= sed.pbk1.size1(); ++i)
       for (int k = 1; k <= sed.nsed; ++k) sed.pbk1(i, k) = sed.pbk(i, k, 1);
-    SEDPERCENT(m.grid, sed);
+    // Its medians, and from them each cell's grain size and fall velocity, as the last step
+    // left them.
+    GRAIN_OF_BED(context, sed);
   }
+  // The ghosts stand on the bed of their boundary cells and share their bed change.
+  BOUND_CONC(m.grid, m.boundaries, m.flow, sed);
   // Capacities of the restored flow and bed, in the bed's mixing-layer make-up.
   SED_CAPACITY(context, m.flow, m.waves, sed);
   for (int i = 1; i <= sed.Ctk.size1(); ++i) {
@@ -234,7 +193,10 @@ void SEDIMENT_AFTER_RESTART(Model& m) {
     sed.Ctk = sed.Ctkstar;
     sed.Ctk1 = sed.Ctk;
   }
+  // The suspended share of the load is the one of the last step, which the file kept.
+  const quenlo::Array<float> share = sed.total_suspended_fraction;
   SEDTOTAL(m.grid, m.hydro, m.sediment, m.flow, m.waves, sed);
+  if (m.hotstart.suspended_share_read) sed.total_suspended_fraction = share;
   // The load correction is the one the step before the restart ended with: the file's, or
   // else the one of the restored flow, so that the first step starts from it.
   if (!m.hotstart.load_correction_read) TOTAL_LOAD_CORRECTION(context, m.flow, sed);
@@ -332,15 +294,10 @@ void HOTSTART_WRITE_IF_DUE(Model& m) {
   RestartState state = restart_state(m);
   gather_restart_forms(m.grid, m.flow, m.hydro.wall_friction_on, state);
   gather_longshore(m, state);
-  RestartWaves waves;
-  if (at_coupling_time(m)) {
-    waves.fields = m.waves.newer;
-    waves.orbital_velocity = m.waves.Worb;
-    waves.wave_length = m.waves.Wlen;
-    const quenlo::Array<int>& wet = m.waves.wet_since_steer;
-    waves.wet_since_wave_run.resize(wet.size(), 0.0f);
-    for (int c = 1; c <= wet.size(); ++c) waves.wet_since_wave_run(c) = static_cast<float>(wet(c));
-    if (m.sediment.sediment_on) waves.wave_still_depth = m.coupling.wave.input.still_depth;
+  SteeringRestart waves;
+  if (waves_inside(m) && m.waves.allocated()) {
+    waves = kept_steering(m.grid, m.waves, m.coupling, m.steering.steering_cycle,
+                          m.sediment.sediment_on);
     state.waves = &waves;
     state.with_wet_since_wave_run = m.sediment.sediment_on;
   }

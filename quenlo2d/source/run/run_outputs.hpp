@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 // The text outputs, statistics and restart files of a flow run, in their places in the start-up
 // and the time loop.
 #include "run/model.hpp"
@@ -12,13 +14,9 @@ void OBSERVATION_SETUP(Model& model);
 void STATS_AND_HOTSTART_SETUP(Model& model);
 
 // A hot start: the state, clock, ramp and last output time from the start-up file, the
-// statistics of an earlier run, and the completed start-up state.
-void RESTART_FROM_FILE(Model& model);
-
-// A hot start with the wave model inside, once the coupling is set up: the waves that the file
-// kept of the restored time replace those of the start's wave run, so that the next wave run
-// starts from them as the unbroken run's would.
-void WAVES_AFTER_RESTART(Model& model);
+// statistics of an earlier run, and the completed start-up state. With the wave model inside,
+// returns the coupling's state as the file kept it, for the coupling's set-up.
+std::optional<SteeringRestart> RESTART_FROM_FILE(Model& model);
 
 // A hot start with sediment, once the restored flow has its bed stress: the capacities of the
 // restored state, the concentrations at equilibrium where the file gave none, the class totals.

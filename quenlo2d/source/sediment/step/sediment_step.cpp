@@ -936,24 +936,6 @@ TransportOutcome iterate_concentrations(const SedimentContext& in, bool bed_upda
   return {};
 }
 
-// On a graded bed, the median size of the new surface layer sets each cell's dimensionless
-// grain size and fall velocity.
-void grain_of_new_bed(const SedimentContext& in, SedimentState& sed) {
-  const SedimentSettings& s = in.settings;
-  SEDPERCENT(in.grid, sed);
-  const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
-  const float viscosity = in.hydro.viscos;
-  const int n = in.grid.num_active_cells;
-  for (int i = 1; i <= n; ++i) {
-    sed.dstar_cell(i) = dimensionless_grain_size(sed.d50_cell(i), s1, in.hydro.grav, viscosity);
-  }
-  const auto active = [n](auto span) { return span.first(static_cast<std::size_t>(n)); };
-  fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
-                  active(std::as_const(sed.d50_cell).span()),
-                  active(std::as_const(sed.dstar_cell).span()),
-                  active(sed.fall_velocity_cell.span()));
-}
-
 // The bed change applied (a change that is not finite or larger than half the depth stops the
 // run), avalanching, and the new depth.
 void apply_bed_change(const SedimentContext& in, FlowState& flow, SedimentState& sed,
@@ -987,6 +969,22 @@ void apply_bed_change(const SedimentContext& in, FlowState& flow, SedimentState&
 
 }  // namespace
 
+void GRAIN_OF_BED(const SedimentContext& in, SedimentState& sed) {
+  const SedimentSettings& s = in.settings;
+  SEDPERCENT(in.grid, sed);
+  const float s1 = s.sed_density / in.hydro.water_density - 1.0f;
+  const float viscosity = in.hydro.viscos;
+  const int n = in.grid.num_active_cells;
+  for (int i = 1; i <= n; ++i) {
+    sed.dstar_cell(i) = dimensionless_grain_size(sed.d50_cell(i), s1, in.hydro.grav, viscosity);
+  }
+  const auto active = [n](auto span) { return span.first(static_cast<std::size_t>(n)); };
+  fall_velocities(s.fall_vel_form == FallVelocityForm::wu, s.corey_shape_factor, viscosity,
+                  active(std::as_const(sed.d50_cell).span()),
+                  active(std::as_const(sed.dstar_cell).span()),
+                  active(sed.fall_velocity_cell.span()));
+}
+
 TransportOutcome SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentState& sed,
                           CellWaves& waves, Equation& eq, KrylovWorkspace* work) {
   const SedimentSettings& s = in.settings;
@@ -997,7 +995,7 @@ TransportOutcome SEDIMENT(const SedimentContext& in, FlowState& flow, SedimentSt
       iterate_concentrations(in, bed_update, flow, sed, waves, eq, work);
   if (!solved.ok()) return solved;
   SEDTOTAL(in.grid, in.hydro, s, flow, waves, sed);
-  if (!s.single_size_bed) grain_of_new_bed(in, sed);
+  if (!s.single_size_bed) GRAIN_OF_BED(in, sed);
   apply_bed_change(in, flow, sed, waves, eq);
   if (s.sed_balance_on && bed_update) SED_BALANCE_REPORT(in, flow, sed);
   BOUND_CONC(in.grid, in.boundaries, flow, sed);

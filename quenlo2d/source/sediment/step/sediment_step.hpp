@@ -102,6 +102,10 @@ void BEDCHANGE(const SedimentContext& in, const FlowState& flow, SedimentState& 
 float settled_film(const SedimentContext& in, const FlowState& flow, const SedimentState& sed,
                    int i, int k);
 
+// On a graded bed, the medians of each cell's mixing layer and, from its median, its
+// dimensionless grain size and fall velocity.
+void GRAIN_OF_BED(const SedimentContext& in, SedimentState& sed);
+
 // Ghost cells take the bed elevation and change of their boundary cell.
 void BOUND_CONC(const CellGrid& grid, const Boundaries& b, FlowState& flow, SedimentState& sed);
 

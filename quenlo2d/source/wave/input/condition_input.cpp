@@ -222,7 +222,8 @@ bool SKIP_USED_SPECTRA(const WaveRunContext& run, WaveModel& model) {
   // The conditions of an unbroken run up to now, counted in double so that long runs stay exact.
   const double tolerance = 0.001;  // s
   // More than int holds is more than any spectrum file holds: the skip then runs out of them.
-  const int n = run.steering_interval > 0.0f
+  const int n = run.conditions_done >= 0 ? run.conditions_done
+                : run.steering_interval > 0.0f
                     ? static_cast<int>(std::clamp(
                           (run.time + tolerance) / static_cast<double>(run.steering_interval), 0.0,
                           static_cast<double>(std::numeric_limits<int>::max())))

@@ -194,6 +194,12 @@ void fill_march_condition(WaveModel& model) {
 
 }  // namespace
 
+bool QUENLO_WAVE_SET_UP(const WaveRunContext& run, WaveModel& model) {
+  model.field_ready = false;
+  model.exhausted_file.clear();
+  return FULL_SET_UP(run, model);
+}
+
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model) {
   model.field_ready = false;
   model.exhausted_file.clear();

@@ -9,4 +9,9 @@ namespace quenlo::wave {
 
 void QUENLO_WAVE(const WaveRunContext& run, WaveModel& model);
 
+// The set-up of a coupled run without a wave run: files, options and the grid, the inputs
+// standing where `run.conditions_done` conditions left them, so that the next call computes
+// the condition after them. False when the inputs hold no condition after them.
+bool QUENLO_WAVE_SET_UP(const WaveRunContext& run, WaveModel& model);
+
 }  // namespace quenlo::wave

@@ -16,12 +16,15 @@ namespace quenlo::wave {
 
 // What the caller tells the wave model about the run.
 struct WaveRunContext {
-  int run_mode = 1;                    // 1 waves alone, 3 waves inside a flow run
-  int steering_cycle = 0;              // coupled runs: 1 at the first call
-  float steering_interval = 10800;     // coupled runs: s between calls
-  bool coldstart = true;               // coupled runs: false when hot-started
-  double time = 0.0;                   // coupled runs: s since the start
-  double start_hours = 0.0;            // coupled runs: h, the start (a hot start's restored time)
+  int run_mode = 1;                 // 1 waves alone, 3 waves inside a flow run
+  int steering_cycle = 0;           // coupled runs: 1 at the first call
+  float steering_interval = 10800;  // coupled runs: s between calls
+  bool coldstart = true;            // coupled runs: false when hot-started
+  double time = 0.0;                // coupled runs: s since the start
+  double start_hours = 0.0;         // coupled runs: h, the time of the first wave run
+  // Coupled hot starts: the conditions the run has already computed, which the set-up passes
+  // over; -1 counts them from `time` and the steering interval.
+  int conditions_done = -1;
   bool sediment_on = false;            // coupled runs: write "Depth" too
   double reference_julian_time = 0;    // coupled runs: dataset reference time
   std::string wave_sim_path;           // coupled runs: directory of the simulation file
