@@ -43,7 +43,8 @@ Runaway find_runaway(int n, const ValueRange& range, double floor, Counted count
   for (int i = 1; i <= n; ++i) {
     if (!counted(i)) continue;
     const double v = value(i);
-    if (!(v >= range.low - margin && v <= range.high + margin)) return {i, v, range.low, range.high};
+    if (!(v >= range.low - margin && v <= range.high + margin))
+      return {i, v, range.low, range.high};
   }
   return {};
 }
