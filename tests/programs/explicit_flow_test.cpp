@@ -423,6 +423,8 @@ MORPH_UPDATE_INTERVAL 600
 // Whatever the time step, the run ends on its duration: with steps of 5 to 13 s, most of which
 // leave a part of a step at the end of 3 h, the statistics window that closes at 3 h writes its
 // flow and transport datasets, and the levels and velocities listed for 3 h are written, once.
+// The observation files of every 0.1 h (a time that single precision rounds up) hold each tenth
+// of an hour, from the step nearest to it, up to 3 h.
 TEST(ExplicitFlow, ARunEndsOnItsDurationWhateverTheStep) {
   const char* statistics[] = {"Current_Maximum",    "Current_Maximum_Mag",  "Water_Level_Maximum",
                               "Current_Residual",   "Current_Residual_Mag", "Sed_Transp-Avg",
@@ -435,10 +437,20 @@ TEST(ExplicitFlow, ARunEndsOnItsDurationWhateverTheStep) {
     write_river(folder);
     folder.write("case.qlcards", std::string(common_cards) + hourly_list(3) + river_cards +
                                      "HYDRO_TIMESTEP " + std::to_string(dt) +
-                                     "\nDURATION_RUN 3\nGLOBAL_STATISTICS 1.0 3.0 0.25\n");
+                                     "\nDURATION_RUN 3\nGLOBAL_STATISTICS 1.0 3.0 0.25\n"
+                                     "ELEV_OBS_CELLS_BEGIN\n5\nELEV_OBS_CELLS_END\n"
+                                     "ETA_TIME_SERIES_OUTPUT \"river.txt\" \"eta\"\n"
+                                     "TIME_SERIES_INCREMENT 360\n");
     std::string output;
     ASSERT_EQ(run(folder, &output), 0) << output;
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    std::istringstream lines(folder.read("river_eta.txt"));
+    std::string line;
+    std::getline(lines, line);  // the header
+    int records = 0;
+    for (double hours = 0.0; lines >> hours >> line; ++records)
+      EXPECT_NEAR(hours * 3600.0, 360.0 * records, 0.5 * dt + 0.2) << "record " << records;
+    EXPECT_EQ(records, 31);
     std::vector<double> times;
     read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
     EXPECT_EQ(times, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
