@@ -293,7 +293,7 @@ std::vector<float> transport_parms(const Model& model) {
   std::vector<float> v;
   if (t.sediment_on) {
     v.push_back(static_cast<float>(t.schedule.morph_count * dt));
-    v.push_back(static_cast<float>(t.schedule.sed_count * dt - t.schedule.sed_shortfall));
+    v.push_back(static_cast<float>(t.schedule.sed_elapsed(dt)));
     v.push_back(static_cast<float>(model.output_lists.trans.next));
     v.push_back(static_cast<float>(model.output_lists.morph.next));
     if (t.formulation == 5) v.push_back(model.observations.cohesive.next_hours);
@@ -415,7 +415,7 @@ void SEDIMENT_UPDATE(Model& model) {
   if (suspended) add_discharges(model.flow, model.clock.step_length, t.suspended.transport);
   when.sed_shortfall += model.clock.hydro_dt - model.clock.step_length;
   if (++when.sed_count >= when.sed_steps) {
-    const double elapsed = when.sed_elapsed();
+    const double elapsed = when.sed_elapsed(model.clock.hydro_dt);
     when.sed_count = 0;
     when.sed_shortfall = 0.0;
     if (t.net_on) {

@@ -27,8 +27,9 @@ struct SedimentSchedule {
   // the last step of a run is shortened to end on its duration.
   double sed_shortfall = 0;
   int transport_steps_per_update() const { return morph_steps / sed_steps; }
-  // The time the transport step closing now covers, s.
-  double sed_elapsed() const { return sed_interval - sed_shortfall; }
+  // The time since the last transport step, s, for steps of `hydro_dt`: `sed_interval` when the
+  // interval closes on whole steps.
+  double sed_elapsed(double hydro_dt) const { return sed_count * hydro_dt - sed_shortfall; }
 };
 
 // Intervals from SED_TRAN_CALC_INTERVAL and MORPH_UPDATE_INTERVAL: at least one hydrodynamic
