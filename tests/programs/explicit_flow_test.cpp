@@ -595,6 +595,13 @@ MORPH_UPDATE_INTERVAL 100000
     const std::vector<float> once = leg("steady.h5", 9, 18, 3.0, 0.19, "once.h5");
     leg("steady.h5", 7, 21, 3.0, 0.1, "first.h5");
     const std::vector<float> legs = leg("first.h5", 7, 21, 3.1, 0.09, "second.h5");
+    // A first leg of 10 s steps that ends 10 s into an interval of 50 s, continued in 7 s steps
+    // and intervals: the first interval after the restart lasts 17 s. (A-D's bed change depends
+    // on its interval itself, beyond this test's tolerance, so it is left out here.)
+    const bool suspended_sand = c.name == std::string("suspended sand");
+    if (!suspended_sand) leg("steady.h5", 10, 50, 3.0, 0.1, "first_of_10.h5");
+    const std::vector<float> other_step =
+        suspended_sand ? once : leg("first_of_10.h5", 7, 7, 3.1, 0.09, "second_of_7.h5");
     ASSERT_EQ(legs.size(), once.size());
     const auto change = [&](const std::vector<float>& end, std::size_t p) {
       return static_cast<double>(end[p]) - steady[p];
@@ -605,8 +612,10 @@ MORPH_UPDATE_INTERVAL 100000
     ASSERT_GT(largest, 0.0);
     // Within 3e-3 of the largest change: A-D's suspended load next to the inflow settles to a
     // steady state that depends on its interval by 1.4e-3.
-    for (std::size_t p = 0; p < once.size(); ++p)
+    for (std::size_t p = 0; p < once.size(); ++p) {
       EXPECT_NEAR(change(legs, p), change(once, p), 3e-3 * largest) << "cell " << p + 1;
+      EXPECT_NEAR(change(other_step, p), change(once, p), 3e-3 * largest) << "cell " << p + 1;
+    }
     if (c.name == std::string("equilibrium")) {
       // The written rate is the mean of a cell's two faces; the first cell's west face carries
       // nothing.
