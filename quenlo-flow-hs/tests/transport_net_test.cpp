@@ -45,8 +45,8 @@ struct NetCase {
   int at(int col, int row) const { return cells.grid_to_cell((row - 1) * cells.ncols + col); }
   bool full = false;  // the full-option variant of the step
   NetFailure step() {
-    return full ? NONEQ(cells, flow, waves, settings, grain, state)
-                : NONEQFAST(cells, flow, waves, settings, grain, state);
+    return full ? NONEQ(cells, flow, waves, settings, grain, settings.sed_interval, state)
+                : NONEQFAST(cells, flow, waves, settings, grain, settings.sed_interval, state);
   }
   double area(int i) const { return cells.dx(i) * cells.dy(i); }
 };

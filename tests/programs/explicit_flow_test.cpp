@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -51,6 +53,13 @@ std::string hourly_list(int hours) {
   std::string list = "TIME_SERIES_1 " + std::to_string(hours + 1);
   for (int h = 0; h <= hours; ++h) list += " " + std::to_string(h) + ".0";
   return list + "\n";
+}
+
+// A card with one number, on a line of its own.
+std::string card_line(const std::string& card, double value) {
+  std::ostringstream line;
+  line << card << ' ' << value << '\n';
+  return line.str();
 }
 
 int run(const ScratchFolder& folder, std::string* output) {
@@ -446,7 +455,8 @@ TEST(ExplicitFlow, AHotStartWithoutWaterOnItsDryCellsRuns) {
     for (int c = 0; c < nx * ny; ++c) {
       const auto k = static_cast<std::size_t>(c);
       ASSERT_EQ(depth[k], g.depth[k]) << c;
-      const double y = (c / nx + 0.5) * size;
+      const int row = c / nx;
+      const double y = (row + 0.5) * size;
       const double level = 0.2 * std::cos(std::numbers::pi * y / shoreline);
       eta[k] = static_cast<float>(std::max(level, film - depth[k]));
     }
@@ -549,6 +559,8 @@ MORPH_UPDATE_INTERVAL 600
 // Whatever the time step, the run ends on its duration: with steps of 5 to 13 s, most of which
 // leave a part of a step at the end of 3 h, the statistics window that closes at 3 h writes its
 // flow and transport datasets, and the levels and velocities listed for 3 h are written, once.
+// The observation files of every 0.1 h (a time that single precision rounds up) hold each tenth
+// of an hour, from the step nearest to it, up to 3 h.
 TEST(ExplicitFlow, ARunEndsOnItsDurationWhateverTheStep) {
   const char* statistics[] = {"Current_Maximum",    "Current_Maximum_Mag",  "Water_Level_Maximum",
                               "Current_Residual",   "Current_Residual_Mag", "Sed_Transp-Avg",
@@ -561,10 +573,20 @@ TEST(ExplicitFlow, ARunEndsOnItsDurationWhateverTheStep) {
     write_river(folder);
     folder.write("case.qlcards", std::string(common_cards) + hourly_list(3) + river_cards +
                                      "HYDRO_TIMESTEP " + std::to_string(dt) +
-                                     "\nDURATION_RUN 3\nGLOBAL_STATISTICS 1.0 3.0 0.25\n");
+                                     "\nDURATION_RUN 3\nGLOBAL_STATISTICS 1.0 3.0 0.25\n"
+                                     "ELEV_OBS_CELLS_BEGIN\n5\nELEV_OBS_CELLS_END\n"
+                                     "ETA_TIME_SERIES_OUTPUT \"river.txt\" \"eta\"\n"
+                                     "TIME_SERIES_INCREMENT 360\n");
     std::string output;
     ASSERT_EQ(run(folder, &output), 0) << output;
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    std::istringstream lines(folder.read("river_eta.txt"));
+    std::string line;
+    std::getline(lines, line);  // the header
+    int records = 0;
+    for (double hours = 0.0; lines >> hours >> line; ++records)
+      EXPECT_NEAR(hours * 3600.0, 360.0 * records, 0.5 * dt + 0.2) << "record " << records;
+    EXPECT_EQ(records, 31);
     std::vector<double> times;
     read_scalar(folder / "case_sol.h5", "Grid/Datasets/WSE", times);
     EXPECT_EQ(times, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
@@ -644,6 +666,158 @@ HOT_START_OUTPUT_FILE "final.h5"
       EXPECT_GT(largest, 0.01f) << name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The steady river carries sand, mud or a total load from an upstream cell that nothing feeds, so
+// each cell's bed changes at a steady rate and its summed change grows with the true time. Over
+// 684 s from the same steady state, two legs of 7 s steps (0.1 h, then 0.09 h from the first's
+// hot start) change each cell's bed as one run of 9 s steps does. Neither leg is whole steps: the
+// first ends 3 s into a transport interval of 21 s, which the second closes 14 s later, and the
+// second's own last interval closes on its 2 s step; counted as whole steps, the legs move the
+// bed 9 s too long, 1.3 % more. With the equilibrium load the first cell loses the load that
+// leaves it over the true time (the bed stays flat, so no slope term).
+TEST(ExplicitFlow, ATransportIntervalEndingOnAShortenedStepTakesItsTrueTime) {
+  const struct {
+    const char* name;
+    std::string cards;
+  } cases[] = {
+      {"equilibrium",
+       "SED_TRAN_FORMULATION LUND_VARNOK\nWATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\n"
+       "SUSP_LOAD_SCALE_FACTOR 1\n"},
+      {"suspended sand",
+       "SED_TRAN_FORMULATION A-D\nCONCENTRATION_PROFILE EXPONENTIAL\nWATER_TEMPERATURE 15\n"
+       "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"},
+      {"total load",
+       "SED_TRAN_FORMULATION NET\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"},
+      {"mud",
+       "SED_TRAN_FORMULATION COHES\nCOHESIVE_E 0.5\nCOHESIVE_TCRIT_EROSION 0.05\n"
+       "COHESIVE_TCRIT_DEPOSITION 0.02\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    write_river(folder);
+    // No bed update in any run, so that the bed stays flat and the flow steady.
+    const std::string base = std::string(common_cards) +
+                             R"(HDRIVER_CELLSTRING "case_mp.h5" "Strings/Outlet"
+QDRIVER_CELLSTRING "case_mp.h5" "Strings/River"
+GLOBAL_TRANS_RATE_OUTPUT "case_sol.h5" "Datasets/rate"
+TRANS_OUT_TIMES_LIST 1
+CALC_SEDIMENT_TRANSPORT ON
+SEDIMENT_GRAIN_SIZE 0.15
+MORPH_UPDATE_INTERVAL 100000
+)" + c.cards;
+    // The pending bed change at the end of a leg from `from` (none: a cold start at 0 h).
+    const auto leg = [&](const char* from, double dt, int interval, double start, double hours,
+                         const char* to) {
+      std::string cards =
+          base + card_line("HYDRO_TIMESTEP", dt) + card_line("SED_TRAN_CALC_INTERVAL", interval) +
+          card_line("DURATION_RUN", hours) + card_line("AUTO_HOT_START_INTERVAL", hours) +
+          card_line("TIME_SERIES_1 1", start + hours);
+      if (from[0] != '\0') cards += std::string("INITIAL_STARTUP_FILE \"") + from + "\"\n";
+      folder.write("case.qlcards", cards);
+      std::filesystem::remove(folder / "case_sol.h5");
+      std::string output;
+      EXPECT_EQ(run(folder, &output), 0) << output;
+      std::filesystem::rename(folder / "AUTO_HOTSTART.H5", folder / to);
+      std::vector<double> times;
+      return read_scalar(folder / to, "HotstartInfo/BED", times).back();
+    };
+    const std::vector<float> steady = leg("", 10, 20, 0.0, 3.0, "steady.h5");
+    const std::vector<float> once = leg("steady.h5", 9, 18, 3.0, 0.19, "once.h5");
+    leg("steady.h5", 7, 21, 3.0, 0.1, "first.h5");
+    const std::vector<float> legs = leg("first.h5", 7, 21, 3.1, 0.09, "second.h5");
+    // A first leg of 10 s steps that ends 10 s into an interval of 50 s, continued in 7 s steps
+    // and intervals: the first interval after the restart lasts 17 s. (A-D's bed change depends
+    // on its interval itself, beyond this test's tolerance, so it is left out here.)
+    const bool suspended_sand = c.name == std::string("suspended sand");
+    if (!suspended_sand) leg("steady.h5", 10, 50, 3.0, 0.1, "first_of_10.h5");
+    const std::vector<float> other_step =
+        suspended_sand ? once : leg("first_of_10.h5", 7, 7, 3.1, 0.09, "second_of_7.h5");
+    ASSERT_EQ(legs.size(), once.size());
+    const auto change = [&](const std::vector<float>& end, std::size_t p) {
+      return static_cast<double>(end[p]) - steady[p];
+    };
+    double largest = 0.0;
+    for (std::size_t p = 0; p < once.size(); ++p)
+      largest = std::max(largest, std::abs(change(once, p)));
+    ASSERT_GT(largest, 0.0);
+    // Within 3e-3 of the largest change: A-D's suspended load next to the inflow settles to a
+    // steady state that depends on its interval by 1.4e-3.
+    for (std::size_t p = 0; p < once.size(); ++p) {
+      EXPECT_NEAR(change(legs, p), change(once, p), 3e-3 * largest) << "cell " << p + 1;
+      EXPECT_NEAR(change(other_step, p), change(once, p), 3e-3 * largest) << "cell " << p + 1;
+    }
+    if (c.name == std::string("equilibrium")) {
+      // The written rate is the mean of a cell's two faces; the first cell's west face carries
+      // nothing.
+      const auto rate = read_vector(folder / "case_sol.h5", "Datasets/rate");
+      ASSERT_EQ(rate.size(), 1u);
+      const double out_of_first = 2.0 * rate[0][0];
+      ASSERT_GT(out_of_first, 0.0);
+      EXPECT_NEAR(change(legs, 0), -out_of_first * 684.0 / 100.0, 1e-4 * largest);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A river of 30 m³/s per cell and 10 ppt along the west side of a closed basin of 10 × 3 cells
+// at 30 ppt raises its volume by the discharge times the true time, and its salt by the salt the
+// river brings in that time, over two legs of 0.1 h in 7 s steps, the second from the first's
+// final hot start, each ending on a step of 3 s: 64,800 m³ and 648,000 ppt·m³ in 720 s. The
+// salinity interval of two steps closes on each leg's shortened last step, as it would on a whole
+// one, so no salt stays pending at either end.
+TEST(ExplicitFlow, ARiverFillsABasinForTheTrueTimeOfLegsEndingOnShortenedSteps) {
+  ScratchFolder folder;
+  Grid g{.nx = 10, .ny = 3};
+  g.types.assign(30, 1);
+  g.depth.assign(30, 2.0f);
+  g.manning.assign(30, 0.025f);
+  write_grid(folder / "case_grid.h5", g);
+  quenlo::testing::write_parameter_file(folder / "case_mp.h5",
+                                        {{.group = "Strings/River",
+                                          .ids = {1, 11, 21},
+                                          .properties = {{"Times", {0.0f, 4.0f}},
+                                                         {"Flow", {30.0f, 30.0f}},
+                                                         {"Sal_Times", {0.0f, 4.0f}},
+                                                         {"Salinity", {10.0f, 10.0f}}}}});
+  const std::string cards = std::string(common_cards) + hourly_list(0) +
+                            "QDRIVER_CELLSTRING \"case_mp.h5\" \"Strings/River\"\n"
+                            "DURATION_RAMP 0\nHYDRO_TIMESTEP 7\nCALC_SALINITY ON\n"
+                            "SALINITY_IC 30\nSALINITY_CALC_INTERVAL 14\n";
+  std::string output;
+  folder.write("case.qlcards", cards + "DURATION_RUN 0.1\nAUTO_HOT_START_INTERVAL 0.1\n");
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  std::filesystem::rename(folder / "AUTO_HOTSTART.H5", folder / "first.h5");
+  folder.write("case.qlcards", cards +
+                                   "DURATION_RUN 0.1\nAUTO_HOT_START_INTERVAL 0.1\n"
+                                   "INITIAL_STARTUP_FILE \"first.h5\"\n");
+  ASSERT_EQ(run(folder, &output), 0) << output;
+  const auto last = [&](const char* name) {
+    std::vector<double> times;
+    const auto records =
+        read_scalar(folder / "AUTO_HOTSTART.H5", std::string("HotstartInfo/") + name, times);
+    EXPECT_EQ(times.back(), 720.0) << name;
+    return records.back();
+  };
+  const std::vector<float> eta = last("ETA"), rest = last("ETA.REMAINDER"),
+                           salt = last("SALT.CONC");
+  double volume = 0.0, salt_mass = 0.0;
+  for (std::size_t p = 0; p < 30; ++p) {
+    const double level = static_cast<double>(eta[p]) + rest[p];
+    volume += level * 100.0 * 100.0;
+    salt_mass += static_cast<double>(salt[p]) * (2.0 + level) * 100.0 * 100.0;
+  }
+  const double inflow = 3 * 30.0 * 720.0;  // m³
+  EXPECT_NEAR(volume, inflow, 1e-6 * inflow);
+  EXPECT_NEAR(salt_mass, 30.0 * 2.0 * 30 * 100.0 * 100.0 + 10.0 * inflow, 1e-5 * 10.0 * inflow);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ float value_of(const Cells& cells, const FlowState& flow, int c, int quantity) {
 }
 
 void write_group(const Cells& cells, const FlowState& flow, double time_hours,
-                 ObservationGroup& group) {
-  if (!group.on || time_hours < static_cast<double>(group.next_hours)) return;
+                 double half_step_hours, ObservationGroup& group) {
+  if (!group.on || time_hours + half_step_hours <= static_cast<double>(group.next_hours)) return;
   group.next_hours =
       static_cast<float>(static_cast<double>(group.next_hours) + group.interval_hours);
   constexpr std::size_t per_line = 255;
@@ -98,11 +98,10 @@ Observations INITIALIZE_CELL_OUTPUTS(const OutputSettings& cards, const Cells& c
 }
 
 void WRITE_CELL_OUTPUTS(const Cells& cells, const FlowState& flow, double time_hours,
-                        Observations& observations) {
-  write_group(cells, flow, time_hours, observations.flow);
-  write_group(cells, flow, time_hours, observations.elevation);
-  write_group(cells, flow, time_hours, observations.cohesive);
-  write_group(cells, flow, time_hours, observations.salinity);
+                        double half_step_hours, Observations& observations) {
+  for (ObservationGroup* g : {&observations.flow, &observations.elevation, &observations.cohesive,
+                              &observations.salinity})
+    write_group(cells, flow, time_hours, half_step_hours, *g);
 }
 
 }  // namespace flowhs

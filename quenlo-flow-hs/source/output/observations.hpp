@@ -49,8 +49,11 @@ std::string observation_base(const std::string& name);
 Observations INITIALIZE_CELL_OUTPUTS(const OutputSettings& cards, const Cells& cells,
                                      bool cold_start);
 
-// One line in each file of every group that is due at `time_hours`.
+// One line in each file of every group that is due at `time_hours`: whose next time lies before
+// `time_hours` + `half_step_hours` (half of the step that follows), so that a time is written in
+// the step nearest to it, and a time at the end of the run from the state at that end, however
+// the single-precision next time rounds.
 void WRITE_CELL_OUTPUTS(const Cells& cells, const FlowState& flow, double time_hours,
-                        Observations& observations);
+                        double half_step_hours, Observations& observations);
 
 }  // namespace flowhs

@@ -111,7 +111,8 @@ void BOUNDARIES_AND_OUTPUTS(Model& model) {
   UPDATE_Q_AND_U_EXTRAPOLATIONS(model.cells, values, model.extrapolation, clock, model.boundaries,
                                 model.flow);
   if (model.outputs_on) WRITE_GLOBAL_OUTPUTS(model);
-  WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours, model.observations);
+  WRITE_CELL_OUTPUTS(model.cells, model.flow, clock.model_time_hours,
+                     model.output_lists.half_step_hours, model.observations);
   CHECK_AUTO_HOTSTART(model);
 }
 

@@ -1,5 +1,6 @@
 #include "run/transport_step.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -148,8 +149,16 @@ void from_floats(std::span<const float> v, Array<T>& a) {
   for (int i = 1; i <= a.size(); ++i) a(i) = static_cast<T>(v[static_cast<std::size_t>(i - 1)]);
 }
 
-int steps_of(float seconds, double hydro_dt) {
-  const auto steps = quenlo::integer_part(std::round(static_cast<double>(seconds) / hydro_dt));
+// The steps that a saved time since the last transport step (or bed update) covers. A time that
+// is not a whole number of steps holds a run's shortened last step: its steps count as whole
+// ones, and `shortfall` (s) takes what they fall short of them. Single precision leaves a whole
+// number of steps within a millionth.
+int steps_of(float seconds, double hydro_dt, double* shortfall = nullptr) {
+  const double saved = static_cast<double>(seconds);
+  const double whole = std::round(saved / hydro_dt);
+  const bool parted = std::abs(saved - whole * hydro_dt) > 1e-6 * std::max(saved, hydro_dt);
+  const auto steps = quenlo::integer_part(parted ? std::ceil(saved / hydro_dt) : whole);
+  if (steps && shortfall) *shortfall = parted ? *steps * hydro_dt - saved : 0.0;
   if (!steps)
     quenlo::fatal_error(fmt::format(
         "ERROR: the hot-start PARMS record holds a time of {} s since the last transport step, "
@@ -284,7 +293,7 @@ std::vector<float> transport_parms(const Model& model) {
   std::vector<float> v;
   if (t.sediment_on) {
     v.push_back(static_cast<float>(t.schedule.morph_count * dt));
-    v.push_back(static_cast<float>(t.schedule.sed_count * dt));
+    v.push_back(static_cast<float>(t.schedule.sed_elapsed(dt)));
     v.push_back(static_cast<float>(model.output_lists.trans.next));
     v.push_back(static_cast<float>(model.output_lists.morph.next));
     if (t.formulation == 5) v.push_back(model.observations.cohesive.next_hours);
@@ -309,7 +318,7 @@ void restore_transport_parms(std::span<const float> values, std::size_t first, M
   const double dt = model.clock.hydro_dt;
   if (t.sediment_on && saved_sediment) {
     t.schedule.morph_count = steps_of(values[first], dt);
-    t.schedule.sed_count = steps_of(values[first + 1], dt);
+    t.schedule.sed_count = steps_of(values[first + 1], dt, &t.schedule.sed_shortfall);
     if (t.formulation == 5 && saved_cohesive)
       model.observations.cohesive.next_hours = values[first + 4];
   }
@@ -376,10 +385,10 @@ Runaway net_runaway(const Cells& cells, const NetSettings& s, const NetState& st
 void SALINITY_UPDATE(Model& model) {
   TransportState& t = model.transport;
   if (!t.salinity_on) return;
-  stop_on_runaway(
-      model, "salinity", " ppt",
-      UPDATE_SALINITY(model.cells, model.flow, model.boundaries, model.clock.step_length,
-                      model.clock.model_time_hours, t.salinity, model.salinity));
+  stop_on_runaway(model, "salinity", " ppt",
+                  UPDATE_SALINITY(model.cells, model.flow, model.boundaries,
+                                  model.clock.step_length, model.clock.hydro_dt,
+                                  model.clock.model_time_hours, t.salinity, model.salinity));
 }
 
 void TRANSPORT_STATISTICS(Model& model, int samples_before, bool closed_before) {
@@ -404,17 +413,19 @@ void SEDIMENT_UPDATE(Model& model) {
   const Array<int>& rm_cells = model.structures.rm_cells;
   const bool rubble = model.structures.on && rm_cells.size() > 0;
   if (suspended) add_discharges(model.flow, model.clock.step_length, t.suspended.transport);
+  when.sed_shortfall += model.clock.hydro_dt - model.clock.step_length;
   if (++when.sed_count >= when.sed_steps) {
+    const double elapsed = when.sed_elapsed(model.clock.hydro_dt);
     when.sed_count = 0;
+    when.sed_shortfall = 0.0;
     if (t.net_on) {
       const NetFailure failure =
-          NONEQFAST(model.cells, model.flow, model.waves, t.net_settings, t.grain, t.net);
+          NONEQFAST(model.cells, model.flow, model.waves, t.net_settings, t.grain, elapsed, t.net);
       if (failure.cell != 0) report_net_failure(model, failure);
       stop_on_runaway(model, "total-load concentration", " (volume fraction)",
                       net_runaway(model.cells, t.net_settings, t.net));
     } else if (t.formulation == 1 || t.formulation == 2) {
       const EquilibriumSettings& s = t.equilibrium_settings;
-      const double elapsed = when.sed_interval;
       if (t.formulation == 1)
         ST_watanabe(model.cells, model.flow, model.waves, s, t.equilibrium);
       else
@@ -426,7 +437,6 @@ void SEDIMENT_UPDATE(Model& model) {
       ST_bed_changes(model.cells, s.slope_coefficient, elapsed, t.equilibrium);
     } else if (suspended) {
       const EquilibriumSettings& s = t.equilibrium_settings;
-      const double elapsed = when.sed_interval;
       if (t.formulation == 3) {
         ST_adeq(model.cells, model.flow, model.waves, s, elapsed, t.equilibrium, t.suspended);
         if (rubble) ST_rubble_mound_loads(model.cells, rm_cells, t.equilibrium);

@@ -155,9 +155,11 @@ struct UpdateTerms {
   bool capped = false;
 };
 
-// `capacity`, when not negative, replaces the cell's own capacity (and its shallow-water cap).
+// Over `elapsed` s. `capacity`, when not negative, replaces the cell's own capacity (and its
+// shallow-water cap). The bed-change rate counts in whole transport steps: its increment is
+// weighted by the share of one that the interval lasted.
 UpdateTerms update_terms(const Cells& cells, const NetSettings& s, const GrainConstants& grain,
-                         const NetState& st, int i, double capacity = -1.0) {
+                         const NetState& st, int i, double elapsed, double capacity = -1.0) {
   const NetWork& w = st.work;
   const auto& net = st.net;
   const int e = cells.neighbor(i, east), n = cells.neighbor(i, north);
@@ -195,14 +197,14 @@ UpdateTerms update_terms(const Cells& cells, const NetSettings& s, const GrainCo
   }
   if (cells.depth(i) >= st.hard_bottom_depth(i)) cs = std::min(cs, net(i).Ct);
   t.S = grain.fall_velocity * w.Ast(i) * (cs - net(i).Ct);
-  t.En = c07 * s.sed_interval / w.Dn(i);
-  t.E = net(i).D * net(i).Ct / (s.sed_interval * net(i).Bst);
+  t.En = c07 * elapsed / w.Dn(i);
+  t.E = net(i).D * net(i).Ct / (elapsed * net(i).Bst);
   const double raw = t.En * (t.E - t.FX + t.MX - t.GY + t.NY + t.S);
   u.Ctn = clip_at_zero(raw);
   // Deposit no more than the water holds: what the clip removed comes off the deposition.
   double source = t.S;
   if (raw < 0.0 && source < 0.0) source = std::min(source - raw / t.En, 0.0);
-  u.rate_increment = t.SBX + t.SBY + source;
+  u.rate_increment = (t.SBX + t.SBY + source) * (elapsed / s.sed_interval);
   return u;
 }
 
@@ -332,7 +334,8 @@ void allocate_net_state(const Cells& cells, const Array<double>& eta, NetState& 
 }
 
 NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves& waves,
-                     const NetSettings& s, const GrainConstants& grain, NetState& st) {
+                     const NetSettings& s, const GrainConstants& grain, double elapsed,
+                     NetState& st) {
   const int na = cells.ncells, nt = cells.ncells_total;
   auto& net = st.net;
   NetWork& w = st.work;
@@ -431,7 +434,7 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
       net(i).Ctn = 0.0;
       continue;
     }
-    const UpdateTerms u = update_terms(cells, s, grain, st, i);
+    const UpdateTerms u = update_terms(cells, s, grain, st, i, elapsed);
     if (u.capped) w.capped(i) = 1;
     net(i).Ctn = u.Ctn;
     net(i).rate += u.rate_increment;
@@ -453,7 +456,7 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
     }
     if (w.failed(i) != 0) {
       clear_flags(w);
-      NetFailure f = update_terms(cells, s, grain, st, i).terms;
+      NetFailure f = update_terms(cells, s, grain, st, i, elapsed).terms;
       f.cell = i;
       return f;
     }
@@ -464,7 +467,8 @@ NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves&
 }
 
 NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& waves,
-                 const NetSettings& s, const GrainConstants& run_grain, NetState& st) {
+                 const NetSettings& s, const GrainConstants& run_grain, double elapsed,
+                 NetState& st) {
   const int na = cells.ncells, nt = cells.ncells_total;
   auto& net = st.net;
   NetWork& w = st.work;
@@ -594,7 +598,7 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
     double cs = r.Ctstar;
     if (w.Dn(i) < 4.0 * dry_depth) cs = std::min(concentration_cap, cs);
     // The shared terms with the capacity in use; the bed slope by this step's own rules.
-    UpdateTerms u = update_terms(cells, s, run_grain, st, i, cs);
+    UpdateTerms u = update_terms(cells, s, run_grain, st, i, elapsed, cs);
     NetFailure& t = u.terms;
     t.SBX = st.stencil_code(i, 2) == 0 ? (w.SBXP(e) - w.SBXP(i)) / cells.dx(i) : 0.0;
     t.SBY = st.stencil_code(i, 1) == 0 ? (w.SBYP(n) - w.SBYP(i)) / cells.dy(i) : 0.0;
@@ -609,9 +613,9 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
         t.SBX = std::min(t.SBX, 0.0);
         t.SBY = std::min(t.SBY, 0.0);
       }
-      r.rate += source + t.SBX + t.SBY;
+      r.rate += (source + t.SBX + t.SBY) * (elapsed / s.sed_interval);
     } else {
-      r.rate += source;
+      r.rate += source * (elapsed / s.sed_interval);
     }
     if (std::isnan(r.Ctn)) {
       w.failed(i) = 1;
@@ -630,7 +634,7 @@ NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& wav
   for (int i = 1; i <= na; ++i) {
     if (w.failed(i) == 0) continue;
     clear_flags(w);
-    NetFailure f = update_terms(cells, s, run_grain, st, i, net(i).Ctstar).terms;
+    NetFailure f = update_terms(cells, s, run_grain, st, i, elapsed, net(i).Ctstar).terms;
     f.cell = i;
     return f;
   }

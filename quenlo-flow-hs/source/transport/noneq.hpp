@@ -28,18 +28,21 @@ NetCellCapacity net_capacity(const NetSettings& s, const GrainConstants& grain, 
                              double speed, double orbital, double period, double angle,
                              double dissipation, double tau_critical, double manning_n);
 
-// Advances the concentration over one sediment interval, adding the exchange to `rate`, from the
-// old level in the records to the new one (`etan`, `qxn`, `qyn`) of the flow. Warnings for
-// capped capacities go to the console in cell order. Returns the lowest cell whose concentration
-// is not a number, after which the caller reports and ends the run.
+// Advances the concentration over one sediment interval of `elapsed` s (`sed_interval`, or what
+// the steps that made it up lasted), adding the exchange to `rate`, from the old level in the
+// records to the new one (`etan`, `qxn`, `qyn`) of the flow. Warnings for capped capacities go to
+// the console in cell order. Returns the lowest cell whose concentration is not a number, after
+// which the caller reports and ends the run.
 NetFailure NONEQFAST(const Cells& cells, const FlowState& flow, const CellWaves& waves,
-                     const NetSettings& settings, const GrainConstants& grain, NetState& state);
+                     const NetSettings& settings, const GrainConstants& grain, double elapsed,
+                     NetState& state);
 
 // The full-option variant of the step: grain constants from each cell's own grain size, a
 // choice of bed-slope and diffusion schemes, zero-gradient inflow only, and transport rates from
 // the new face discharges. No step of the run calls it.
 NetFailure NONEQ(const Cells& cells, const FlowState& flow, const CellWaves& waves,
-                 const NetSettings& settings, const GrainConstants& grain, NetState& state);
+                 const NetSettings& settings, const GrainConstants& grain, double elapsed,
+                 NetState& state);
 
 // Allocates the records and step arrays for `cells`: every record at rest with `D` = depth + the
 // level, `Bst` 0.75, and no hard bottom.

@@ -66,10 +66,12 @@ void UPDATE_SALINITY_BC(const Cells& cells, Boundaries& b, double t_hours, Salin
 }  // namespace
 
 Runaway UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
-                        double hydro_dt, double t_hours, SalinityState& st, Array<float>& S) {
-  add_discharges(flow, hydro_dt, st.transport);
-  st.elapsed = static_cast<float>(static_cast<double>(st.elapsed) + hydro_dt);
-  if (static_cast<double>(st.elapsed) < st.interval) return {};
+                        double step, double hydro_dt, double t_hours, SalinityState& st,
+                        Array<float>& S) {
+  add_discharges(flow, step, st.transport);
+  st.elapsed = static_cast<float>(static_cast<double>(st.elapsed) + step);
+  // A shortened last step completes the interval that the whole step would.
+  if (static_cast<double>(st.elapsed) + (hydro_dt - step) < st.interval) return {};
   const int nt = cells.ncells_total;
   for (int i = 1; i <= nt; ++i) st.transport.diffusivity(i) = flow.eddy_viscosity(i);
   mean_discharges(st.elapsed, st.transport);

@@ -28,11 +28,12 @@ SalinityState INITIALIZE_SALINITY(const Cells& cells, const Array<double>& eta, 
 // beyond them at least.
 inline constexpr double salinity_runaway_floor = 1.0;  // ppt
 
-// One time step of the salinity: sums the new discharges and, when the interval is complete, sets
-// the boundary salinities at `t_hours` and advances every computed cell. Returns the first
-// computed cell that ran away, if any.
+// One time step of `step` s (the time step `hydro_dt`, or less at the end of the run) of the
+// salinity: sums the new discharges and, when the interval is complete, sets the boundary
+// salinities at `t_hours` and advances every computed cell over the time the interval lasted.
+// Returns the first computed cell that ran away, if any.
 Runaway UPDATE_SALINITY(const Cells& cells, const FlowState& flow, Boundaries& boundaries,
-                        double hydro_dt, double t_hours, SalinityState& state,
+                        double step, double hydro_dt, double t_hours, SalinityState& state,
                         Array<float>& salinity);
 
 }  // namespace flowhs

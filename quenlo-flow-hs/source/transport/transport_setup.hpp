@@ -23,7 +23,13 @@ struct SedimentSchedule {
   int morph_steps = 1;  // hydrodynamic steps per bed update, a multiple of `sed_steps`
   double sed_interval = 0, morph_interval = 0;  // s
   int sed_count = 0, morph_count = 0;           // steps since the last transport step, update
+  // s by which the steps since the last transport step fall short of `sed_count` whole steps:
+  // the last step of a run is shortened to end on its duration.
+  double sed_shortfall = 0;
   int transport_steps_per_update() const { return morph_steps / sed_steps; }
+  // The time since the last transport step, s, for steps of `hydro_dt`: `sed_interval` when the
+  // interval closes on whole steps.
+  double sed_elapsed(double hydro_dt) const { return sed_count * hydro_dt - sed_shortfall; }
 };
 
 // Intervals from SED_TRAN_CALC_INTERVAL and MORPH_UPDATE_INTERVAL: at least one hydrodynamic
