@@ -64,6 +64,73 @@ TEST(FlowRotation, AClosedBasinOnlyLosesEnergy) {
   }
 }
 
+// The energy the faces hold: the kinetic energy of each face's velocity over the water that
+// lies half in each cell beside it, and the potential energy of the cells, J/(kg/m³).
+double face_energy(const Model& m) {
+  const CellGrid& g = m.grid;
+  double sum = 0.0, mean = 0.0, area = 0.0;
+  for (int p = 1; p <= g.num_active_cells; ++p) {
+    mean += g.cell_area(p) * m.flow.p(p) / default_grav;
+    area += g.cell_area(p);
+    for (int k = 1; k <= g.ncface(p); ++k) {
+      const int d = g.face_direction(p, k), n = g.face_neighbor(p, k);
+      if ((d != 3 && d != 4) || n > g.num_active_cells) continue;
+      const Array<float>& along = d == 3 ? g.cell_dx : g.cell_dy;
+      const double water =
+          0.5 * g.ds(p, k) *
+          (m.flow.h(p) * g.cell_area(p) / along(p) + m.flow.h(n) * g.cell_area(n) / along(n));
+      const double u = m.flow.face_flux(p, k) / (g.ds(p, k) * m.flow.face_depth(p, k));
+      sum += 0.5 * water * u * u;
+    }
+  }
+  mean /= area;
+  for (int p = 1; p <= g.num_active_cells; ++p) {
+    const double eta = m.flow.p(p) / default_grav - mean;
+    sum += 0.5 * g.cell_area(p) * default_grav * eta * eta;
+  }
+  return sum;
+}
+
+// The same basin over two months, at latitude 60° with almost no friction and at 30° with
+// Manning's 0.025: once the hump's waves have died away the rotating water keeps what is left,
+// and nothing makes it grow again. Neither the cells' energy rises above its lowest by more than
+// 1e-4 of the start's, nor, at any step, the faces' own: the Coriolis force and the pressure do no
+// work on the water between them. (When each face took the relaxed cell velocities' pressure
+// sums with it, a cell-scale swirl grew from day 9 by a third a day, above the start's by day 37.)
+TEST(FlowRotation, OverMonthsTheEnergyNeverRisesAgain) {
+  struct Case {
+    int dt, days;
+    const char* cards;
+  };
+  for (const Case& c : {Case{1800, 60, "AVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n"},
+                        Case{1800, 60, "AVERAGE_LATITUDE 30\nMANNINGS_N_CONSTANT 0.025\n"},
+                        Case{300, 20, "AVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n"}}) {
+    Layout l;
+    l.ni = 10;
+    l.nj = 10;
+    l.size = 2000.0f;
+    l.depth = [](float, float) { return 2.0f; };
+    FlowCase run(testing::layout_tel(l), "HYDRO_TIMESTEP " + std::to_string(c.dt) +
+                                             "\nDURATION_RUN " + std::to_string(24 * c.days) +
+                                             "\n" + c.cards);
+    run.set_level([](float x, float y) {
+      const float r2 = (x - 10000.0f) * (x - 10000.0f) + (y - 10000.0f) * (y - 10000.0f);
+      return 0.01f * std::exp(-r2 / (2.0f * 20000.0f * 20000.0f));
+    });
+    const double start = energy(run.model);
+    double lowest = start, rise = 0.0, faces = face_energy(run.model), face_rise = 0.0;
+    FLOW_TIME_LOOP(run.model, [&](const Model& m) {
+      const double e = energy(m), f = face_energy(m);
+      lowest = std::min(lowest, e);
+      rise = std::max(rise, e - lowest);
+      face_rise = std::max(face_rise, f - faces);
+      faces = f;
+    });
+    EXPECT_LE(rise, 1.0e-4 * start) << c.cards << "dt " << c.dt;
+    EXPECT_LE(face_rise, 1.0e-6 * start) << c.cards << "dt " << c.dt;
+  }
+}
+
 // A uniform 0.1 m/s at the start in a closed basin of 21 × 21 cells of 100 km, 10 m deep, at
 // latitude 60°, watched at the centre, which the walls' waves do not reach in two inertial
 // periods. Backward Euler with the bed friction Cd·|U|/h turns the current each step by

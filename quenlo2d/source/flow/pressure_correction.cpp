@@ -75,6 +75,11 @@ float storage_share(const CellGrid& grid, const FlowState& flow, const Array<flo
 // (k·Δx)²/8 of a wave's amplitude at every step, so that a shorter step would lose more; and the
 // steady flux would depend on dt through T. The share uses the unrelaxed diagonal, so that the
 // whole of the storage term's memory moves to the face.
+// The face is relaxed as its cells are, α of the new value and 1 − α of its own last one
+// (Majumdar 1988, Numer. Heat Transfer 13), so that the converged flux is that of the unrelaxed
+// equations. Built from the relaxed cell velocities alone it would keep 1 − α of their pressure
+// sums, a wide pressure force that is not the one continuity answers; under rotation it feeds a
+// cell-scale swirl that grows without end.
 void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow,
                       Equation& eq, int p, int k, int back, int kept, bool along_y) {
   const Array<float>& c = along_y ? flow.v : flow.u;
@@ -98,9 +103,12 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
     const float share = (1.0f - w) * storage_share(grid, flow, d, storage.dt, relaxation, p) +
                         w * storage_share(grid, flow, d, storage.dt, relaxation, n);
     const float memory = share * (flow.face_velocity1(p, kept) - ((1.0f - w) * c1(p) + w * c1(n)));
+    const float last = flow.face_flux(p, k) / (l * depth);
     f = l * depth *
-        ((1.0f - w) * (c(p) + d(p) * s(p) * flow.h(p)) + w * (c(n) + d(n) * s(n) * flow.h(n)) +
-         dbar * l * depth * (level.across - level.own) + memory);
+        ((1.0f - w) * (relaxation * c(p) + d(p) * s(p) * flow.h(p)) +
+         w * (relaxation * c(n) + d(n) * s(n) * flow.h(n)) +
+         dbar * l * depth * (level.across - level.own) + relaxation * memory +
+         (1.0f - relaxation) * last);
   } else {
     f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
   }
