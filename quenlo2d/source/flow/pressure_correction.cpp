@@ -67,6 +67,14 @@ float storage_share(const CellGrid& grid, const FlowState& flow, const Array<flo
   return d(cell) * storage / relaxation;
 }
 
+// The Coriolis force's term in the momentum source of a cell, A·(±f)·(other face mean)·h, as the
+// momentum assembly formed it: what the cell's velocity owes to it is this over the diagonal.
+float cell_rotation(const CellGrid& grid, const FlowState& flow, float coriolis, int i,
+                    bool along_y) {
+  const float mean = along_y ? -flow.u_face_mean(i) : flow.v_face_mean(i);
+  return static_cast<float>(flow.idry(i)) * grid.cell_area(i) * coriolis * mean * flow.h(i);
+}
+
 // The momentum-interpolated flux and correction coefficient of face k (direction 3 or 4) of P.
 // The interpolated cell velocities bring their previous level with them, interp(T/aP·c1); in a
 // transient the face keeps its own instead, interp(T/aP)·(u_f,1 − interp(c1)) being added (Choi
@@ -80,6 +88,9 @@ float storage_share(const CellGrid& grid, const FlowState& flow, const Array<flo
 // equations. Built from the relaxed cell velocities alone it would keep 1 − α of their pressure
 // sums, a wide pressure force that is not the one continuity answers; under rotation it feeds a
 // cell-scale swirl that grows without end.
+// Under rotation the face takes the cells' velocities without what the Coriolis force gave them
+// and turns its own velocity instead (face_coriolis), by the share T/aP with which it remembers
+// its previous level, so that the faces' rotation does no work at any grid, refinements too.
 void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow,
                       Equation& eq, int p, int k, int back, int kept, bool along_y) {
   const Array<float>& c = along_y ? flow.v : flow.u;
@@ -104,11 +115,17 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
                         w * storage_share(grid, flow, d, storage.dt, relaxation, n);
     const float memory = share * (flow.face_velocity1(p, kept) - ((1.0f - w) * c1(p) + w * c1(n)));
     const float last = flow.face_flux(p, k) / (l * depth);
+    float own = relaxation * c(p) + d(p) * s(p) * flow.h(p);
+    float across = relaxation * c(n) + d(n) * s(n) * flow.h(n);
+    float turn = 0.0f;
+    if (storage.coriolis != 0.0f) {
+      own -= d(p) * cell_rotation(grid, flow, storage.coriolis, p, along_y);
+      across -= d(n) * cell_rotation(grid, flow, storage.coriolis, n, along_y);
+      turn = share * storage.dt * face_coriolis(grid, flow, storage.coriolis, p, k);
+    }
     f = l * depth *
-        ((1.0f - w) * (relaxation * c(p) + d(p) * s(p) * flow.h(p)) +
-         w * (relaxation * c(n) + d(n) * s(n) * flow.h(n)) +
-         dbar * l * depth * (level.across - level.own) + relaxation * memory +
-         (1.0f - relaxation) * last);
+        ((1.0f - w) * own + w * across + dbar * l * depth * (level.across - level.own) +
+         relaxation * (memory + turn) + (1.0f - relaxation) * last);
   } else {
     f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
   }

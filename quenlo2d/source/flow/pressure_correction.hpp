@@ -31,12 +31,14 @@ void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, float grav, 
 
 // What a face flux needs to keep its own previous level: the step (s) and the relaxation
 // factors of the two momentum solves, by which their inverse diagonals were scaled.
+// The Coriolis parameter (1/s) comes with them: each face turns itself.
 struct FaceStorage {
   float dt = 1.0f;
   float u_relaxation = 1.0f, v_relaxation = 1.0f;
+  float coriolis = 0.0f;
 };
 inline FaceStorage face_storage(const HydroSettings& hydro, float dt) {
-  return {dt, hydro.relax_factors[2], hydro.relax_factors[3]};
+  return {dt, hydro.relax_factors[2], hydro.relax_factors[3], hydro.coriolis};
 }
 
 // Coefficients of the pressure correction and the momentum-interpolated interior fluxes.
