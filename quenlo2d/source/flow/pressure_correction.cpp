@@ -114,7 +114,6 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
     const float share = (1.0f - w) * storage_share(grid, flow, d, storage.dt, relaxation, p) +
                         w * storage_share(grid, flow, d, storage.dt, relaxation, n);
     const float memory = share * (flow.face_velocity1(p, kept) - ((1.0f - w) * c1(p) + w * c1(n)));
-    const float last = flow.face_flux(p, k) / (l * depth);
     float own = relaxation * c(p) + d(p) * s(p) * flow.h(p);
     float across = relaxation * c(n) + d(n) * s(n) * flow.h(n);
     float turn = 0.0f;
@@ -124,8 +123,9 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
       turn = share * storage.dt * face_coriolis(grid, flow, storage.coriolis, p, k);
     }
     f = l * depth *
-        ((1.0f - w) * own + w * across + dbar * l * depth * (level.across - level.own) +
-         relaxation * (memory + turn) + (1.0f - relaxation) * last);
+            ((1.0f - w) * own + w * across + dbar * l * depth * (level.across - level.own) +
+             relaxation * (memory + turn)) +
+        (1.0f - relaxation) * flow.face_flux(p, k);
   } else {
     f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
   }
