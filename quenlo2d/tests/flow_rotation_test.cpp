@@ -93,25 +93,36 @@ double face_energy(const Model& m) {
   return sum;
 }
 
-// The same basin over two months, at latitude 60° with almost no friction and at 30° with
-// Manning's 0.025: once the hump's waves have died away the rotating water keeps what is left,
-// and nothing makes it grow again. Neither the cells' energy rises above its lowest by more than
-// 1e-4 of the start's, nor, at any step, the faces' own: the Coriolis force and the pressure do no
-// work on the water between them. (When each face took the relaxed cell velocities' pressure
-// sums with it, a cell-scale swirl grew from day 9 by a third a day, above the start's by day 37.)
+// The same basin over months, at latitude 60° with almost no friction and at 30° with
+// Manning's 0.025, and with a block of cells split into four against its north wall: once the
+// hump's waves have died away the rotating water keeps what is left, and nothing makes it grow
+// again. Neither the cells' energy rises above its lowest by more than 1e-4 of the start's, nor,
+// at any step, the faces' own: the Coriolis force and the pressure do no work on the water
+// between them. (When each face took the relaxed cell velocities' pressure sums with it, a
+// cell-scale swirl grew from day 9 by a third a day, above the start's by day 37; when the two
+// half faces of a larger cell at the block's edge carried fluxes of their own, a current along
+// the block grew to a tenth of the start's energy in 30 days.)
 TEST(FlowRotation, OverMonthsTheEnergyNeverRisesAgain) {
   struct Case {
     int dt, days;
+    bool refined;
     const char* cards;
   };
-  for (const Case& c : {Case{1800, 60, "AVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n"},
-                        Case{1800, 60, "AVERAGE_LATITUDE 30\nMANNINGS_N_CONSTANT 0.025\n"},
-                        Case{300, 20, "AVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n"}}) {
+  const char* const high = "AVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n";
+  for (const Case& c : {Case{1800, 60, false, high},
+                        Case{1800, 60, false, "AVERAGE_LATITUDE 30\nMANNINGS_N_CONSTANT 0.025\n"},
+                        Case{300, 20, false, high}, Case{1800, 30, true, high}}) {
     Layout l;
     l.ni = 10;
     l.nj = 10;
     l.size = 2000.0f;
     l.depth = [](float, float) { return 2.0f; };
+    if (c.refined) {
+      l.i0 = 3;
+      l.i1 = 7;
+      l.j0 = 8;
+      l.j1 = 10;
+    }
     FlowCase run(testing::layout_tel(l), "HYDRO_TIMESTEP " + std::to_string(c.dt) +
                                              "\nDURATION_RUN " + std::to_string(24 * c.days) +
                                              "\n" + c.cards);
@@ -128,8 +139,9 @@ TEST(FlowRotation, OverMonthsTheEnergyNeverRisesAgain) {
       face_rise = std::max(face_rise, f - faces);
       faces = f;
     });
-    EXPECT_LE(rise, 1.0e-4 * start) << c.cards << "dt " << c.dt;
-    EXPECT_LE(face_rise, 1.0e-6 * start) << c.cards << "dt " << c.dt;
+    EXPECT_LE(rise, 1.0e-4 * start) << c.cards << "dt " << c.dt << (c.refined ? ", refined" : "");
+    EXPECT_LE(face_rise, 1.0e-6 * start)
+        << c.cards << "dt " << c.dt << (c.refined ? ", refined" : "");
   }
 }
 

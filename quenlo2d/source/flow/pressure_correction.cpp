@@ -164,6 +164,34 @@ void close_at_level(const CellGrid& grid, float grav, FlowState& flow, Equation&
   eq.acoef(c, k) = 0.0f;
 }
 
+// Where a cell meets two of half its size, the two half faces between them carry the same flux,
+// half the side's total each. Their pressure forces see the larger cell's level carried along
+// the side, +½ and −½ of the smaller cells' difference (face_pair), which the cell's continuity
+// does not see; with equal fluxes the two carried parts do no work between them, so the pressure
+// neither makes nor takes energy at the refinement, and a current along it that rotation keeps
+// for weeks does not grow there. The side's total, which the larger cell sees, is unchanged.
+void share_half_faces(const CellGrid& grid, FlowState& flow) {
+  const int na = grid.num_active_cells;
+  for (int j = 1; j <= grid.num_joint_cells; ++j) {
+    const int big = grid.joint_cells(j);
+    if (flow.idry(big) != 1) continue;
+    for (int k = 1; k <= grid.ncface(big); ++k) {
+      const int n = grid.face_neighbor(big, k), s = grid.sibling(big, k);
+      if (s == 0 || n > na || s > na || !(grid.cell_area(big) > grid.cell_area(n))) continue;
+      if (flow.idry(n) != 1 || flow.idry(s) != 1) continue;
+      if (prescribed_flux_cell(grid, n) || prescribed_flux_cell(grid, s)) continue;
+      int k2 = 0;
+      for (int m = 1; m <= grid.ncface(big); ++m) {
+        if (m != k && grid.face_neighbor(big, m) == s) k2 = m;
+      }
+      if (k2 < k) continue;
+      const float mean = 0.5f * (flow.face_flux(big, k) + flow.face_flux(big, k2));
+      set_both(grid, flow, big, k, mean);
+      set_both(grid, flow, big, k2, mean);
+    }
+  }
+}
+
 }  // namespace
 
 GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, float grav,
@@ -265,6 +293,7 @@ void COEFCON(const CellGrid& grid, const Boundaries& b, float grav, const FaceSt
       }
     }
   }
+  share_half_faces(grid, flow);
   BND_FLUXES(grid, b, grav, flow);
 }
 
