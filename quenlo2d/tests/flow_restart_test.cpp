@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
               "HYDRO_TIMESTEP 5\nMANNINGS_N_CONSTANT 0.02\nUSE_WALL_FRICTION_TERMS ON\n", 700.0,
               1050.0},
         Basin{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 150.0, 400.0},
+        Basin{"Rotating", 40, 50.0f, false, 0.06f, "HYDRO_TIMESTEP 5\nAVERAGE_LATITUDE 60\n", 700.0,
+              1050.0},
         Basin{"SaltOverADryingBeach", 80, 25.0f, true, 0.3f,
               "HYDRO_TIMESTEP 2\nCALC_SALINITY ON\nSALINITY_IC 30\n", 150.0, 400.0},
         // Flats that dry at the restart and wet again after it under the mixing length, whose

@@ -6,8 +6,10 @@
 #include <complex>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "flow/face_values.hpp"
 #include "flow_case.hpp"
 #include "state/constants.hpp"
 
@@ -62,6 +64,177 @@ TEST(FlowRotation, AClosedBasinOnlyLosesEnergy) {
     EXPECT_LE(most, start * (1.0 + 1.0e-4)) << "dt " << dt;
     EXPECT_LT(energy(run.model), start) << "dt " << dt;
   }
+}
+
+// The energy the faces hold: the kinetic energy of each face's velocity over the water that
+// lies half in each cell beside it, and the potential energy of the cells, J/(kg/m³).
+double face_energy(const Model& m) {
+  const CellGrid& g = m.grid;
+  double sum = 0.0, mean = 0.0, area = 0.0;
+  for (int p = 1; p <= g.num_active_cells; ++p) {
+    mean += g.cell_area(p) * m.flow.p(p) / default_grav;
+    area += g.cell_area(p);
+    for (int k = 1; k <= g.ncface(p); ++k) {
+      const int d = g.face_direction(p, k), n = g.face_neighbor(p, k);
+      if ((d != 3 && d != 4) || n > g.num_active_cells) continue;
+      const Array<float>& along = d == 3 ? g.cell_dx : g.cell_dy;
+      const double water =
+          0.5 * g.ds(p, k) *
+          (m.flow.h(p) * g.cell_area(p) / along(p) + m.flow.h(n) * g.cell_area(n) / along(n));
+      const double u = m.flow.face_flux(p, k) / (g.ds(p, k) * m.flow.face_depth(p, k));
+      sum += 0.5 * water * u * u;
+    }
+  }
+  mean /= area;
+  for (int p = 1; p <= g.num_active_cells; ++p) {
+    const double eta = m.flow.p(p) / default_grav - mean;
+    sum += 0.5 * g.cell_area(p) * default_grav * eta * eta;
+  }
+  return sum;
+}
+
+// The same basin over months, at latitude 60° with almost no friction and at 30° with
+// Manning's 0.025, and with a block of cells split into four against its north wall: once the
+// hump's waves have died away the rotating water keeps what is left, and nothing makes it grow
+// again. Neither the cells' energy rises above its lowest by more than 1e-4 of the start's, nor,
+// at any step, the faces' own: the Coriolis force and the pressure do no work on the water
+// between them. (When each face took the relaxed cell velocities' pressure sums with it, a
+// cell-scale swirl grew from day 9 by a third a day, above the start's by day 37; when the two
+// half faces of a larger cell at the block's edge carried fluxes of their own, a current along
+// the block grew to a tenth of the start's energy in 30 days.)
+TEST(FlowRotation, OverMonthsTheEnergyNeverRisesAgain) {
+  struct Case {
+    int dt, days;
+    bool refined;
+    const char* cards;
+  };
+  const char* const high = "AVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n";
+  for (const Case& c : {Case{1800, 60, false, high},
+                        Case{1800, 60, false, "AVERAGE_LATITUDE 30\nMANNINGS_N_CONSTANT 0.025\n"},
+                        Case{300, 20, false, high}, Case{1800, 30, true, high}}) {
+    Layout l;
+    l.ni = 10;
+    l.nj = 10;
+    l.size = 2000.0f;
+    l.depth = [](float, float) { return 2.0f; };
+    if (c.refined) {
+      l.i0 = 3;
+      l.i1 = 7;
+      l.j0 = 8;
+      l.j1 = 10;
+    }
+    FlowCase run(testing::layout_tel(l), "HYDRO_TIMESTEP " + std::to_string(c.dt) +
+                                             "\nDURATION_RUN " + std::to_string(24 * c.days) +
+                                             "\n" + c.cards);
+    run.set_level([](float x, float y) {
+      const float r2 = (x - 10000.0f) * (x - 10000.0f) + (y - 10000.0f) * (y - 10000.0f);
+      return 0.01f * std::exp(-r2 / (2.0f * 20000.0f * 20000.0f));
+    });
+    const double start = energy(run.model);
+    double lowest = start, rise = 0.0, faces = face_energy(run.model), face_rise = 0.0;
+    FLOW_TIME_LOOP(run.model, [&](const Model& m) {
+      const double e = energy(m), f = face_energy(m);
+      lowest = std::min(lowest, e);
+      rise = std::max(rise, e - lowest);
+      face_rise = std::max(face_rise, f - faces);
+      faces = f;
+    });
+    EXPECT_LE(rise, 1.0e-4 * start) << c.cards << "dt " << c.dt << (c.refined ? ", refined" : "");
+    EXPECT_LE(face_rise, 1.0e-6 * start)
+        << c.cards << "dt " << c.dt << (c.refined ? ", refined" : "");
+  }
+}
+
+// A 1 cm hump, 20 km across, with its geostrophic current, about (x0, x0) in a closed basin of
+// 2 m at 60° N with almost no friction, run for `days`; on `layout`, the centre of the hump's
+// energy at the end, m.
+std::pair<double, double> balanced_vortex_centre(const Layout& layout, float x0, int days) {
+  FlowCase run(testing::layout_tel(layout),
+               "HYDRO_TIMESTEP 3600\nDURATION_RUN " + std::to_string(24 * days) +
+                   "\nAVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n");
+  constexpr float radius = 15000.0f;
+  auto level = [x0](float x, float y) {
+    return 0.01f * std::exp(-((x - x0) * (x - x0) + (y - x0) * (y - x0)) / (radius * radius));
+  };
+  const CellGrid& g = run.model.grid;
+  const float c = default_grav / run.model.hydro.coriolis;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    const float x = g.cell_x(i), y = g.cell_y(i), slope = -2.0f * level(x, y) / (radius * radius);
+    run.model.flow.u(i) = -c * slope * (y - x0);
+    run.model.flow.v(i) = c * slope * (x - x0);
+  }
+  run.set_level(level);
+  FLOW_TIME_LOOP(run.model);
+  double x = 0.0, y = 0.0, sum = 0.0;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    const double eta = run.model.flow.p(i) / default_grav;
+    if (eta <= 0.0) continue;
+    const double w = eta * eta * g.cell_area(i);
+    x += w * g.cell_x(i);
+    y += w * g.cell_y(i);
+    sum += w;
+  }
+  return {x / sum, y / sum};
+}
+
+// The vortex centred on the west edge of a refined block: the faces across the edge turn the
+// current as the cells beside them do, so it stays where it is, as on a uniform grid (when the
+// faces took their rotation from an interpolation of the cells, it drifted 3 km north along the
+// edge in 10 days).
+TEST(FlowRotation, ABalancedVortexStaysOnARefinementEdge) {
+  Layout l;
+  l.ni = l.nj = 40;
+  l.size = 2000.0f;
+  l.depth = [](float, float) { return 2.0f; };
+  l.i0 = 21;
+  l.i1 = 30;
+  l.j0 = 11;
+  l.j1 = 30;
+  const auto [x, y] = balanced_vortex_centre(l, 40000.0f, 10);
+  EXPECT_LT(std::hypot(x - 40000.0, y - 40000.0), 300.0) << x << ", " << y;
+}
+
+// On a grid with a refined block beside a wall, the Coriolis force of every face between two
+// wet cells, times the face's velocity and the water it holds, sums over the grid to nought
+// but rounding, whatever the velocities.
+TEST(FlowRotation, TheFacesRotationDoesNoWork) {
+  Layout l;
+  l.ni = l.nj = 8;
+  l.size = 2000.0f;
+  l.depth = [](float x, float y) { return 2.0f + 0.0001f * x - 0.00005f * y; };
+  l.i0 = 3;
+  l.i1 = 5;
+  l.j0 = 6;
+  l.j1 = 8;
+  FlowCase run(testing::layout_tel(l),
+               "HYDRO_TIMESTEP 600\nDURATION_RUN 1\n"
+               "AVERAGE_LATITUDE 45\nMANNINGS_N_CONSTANT 0.001\n");
+  run.set_level([](float x, float y) { return 0.01f * std::sin(x / 3000.0f + y / 7000.0f); });
+  FLOW_TIME_LOOP(run.model);
+  Model& m = run.model;
+  const CellGrid& g = m.grid;
+  const float f = m.hydro.coriolis;
+  for (int i = 1; i <= g.num_active_cells; ++i) {
+    m.flow.u_face_mean(i) = face_mean_velocity(g, m.flow, i, Component::u);
+    m.flow.v_face_mean(i) = face_mean_velocity(g, m.flow, i, Component::v);
+  }
+  double work = 0.0, scale = 0.0;
+  for (int p = 1; p <= g.num_active_cells; ++p) {
+    for (int k = 1; k <= g.ncface(p); ++k) {
+      const int d = g.face_direction(p, k), n = g.face_neighbor(p, k);
+      if ((d != 3 && d != 4) || n > g.num_active_cells) continue;
+      const bool along_y = d == 3;
+      const double water = 0.5 * g.ds(p, k) *
+                           (face_water_per_length(g, m.flow, p, along_y) +
+                            face_water_per_length(g, m.flow, n, along_y));
+      const double u = m.flow.face_flux(p, k) / (g.ds(p, k) * m.flow.face_depth(p, k));
+      const double w = water * u * face_coriolis(g, m.flow, f, p, k);
+      work += w;
+      scale += std::fabs(w);
+    }
+  }
+  ASSERT_GT(scale, 0.0);
+  EXPECT_LT(std::fabs(work), 1.0e-5 * scale);
 }
 
 // A uniform 0.1 m/s at the start in a closed basin of 21 × 21 cells of 100 km, 10 m deep, at

@@ -77,4 +77,29 @@ inline float face_mean_velocity(const CellGrid& grid, const FlowState& flow, int
   return 0.5f * sum / (along_y ? grid.cell_dx(p) : grid.cell_dy(p));
 }
 
+// The water of cell i that one face of a side normal to x (`along_y` false) or to y holds a
+// share of, per unit length of the face: h·A/side, m². A face of length ds holds half of it
+// times ds from each cell beside it.
+inline float face_water_per_length(const CellGrid& grid, const FlowState& flow, int i,
+                                   bool along_y) {
+  return flow.h(i) * grid.cell_area(i) / (along_y ? grid.cell_dx(i) : grid.cell_dy(i));
+}
+
+// The Coriolis acceleration of face k of active cell p, between p and the wet active cell
+// across it, m/s²: f·v̄ for a face normal to x, −f·ū for one normal to y, the other component's
+// face mean (u_face_mean, v_face_mean) of the two cells weighted by the water the face holds of
+// each. A cell's faces of one component then take from it, in sum over their water, just what
+// its faces of the other component give back, f·h·A·ū·v̄, so that over the grid the force does
+// no work on the faces' water, at refinements, walls and dry cells as in the open.
+inline float face_coriolis(const CellGrid& grid, const FlowState& flow, float coriolis, int p,
+                           int k) {
+  const bool along_y = grid.face_direction(p, k) % 2 == 1;
+  const int n = grid.face_neighbor(p, k);
+  const Array<float>& other = along_y ? flow.u_face_mean : flow.v_face_mean;
+  const float wp = face_water_per_length(grid, flow, p, along_y);
+  const float wn = face_water_per_length(grid, flow, n, along_y);
+  const float sign = along_y ? -1.0f : 1.0f;
+  return sign * coriolis * (wp * other(p) + wn * other(n)) / (wp + wn);
+}
+
 }  // namespace quenlo2d

@@ -15,15 +15,32 @@ struct ComponentFields {
   const Array<float>& force;        // forcex or forcey
   const Array<float>& size;         // cell_dx or cell_dy
   Array<float>& pressure_face_sum;  // kept for the momentum interpolation of the fluxes
+  Array<float>& other_mean;         // the other component's face mean, kept for the faces
   float coriolis_sign;              // +1 for u (f·v), −1 for v (−f·u)
   int plus, minus;                  // face directions of the pressure sum
 };
 
 ComponentFields fields_of(Component c, const CellGrid& grid, FlowState& flow) {
   if (c == Component::u) {
-    return {flow.u1, Component::v, flow.forcex, grid.cell_dx, flow.u_pressure_face_sum, 1.0f, 2, 4};
+    return {flow.u1,
+            Component::v,
+            flow.forcex,
+            grid.cell_dx,
+            flow.u_pressure_face_sum,
+            flow.v_face_mean,
+            1.0f,
+            2,
+            4};
   }
-  return {flow.v1, Component::u, flow.forcey, grid.cell_dy, flow.v_pressure_face_sum, -1.0f, 1, 3};
+  return {flow.v1,
+          Component::u,
+          flow.forcey,
+          grid.cell_dy,
+          flow.v_pressure_face_sum,
+          flow.u_face_mean,
+          -1.0f,
+          1,
+          3};
 }
 
 // Σ p_face·ds over the plus faces minus the same over the minus faces. Toward a dry cell or a
@@ -88,9 +105,9 @@ void MOMENTUM_ASSEMBLY(Component component, AdvectionScheme scheme, const CellGr
     const float storage = flow.h1(i) * wet_area / dt;
     // The Coriolis force turns the velocity that the faces carry: the face mean of the other
     // component, from the fluxes of the last iteration (of the last step, at its first).
-    const float rotation = rotating ? c.coriolis_sign * hydro.coriolis *
-                                          face_mean_velocity(grid, flow, i, c.other) * flow.h(i)
-                                    : 0.0f;
+    const float mean = rotating ? face_mean_velocity(grid, flow, i, c.other) : 0.0f;
+    c.other_mean(i) = mean;
+    const float rotation = c.coriolis_sign * hydro.coriolis * mean * flow.h(i);
     const float s = pressure_face_sum(grid, flow, c, i, rotation);
     c.pressure_face_sum(i) = s;
     const float sp = -storage - flow.cfrict(i) * flow.uelwc(i) * wet_area;

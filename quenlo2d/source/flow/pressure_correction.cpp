@@ -68,6 +68,14 @@ float storage_share(const CellGrid& grid, const FlowState& flow, const Array<flo
   return d(cell) * storage / relaxation;
 }
 
+// The Coriolis force's term in the momentum source of a cell, A·(±f)·(other face mean)·h, as the
+// momentum assembly formed it: what the cell's velocity owes to it is this over the diagonal.
+float cell_rotation(const CellGrid& grid, const FlowState& flow, float coriolis, int i,
+                    bool along_y) {
+  const float mean = along_y ? -flow.u_face_mean(i) : flow.v_face_mean(i);
+  return static_cast<float>(flow.idry(i)) * grid.cell_area(i) * coriolis * mean * flow.h(i);
+}
+
 // The momentum-interpolated flux and correction coefficient of face k (direction 3 or 4) of P.
 // The interpolated cell velocities bring their previous level with them, interp(T/aP·c1); in a
 // transient the face keeps its own instead, interp(T/aP)·(u_f,1 − interp(c1)) being added (Choi
@@ -76,6 +84,14 @@ float storage_share(const CellGrid& grid, const FlowState& flow, const Array<flo
 // (k·Δx)²/8 of a wave's amplitude at every step, so that a shorter step would lose more; and the
 // steady flux would depend on dt through T. The share uses the unrelaxed diagonal, so that the
 // whole of the storage term's memory moves to the face.
+// The face is relaxed as its cells are, α of the new value and 1 − α of its own last one
+// (Majumdar 1988, Numer. Heat Transfer 13), so that the converged flux is that of the unrelaxed
+// equations. Built from the relaxed cell velocities alone it would keep 1 − α of their pressure
+// sums, a wide pressure force that is not the one continuity answers; under rotation it feeds a
+// cell-scale swirl that grows without end.
+// Under rotation the face takes the cells' velocities without what the Coriolis force gave them
+// and turns its own velocity instead (face_coriolis), by the share T/aP with which it remembers
+// its previous level, so that the faces' rotation does no work at any grid, refinements too.
 void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow,
                       Equation& eq, int p, int k, int back, int kept, bool along_y) {
   const Array<float>& c = along_y ? flow.v : flow.u;
@@ -99,9 +115,18 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
     const float share = (1.0f - w) * storage_share(grid, flow, d, storage.dt, relaxation, p) +
                         w * storage_share(grid, flow, d, storage.dt, relaxation, n);
     const float memory = share * (flow.face_velocity1(p, kept) - ((1.0f - w) * c1(p) + w * c1(n)));
+    float own = relaxation * c(p) + d(p) * s(p) * flow.h(p);
+    float across = relaxation * c(n) + d(n) * s(n) * flow.h(n);
+    float turn = 0.0f;
+    if (storage.coriolis != 0.0f) {
+      own -= d(p) * cell_rotation(grid, flow, storage.coriolis, p, along_y);
+      across -= d(n) * cell_rotation(grid, flow, storage.coriolis, n, along_y);
+      turn = share * storage.dt * face_coriolis(grid, flow, storage.coriolis, p, k);
+    }
     f = l * depth *
-        ((1.0f - w) * (c(p) + d(p) * s(p) * flow.h(p)) + w * (c(n) + d(n) * s(n) * flow.h(n)) +
-         dbar * l * depth * (level.across - level.own) + memory);
+            ((1.0f - w) * own + w * across + dbar * l * depth * (level.across - level.own) +
+             relaxation * (memory + turn)) +
+        (1.0f - relaxation) * flow.face_flux(p, k);
   } else {
     f = l * ((1.0f - w) * flow.h(p) * c(p) + w * flow.h(n) * c(n));
   }
@@ -235,6 +260,34 @@ void close_at_level(const CellGrid& grid, float grav, FlowState& flow, Equation&
   eq.acoef(c, k) = 0.0f;
 }
 
+// Where a cell meets two of half its size, the two half faces between them carry the same flux,
+// half the side's total each. Their pressure forces see the larger cell's level carried along
+// the side, +½ and −½ of the smaller cells' difference (face_pair), which the cell's continuity
+// does not see; with equal fluxes the two carried parts do no work between them, so the pressure
+// neither makes nor takes energy at the refinement, and a current along it that rotation keeps
+// for weeks does not grow there. The side's total, which the larger cell sees, is unchanged.
+void share_half_faces(const CellGrid& grid, FlowState& flow) {
+  const int na = grid.num_active_cells;
+  for (int j = 1; j <= grid.num_joint_cells; ++j) {
+    const int big = grid.joint_cells(j);
+    if (flow.idry(big) != 1) continue;
+    for (int k = 1; k <= grid.ncface(big); ++k) {
+      const int n = grid.face_neighbor(big, k), s = grid.sibling(big, k);
+      if (s == 0 || n > na || s > na || !(grid.cell_area(big) > grid.cell_area(n))) continue;
+      if (flow.idry(n) != 1 || flow.idry(s) != 1) continue;
+      if (prescribed_flux_cell(grid, n) || prescribed_flux_cell(grid, s)) continue;
+      int k2 = 0;
+      for (int m = 1; m <= grid.ncface(big); ++m) {
+        if (m != k && grid.face_neighbor(big, m) == s) k2 = m;
+      }
+      if (k2 < k) continue;
+      const float mean = 0.5f * (flow.face_flux(big, k) + flow.face_flux(big, k2));
+      set_both(grid, flow, big, k, mean);
+      set_both(grid, flow, big, k2, mean);
+    }
+  }
+}
+
 }  // namespace
 
 GateDischarge gate_discharge(const CellGrid& grid, const FlowState& flow, float grav,
@@ -344,6 +397,7 @@ void COEFCON(const CellGrid& grid, Boundaries& b, float grav, const FaceStorage&
       }
     }
   }
+  share_half_faces(grid, flow);
   level_faces(grid, storage, b, flow);
   BND_FLUXES(grid, b, grav, flow);
 }

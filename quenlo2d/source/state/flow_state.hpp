@@ -26,6 +26,9 @@ struct FlowState {
   // water to or from a dry cell. In a wet cell, its depth p/grav - zb at the last accepted step.
   Array<float> film;
   Array<float> u_pressure_face_sum, v_pressure_face_sum;
+  // The face means of u and v that the momentum equations of the iteration were formed from,
+  // m/s: the Coriolis force turns the cells and the faces by the same means.
+  Array<float> u_face_mean, v_face_mean;
   // The velocity through each face (its flux over its area) at the last accepted step, m/s,
   // kept by the cell on the face's north or east side (kept_face_slot): (cell, slot).
   FaceArray<float> face_velocity1;
