@@ -6,7 +6,7 @@
 
 namespace quenlo2d {
 
-void keep_face_velocities(const CellGrid& grid, FlowState& flow) {
+void keep_face_velocities(const CellGrid& grid, FlowState& flow, bool boundary_only) {
   const int n = grid.num_active_cells;
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int p = 1; p <= n; ++p) {
@@ -14,6 +14,7 @@ void keep_face_velocities(const CellGrid& grid, FlowState& flow) {
       const int d = grid.face_direction(p, k), other = grid.face_neighbor(p, k);
       const bool own = d == 3 || d == 4;
       if (!own && other <= n) continue;  // kept by the active cell across
+      if (boundary_only && own) continue;
       const float area = grid.ds(p, k) * flow.face_depth(p, k);
       const float velocity = area > 0.0f ? flow.face_flux(p, k) / area : 0.0f;
       if (own) {

@@ -7,8 +7,9 @@
 namespace quenlo2d {
 
 // The velocity through each face of the active cells, its flux over its area, as the previous
-// level of the face fluxes.
-void keep_face_velocities(const CellGrid& grid, FlowState& flow);
+// level of the face fluxes; with `boundary_only`, only of the north and east faces toward
+// ghosts, whose velocities the ghosts keep.
+void keep_face_velocities(const CellGrid& grid, FlowState& flow, bool boundary_only = false);
 
 // Where the face memory keeps face k of cell p, whose direction is south or west: its rank among
 // p's south and west faces. Each face is kept once, by the cell on its north or east side (a

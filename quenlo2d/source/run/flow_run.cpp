@@ -436,6 +436,9 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
       STORE_PREVIOUS_LEVEL(model.grid, model.hydro.grav, model.flow);
     } else {
       STORE_PREVIOUS_CELLS(model.hydro.grav, model.flow);
+      // The file holds the faces of the active cells; the ghosts' faces, the north and east
+      // boundary faces, take their kept velocities from the restored fluxes.
+      keep_face_velocities(model.grid, model.flow, true);
     }
     // The films keep the salinity the file gave them; without it they take their cells'.
     if (model.salinity.salinity_on && model.hotstart.salinity_from_cells)
