@@ -1,4 +1,5 @@
-// Grid-wide coefficient routines on a row of cells carrying a uniform flux along +x.
+// Grid-wide coefficient routines and the rows of dry cells and boundaries, on a row of cells
+// carrying a uniform flux along +x.
 #include <gtest/gtest.h>
 
 #include "numerics/coefficients.hpp"
@@ -24,6 +25,7 @@ Row make_row(float flux, float conductance) {
   g.ncface = Array<std::int8_t>(1, 17, 4);
   g.face_neighbor = make_face_array<int>(17);
   g.face_direction = make_face_array<std::int8_t>(17);
+  g.idjface = make_face_array<std::int8_t>(17);
   g.face_length_over_distance = make_face_array<float>(17, 1.0f);
   g.gate_mask = Array<std::int8_t>(1, 17, 1);
   int ghost = 5;
@@ -32,7 +34,10 @@ Row make_row(float flux, float conductance) {
     g.face_neighbor(i, south) = ++ghost;
     g.face_neighbor(i, east) = i < 5 ? i + 1 : ++ghost;
     g.face_neighbor(i, west) = i > 1 ? i - 1 : ++ghost;
-    for (int k = 1; k <= 4; ++k) g.face_direction(i, k) = k;
+    for (int k = 1; k <= 4; ++k) {
+      g.face_direction(i, k) = static_cast<std::int8_t>(k);
+      g.idjface(i, k) = static_cast<std::int8_t>((k + 1) % 4 + 1);  // the opposite slot
+    }
   }
   g.num_simple_cells = 1;
   g.simple_cells = Array<int>(1, 1, 3);
@@ -105,6 +110,37 @@ TEST(Coefficients, WetCellWithoutWaterOrFacesTakesItsNeighbours) {
   EXPECT_EQ(r.eq.acoef(5, west), 0.0f);  // no exchange with dry cell 4
   EXPECT_EQ(r.eq.acoef(5, north), 1.0f);
   EXPECT_EQ(r.eq.sp(5), -2.0f);
+}
+
+// Cell 3 is an open gate facing east. With a wet neighbour its row takes the mean of its wet
+// neighbours; with its neighbours and the ghosts north and south of it dry, it keeps its value.
+TEST(Coefficients, OpenGateCellWithoutWetNeighboursKeepsItsValue) {
+  for (const bool wet_west : {true, false}) {
+    Row r = make_row(0.0f, 1.0f);
+    r.grid.gate_mask(3) = 0;
+    r.flow.idry(2) = wet_west ? 1 : 0;
+    r.flow.idry(4) = 0;
+    r.flow.idry(r.grid.face_neighbor(3, north)) = 0;
+    r.flow.idry(r.grid.face_neighbor(3, south)) = 0;
+    Boundaries b;
+    TidalGate gate;
+    gate.cells = {3};
+    gate.direction = east;
+    gate.open = {1};
+    b.tidal_gates.push_back(gate);
+    Array<float> phi(17), inflow(17);
+    for (int i = 1; i <= 17; ++i) phi(i) = 10.0f + static_cast<float>(i);
+    r.eq.acoef.fill(1.0f);
+    r.eq.su.fill(0.0f);
+    r.eq.sp.fill(-1.0f);
+    TRANSPORT_BOUNDARY_VALUES(r.grid, r.flow, b, inflow, phi, r.eq);
+    float diagonal = -r.eq.sp(3), known = r.eq.su(3);
+    for (int k = 1; k <= 4; ++k) {
+      diagonal += r.eq.acoef(3, k);
+      known += r.eq.acoef(3, k) * phi(r.grid.face_neighbor(3, k));
+    }
+    EXPECT_FLOAT_EQ(known / diagonal, wet_west ? phi(2) : phi(3)) << "wet west: " << wet_west;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Levels that rise at an open boundary: a deep basin lifted quickly under the adaptive step, and
-// a gentle beach flooded over its dry cells.
+// a gentle beach flooded over its dry cells; and a plane beach under breaking waves, whose
+// longshore current crosses its lateral strings.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,87 @@ TEST(FlowRise, KrylovSolversRepeatOnAnyThreadCount) {
       levels.emplace_back(p.data(), p.data() + run.model.grid.num_cells);
     }
     EXPECT_TRUE(levels[0] == levels[1]) << solver;
+  }
+}
+
+// A 1:50 plane beach from 8 m deep to 0.2 m in 390 m, of 78 × 6 cells of 5 m, the shore to the
+// east, under waves of 1.5 m and 8 s from 20°: a level string at datum along the offshore edge,
+// cross-shore strings along the south and north edges, and a wave grid of 10 m cells that covers
+// the flow grid with a row to spare on either side.
+Layout plane_beach() {
+  Layout l;
+  l.ni = 78;
+  l.nj = 6;
+  l.size = 5.0f;
+  l.depth = [](float x, float) { return 8.0f - 7.8f * x / 390.0f; };
+  return l;
+}
+
+void write_beach_waves(const std::filesystem::path& folder) {
+  const int ni = 40, nj = 7, bins = 35, bin = 22;  // the bin of 20°, bins of 5° from -85°
+  const double df = 0.01, dtheta = 5.0 * 3.14159265358979 / 180.0, fp = 1.0 / 8.0;
+  std::ostringstream spc;
+  spc << "3 " << bins << "\n" << fp - df << " " << fp << " " << fp + df << "\n";
+  for (int condition = 1; condition <= 2; ++condition) {
+    spc << condition << " 0 0 " << fp << " 0\n";
+    for (int k = 1; k <= 3; ++k) {
+      for (int d = 1; d <= bins; ++d)
+        spc << " " << (k == 2 && d == bin ? 1.5 * 1.5 / 16.0 / (df * dtheta) : 0.0);
+      spc << "\n";
+    }
+  }
+  std::ostringstream dep;
+  dep << ni << " " << nj << " 10\n";
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) dep << " " << 8.0 - 7.8 * (10.0 * i - 5.0) / 390.0;
+    dep << "\n";
+  }
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(folder / name) << text;
+  };
+  write("beach.spc", spc.str());
+  write("beach.dep", dep.str());
+  write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n");
+  write("beach.sim",
+        "QUENLO    0.0 -25.0 0.0\nOPTS  beach.opt\nDEP   beach.dep\nSPEC  beach.spc\n");
+}
+
+// The water that the cells gain is the water that crossed the boundary, with and without
+// rotation: the faces of the cross-shore strings carry all that their cells exchange with the
+// outside, while the longshore current crosses them.
+TEST(PlaneBeach, CrossShoreStringsKeepTheBudget) {
+  const Layout l = plane_beach();
+  const std::vector<testing::StringGroup> strings{
+      {"Offshore",
+       testing::cells_where(l, [](float x, float) { return x < 5.0f; }),
+       {0.0f, 100.0f},
+       "WaterLevel",
+       {0.0f, 0.0f}},
+      {"South", testing::cells_where(l, [](float, float y) { return y < 5.0f; })},
+      {"North", testing::cells_where(l, [](float, float y) { return y > 25.0f; })}};
+  for (const char* latitude : {"0", "45"}) {
+    FlowCase run(testing::layout_tel(l),
+                 "HYDRO_TIMESTEP 5\nDURATION_RUN 0.25\nDURATION_RAMP 0.005\n"
+                 "MANNINGS_N_CONSTANT 0.02\nWATER_PONDING OFF\nPARAMS_FILE basin_mp.h5\n"
+                 "HDRIVER_CELLSTRING basin_mp.h5 \"Offshore\"\n"
+                 "CROSS-SHORE_CELLSTRING basin_mp.h5 \"South\"\n"
+                 "CROSS-SHORE_CELLSTRING basin_mp.h5 \"North\"\n"
+                 "QUENLO-WAVE_SIM_FILE beach.sim\nSTEERING_INTERVAL 0.25\nAVERAGE_LATITUDE " +
+                     std::string(latitude) + "\n",
+                 strings, write_beach_waves);
+    const Model& m = run.model;
+    const double start_volume = run.volume();
+    double net_in = 0.0, across = 0.0;
+    testing::run_counting_reductions(run.model, [&](const Model& at) {
+      const double dt = static_cast<double>(at.clock.dt);
+      net_in += run.boundary_inflow() * dt;
+      for (const BoundaryEntry& e : at.boundaries.crossshore_strings.entries)
+        across += std::fabs(static_cast<double>(at.flow.face_flux(e.cell, e.face))) * dt;
+    });
+    EXPECT_GT(run.max_speed(), 0.5f) << latitude;  // a longshore current of metres a second
+    EXPECT_GT(across, 1.0e4) << latitude;          // m^3
+    EXPECT_NEAR(run.volume() - start_volume, net_in, 1.0e-8 * across) << latitude;
+    EXPECT_EQ(m.boundaries.crossshore_strings.count(), 2) << latitude;
   }
 }
 

@@ -10,18 +10,14 @@ namespace quenlo2d {
 
 namespace {
 
-// Ghosts that have no boundary level of their own take the value of their cell: walls, river
-// strings and, without Coriolis, cross-shore strings.
-void copy_to_plain_ghosts(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
-                          Array<float>& field) {
+// Ghosts that have no boundary level of their own take the value of their cell: walls and river
+// strings. The ghosts of level and cross-shore strings hold their strings' levels.
+void copy_to_plain_ghosts(const CellGrid& grid, const Boundaries& b, Array<float>& field) {
   auto copy = [&](const BoundaryEntry& e) {
     field(grid.face_neighbor(e.cell, e.face)) = field(e.cell);
   };
   for (const BoundaryEntry& e : b.walls) copy(e);
   for (const BoundaryEntry& e : b.flux_strings.entries) copy(e);
-  if (hydro.coriolis <= 1.0e-6f) {
-    for (const BoundaryEntry& e : b.crossshore_strings.entries) copy(e);
-  }
 }
 
 // Σ over the faces of direction `minus` of h·d·ds·p′f minus the same over direction `plus`.
@@ -69,7 +65,7 @@ void correct_face(const CellGrid& grid, const Equation& eq, FlowState& flow, int
 
 void PVFC(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b, const Equation& eq,
           FlowState& flow) {
-  copy_to_plain_ghosts(grid, hydro, b, flow.pressure_correction);
+  copy_to_plain_ghosts(grid, b, flow.pressure_correction);
 #pragma omp parallel if (quenlo::worth_threading(grid.num_active_cells))
   {
 #pragma omp for schedule(static)
@@ -93,7 +89,7 @@ void PVFC(const CellGrid& grid, const HydroSettings& hydro, const Boundaries& b,
   const float alpha = hydro.relax_factors[8];
   const int n = grid.num_cells;
   for (int i = 1; i <= n; ++i) flow.p(i) += alpha * flow.pressure_correction(i);
-  copy_to_plain_ghosts(grid, hydro, b, flow.p);
+  copy_to_plain_ghosts(grid, b, flow.p);
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(n))
   for (int i = 1; i <= n; ++i) {
     flow.h(i) = std::max(hydro.drying_depth, flow.p(i) / hydro.grav - flow.zb(i));

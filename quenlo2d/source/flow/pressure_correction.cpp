@@ -157,15 +157,6 @@ bool wse_flux_given(const Boundaries& b, int s, int m, int d) {
   return flows_in(d, u, v);
 }
 
-// Whether the face of cross-shore entry m has its flux given: always without rotation (the
-// ghost takes its cell's level), and where the longshore current flows in.
-bool crossshore_flux_given(const Boundaries& b, bool holds_level, std::size_t m, int d) {
-  if (!holds_level) return true;
-  const float u = m < b.crossshore_u.size() ? b.crossshore_u[m] : 0.0f;
-  const float v = m < b.crossshore_v.size() ? b.crossshore_v[m] : 0.0f;
-  return flows_in(d, u, v);
-}
-
 // The face k of cell c toward the ghost that holds a string's level, as an interior face toward
 // a cell of that level: the momentum-interpolated flux from c's side, the difference of the two
 // levels driving it, the face's own previous velocity as its memory. Returns the coefficient of
@@ -203,12 +194,12 @@ void level_faces(const CellGrid& grid, const FaceStorage& storage, Boundaries& b
           level_face(grid, storage, flow, e.cell, e.face);
     }
   }
+  // A cross-shore string's faces answer the level carried along it, whichever way the
+  // longshore current crosses them: its momentum reaches the face through the cell's velocity.
   const StringList& cs = b.crossshore_strings;
   b.crossshore_face_coefficient.assign(cs.entries.size(), 0.0f);
   for (std::size_t m = 0; m < cs.entries.size(); ++m) {
     const BoundaryEntry& e = cs.entries[m];
-    const int d = grid.face_direction(e.cell, e.face);
-    if (crossshore_flux_given(b, storage.crossshore_level, m, d)) continue;
     b.crossshore_face_coefficient[m] = level_face(grid, storage, flow, e.cell, e.face);
   }
 }
@@ -569,10 +560,9 @@ void correct_level_faces(const CellGrid& grid, const Boundaries& b, FlowState& f
 
 void TAKE_FINAL_CORRECTION(const CellGrid& grid, const Boundaries& b, float grav, float dt,
                            float drying_depth, FlowState& flow) {
-  // Cells whose equation is closed at a string's level without a flux that answers it (a
-  // cross-shore string's without rotation, a level string's beside a dry cell) keep the relaxed
-  // level and take the rest of the correction; every other wet cell takes the level its fluxes
-  // give.
+  // Cells whose equation is closed at a string's level without a flux that answers it (a level
+  // or cross-shore string's beside a dry cell) keep the relaxed level and take the rest of the
+  // correction; every other wet cell takes the level its fluxes give.
   std::vector<char> held(static_cast<std::size_t>(grid.num_active_cells) + 1, 0);
   for (int s = 1; s <= b.wse_strings.count(); ++s) {
     for (int m = b.wse_strings.begin_of(s); m < b.wse_strings.end_of(s); ++m) {

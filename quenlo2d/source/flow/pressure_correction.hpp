@@ -30,19 +30,15 @@ void FLUX_FROM_VELOCITY(const CellGrid& grid, const Boundaries& boundaries, floa
 void BND_FLUXES(const CellGrid& grid, const Boundaries& boundaries, float grav, FlowState& flow);
 
 // What a face flux needs to keep its own previous level: the step (s) and the relaxation
-// factors of the two momentum solves, by which their inverse diagonals were scaled; the Coriolis
-// parameter (1/s), by which each face turns itself; and whether the ghosts of cross-shore strings
-// hold their level (under rotation; without, they take their cells' level and their faces pass
-// the cells' own flow).
+// factors of the two momentum solves, by which their inverse diagonals were scaled; and the
+// Coriolis parameter (1/s), by which each face turns itself.
 struct FaceStorage {
   float dt = 1.0f;
   float u_relaxation = 1.0f, v_relaxation = 1.0f;
   float coriolis = 0.0f;
-  bool crossshore_level = false;
 };
 inline FaceStorage face_storage(const HydroSettings& hydro, float dt) {
-  return {dt, hydro.relax_factors[2], hydro.relax_factors[3], hydro.coriolis,
-          hydro.coriolis > 1.0e-6f};
+  return {dt, hydro.relax_factors[2], hydro.relax_factors[3], hydro.coriolis};
 }
 
 // Coefficients of the pressure correction and the momentum-interpolated fluxes of the interior
