@@ -165,6 +165,44 @@ INSTANTIATE_TEST_SUITE_P(KindsAndSteps, LevelStrings,
                                            StringCase{"nested with velocity", 300.0f},
                                            StringCase{"tide", 30.0f}, StringCase{"tide", 600.0f}));
 
+// A string of 1 cm and 20 min at the west end of a channel of 63 × 3 cells of 400 m, 5 m deep,
+// at dt 20 s: the string cell's level is the same whether the momentum is relaxed by 0.8 or 0.5,
+// within 1e-3 of the string's amplitude, as the converged flux of the face toward the string's
+// ghost is that of the unrelaxed equations. (Built from the relaxed cell velocity alone, it kept
+// 1 − α of the cell's pressure sum, and the two runs' levels differed by 2 % of the amplitude.)
+TEST(LevelStrings, HoldTheirCellsWhateverTheMomentumRelaxation) {
+  Layout l;
+  l.ni = 63;
+  l.size = 400.0f;
+  const auto west = testing::cells_where(l, [](float x, float) { return x < 400.0f; });
+  std::vector<float> times, values;
+  for (int k = 0; k <= 1440; ++k) {
+    times.push_back(static_cast<float>(k) / 360.0f);
+    values.push_back(0.01f *
+                     std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / 120.0f));
+  }
+  std::vector<std::vector<float>> levels;
+  for (const char* relax : {"0.8 0.8 0.8", "0.5 0.5 0.8"}) {
+    FlowCase run(testing::layout_tel(l),
+                 "HYDRO_TIMESTEP 20\nDURATION_RUN 4\nDURATION_RAMP 0\nMANNINGS_N_CONSTANT 0.01\n"
+                 "WATER_PONDING OFF\nRELAX_COEF " +
+                     std::string(relax) +
+                     "\nPARAMS_FILE basin_mp.h5\nHDRIVER_CELLSTRING basin_mp.h5 \"West\"\n",
+                 {{"West", west, times, "WaterLevel", values}});
+    const int string_cell = run.cell(west[1]);
+    auto& series = levels.emplace_back();
+    FLOW_TIME_LOOP(run.model, [&](const Model& m) {
+      if (m.clock.time > 7200.0) series.push_back(m.flow.p(string_cell) / default_grav);
+    });
+  }
+  ASSERT_EQ(levels[0].size(), levels[1].size());
+  ASSERT_FALSE(levels[0].empty());
+  float worst = 0.0f;
+  for (std::size_t i = 0; i < levels[0].size(); ++i)
+    worst = std::max(worst, std::fabs(levels[0][i] - levels[1][i]));
+  EXPECT_LT(worst, 1.0e-5f);
+}
+
 // Every step of a 0.5 m M2 tide into a basin of 20 × 3 cells of 100 m, 5 m deep, at dt 600 s,
 // and of a river of 20 m³/s through it to a level string, stops at an iteration limit of 3: the
 // water in the basin changes by what its boundary faces passed, within 1e-6 of the water that

@@ -66,28 +66,39 @@ TEST(FlowRotation, AClosedBasinOnlyLosesEnergy) {
   }
 }
 
-// The energy the faces hold: the kinetic energy of each face's velocity over the water that
-// lies half in each cell beside it, and the potential energy of the cells, J/(kg/m³).
-double face_energy(const Model& m) {
+// The mean level of the active cells, m.
+double mean_level(const Model& m) {
   const CellGrid& g = m.grid;
-  double sum = 0.0, mean = 0.0, area = 0.0;
+  double mean = 0.0, area = 0.0;
   for (int p = 1; p <= g.num_active_cells; ++p) {
     mean += g.cell_area(p) * m.flow.p(p) / default_grav;
     area += g.cell_area(p);
+  }
+  return mean / area;
+}
+
+// The energy the faces hold: the kinetic energy of each face's velocity over the water that
+// lies half in each cell beside it (a face toward a ghost moves its cell's water on both sides,
+// as its momentum does), and the potential energy of the cells about `level`, J/(kg/m³).
+double face_energy(const Model& m, double level) {
+  const CellGrid& g = m.grid;
+  double sum = 0.0;
+  for (int p = 1; p <= g.num_active_cells; ++p) {
     for (int k = 1; k <= g.ncface(p); ++k) {
       const int d = g.face_direction(p, k), n = g.face_neighbor(p, k);
-      if ((d != 3 && d != 4) || n > g.num_active_cells) continue;
-      const Array<float>& along = d == 3 ? g.cell_dx : g.cell_dy;
-      const double water =
-          0.5 * g.ds(p, k) *
-          (m.flow.h(p) * g.cell_area(p) / along(p) + m.flow.h(n) * g.cell_area(n) / along(n));
+      const bool ghost = n > g.num_active_cells;
+      if (d != 3 && d != 4 && !ghost) continue;
+      const int across = ghost ? p : n;
+      const Array<float>& along = d % 2 == 1 ? g.cell_dx : g.cell_dy;
+      const double water = 0.5 * g.ds(p, k) *
+                           (m.flow.h(p) * g.cell_area(p) / along(p) +
+                            m.flow.h(across) * g.cell_area(across) / along(across));
       const double u = m.flow.face_flux(p, k) / (g.ds(p, k) * m.flow.face_depth(p, k));
       sum += 0.5 * water * u * u;
     }
   }
-  mean /= area;
   for (int p = 1; p <= g.num_active_cells; ++p) {
-    const double eta = m.flow.p(p) / default_grav - mean;
+    const double eta = m.flow.p(p) / default_grav - level;
     sum += 0.5 * g.cell_area(p) * default_grav * eta * eta;
   }
   return sum;
@@ -131,9 +142,10 @@ TEST(FlowRotation, OverMonthsTheEnergyNeverRisesAgain) {
       return 0.01f * std::exp(-r2 / (2.0f * 20000.0f * 20000.0f));
     });
     const double start = energy(run.model);
-    double lowest = start, rise = 0.0, faces = face_energy(run.model), face_rise = 0.0;
+    double lowest = start, rise = 0.0, faces = face_energy(run.model, mean_level(run.model));
+    double face_rise = 0.0;
     FLOW_TIME_LOOP(run.model, [&](const Model& m) {
-      const double e = energy(m), f = face_energy(m);
+      const double e = energy(m), f = face_energy(m, mean_level(m));
       lowest = std::min(lowest, e);
       rise = std::max(rise, e - lowest);
       face_rise = std::max(face_rise, f - faces);
@@ -143,6 +155,39 @@ TEST(FlowRotation, OverMonthsTheEnergyNeverRisesAgain) {
     EXPECT_LE(face_rise, 1.0e-6 * start)
         << c.cards << "dt " << c.dt << (c.refined ? ", refined" : "");
   }
+}
+
+// The basin with a string that holds the level at datum on four cells of its west side: the
+// hump's water leaves through it, and the faces' energy about the string's level never rises at
+// any step over 60 days. (When the face toward the string's ghost turned the ghost's half of its
+// water too, a swirl along the string grew from day 10 to four times the energy left there by
+// day 60.)
+TEST(FlowRotation, ALevelStringTakesTheEnergyAwayOverMonths) {
+  Layout l;
+  l.ni = 10;
+  l.nj = 10;
+  l.size = 2000.0f;
+  l.depth = [](float, float) { return 2.0f; };
+  const auto west = testing::cells_where(
+      l, [](float x, float y) { return x < 2000.0f && y > 6000.0f && y < 14000.0f; });
+  FlowCase run(testing::layout_tel(l),
+               "HYDRO_TIMESTEP 1800\nDURATION_RUN 1440\nDURATION_RAMP 0\nAVERAGE_LATITUDE 60\n"
+               "MANNINGS_N_CONSTANT 0.001\nPARAMS_FILE basin_mp.h5\n"
+               "HDRIVER_CELLSTRING basin_mp.h5 \"West\"\n",
+               {{"West", west, {0.0f, 10000.0f}, "WaterLevel", {0.0f, 0.0f}}});
+  run.set_level([](float x, float y) {
+    const float r2 = (x - 10000.0f) * (x - 10000.0f) + (y - 10000.0f) * (y - 10000.0f);
+    return 0.01f * std::exp(-r2 / (2.0f * 20000.0f * 20000.0f));
+  });
+  const double start = face_energy(run.model, 0.0);
+  double faces = start, face_rise = 0.0;
+  FLOW_TIME_LOOP(run.model, [&](const Model& m) {
+    const double f = face_energy(m, 0.0);
+    face_rise = std::max(face_rise, f - faces);
+    faces = f;
+  });
+  EXPECT_LE(face_rise, 1.0e-6 * start);
+  EXPECT_LT(faces, 0.01 * start);
 }
 
 // A 1 cm hump, 20 km across, with its geostrophic current, about (x0, x0) in a closed basin of

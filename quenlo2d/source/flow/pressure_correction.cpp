@@ -159,9 +159,13 @@ bool wse_flux_given(const Boundaries& b, int s, int m, int d) {
 
 // The face k of cell c toward the ghost that holds a string's level, as an interior face toward
 // a cell of that level: the momentum-interpolated flux from c's side, the difference of the two
-// levels driving it, the face's own previous velocity as its memory. Returns the coefficient of
-// the correction, nought (and the flux left alone) where a side is dry.
-float level_face(const CellGrid& grid, const FaceStorage& storage, FlowState& flow, int c, int k) {
+// levels driving it, the face's own previous velocity as its memory. It is relaxed and turned as
+// an interior face is (interpolate_face), from its own flux of the last iteration (`last`), so
+// its converged flux does not depend on the momentum relaxation: built from the relaxed cell
+// velocity alone it kept 1 − α of the cell's pressure sum. Returns the coefficient of the
+// correction, nought (and the flux left alone) where a side is dry.
+float level_face(const CellGrid& grid, const FaceStorage& storage, float last, FlowState& flow,
+                 int c, int k) {
   const int g = grid.face_neighbor(c, k);
   if (flow.idry(c) != 1 || flow.idry(g) != 1) return 0.0f;
   const int d = grid.face_direction(c, k);
@@ -176,22 +180,51 @@ float level_face(const CellGrid& grid, const FaceStorage& storage, FlowState& fl
   const float relaxation = along_y ? storage.v_relaxation : storage.u_relaxation;
   const float share = storage_share(grid, flow, inv, storage.dt, relaxation, c);
   const float memory = share * (kept_face_velocity(grid, flow, c, k) - vel1(c));
+  float own = relaxation * vel(c) + inv(c) * s(c) * flow.h(c);
+  float turn = 0.0f;
+  if (storage.coriolis != 0.0f) {
+    // The face turns the water it holds of c by c's face mean; the ghost's half, which the
+    // string holds at its level, brings no current along the string. So the face takes from c
+    // what c's other faces give back, and the turning does no work here either; turned whole,
+    // it fed a swirl along the string that grew for months.
+    own -= inv(c) * cell_rotation(grid, flow, storage.coriolis, c, along_y);
+    const float other = along_y ? -flow.u_face_mean(c) : flow.v_face_mean(c);
+    const float wc = face_water_per_length(grid, flow, c, along_y);
+    const float wg = face_water_per_length(grid, flow, g, along_y);
+    turn = share * storage.dt * storage.coriolis * other * wc / (wc + wg);
+  }
   // Positive along +x or +y: from the higher level toward the lower.
   const float outward = face_sign[static_cast<std::size_t>(d)];
   const float drive = inv(c) * l * depth * (flow.p(c) - flow.p(g)) * outward;
-  flow.face_flux(c, k) = l * depth * (vel(c) + inv(c) * s(c) * flow.h(c) + drive + memory);
+  flow.face_flux(c, k) =
+      l * depth * (own + drive + relaxation * (memory + turn)) + (1.0f - relaxation) * last;
   return a;
 }
 
+// The fluxes through the faces of a list's entries, m³/s.
+std::vector<float> entry_face_fluxes(const StringList& list, const FlowState& flow) {
+  std::vector<float> fluxes;
+  fluxes.reserve(list.entries.size());
+  for (const BoundaryEntry& e : list.entries) fluxes.push_back(flow.face_flux(e.cell, e.face));
+  return fluxes;
+}
+
+// The last fluxes of the level entries' faces, from which they are relaxed: the interior loop
+// writes a plain interpolation over every face toward a ghost.
+struct LevelFaceFluxes {
+  std::vector<float> wse, crossshore;
+};
+
 // The fluxes and coefficients of the level entries' faces whose flux is not given.
-void level_faces(const CellGrid& grid, const FaceStorage& storage, Boundaries& b, FlowState& flow) {
+void level_faces(const CellGrid& grid, const FaceStorage& storage, const LevelFaceFluxes& last,
+                 Boundaries& b, FlowState& flow) {
   b.wse_face_coefficient.assign(b.wse_strings.entries.size(), 0.0f);
   for (int s = 1; s <= b.wse_strings.count(); ++s) {
     for (int m = b.wse_strings.begin_of(s); m < b.wse_strings.end_of(s); ++m) {
-      const BoundaryEntry& e = b.wse_strings.entries[static_cast<std::size_t>(m)];
+      const auto at = static_cast<std::size_t>(m);
+      const BoundaryEntry& e = b.wse_strings.entries[at];
       if (wse_flux_given(b, s, m, grid.face_direction(e.cell, e.face))) continue;
-      b.wse_face_coefficient[static_cast<std::size_t>(m)] =
-          level_face(grid, storage, flow, e.cell, e.face);
+      b.wse_face_coefficient[at] = level_face(grid, storage, last.wse[at], flow, e.cell, e.face);
     }
   }
   // A cross-shore string's faces answer the level carried along it, whichever way the
@@ -200,7 +233,8 @@ void level_faces(const CellGrid& grid, const FaceStorage& storage, Boundaries& b
   b.crossshore_face_coefficient.assign(cs.entries.size(), 0.0f);
   for (std::size_t m = 0; m < cs.entries.size(); ++m) {
     const BoundaryEntry& e = cs.entries[m];
-    b.crossshore_face_coefficient[m] = level_face(grid, storage, flow, e.cell, e.face);
+    b.crossshore_face_coefficient[m] =
+        level_face(grid, storage, last.crossshore[m], flow, e.cell, e.face);
   }
 }
 
@@ -369,6 +403,8 @@ void BND_FLUXES(const CellGrid& grid, const Boundaries& b, float grav, FlowState
 
 void COEFCON(const CellGrid& grid, Boundaries& b, float grav, const FaceStorage& storage,
              FlowState& flow, Equation& eq) {
+  const LevelFaceFluxes last{entry_face_fluxes(b.wse_strings, flow),
+                             entry_face_fluxes(b.crossshore_strings, flow)};
 #pragma omp parallel if (quenlo::worth_threading(grid.num_active_cells))
   {
 #pragma omp for schedule(static)
@@ -389,7 +425,7 @@ void COEFCON(const CellGrid& grid, Boundaries& b, float grav, const FaceStorage&
     }
   }
   share_half_faces(grid, flow);
-  level_faces(grid, storage, b, flow);
+  level_faces(grid, storage, last, b, flow);
   BND_FLUXES(grid, b, grav, flow);
 }
 
