@@ -852,6 +852,9 @@ TEST_P(CoupledRestartPair, GoesOnAsTheUnbrokenRun) {
   EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 0.0f);
   if (std::string(c.cards).find("SEDIMENT") != std::string::npos) {
     EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Morphology_Change", 1), 0.0f);
+    // The wave grid's still depth, which follows the bed only where the flow was wet since the
+    // last wave run.
+    EXPECT_EQ(largest_difference("beach_out.h5", "Dataset/Depth", 1), 0.0f);
   }
 }
 
@@ -866,6 +869,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
                                      "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n",
                                      0.5f},
+                      // The swash dries between the wave runs before and after the restart
+                      // and stays dry: the wave run after it takes the depth there from the
+                      // bed that moved while the swash was wet, which only the file holds.
+                      CoupledRestart{"WithSandLaidDryBeforeTheRestart", "0.25",
+                                     "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
+                                     "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n",
+                                     2.0f},
                       CoupledRestart{
                           "WithGradedSandBetweenSteeringTimes", "0.25",
                           "CALC_SEDIMENT_TRANSPORT ON\nMULTIPLE_GRAIN_SIZES 3 0.12 0.22 0.4\n"
