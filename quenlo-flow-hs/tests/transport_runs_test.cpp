@@ -138,6 +138,23 @@ TEST(WatanabeChannel, HumpMovesWithoutLosingBed) {
   EXPECT_NEAR(volume(), before, 1e-6 * before);
 }
 
+// The load of the last update over `dt` s carried across the faces from the cells that `inside`
+// holds to those it does not, less what came the other way, conc·m³.
+template <class Inside>
+double carried_out(const Cells& c, const ScalarTransport& tr, double dt, const Inside& inside) {
+  double out = 0.0;
+  for (int i = 1; i <= c.ncells; ++i) {
+    if (!inside(i)) continue;
+    const int w = c.neighbor(i, west), e = c.neighbor(i, east);
+    const int s = c.neighbor(i, south), n = c.neighbor(i, north);
+    if (!inside(w)) out -= static_cast<double>(tr.flux_x(i)) * dt;
+    if (!inside(e)) out += static_cast<double>(tr.flux_x(e)) * dt;
+    if (!inside(s)) out -= static_cast<double>(tr.flux_y(i)) * dt;
+    if (!inside(n)) out += static_cast<double>(tr.flux_y(n)) * dt;
+  }
+  return out;
+}
+
 // Sand volumes of a run of the sandy tidal basin below, m³ of sediment.
 struct SandBudget {
   double bed_loss = 0;  // given by the bed: depth gained over the morphology factor, less the
@@ -211,13 +228,9 @@ SandBudget sandy_basin(double tides, double sed_seconds, double morph_seconds) {
     if (ts.schedule.sed_count != 0) continue;
     const ScalarTransport& tr = ts.suspended.transport;
     const auto dt = static_cast<double>(static_cast<float>(ts.schedule.sed_interval));
+    b.exported += carried_out(c, tr, dt, [&](int k) { return !c.is_ghost(k); });
     for (int i = 1; i <= c.ncells; ++i) {
-      const int w = c.neighbor(i, west), e = c.neighbor(i, east);
-      const int s = c.neighbor(i, south), n = c.neighbor(i, north);
-      if (c.is_ghost(w)) b.exported -= static_cast<double>(tr.flux_x(i)) * dt;
-      if (c.is_ghost(e)) b.exported += static_cast<double>(tr.flux_x(e)) * dt;
-      if (c.is_ghost(s)) b.exported -= static_cast<double>(tr.flux_y(i)) * dt;
-      if (c.is_ghost(n)) b.exported += static_cast<double>(tr.flux_y(n)) * dt;
+      const int w = c.neighbor(i, west);
       if (c.cell_col(i) == toe) {
         const double bed_in = std::max(ts.equilibrium.qsx(w), 0.0) * dt * c.dy(i);
         const double bed_out = std::min(ts.equilibrium.qsx(i), 0.0) * dt * c.dy(i);
@@ -243,6 +256,43 @@ TEST(SandyBasin, BedLoadInTheWaterAndExportBalance) {
     EXPECT_GT(b.exported, 0.05 * b.bed_loss) << morph;
     EXPECT_LT(std::abs(b.load + b.exported - b.bed_loss), 1e-5 * b.toe) << morph;
     EXPECT_LT(b.rock, 0.01 * b.toe) << morph;
+  }
+}
+
+// Down the channel to its level-string outlet, sand (A-D) or mud raised by the current is in the
+// water of the computed cells or has crossed their faces, into the outlet cell or, from the river's
+// ghost, the other way. The outlet cell's water is not balanced (it takes its neighbour's
+// concentration), so its bed trades only bed load; were it to trade suspended load too, what it
+// raised would vanish, 1 % of the sand and 2 % of the mud leaving through the outlet in 6 h.
+TEST(SuspendedChannel, WhatTheBedGivesIsInTheWaterOrHasLeftIt) {
+  for (int formulation : {3, 5}) {
+    SCOPED_TRACE("formulation " + std::to_string(formulation));
+    Model m = sediment_channel(6.0, 1.0e6, false, formulation,
+                               [](TransportSettings& t) { t.sed_tran_interval = 60.0; });
+    const Cells& c = m.cells;
+    const TransportState& ts = m.transport;
+    const auto computed = [&](int k) { return !c.is_ghost(k) && c.flag(k, cell_active); };
+    double exported = 0.0, through_outlet = 0.0;
+    for (int step = 1; step <= m.clock.nsteps; ++step) {
+      TIME_STEP(m, step);
+      if (ts.schedule.sed_count != 0) continue;
+      const ScalarTransport& tr = ts.suspended.transport;
+      const auto dt = static_cast<double>(static_cast<float>(ts.schedule.sed_interval));
+      exported += carried_out(c, tr, dt, computed);
+      for (int i = 1; i <= c.ncells; ++i) {
+        const int e = c.neighbor(i, east);
+        if (computed(i) && !c.is_ghost(e) && !computed(e))
+          through_outlet += static_cast<double>(tr.flux_x(e)) * dt;
+      }
+    }
+    double bed_loss = 0.0, load = 0.0;
+    for (int i = 1; i <= c.ncells; ++i) {
+      bed_loss -= c.dx(i) * c.dy(i) * ts.equilibrium.bed_change(i);
+      if (computed(i))
+        load += static_cast<double>(ts.suspended.conc(i)) * ts.suspended.transport.volume(i);
+    }
+    ASSERT_GT(through_outlet, 0.5 * bed_loss);
+    EXPECT_NEAR(load + exported, bed_loss, 1e-5 * bed_loss);
   }
 }
 

@@ -227,15 +227,17 @@ INSTANTIATE_TEST_SUITE_P(Headings, UniformFlowRun, ::testing::Values(0, 1, 2, 3)
 class DryRiverRun : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(DryRiverRun, BringsItsDischarge) {
-  const auto [heading, tilted] = GetParam();
+  const int heading = std::get<0>(GetParam());
+  const bool tilted = std::get<1>(GetParam());
   const bool in_x = heading % 2 == 0;
   constexpr int length = 20, across = 3;
+  constexpr std::size_t cells = std::size_t{length} * across;
   constexpr float cell_area = 100.0f * 100.0f;
   ScratchFolder folder;
   Grid g{.nx = in_x ? length : across, .ny = in_x ? across : length};
-  g.types.assign(length * across, 1);
-  g.manning.assign(length * across, 0.025f);
-  g.depth.assign(length * across, 2.0f);
+  g.types.assign(cells, 1);
+  g.manning.assign(cells, 0.025f);
+  g.depth.assign(cells, 2.0f);
   // The grid id of cell k along the channel (from the river) and a across it.
   auto id = [&](int k, int a) {
     const int along = heading <= 1 ? k : length + 1 - k;
@@ -732,8 +734,9 @@ MORPH_UPDATE_INTERVAL 100000
     leg("steady.h5", 7, 21, 3.0, 0.1, "first.h5");
     const std::vector<float> legs = leg("first.h5", 7, 21, 3.1, 0.09, "second.h5");
     // A first leg of 10 s steps that ends 10 s into an interval of 50 s, continued in 7 s steps
-    // and intervals: the first interval after the restart lasts 17 s. (A-D's bed change depends
-    // on its interval itself, beyond this test's tolerance, so it is left out here.)
+    // and intervals: the first interval after the restart lasts 17 s. (A-D's interval of 50 s
+    // is longer than its sand takes to settle, so that its load grows with the interval, far
+    // beyond this test's tolerance; it is left out here.)
     const bool suspended_sand = c.name == std::string("suspended sand");
     if (!suspended_sand) leg("steady.h5", 10, 50, 3.0, 0.1, "first_of_10.h5");
     const std::vector<float> other_step =
@@ -746,11 +749,14 @@ MORPH_UPDATE_INTERVAL 100000
     for (std::size_t p = 0; p < once.size(); ++p)
       largest = std::max(largest, std::abs(change(once, p)));
     ASSERT_GT(largest, 0.0);
-    // Within 3e-3 of the largest change: A-D's suspended load next to the inflow settles to a
-    // steady state that depends on its interval by 1.4e-3.
+    // Within 3e-3 of the largest change. A-D's suspended load in the two cells beside the inflow
+    // depends on the interval itself, to first order: refined from 18 s to 10 s and 5 s, the
+    // second cell's change moves by about 1.2e-8 m per second of interval, so the 3 s between the
+    // legs' 21 s and the one run's 18 s move it by 7e-3 of the largest change.
     for (std::size_t p = 0; p < once.size(); ++p) {
-      EXPECT_NEAR(change(legs, p), change(once, p), 3e-3 * largest) << "cell " << p + 1;
-      EXPECT_NEAR(change(other_step, p), change(once, p), 3e-3 * largest) << "cell " << p + 1;
+      const double tolerance = (suspended_sand && (p == 1 || p == 2) ? 1e-2 : 3e-3) * largest;
+      EXPECT_NEAR(change(legs, p), change(once, p), tolerance) << "cell " << p + 1;
+      EXPECT_NEAR(change(other_step, p), change(once, p), tolerance) << "cell " << p + 1;
     }
     if (c.name == std::string("equilibrium")) {
       // The written rate is the mean of a cell's two faces; the first cell's west face carries

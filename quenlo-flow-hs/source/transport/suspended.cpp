@@ -94,6 +94,7 @@ void ST_adeq(const Cells& cells, const FlowState& flow, const CellWaves& waves,
       k = static_cast<float>(0.99 * held / elapsed);
     st.deposition(i) = k * st.conc(i);
     st.erosion(i) = static_cast<float>(cap.reference_concentration) * ws;
+    if (!cells.flag(i, cell_active)) st.erosion(i) = st.deposition(i) = 0.0f;
     st.transport.diffusivity(i) =
         mixing(hf, static_cast<float>(cap.ustar_current), static_cast<float>(cap.ustar_wave),
                s.waves_on ? waves.wave_height(i) : 0.0f, s.waves_on);
@@ -150,6 +151,7 @@ void ST_cohesive(const Cells& cells, const FlowState& flow, const CellWaves& wav
     } else if (tau > k.tau_erosion) {
       st.erosion(i) = (tau - k.tau_erosion) * k.erosion_constant;
     }
+    if (!cells.flag(i, cell_active)) st.erosion(i) = st.deposition(i) = 0.0f;
     const float ustar_c = std::sqrt(fc / 8.0f) * std::sqrt(u2);
     const float ustar_w = std::sqrt(fw / 2.0f) * uw;
     st.transport.diffusivity(i) =

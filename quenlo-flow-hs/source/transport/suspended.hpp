@@ -41,6 +41,9 @@ CohesiveConstants cohesive_constants(float e, float tau_erosion, float tau_depos
 
 // Sand: bed load along the current into the rate vector, erosion and deposition of the suspended
 // load, and a current- and wave-driven diffusivity, per wet cell over an interval of `elapsed` s.
+// Here and for mud, a cell whose level is prescribed trades no suspended load with its bed: its
+// water is not balanced but takes a neighbour's concentration, so what its bed gave would vanish
+// and its bed would erode for ever toward a concentration the water never reaches.
 void ST_adeq(const Cells& cells, const FlowState& flow, const CellWaves& waves,
              const EquilibriumSettings& s, double elapsed, EquilibriumState& rates,
              SuspendedState& st);
