@@ -808,8 +808,6 @@ struct CoupledRestart {
   const char* restart;  // h; the wave runs fall every 0.1 h
   const char* cards;
   float level_fall = 0.0f;  // m, the fall of the offshore level over the first 0.4 h
-  // The largest difference allowed in each field after the restart; 0 is to the bit.
-  float tolerance = 0.0f;
 };
 
 void PrintTo(const CoupledRestart& c, std::ostream* out) { *out << c.name; }
@@ -849,14 +847,14 @@ TEST_P(CoupledRestartPair, GoesOnAsTheUnbrokenRun) {
     return worst;
   };
   for (const char* path : {"Dataset/Height", "Dataset/Roller_Energy"})
-    EXPECT_LE(largest_difference("beach_out.h5", path, 1), c.tolerance) << path;
-  EXPECT_LE(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), c.tolerance);
-  EXPECT_LE(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), c.tolerance);
+    EXPECT_EQ(largest_difference("beach_out.h5", path, 1), 0.0f) << path;
+  EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Water_Elevation", 1), 0.0f);
+  EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Current_Velocity", 2), 0.0f);
   if (std::string(c.cards).find("SEDIMENT") != std::string::npos) {
-    EXPECT_LE(largest_difference("bay_sol.h5", "Simulation/Morphology_Change", 1), c.tolerance);
+    EXPECT_EQ(largest_difference("bay_sol.h5", "Simulation/Morphology_Change", 1), 0.0f);
     // The wave grid's still depth, which follows the bed only where the flow was wet since the
     // last wave run.
-    EXPECT_LE(largest_difference("beach_out.h5", "Dataset/Depth", 1), c.tolerance);
+    EXPECT_EQ(largest_difference("beach_out.h5", "Dataset/Depth", 1), 0.0f);
   }
 }
 
@@ -874,14 +872,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The swash dries between the wave runs before and after the restart
                       // and stays dry: the wave run after it takes the depth there from the
                       // bed that moved while the swash was wet, which only the file holds
-                      // (without it the depth is 0.04 m off). On this beach the restarted run
-                      // departs from the unbroken one by about 1e-6 (m, m/s) in every field
-                      // once the swash has dried, a fault not yet found, so this row is held
-                      // to 1e-3 rather than to the bit.
+                      // (without it the depth is 0.04 m off).
                       CoupledRestart{"WithSandLaidDryBeforeTheRestart", "0.25",
                                      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\n"
                                      "MORPH_ACCEL_FACTOR 50\nMORPH_OUT_TIMES_LIST 2\n",
-                                     2.0f, 1e-3f},
+                                     2.0f},
                       CoupledRestart{
                           "WithGradedSandBetweenSteeringTimes", "0.25",
                           "CALC_SEDIMENT_TRANSPORT ON\nMULTIPLE_GRAIN_SIZES 3 0.12 0.22 0.4\n"

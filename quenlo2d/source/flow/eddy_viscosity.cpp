@@ -88,6 +88,16 @@ void EDDYVIS(const CellGrid& grid, const HydroSettings& hydro, int run_mode, con
                              kMaxWaveViscosity);
     }
   }
+  // Ghosts behind strings take their cell's viscosity, here so that steps 3 and 4 read this
+  // call's values rather than those the ghosts kept from the last call, and again after step 4.
+  const auto ghosts_take_their_cells = [&] {
+    for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
+      for (const BoundaryEntry& e : list->entries) {
+        flow.vis(grid.face_neighbor(e.cell, e.face)) = flow.vis(e.cell);
+      }
+    }
+  };
+  ghosts_take_their_cells();
   // 3. Beside a wall or a dry cell, the viscosity of the cells on the other side.
   for (int i = 1; i <= na; ++i) {
     if (flow.idry(i) != 1) continue;
@@ -113,11 +123,7 @@ void EDDYVIS(const CellGrid& grid, const HydroSettings& hydro, int run_mode, con
     flow.vis(i) = sum / (wet + 1.0e-15f) + c0;
   }
   // 5. Ghosts behind strings take their cell's viscosity.
-  for (const StringList* list : {&b.flux_strings, &b.wse_strings, &b.crossshore_strings}) {
-    for (const BoundaryEntry& e : list->entries) {
-      flow.vis(grid.face_neighbor(e.cell, e.face)) = flow.vis(e.cell);
-    }
-  }
+  ghosts_take_their_cells();
   // 6. Face depth and viscosity: interpolated toward wet active non-gate cells, else the cell's.
 #pragma omp parallel for schedule(static) if (quenlo::worth_threading(na))
   for (int i = 1; i <= na; ++i) {
