@@ -93,5 +93,33 @@ TEST(FlowTransition, WindSetUpLeavesTheWaterStillRoundARefinedBlock) {
   }
 }
 
+// A basin of 20 × 20 cells of 2 km, 10 m deep, nearly frictionless (n = 0.001), with blocks split
+// against the north wall and in the open, under a steady 10 m/s wind for four days: the level
+// tilts with the depth, so it is slightly curved, and still water is a steady state only if the
+// paths round each corner of a block join the same levels. Where they did not, a current of
+// 1e-4 m/s grew round the corners without end; now none reaches 1e-5 m/s.
+TEST(FlowTransition, CurvedSetUpStaysStillRoundTheCornersOfRefinedBlocks) {
+  std::vector<std::pair<int, int>> split;
+  for (int j = 1; j <= 20; ++j) {
+    for (int i = 1; i <= 20; ++i) {
+      if ((i >= 6 && i <= 12 && j >= 18) || (i >= 13 && i <= 16 && j >= 6 && j <= 10)) {
+        split.emplace_back(i, j);
+      }
+    }
+  }
+  auto cells = quenlo::testing::basin_cells(20, 20, 2000.0f, split);
+  for (auto& c : cells) c.depth = 10.0f;
+  for (float from : {270.0f, 0.0f}) {
+    FlowCase run(
+        quenlo::testing::telescoping_cells_text(cells),
+        "HYDRO_TIMESTEP 600\nDURATION_RUN 96\nDURATION_RAMP 0.0833333\n"
+        "MANNINGS_N_CONSTANT 0.001\nPARAMS_FILE basin_mp.h5\n"
+        "WIND_INPUT_CURVE basin_mp.h5 \"Wind\"\n",
+        {{"Wind", {}, {0.0f, 200.0f}, "Magnitude", {10.0f, 10.0f}, "Direction", {from, from}}});
+    EXPECT_EQ(testing::run_counting_reductions(run.model), 0);
+    EXPECT_LT(run.max_speed(), 1.0e-5f) << "wind from " << from;
+  }
+}
+
 }  // namespace
 }  // namespace quenlo2d

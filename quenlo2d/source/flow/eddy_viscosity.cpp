@@ -10,6 +10,25 @@ namespace quenlo2d {
 
 namespace {
 
+// The depth of a face between a cell and one of half its size beside it. Still water under a
+// steady stress balances it face by face, the level difference across each face being
+// proportional to the stress over the face depth. Round a corner of a refined block two paths
+// join the same two large cells: one through the large cells' own face, the other through a
+// small cell and the half face beside it. For both to give the same level where the depth
+// changes steadily, the refinement face takes the depth a third of the larger cell's size from
+// that cell's centre, rather than at the face itself; otherwise no still state exists and a
+// current round the corner grows for as long as the stress lasts.
+float refined_face_depth(const CellGrid& grid, const FlowState& flow, int i, int k) {
+  const int n = grid.face_neighbor(i, k);
+  const bool north_south = grid.face_direction(i, k) % 2 == 1;
+  const int large = grid.cell_area(i) > grid.cell_area(n) ? i : n;
+  const int small = large == i ? n : i;
+  const float a_large = north_south ? grid.cell_dy(large) : grid.cell_dx(large);
+  const float a_small = north_south ? grid.cell_dy(small) : grid.cell_dx(small);
+  const float to_small = (a_large / 3.0f) / (0.5f * (a_large + a_small));
+  return to_small * flow.h(small) + (1.0f - to_small) * flow.h(large);
+}
+
 constexpr float kMaxWaveViscosity = 20.0f;  // m²/s, cap of the viscosity with wave mixing
 
 struct Strain {
@@ -135,6 +154,7 @@ void EDDYVIS(const CellGrid& grid, const HydroSettings& hydro, int run_mode, con
       } else {
         const float w = grid.face_weight(i, k);
         flow.face_depth(i, k) = w * flow.h(n) + (1.0f - w) * flow.h(i);
+        if (grid.sibling(i, k) != 0) flow.face_depth(i, k) = refined_face_depth(grid, flow, i, k);
         flow.face_viscosity(i, k) = w * flow.vis(n) + (1.0f - w) * flow.vis(i);
       }
     }
