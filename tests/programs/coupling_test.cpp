@@ -1029,6 +1029,18 @@ TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
   EXPECT_LT(uv[2 * at(2, jw)], -0.2f);
   EXPECT_LT(uv[2 * at(1, 6) + 1], -0.2f);
   for (float s : surge) EXPECT_LT(std::abs(s), 0.025f);
+  // The case is mirrored about the flow grid's middle line (y = 15 m, wave rows j and 9 - j), and
+  // so is what the flow hands the waves, edge rows included; a south edge row given a tapered
+  // boundary-string current in place of its edge cells' (0.1 m/s short) parts the heights by
+  // 10 %. The waves keep the wave model's own lean of 1.5e-3 in still water.
+  for (int j = 1; j <= beach.wave_nj / 2; ++j)
+    for (int i = 1; i <= beach.wave_ni; ++i) {
+      const std::size_t k = at(i, j), m = at(i, beach.wave_nj + 1 - j);
+      EXPECT_NEAR(uv[2 * k], uv[2 * m], 1e-3f) << "wave cell " << i << " " << j;
+      EXPECT_NEAR(uv[2 * k + 1], -uv[2 * m + 1], 1e-3f) << "wave cell " << i << " " << j;
+      EXPECT_NEAR(coupled_height[k], coupled_height[m], 3e-3f * coupled_height[m])
+          << "wave cell " << i << " " << j;
+    }
 
   // The same waves alone, given those currents and levels as the first records of their files,
   // every digit of the single-precision values written.
