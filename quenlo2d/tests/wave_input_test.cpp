@@ -233,6 +233,8 @@ TEST(WaveStructures, KindsEditDepthsAndFillTheirLists) {
   model.input.wave_depth(6, 6) = 5.0f;
   model.input.water_level.resize(6, 6);
   model.input.water_level(6, 6) = 0.3f;
+  model.input.water_level(2, 1) = 0.2f;
+  model.input.water_level(3, 1) = 0.5f;
   model.files[slot_structures] = folder
                                      .write("bay.struct",
                                             "8\n1 1\n2 1 1 2.5\n3 1 2 3\n4 1 2 -1\n"
@@ -243,8 +245,9 @@ TEST(WaveStructures, KindsEditDepthsAndFillTheirLists) {
   const auto& d = model.input.wave_depth;
   const WaveStructures& s = model.structures;
   EXPECT_FLOAT_EQ(d(1, 1), -10.0f);  // two numbers: land
-  EXPECT_FLOAT_EQ(d(2, 1), 2.5f);    // a reef
-  EXPECT_FLOAT_EQ(d(3, 1), -3.0f);   // run-up crest above water
+  // Reef depths and run-up crests stand on the datum, under the water level.
+  EXPECT_FLOAT_EQ(d(2, 1), 2.5f + 0.2f);
+  EXPECT_FLOAT_EQ(d(3, 1), 0.5f - 3.0f);
   EXPECT_FLOAT_EQ(d(4, 1), 4.0f);
   ASSERT_EQ(s.runup_cells.size(), 2u);
   EXPECT_FLOAT_EQ(s.runup_cells[1].elevation, -4.0f);
@@ -384,6 +387,8 @@ TEST(WaveConditionDepth, LaterConditionsTakeTheNextWaterLevel) {
   in.wave_depth.resize(3, 3, 5.0f);
   in.water_level.resize(3, 3);
   model.structures.breakwater_cells.push_back({2, 2, 6.0f, 7, 5.0f});  // 6 m without it
+  model.structures.land_feature_cells.push_back({3, 1, 2.0f});         // a reef 2 m down
+  model.structures.runup_cells.push_back({1, 1, 1.5f, true});          // a crest 1.5 m up
   model.loop.eta_file_on = true;
   model.open.water_level.emplace(folder.write(
       "eta.in", "2\n 0.5 0.5 0.5\n 0.5 0.5 0.5\n 0.5 0.5 0.5\n3\n 1 1 1\n 1 999 1\n 1 1 1\n"));
@@ -398,6 +403,8 @@ TEST(WaveConditionDepth, LaterConditionsTakeTheNextWaterLevel) {
     EXPECT_FLOAT_EQ(in.wave_depth(1, 3), 5.0f + c.level) << c.condition;
     EXPECT_FLOAT_EQ(in.water_level(2, 2), c.level) << c.condition;  // a gap filled along j
     EXPECT_FLOAT_EQ(in.wave_depth(2, 2), c.breakwater) << c.condition;
+    EXPECT_FLOAT_EQ(in.wave_depth(3, 1), 2.0f + c.level) << c.condition;
+    EXPECT_FLOAT_EQ(in.wave_depth(1, 1), c.level - 1.5f) << c.condition;
   }
   model.open.water_level.emplace(folder.write("cut.in", "2\n 0.5 0.5\n"));
   EXPECT_THROW(SET_CONDITION_DEPTH(run, model), FatalError);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -60,6 +62,7 @@ struct BeachCase {
   bool upstream = false;        // a level boundary along the shoreward edge too
   float upstream_level = 0.0f;  // m, its level
   bool current_file = false;    // the wave model reads a current field from beach.cur
+  bool level_file = false;      // the wave model reads a water-level field from beach.eta
   int second_conditions = -1;   // conditions of the second wave system wave.spc (-1: no file)
 
   double depth_at(double x) const {
@@ -166,10 +169,11 @@ struct BeachCase {
     folder.write("beach.opt", "1 !ibre\n1 !irs\n0 !akap\n0 !kout\n" + options);
     if (!structures.empty()) folder.write("beach.struc", structures);
     folder.write("beach.sim",
-                 fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}{}"
+                 fmt::format("QUENLO    0.0 {} 0.0\nOPTS  beach.opt\nDEP   beach.dep\n{}{}{}"
                              "SPEC  beach.spc\n",
                              wave_y0, structures.empty() ? "" : "STRUC beach.struc\n",
-                             current_file ? "CURR  beach.cur\n" : ""));
+                             current_file ? "CURR  beach.cur\n" : "",
+                             level_file ? "ETA   beach.eta\n" : ""));
   }
 };
 
@@ -982,12 +986,17 @@ TEST(WaveDatasets, HotStartTakesUpTheRecordsAroundItsTime) {
 
 namespace {
 
-// A steady current against the waves, driven by a level 2 cm higher along the shoreward edge of
-// a flat 4 m deep, over a submerged reef of the structures file. A wave run on its own, given
-// the currents that the coupled run handed to the waves, finds the coupled run's heights within
-// 3.5 %; the two part more as the current grows (1.8 % at 0.32 m/s, 2.3 % at 0.38 m/s), and most
-// in the rows along the flow grid's north edge, where the current crosses the cross-shore string
-// (3.2 % there, 1.7 % in the middle rows, with 0.15 m/s across the string).
+// A current against the waves, driven by a level 2 cm higher along the shoreward edge of a flat
+// 4 m deep, over a submerged reef of the structures file. A wave run on its own, given as its
+// current and water-level files the currents and levels that the coupled run's wave output says
+// it handed to the waves, finds the coupled run's heights to rounding, since the two march the
+// same numbers. The limit leaves room for rounding alone: leaving out the 2 cm of level parts the
+// runs by 1.8e-3, a millimetre by about 1e-4, a reef depth not laid under the level by 1.2e-3,
+// and currents handed with six digits by 3e-7. The wave grid reaches two rows beyond the flow
+// grid on either side: where the bed is level across a current file's edge row, that row takes
+// the alongshore current of its inner neighbour, and with the edge row just beyond the flow
+// grid's north edge, where the current crosses the cross-shore string, that alone parts the runs
+// by 3 %.
 TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
   ScratchFolder coupled, alone;
   BeachCase beach;
@@ -997,7 +1006,8 @@ TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
   beach.upstream = true;
   beach.upstream_level = 0.02f;
   beach.steering_hours = 0.25;
-  beach.structures = "7\n";
+  beach.wave_nj = 8;  // rows at y = -20 ... 50 m over the flow grid's 0 ... 30 m
+  beach.structures = fmt::format("{}\n", beach.wave_nj);
   for (int j = 1; j <= beach.wave_nj; ++j) beach.structures += fmt::format("20 {} 1 2.0\n", j);
   beach.write(coupled);
   std::string output;
@@ -1008,29 +1018,51 @@ TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
   const std::vector<float> surge = last_record(coupled, "beach_out.h5", "Dataset/Surge", nw);
   const std::vector<float> uv = last_record(coupled, "beach_out.h5", "Dataset/Currents", nw, 2);
 
-  // The current runs against the waves over the whole grid, and the level hardly moves.
-  const int jw = beach.wave_nj / 2 + 1;
-  const auto mid = [&](int i) {
-    return static_cast<std::size_t>((jw - 1) * beach.wave_ni + i - 1);
+  // The current runs against the waves over the whole grid and crosses the north string; the
+  // level stands near that of the shoreward edge.
+  const auto at = [&](int i, int j) {
+    return static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
   };
-  for (int i = 2; i <= beach.wave_ni - 1; ++i) EXPECT_LT(uv[2 * mid(i)], 0.0f) << "wave cell " << i;
-  EXPECT_LT(uv[2 * mid(2)], -0.2f);
+  const int jw = beach.wave_nj / 2 + 1;
+  for (int i = 2; i <= beach.wave_ni - 1; ++i)
+    EXPECT_LT(uv[2 * at(i, jw)], 0.0f) << "wave cell " << i;
+  EXPECT_LT(uv[2 * at(2, jw)], -0.2f);
+  EXPECT_LT(uv[2 * at(1, 6) + 1], -0.2f);
   for (float s : surge) EXPECT_LT(std::abs(s), 0.025f);
+  // The case is mirrored about the flow grid's middle line (y = 15 m, wave rows j and 9 - j), and
+  // so is what the flow hands the waves, edge rows included; a south edge row given a tapered
+  // boundary-string current in place of its edge cells' (0.1 m/s short) parts the heights by
+  // 10 %. The waves keep the wave model's own lean of 1.5e-3 in still water.
+  for (int j = 1; j <= beach.wave_nj / 2; ++j)
+    for (int i = 1; i <= beach.wave_ni; ++i) {
+      const std::size_t k = at(i, j), m = at(i, beach.wave_nj + 1 - j);
+      EXPECT_NEAR(uv[2 * k], uv[2 * m], 1e-3f) << "wave cell " << i << " " << j;
+      EXPECT_NEAR(uv[2 * k + 1], -uv[2 * m + 1], 1e-3f) << "wave cell " << i << " " << j;
+      EXPECT_NEAR(coupled_height[k], coupled_height[m], 3e-3f * coupled_height[m])
+          << "wave cell " << i << " " << j;
+    }
 
-  // The same waves alone, given those currents as the first record of a current file.
+  // The same waves alone, given those currents and levels as the first records of their files,
+  // every digit of the single-precision values written.
   beach.current_file = true;
+  beach.level_file = true;
   beach.options = "2 !icur\n";
   beach.write_waves(alone);
-  std::ostringstream cur;
+  std::ostringstream cur, eta;
+  cur << std::setprecision(std::numeric_limits<float>::max_digits10);
+  eta << std::setprecision(std::numeric_limits<float>::max_digits10);
   cur << beach.wave_ni << " " << beach.wave_nj << "\n1\n";
+  eta << "levels of the coupled run\n1\n";
   for (int j = beach.wave_nj; j >= 1; --j) {
     for (int i = 1; i <= beach.wave_ni; ++i) {
-      const auto k = static_cast<std::size_t>((j - 1) * beach.wave_ni + i - 1);
-      cur << " " << uv[2 * k] << " " << uv[2 * k + 1];
+      cur << " " << uv[2 * at(i, j)] << " " << uv[2 * at(i, j) + 1];
+      eta << " " << surge[at(i, j)];
     }
     cur << "\n";
+    eta << "\n";
   }
   alone.write("beach.cur", cur.str());
+  alone.write("beach.eta", eta.str());
   ASSERT_EQ(quenlo::testing::run_command(std::string(QUENLO2D_PROGRAM) + " beach.sim", alone.path(),
                                          &output),
             0)
@@ -1038,8 +1070,8 @@ TEST(PlaneBeach, CoupledCurrentsGiveTheStandAloneHeights) {
   const std::vector<float> alone_height = last_record(alone, "beach_out.h5", "Dataset/Height", nw);
   for (int k = 0; k < nw; ++k) {
     const auto c = static_cast<std::size_t>(k);
-    if (coupled_height[c] < 0.05f) continue;
-    EXPECT_NEAR(alone_height[c], coupled_height[c], 0.035f * coupled_height[c])
+    ASSERT_GT(coupled_height[c], 0.5f) << "wave cell " << k + 1;
+    EXPECT_NEAR(alone_height[c], coupled_height[c], 1e-5f * coupled_height[c])
         << "wave cell " << k + 1;
   }
 }

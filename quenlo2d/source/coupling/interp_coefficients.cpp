@@ -452,7 +452,19 @@ void INTPCOEF_FLWAV(const CellGrid& grid, const Boundaries& boundaries,
           if (!(grid.cell_dx(l) + 1.0e-5f >= 2.0f * std::abs(grid.cell_x(l) - xw) &&
                 grid.cell_dy(l) + 1.0e-5f >= 2.0f * std::abs(grid.cell_y(l) - yw)))
             continue;
-          done = inside_triangle(l, xw, yw, i, j);
+          // Between the cell's centre and the domain's edge no triangle of centres holds the
+          // point: it takes the value at the cell's centre line along that edge, the edge cells
+          // interpolated along it, or at the centre itself in a corner, rather than a value from
+          // the boundary strings meant for points beyond the flow cells.
+          const float xl = grid.cell_x(l), yl = grid.cell_y(l);
+          done = inside_triangle(l, xw, yw, i, j) || inside_triangle(l, xw, yl, i, j) ||
+                 inside_triangle(l, xl, yw, i, j);
+          if (!done) {
+            c.flwav_index(i, j, 1) = 1;
+            c.flwav_index(i, j, 2) = l;
+            c.flwav_weight(i, j, 1) = 1.0f;
+            done = true;
+          }
           break;  // only the first cell that holds the point is tried
         }
       }

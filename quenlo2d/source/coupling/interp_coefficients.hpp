@@ -15,8 +15,9 @@ namespace quenlo2d {
 void INTPCOEF_WAVFL(const CellGrid& grid, const SteeringSettings& steering, WaveGridCoupling& c);
 
 // Each wave cell takes its value from a flow cell on its centre, a 2 x 2 block of regular flow
-// cells (bilinear), a triangle of flow cell centres around the cell that holds it (barycentric),
-// or, outside the flow domain, from the nearest cell of the boundary strings with a taper.
+// cells (bilinear), a triangle of flow cell centres around the cell that holds it (barycentric,
+// along the domain's edge from the edge cells' centre line), or, outside the flow domain, from the
+// nearest cell of the boundary strings with a taper.
 void INTPCOEF_FLWAV(const CellGrid& grid, const Boundaries& boundaries,
                     const SteeringSettings& steering, WaveGridCoupling& c);
 

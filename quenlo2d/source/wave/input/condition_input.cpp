@@ -98,15 +98,6 @@ void pass_over_frequency_record(ValueStream& file, int nf) {
 
 }  // namespace
 
-void apply_structure_depths(const WaveStructures& structures, const Array2<float>& level,
-                            Array2<float>& depth) {
-  for (const auto& c : structures.land_feature_cells) depth(c.i, c.j) = c.depth;
-  for (const auto& c : structures.runup_cells)
-    if (c.sets_depth) depth(c.i, c.j) = -c.elevation;
-  for (const auto& c : structures.breakwater_cells)
-    if (c.kind >= 6) depth(c.i, c.j) = std::max(c.value + level(c.i, c.j), depth(c.i, c.j));
-}
-
 void OPEN_WIND_FILES(const WaveRunContext& run, WaveModel& model) {
   WaveLoopState& loop = model.loop;
   loop.wind_file_read = 0;
@@ -274,15 +265,14 @@ void SET_CONDITION_DEPTH(const WaveRunContext& run, WaveModel& model) {
   WaveInputFields& in = model.input;
   const int ni = model.grid.wave_ni, nj = model.grid.wave_nj;
   if (run.run_mode == 3) {
-    // The still depth with the structures' depth changes, under the flow's level.
-    in.wave_depth = in.still_depth;
-    STRUCTURE_DEPTHS(model, in.wave_depth);
+    // The still depth under the flow's level, with the structures' depth changes.
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i) {
         const float eta = in.wave_grid_eta(i, j);
         in.water_level(i, j) = eta < -missing_level ? 0.0f : eta;
-        in.wave_depth(i, j) += in.water_level(i, j);
+        in.wave_depth(i, j) = in.still_depth(i, j) + in.water_level(i, j);
       }
+    STRUCTURE_DEPTHS(model.structures, in.water_level, in.wave_depth);
     return;
   }
   if (model.loop.wave_itms <= 1) return;
@@ -307,7 +297,7 @@ void SET_CONDITION_DEPTH(const WaveRunContext& run, WaveModel& model) {
   in.water_level = level;
   for (int j = 1; j <= nj; ++j)
     for (int i = 1; i <= ni; ++i) in.wave_depth(i, j) = in.still_depth(i, j) + level(i, j);
-  apply_structure_depths(model.structures, in.water_level, in.wave_depth);
+  STRUCTURE_DEPTHS(model.structures, in.water_level, in.wave_depth);
   in.wave_grid_eta = in.water_level;
 }
 

@@ -37,8 +37,4 @@ void CURRENT_FIELD(const WaveRunContext& run, WaveModel& model);
 // The wind field on the working grid, its mean and largest speeds.
 void WIND_FIELD(WaveModel& model);
 
-// Depths of the structures file laid over a freshly levelled depth field.
-void apply_structure_depths(const WaveStructures& structures, const Array2<float>& level,
-                            Array2<float>& depth);
-
 }  // namespace quenlo::wave

@@ -104,15 +104,17 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
             fmt::format("ERROR: {}: structure cell {} {} lies outside the {} x {} wave grid", name,
                         i, j, ni, nj));
       const float d = depth(i, j), w = level(i, j);
+      // Land, reef and trench depths and the run-up heights stand on the still-water datum, as
+      // the depth file's do, so the water level lies over them as over any other cell.
       if (k <= 1) {
         const float feature = given ? value : -10.0f;
-        depth(i, j) = feature;
+        depth(i, j) = feature + w;
         s.land_feature_cells.push_back({i, j, feature});
       } else if (k == 2) {
         if (static_cast<int>(s.runup_cells.size()) + 1 > max_runup_cells) runup_limit_stop(false);
         if (given && value >= 0.0f) {
           s.runup_cells.push_back({i, j, value, true});
-          depth(i, j) = -value;
+          depth(i, j) = w - value;
         } else {
           s.runup_cells.push_back({i, j, -d, false});
         }
@@ -179,14 +181,14 @@ void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model) {
           "Total Struc 4/5 Cell(s)=", s.mound_cells.size());
 }
 
-void STRUCTURE_DEPTHS(const WaveModel& model, Array2<float>& depth) {
-  const WaveStructures& s = model.structures;
-  for (const GridLandCell& c : s.land_feature_cells) depth(c.i, c.j) = c.depth;
-  const bool found_along_shore = model.options.irunup >= 1 && model.grid.min_depth < -0.01f;
-  if (!found_along_shore)
-    for (const GridRunupCell& c : s.runup_cells) depth(c.i, c.j) = -c.elevation;
-  for (const GridBreakwaterCell& c : s.breakwater_cells)
-    if (c.kind >= 6) depth(c.i, c.j) = std::max(c.value, depth(c.i, c.j));
+void STRUCTURE_DEPTHS(const WaveStructures& structures, const Array2<float>& level,
+                      Array2<float>& depth) {
+  for (const GridLandCell& c : structures.land_feature_cells)
+    depth(c.i, c.j) = c.depth + level(c.i, c.j);
+  for (const GridRunupCell& c : structures.runup_cells)
+    if (c.sets_depth) depth(c.i, c.j) = level(c.i, c.j) - c.elevation;
+  for (const GridBreakwaterCell& c : structures.breakwater_cells)
+    if (c.kind >= 6) depth(c.i, c.j) = std::max(c.value + level(c.i, c.j), depth(c.i, c.j));
 }
 
 }  // namespace quenlo::wave

@@ -14,8 +14,11 @@ void OPEN_STRUCTURES_FILE(const WaveRunContext& run, WaveModel& model);
 void READ_STRUCTURES(const WaveRunContext& run, WaveModel& model);
 
 // The depth changes of the structure records, made again on a depth rebuilt from the still
-// depth (the water level is added afterwards): land and reef depths, run-up heights given in the
-// file and the depth of porous breakwaters. Run-up cells found along the shore change nothing.
-void STRUCTURE_DEPTHS(const WaveModel& model, Array2<float>& depth);
+// depth and the water level `level` it holds: land, reef and trench depths and the run-up heights
+// given in the file, under that level, and porous breakwaters at their depth without the
+// breakwater under it unless the cell is deeper. Run-up cells found along the shore change
+// nothing.
+void STRUCTURE_DEPTHS(const WaveStructures& structures, const Array2<float>& level,
+                      Array2<float>& depth);
 
 }  // namespace quenlo::wave
