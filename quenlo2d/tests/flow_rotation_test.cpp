@@ -2,6 +2,7 @@
 // uniform current turns through its inertial circle as the implicit step allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -190,10 +191,20 @@ TEST(FlowRotation, ALevelStringTakesTheEnergyAwayOverMonths) {
   EXPECT_LT(faces, 0.01 * start);
 }
 
+// A cell's centre, size and velocity at the end of a run, m and m/s.
+struct CellVelocity {
+  float x, y, size, u, v;
+};
+
+// Where a run left its vortex: the centre of the hump's energy, m, and every cell's velocity.
+struct VortexEnd {
+  double x = 0.0, y = 0.0;
+  std::vector<CellVelocity> cells;
+};
+
 // A 1 cm hump, 20 km across, with its geostrophic current, about (x0, x0) in a closed basin of
-// 2 m at 60° N with almost no friction, run for `days`; on `layout`, the centre of the hump's
-// energy at the end, m.
-std::pair<double, double> balanced_vortex_centre(const Layout& layout, float x0, int days) {
+// 2 m at 60° N with almost no friction, run for `days` on `layout`.
+VortexEnd balanced_vortex(const Layout& layout, float x0, int days) {
   FlowCase run(testing::layout_tel(layout),
                "HYDRO_TIMESTEP 3600\nDURATION_RUN " + std::to_string(24 * days) +
                    "\nAVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n");
@@ -210,22 +221,31 @@ std::pair<double, double> balanced_vortex_centre(const Layout& layout, float x0,
   }
   run.set_level(level);
   FLOW_TIME_LOOP(run.model);
-  double x = 0.0, y = 0.0, sum = 0.0;
+  VortexEnd end;
+  double sum = 0.0;
   for (int i = 1; i <= g.num_active_cells; ++i) {
+    end.cells.push_back(
+        {g.cell_x(i), g.cell_y(i), g.cell_dx(i), run.model.flow.u(i), run.model.flow.v(i)});
     const double eta = run.model.flow.p(i) / default_grav;
     if (eta <= 0.0) continue;
     const double w = eta * eta * g.cell_area(i);
-    x += w * g.cell_x(i);
-    y += w * g.cell_y(i);
+    end.x += w * g.cell_x(i);
+    end.y += w * g.cell_y(i);
     sum += w;
   }
-  return {x / sum, y / sum};
+  end.x /= sum;
+  end.y /= sum;
+  return end;
 }
 
-// The vortex centred on the west edge of a refined block: the faces across the edge turn the
-// current as the cells beside them do, so it stays where it is, as on a uniform grid (when the
-// faces took their rotation from an interpolation of the cells, it drifted 3 km north along the
-// edge in 10 days).
+// The vortex centred on the west edge of a refined block, on 40 × 40 cells of 2 km. The faces
+// across the edge turn the current as the cells beside them do, so it stays where it is, as on a
+// uniform grid (when the faces took their rotation from an interpolation of the cells, it drifted
+// 3 km north along the edge in 10 days). And it keeps its current: within 30 km of the centre no
+// cell's velocity (a large cell's against the mean of the four it covers) departs from a run on
+// 1 km cells by more than 1.2 times the most that the uniform 2 km grid's does (when the two half
+// faces of each large cell beside the edge carried the same flux, a current sheared along the
+// edge lost its shear there, and the refined grid departed 1.5 times as far).
 TEST(FlowRotation, ABalancedVortexStaysOnARefinementEdge) {
   Layout l;
   l.ni = l.nj = 40;
@@ -235,8 +255,47 @@ TEST(FlowRotation, ABalancedVortexStaysOnARefinementEdge) {
   l.i1 = 30;
   l.j0 = 11;
   l.j1 = 30;
-  const auto [x, y] = balanced_vortex_centre(l, 40000.0f, 10);
-  EXPECT_LT(std::hypot(x - 40000.0, y - 40000.0), 300.0) << x << ", " << y;
+  const VortexEnd refined = balanced_vortex(l, 40000.0f, 10);
+  EXPECT_LT(std::hypot(refined.x - 40000.0, refined.y - 40000.0), 300.0)
+      << refined.x << ", " << refined.y;
+
+  Layout coarse = l;
+  coarse.i1 = coarse.j1 = -1;
+  Layout fine = coarse;
+  fine.ni = fine.nj = 80;
+  fine.size = 1000.0f;
+  const VortexEnd uniform = balanced_vortex(coarse, 40000.0f, 10);
+  const VortexEnd reference = balanced_vortex(fine, 40000.0f, 10);
+  // The 1 km run's cell that holds a point, by column and row.
+  auto slot = [](float x, float y) {
+    return static_cast<std::size_t>(y / 1000.0f) * 80 + static_cast<std::size_t>(x / 1000.0f);
+  };
+  std::vector<const CellVelocity*> at(std::size_t{80} * 80, nullptr);
+  float top = 0.0f;
+  for (const CellVelocity& c : reference.cells) {
+    at[slot(c.x, c.y)] = &c;
+    top = std::max(top, std::hypot(c.u, c.v));
+  }
+  // The largest departure from the 1 km run within 30 km of the centre, as a share of its top
+  // speed; a 2 km cell against the mean of the four it covers.
+  auto departure = [&](const VortexEnd& run) {
+    double most = 0.0;
+    for (const CellVelocity& c : run.cells) {
+      if (std::hypot(c.x - 40000.0f, c.y - 40000.0f) > 30000.0f) continue;
+      const float quarter = c.size > 1500.0f ? 500.0f : 0.0f;
+      float u = 0.0f, v = 0.0f;
+      for (const float dy : {-quarter, quarter}) {
+        for (const float dx : {-quarter, quarter}) {
+          u += 0.25f * at[slot(c.x + dx, c.y + dy)]->u;
+          v += 0.25f * at[slot(c.x + dx, c.y + dy)]->v;
+        }
+      }
+      most = std::max(most, static_cast<double>(std::hypot(c.u - u, c.v - v)));
+    }
+    return most / static_cast<double>(top);
+  };
+  EXPECT_LE(departure(refined), 1.2 * departure(uniform))
+      << departure(refined) << " against the uniform grid's " << departure(uniform);
 }
 
 // On a grid with a refined block beside a wall, the Coriolis force of every face between two

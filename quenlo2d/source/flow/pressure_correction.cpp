@@ -76,6 +76,20 @@ float cell_rotation(const CellGrid& grid, const FlowState& flow, float coriolis,
   return static_cast<float>(flow.idry(i)) * grid.cell_area(i) * coriolis * mean * flow.h(i);
 }
 
+// What a cell's velocity brings to the faces beside it, m/s: its relaxed velocity without the
+// pressure and (under rotation) the Coriolis force that its own equation gave it.
+float cell_part(const CellGrid& grid, const FaceStorage& storage, const FlowState& flow, int i,
+                bool along_y) {
+  const Array<float>& c = along_y ? flow.v : flow.u;
+  const Array<float>& d = along_y ? flow.v_inverse_diagonal : flow.u_inverse_diagonal;
+  const Array<float>& s = along_y ? flow.v_pressure_face_sum : flow.u_pressure_face_sum;
+  const float relaxation = along_y ? storage.v_relaxation : storage.u_relaxation;
+  float part = relaxation * c(i) + d(i) * s(i) * flow.h(i);
+  if (storage.coriolis != 0.0f)
+    part -= d(i) * cell_rotation(grid, flow, storage.coriolis, i, along_y);
+  return part;
+}
+
 // The momentum-interpolated flux and correction coefficient of face k (direction 3 or 4) of P.
 // The interpolated cell velocities bring their previous level with them, interp(T/aP·c1); in a
 // transient the face keeps its own instead, interp(T/aP)·(u_f,1 − interp(c1)) being added (Choi
@@ -98,7 +112,6 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
   const Array<float>& c1 = along_y ? flow.v1 : flow.u1;
   const Array<float>& d = along_y ? flow.v_inverse_diagonal : flow.u_inverse_diagonal;
   const Array<float>& r = along_y ? flow.v_neighbor_ratio : flow.u_neighbor_ratio;
-  const Array<float>& s = along_y ? flow.v_pressure_face_sum : flow.u_pressure_face_sum;
   const int n = grid.face_neighbor(p, k);
   const float w = grid.face_weight(p, k), l = grid.ds(p, k), depth = flow.face_depth(p, k);
   const float dbar = face_inverse_diagonal(grid, d, p, k, along_y);
@@ -115,12 +128,10 @@ void interpolate_face(const CellGrid& grid, const FaceStorage& storage, FlowStat
     const float share = (1.0f - w) * storage_share(grid, flow, d, storage.dt, relaxation, p) +
                         w * storage_share(grid, flow, d, storage.dt, relaxation, n);
     const float memory = share * (flow.face_velocity1(p, kept) - ((1.0f - w) * c1(p) + w * c1(n)));
-    float own = relaxation * c(p) + d(p) * s(p) * flow.h(p);
-    float across = relaxation * c(n) + d(n) * s(n) * flow.h(n);
+    const float own = cell_part(grid, storage, flow, p, along_y);
+    const float across = cell_part(grid, storage, flow, n, along_y);
     float turn = 0.0f;
     if (storage.coriolis != 0.0f) {
-      own -= d(p) * cell_rotation(grid, flow, storage.coriolis, p, along_y);
-      across -= d(n) * cell_rotation(grid, flow, storage.coriolis, n, along_y);
       turn = share * storage.dt * face_coriolis(grid, flow, storage.coriolis, p, k);
     }
     f = l * depth *
@@ -285,13 +296,26 @@ void close_at_level(const CellGrid& grid, float grav, FlowState& flow, Equation&
   eq.acoef(c, k) = 0.0f;
 }
 
-// Where a cell meets two of half its size, the two half faces between them carry the same flux,
-// half the side's total each. Their pressure forces see the larger cell's level carried along
-// the side, +½ and −½ of the smaller cells' difference (face_pair), which the cell's continuity
-// does not see; with equal fluxes the two carried parts do no work between them, so the pressure
-// neither makes nor takes energy at the refinement, and a current along it that rotation keeps
-// for weeks does not grow there. The side's total, which the larger cell sees, is unchanged.
-void share_half_faces(const CellGrid& grid, FlowState& flow) {
+// Where a cell meets two of half its size, the two half faces between them carry the side's
+// total as the momentum interpolation gives it, and differ only by what the two smaller cells'
+// own velocities bring to them (cell_part), so that a current sheared along the side keeps its
+// shear as it crosses and each smaller cell takes the water its own faces carry on. Their
+// pressure forces see the larger cell's level carried along the side (face_pair), the same level
+// difference on both, so nothing drives their difference q1 − q2; yet it moves water between the
+// two smaller cells, and the pressure does work ½(q1 − q2)(p1 − p2) that no force paid for. In a
+// current balanced along a smooth edge these works nearly cancel between neighbouring pairs;
+// where in sum over the grid they would make energy, the pairs that make it are scaled back
+// until they make none, so the pressure never feeds a current along a refinement (under rotation
+// one beside a wall grew for weeks when the half faces kept their own differences unchecked).
+// The side's total, which the larger cell sees, is unchanged.
+void share_half_faces(const CellGrid& grid, const FaceStorage& storage, FlowState& flow) {
+  struct HalfFaces {
+    int big, k1, k2;
+    float mean, half;  // the side's mean flux and half the difference kept, m³/s
+    double work;       // what the difference does against the smaller cells' levels, m⁵/s³
+  };
+  std::vector<HalfFaces> pairs;
+  pairs.reserve(static_cast<std::size_t>(grid.num_joint_cells));
   const int na = grid.num_active_cells;
   for (int j = 1; j <= grid.num_joint_cells; ++j) {
     const int big = grid.joint_cells(j);
@@ -306,10 +330,29 @@ void share_half_faces(const CellGrid& grid, FlowState& flow) {
         if (m != k && grid.face_neighbor(big, m) == s) k2 = m;
       }
       if (k2 < k) continue;
-      const float mean = 0.5f * (flow.face_flux(big, k) + flow.face_flux(big, k2));
-      set_both(grid, flow, big, k, mean);
-      set_both(grid, flow, big, k2, mean);
+      const int d = grid.face_direction(big, k);
+      const bool along_y = d % 2 == 1;
+      const float own = cell_part(grid, storage, flow, big, along_y);
+      auto cells = [&](int m, int small) {
+        const float w = grid.face_weight(big, m);
+        return grid.ds(big, m) * flow.face_depth(big, m) *
+               ((1.0f - w) * own + w * cell_part(grid, storage, flow, small, along_y));
+      };
+      const float half = 0.5f * (cells(k, n) - cells(k2, s));
+      // The flux from the larger cell into n is the face flux times the face's sign.
+      const float into_n = face_sign[static_cast<std::size_t>(d)] * half;
+      pairs.push_back({big, k, k2, 0.5f * (flow.face_flux(big, k) + flow.face_flux(big, k2)), half,
+                       static_cast<double>(into_n) * static_cast<double>(flow.p(n) - flow.p(s))});
     }
+  }
+  double made = 0.0, taken = 0.0;
+  for (const HalfFaces& q : pairs) (q.work > 0.0 ? made : taken) += q.work;
+  const double scale = made > -taken ? -taken / made : 1.0;
+  for (const HalfFaces& q : pairs) {
+    const float half =
+        q.work > 0.0 ? static_cast<float>(scale * static_cast<double>(q.half)) : q.half;
+    set_both(grid, flow, q.big, q.k1, q.mean + half);
+    set_both(grid, flow, q.big, q.k2, q.mean - half);
   }
 }
 
@@ -424,7 +467,7 @@ void COEFCON(const CellGrid& grid, Boundaries& b, float grav, const FaceStorage&
       }
     }
   }
-  share_half_faces(grid, flow);
+  share_half_faces(grid, storage, flow);
   level_faces(grid, storage, last, b, flow);
   BND_FLUXES(grid, b, grav, flow);
 }
