@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +57,8 @@ struct Basin {
   int cols = 3;    // cells along x
   // The strings of the parameter file, when the case has any.
   std::function<std::vector<testing::StringGroup>(const Layout&)> strings = {};
+  // A block of cells split into four: first and last column, first and last row.
+  std::array<int, 4> block = {0, -1, 0, -1};
 };
 
 void PrintTo(const Basin& b, std::ostream* out) { *out << b.name; }
@@ -65,6 +68,10 @@ Layout layout_of(const Basin& b) {
   l.ni = b.cols;
   l.nj = b.rows;
   l.size = b.size;
+  l.i0 = b.block[0];
+  l.i1 = b.block[1];
+  l.j0 = b.block[2];
+  l.j1 = b.block[3];
   l.depth = [beach = b.beach](float, float y) {
     return beach && y > 1200.0f ? 2.0f - 1.92f * (y - 1200.0f) / 800.0f : 2.0f;
   };
@@ -279,6 +286,20 @@ INSTANTIATE_TEST_SUITE_P(
         Basin{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 150.0, 400.0},
         Basin{"Rotating", 40, 50.0f, false, 0.06f, "HYDRO_TIMESTEP 5\nAVERAGE_LATITUDE 60\n", 700.0,
               1050.0},
+        // The standing wave crosses the edges of a refined block under rotation: the half faces
+        // of the block's larger neighbours, which take their difference from the cells' own
+        // velocities, go on as they were.
+        Basin{"RotatingAcrossARefinedBlock",
+              40,
+              50.0f,
+              false,
+              0.06f,
+              "HYDRO_TIMESTEP 5\nAVERAGE_LATITUDE 60\n",
+              700.0,
+              1050.0,
+              8,
+              {},
+              {3, 6, 15, 25}},
         Basin{"SaltOverADryingBeach", 80, 25.0f, true, 0.3f,
               "HYDRO_TIMESTEP 2\nCALC_SALINITY ON\nSALINITY_IC 30\n", 150.0, 400.0},
         // Flats that dry at the restart and wet again after it under the mixing length, whose
