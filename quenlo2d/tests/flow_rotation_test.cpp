@@ -204,10 +204,10 @@ struct VortexEnd {
 
 // A 1 cm hump, 20 km across, with its geostrophic current, about (x0, x0) in a closed basin of
 // 2 m at 60° N with almost no friction, run for `days` on `layout`.
-VortexEnd balanced_vortex(const Layout& layout, float x0, int days) {
+VortexEnd balanced_vortex(const Layout& layout, float x0, int days, const std::string& more = "") {
   FlowCase run(testing::layout_tel(layout),
                "HYDRO_TIMESTEP 3600\nDURATION_RUN " + std::to_string(24 * days) +
-                   "\nAVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n");
+                   "\nAVERAGE_LATITUDE 60\nMANNINGS_N_CONSTANT 0.001\n" + more);
   constexpr float radius = 15000.0f;
   auto level = [x0](float x, float y) {
     return 0.01f * std::exp(-((x - x0) * (x - x0) + (y - x0) * (y - x0)) / (radius * radius));
@@ -296,6 +296,30 @@ TEST(FlowRotation, ABalancedVortexStaysOnARefinementEdge) {
   };
   EXPECT_LE(departure(refined), 1.2 * departure(uniform))
       << departure(refined) << " against the uniform grid's " << departure(uniform);
+}
+
+// The same vortex on 20 × 20 cells whose refined block's west edge runs through its centre, for
+// two days, with the momentum relaxed by 0.8 and by 0.5: the converged steps, and so the runs, are
+// the same within 1e-3 of the top speed (2e-5 measured). When the two half faces of a large cell
+// kept α times the difference their small cells' velocities bring, the runs parted by 1.4 % of it.
+TEST(FlowRotation, AVortexOnARefinementEdgeDoesNotDependOnTheMomentumRelaxation) {
+  Layout l;
+  l.ni = l.nj = 20;
+  l.size = 2000.0f;
+  l.depth = [](float, float) { return 2.0f; };
+  l.i0 = 11;
+  l.i1 = 16;
+  l.j0 = 6;
+  l.j1 = 15;
+  const VortexEnd a = balanced_vortex(l, 20000.0f, 2, "RELAX_COEF 0.8 0.8 0.8\n");
+  const VortexEnd b = balanced_vortex(l, 20000.0f, 2, "RELAX_COEF 0.5 0.5 0.8\n");
+  ASSERT_EQ(a.cells.size(), b.cells.size());
+  float top = 0.0f, most = 0.0f;
+  for (std::size_t i = 0; i < a.cells.size(); ++i) {
+    top = std::max(top, std::hypot(a.cells[i].u, a.cells[i].v));
+    most = std::max(most, std::hypot(a.cells[i].u - b.cells[i].u, a.cells[i].v - b.cells[i].v));
+  }
+  EXPECT_LT(most, 1.0e-3f * top) << most << " of " << top;
 }
 
 // On a grid with a refined block beside a wall, the Coriolis force of every face between two

@@ -338,7 +338,11 @@ void share_half_faces(const CellGrid& grid, const FaceStorage& storage, FlowStat
         return grid.ds(big, m) * flow.face_depth(big, m) *
                ((1.0f - w) * own + w * cell_part(grid, storage, flow, small, along_y));
       };
-      const float half = 0.5f * (cells(k, n) - cells(k2, s));
+      // The cells' parts carry the momentum relaxation α (α·c + d·S·h, d being α over the
+      // diagonal), which a face's converged flux does not: it holds them over α. The difference
+      // kept is theirs over α too, so that it does not depend on the relaxation either.
+      const float relaxation = along_y ? storage.v_relaxation : storage.u_relaxation;
+      const float half = 0.5f * (cells(k, n) - cells(k2, s)) / relaxation;
       // The flux from the larger cell into n is the face flux times the face's sign.
       const float into_n = face_sign[static_cast<std::size_t>(d)] * half;
       pairs.push_back({big, k, k2, 0.5f * (flow.face_flux(big, k) + flow.face_flux(big, k2)), half,
