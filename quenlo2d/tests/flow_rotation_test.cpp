@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -238,6 +239,20 @@ VortexEnd balanced_vortex(const Layout& layout, float x0, int days, const std::s
   return end;
 }
 
+// A square basin of n × n cells of 2 km, 2 m deep, with the block of columns and rows `block`
+// (first and last column, first and last row) split into four.
+Layout vortex_basin(int n, std::array<int, 4> block) {
+  Layout l;
+  l.ni = l.nj = n;
+  l.size = 2000.0f;
+  l.depth = [](float, float) { return 2.0f; };
+  l.i0 = block[0];
+  l.i1 = block[1];
+  l.j0 = block[2];
+  l.j1 = block[3];
+  return l;
+}
+
 // The vortex centred on the west edge of a refined block, on 40 × 40 cells of 2 km. The faces
 // across the edge turn the current as the cells beside them do, so it stays where it is, as on a
 // uniform grid (when the faces took their rotation from an interpolation of the cells, it drifted
@@ -247,14 +262,7 @@ VortexEnd balanced_vortex(const Layout& layout, float x0, int days, const std::s
 // faces of each large cell beside the edge carried the same flux, a current sheared along the
 // edge lost its shear there, and the refined grid departed 1.5 times as far).
 TEST(FlowRotation, ABalancedVortexStaysOnARefinementEdge) {
-  Layout l;
-  l.ni = l.nj = 40;
-  l.size = 2000.0f;
-  l.depth = [](float, float) { return 2.0f; };
-  l.i0 = 21;
-  l.i1 = 30;
-  l.j0 = 11;
-  l.j1 = 30;
+  const Layout l = vortex_basin(40, {21, 30, 11, 30});
   const VortexEnd refined = balanced_vortex(l, 40000.0f, 10);
   EXPECT_LT(std::hypot(refined.x - 40000.0, refined.y - 40000.0), 300.0)
       << refined.x << ", " << refined.y;
@@ -303,14 +311,7 @@ TEST(FlowRotation, ABalancedVortexStaysOnARefinementEdge) {
 // the same within 1e-3 of the top speed (2e-5 measured). When the two half faces of a large cell
 // kept α times the difference their small cells' velocities bring, the runs parted by 1.4 % of it.
 TEST(FlowRotation, AVortexOnARefinementEdgeDoesNotDependOnTheMomentumRelaxation) {
-  Layout l;
-  l.ni = l.nj = 20;
-  l.size = 2000.0f;
-  l.depth = [](float, float) { return 2.0f; };
-  l.i0 = 11;
-  l.i1 = 16;
-  l.j0 = 6;
-  l.j1 = 15;
+  const Layout l = vortex_basin(20, {11, 16, 6, 15});
   const VortexEnd a = balanced_vortex(l, 20000.0f, 2, "RELAX_COEF 0.8 0.8 0.8\n");
   const VortexEnd b = balanced_vortex(l, 20000.0f, 2, "RELAX_COEF 0.5 0.5 0.8\n");
   ASSERT_EQ(a.cells.size(), b.cells.size());
