@@ -378,9 +378,9 @@ TEST(RestartFile, WithoutTheFacesStartsThemFromTheCells) {
 }
 
 // One attempt at a step is thrown away as though it had failed, and the step is repeated at
-// half the step: the levels and films are those of the last accepted step, the face fluxes
-// theirs but for rounding, and the repeated attempt ends where an attempt taken at the shorter
-// step from the same state ends.
+// half the step: the levels, films and faces' memory are those of the last accepted step, the
+// face fluxes theirs but for rounding, and the repeated attempt ends where an attempt taken at
+// the shorter step from the same state ends.
 TEST(TimeStepReduction, RepeatsTheStepFromTheLastAcceptedFaces) {
   const Basin b{"DryingBeach", 80, 25.0f, true, 0.3f, "HYDRO_TIMESTEP 2\n", 0.0, 150.0};
   auto attempt = [](Model& m) {
@@ -407,6 +407,7 @@ TEST(TimeStepReduction, RepeatsTheStepFromTheLastAcceptedFaces) {
   EXPECT_EQ(failed.clock.dt, 1.0f);
   EXPECT_TRUE(same(failed.flow.p, accepted.p));
   EXPECT_TRUE(same(failed.flow.film, accepted.film));
+  EXPECT_TRUE(same(failed.flow.face_velocity1, accepted.face_velocity1));
   const CellGrid& g = failed.grid;
   float flux_error = 0.0f;
   for (int p = 1; p <= g.num_active_cells; ++p)
