@@ -304,7 +304,8 @@ void write_tidal_channel(const ScratchFolder& folder, const std::vector<float>& 
 }
 
 // A tidal channel with friction run for 12 h at once, and in three legs of 4 h that each start
-// from the last record of the automatic hot-start file: the same output times and levels.
+// from the last record of the automatic hot-start file: the same output times and levels, to the
+// bit.
 TEST(ExplicitFlow, RestartLegsMatchOneRun) {
   auto set_up = [](const ScratchFolder& folder) { write_tidal_channel(folder); };
   const std::string cards =
@@ -342,7 +343,7 @@ AUTO_HOT_START_INTERVAL 4
   EXPECT_EQ(times_legs, times_once);
   for (std::size_t t = 0; t < a.size() && t < b.size(); ++t)
     for (std::size_t p = 0; p < a[t].size(); ++p)
-      EXPECT_NEAR(b[t][p], a[t][p], 1e-4) << "hour " << t << ", position " << p + 1;
+      EXPECT_EQ(b[t][p], a[t][p]) << "hour " << t << ", position " << p + 1;
   EXPECT_NE(legs.read("HOTSTART.INFO").find("AUTO_HOTSTART.H5"), std::string::npos);
 }
 
