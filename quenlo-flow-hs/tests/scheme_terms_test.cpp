@@ -136,6 +136,48 @@ TEST(RiverOverALedge, MakesNoWater) {
   EXPECT_LT(worst, 1e-5 * brought);
 }
 
+// A river string on the east side of a channel of 12 × 4 cells of 100 m that takes water out
+// (a negative discharge). Drawn from a column 0.1 m deep beside water 2 m deep, the string takes
+// no more than the column holds: the ghosts' faces are limited as the active cells' are, and no
+// water is made (without the limit the film floor refilled the overdrawn column, 2.7 % of what
+// was taken). From a channel that is dry throughout (0.04 m) it takes nothing.
+TEST(EastWithdrawal, TakesOnlyTheWaterThatIsThere) {
+  constexpr int nx = 12, ny = 4;
+  struct Row {
+    float depth, column, draw;  // m, m (the east column), m³/s per cell
+    double hours;
+  };
+  for (const Row row : {Row{2.0f, 0.1f, 100.0f, 1.0}, Row{0.04f, 0.04f, 10.0f, 0.5}}) {
+    GridArrays grid = rectangle(nx, ny, 100.0, row.depth, 0.025f);
+    for (int j = 1; j <= ny; ++j)
+      grid.bathymetry[static_cast<std::size_t>(j * nx - 1)] = row.column;
+    Settings cards = case_settings(10.0, row.hours);
+    cards.boundaries.q_strings.push_back({"channel_mp.h5", "river"});
+    std::vector<int> ghosts;
+    Model m = make_model(cards, grid, [&](Model& model) {
+      model.boundaries.q_strings.push_back(
+          river_string(model.cells, 1, ny, -row.draw, [&](int k) { return k * nx; }));
+      for (int c : model.boundaries.q_strings.back().cells) ghosts.push_back(c);
+    });
+    const double start = water_volume(m);
+    double taken = 0.0, worst = 0.0;
+    for (int step = 1; step <= m.clock.nsteps; ++step) {
+      TIME_STEP(m, step);
+      // The limited flux of the ghosts' west faces: qx of a ghost keeps the unlimited one.
+      for (int g : ghosts)
+        taken += static_cast<double>(m.flow.qxn(g)) * m.cells.dy(g) * m.clock.hydro_dt;
+      worst = std::max(worst, std::abs(water_volume(m) - start + taken));
+    }
+    if (row.depth > 1.0f) {
+      EXPECT_GT(taken, 1e4);
+      EXPECT_LT(worst, 1e-5 * taken);
+    } else {
+      EXPECT_EQ(taken, 0.0);
+      EXPECT_EQ(water_volume(m), start);
+    }
+  }
+}
+
 // A river of 1 m²/s over a bed sloping at 4e-4 (Manning's n 0.04, normal depth 1.516 m) into a
 // level 3 m above the bed at the outlet: without advection the steady surface follows the
 // friction slope of the local depth, dh/dx = S0 − n²q²/h^(10/3), integrated from the outlet. The
