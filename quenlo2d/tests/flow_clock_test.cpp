@@ -78,31 +78,38 @@ Trace trace(FlowCase& run) {
 
 // A 600 s step that fails and is halved again and again takes, at each try, the ramp of the
 // time that try ends at. Up to 1200 s it matches a run at the reduced step under the same ramp
-// of 600 s wherever their steps end together, in the water the river brought and in the levels.
+// wherever their steps end together, in the water the river brought and in the levels: under a
+// ramp of 600 s, and with no ramp, where a try shorter than the step takes the whole forcing
+// (counted over the step that the ramp is never shorter than, the river's first try of 18.75 s
+// brought 9 m³ in place of 3750).
 TEST(FlowClock, AReducedStepTakesTheRampOfItsOwnTime) {
-  const std::string cards = "DURATION_RUN 0.34\nDURATION_RAMP 0.006944444444444444\n";
   const struct {
     Basin basin;
     double small_dt;
-  } cases[] = {{{Basin::river, 10.0f}, 18.75},
-               {{Basin::level_series, 4.0f}, 75.0},
-               {{Basin::tide, 4.0f}, 75.0}};
+    const char* ramp;
+  } cases[] = {{{Basin::river, 10.0f}, 18.75, "0.006944444444444444"},
+               {{Basin::level_series, 4.0f}, 75.0, "0.006944444444444444"},
+               {{Basin::tide, 4.0f}, 75.0, "0.006944444444444444"},
+               {{Basin::river, 10.0f}, 18.75, "0"},
+               {{Basin::tide, 4.0f}, 75.0, "0"}};
   for (const auto& c : cases) {
+    const std::string cards = std::string("DURATION_RUN 0.34\nDURATION_RAMP ") + c.ramp + "\n";
     const Trace reduced = trace(*basin_case(c.basin, 600.0, cards));
     const Trace small = trace(*basin_case(c.basin, c.small_dt, cards));
-    EXPECT_GT(reduced.reduced, 0) << c.basin.kind;
+    EXPECT_GT(reduced.reduced, 0) << c.basin.kind << " ramp " << c.ramp;
     int compared = 0;
     for (const auto& [time, gained] : reduced.gained) {
       const auto same = small.gained.find(time);
       if (time > 1200.0 || same == small.gained.end()) continue;
       ++compared;
-      EXPECT_NEAR(gained, same->second, 1e-6 * hour_inflow) << c.basin.kind << " at " << time;
+      EXPECT_NEAR(gained, same->second, 1e-6 * hour_inflow)
+          << c.basin.kind << " ramp " << c.ramp << " at " << time;
       const std::vector<float>&a = reduced.levels.at(time), &b = small.levels.at(time);
       float apart = 0.0f;
       for (std::size_t i = 0; i < a.size(); ++i) apart = std::max(apart, std::fabs(a[i] - b[i]));
-      EXPECT_LE(apart, 1e-6f) << c.basin.kind << " at " << time;
+      EXPECT_LE(apart, 1e-6f) << c.basin.kind << " ramp " << c.ramp << " at " << time;
     }
-    EXPECT_GE(compared, 4) << c.basin.kind;
+    EXPECT_GE(compared, 4) << c.basin.kind << " ramp " << c.ramp;
   }
 }
 

@@ -206,10 +206,9 @@ TEST_P(RiverIntoADamBreak, BringsWhatItsWaterCarries) {
   const bool base_step = std::string(c.dt) != "600";
   EXPECT_EQ(reduced > 0, !base_step) << c.name;  // the long step is reduced in the dam break
   if (c.sand) {
-    // The rate is carried by the water of the faces, whatever the cells' velocities.
-    if (base_step) {
-      EXPECT_NEAR(sand_in, 3600.0 * rate, 1e-5 * 3600.0 * rate) << c.name;
-    }
+    // The rate is carried by the water of the faces, whatever the cells' velocities, and in
+    // full from the first step, however often that step is cut.
+    EXPECT_NEAR(sand_in, 3600.0 * rate, 1e-5 * 3600.0 * rate) << c.name;
     const double brought = sand_in / m.sediment.sed_density;  // m³ of grains
     EXPECT_LT(std::fabs(sand_held(m, {bed})[0] - brought), 1e-4 * brought) << c.name;
   } else {

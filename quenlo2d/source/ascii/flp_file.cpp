@@ -92,6 +92,7 @@ void READ_FLP_FILE(const std::filesystem::path& file, FlpTarget t) {
   t.clock.dt = static_cast<float>(dt);
   t.hydro.timestep_given = true;
   t.clock.ramp_duration = t.clock.ramp_steps * dt / kSecondsPerHour;
+  t.clock.ramp_given = t.clock.ramp_duration;
   t.clock.end_time = std::max(t.hydro.total_steps, t.clock.ramp_steps) * dt + start_time;
   t.clock.duration_run = t.clock.end_time / kSecondsPerHour;
   CLOCK_START(t.clock, start_time);

@@ -88,6 +88,7 @@ void derive_run_quantities(Model& model) {
         clock.duration_run));
   }
   hydro.total_steps = static_cast<int>(clock.duration_run * 3600.0 / clock.dt_base);
+  clock.ramp_given = clock.ramp_duration;
   clock.ramp_duration = std::max(clock.ramp_duration, clock.dt_base / 3600.0);
   clock.ramp_steps = static_cast<int>(3600.0 * clock.ramp_duration / clock.dt_base);
   clock.ramp_factor = linear_ramp(clock, clock.time_hours);

@@ -59,7 +59,7 @@ void ADVANCE_CLOCK(Clock& clock) {
   }
   clock.steps += step_fraction(clock);
   set_time_from_steps(clock);
-  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_duration);
+  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_given);
 }
 
 bool REDUCE_CLOCK(Clock& clock) {
@@ -74,7 +74,7 @@ bool REDUCE_CLOCK(Clock& clock) {
   clock.steps = std::max(0.0, clock.steps - old_fraction) + step_fraction(clock);
   set_time_from_steps(clock);
   // The shorter attempt ends at another time, and its boundaries take that time's ramp.
-  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_duration);
+  clock.ramp_factor = cosine_ramp(clock.time_hours, clock.ramp_given);
   return static_cast<double>(clock.dt) > clock.dt_base * kDivergentFraction;
 }
 

@@ -38,9 +38,12 @@ struct Clock {
   std::int64_t ntime = 0;      // steps taken, 0 before the first
   int spinup_steps = 0;        // steps at the start time with a growing step
   int ramp_steps = 0;
-  double ramp_duration = 0.0;  // h
-  float ramp_factor = 0.0f;    // 0..1, multiplies boundary values and wind stress
-  float rcrit = 10000.0f;      // largest residual norm after the last iteration
+  double ramp_duration = 0.0;  // h; from the cards, never shorter than one base step
+  // The ramp as the cards give it, h, which may be shorter than a step or none: a step cut
+  // short takes the ramp of its own time over this length, as a run at the shorter step does.
+  double ramp_given = 0.0;
+  float ramp_factor = 0.0f;  // 0..1, multiplies boundary values and wind stress
+  float rcrit = 10000.0f;    // largest residual norm after the last iteration
 
   bool in_spinup() const { return ntime >= 1 && ntime <= spinup_steps; }
   // The factor of a prescribed inflow, a river's discharge: the ramp, and none in a spin-up
