@@ -253,6 +253,11 @@ TEST_P(RestartPair, FollowsTheUnbrokenRun) {
     EXPECT_TRUE(same(sand.d50_cell, kept_sand.d50_cell));
     EXPECT_TRUE(same(sand.dstar_cell, kept_sand.dstar_cell));
     EXPECT_TRUE(same(sand.fall_velocity_cell, kept_sand.fall_velocity_cell));
+    // The sand carried out through the boundaries so far, from which the running balance goes on.
+    EXPECT_EQ(sand.sed_balance_cumulative, kept_sand.sed_balance_cumulative);
+    if (b.strings != nullptr) {
+      EXPECT_NE(kept_sand.sed_balance_cumulative, 0.0);
+    }
   }
   std::size_t step = 0;
   float worst = 0.0f;
@@ -321,6 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
               "AVERAGE_LATITUDE 45\nWATER_PONDING OFF\n"
               "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
               "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\nCALC_SALINITY ON\nSALINITY_IC 20\n",
+              1800.0, 2400.0, 20, channel_strings},
+        // Sand carried down the channel by the river and out at its outlet, counted in the
+        // running sediment balance.
+        Basin{"SandDownTheChannel", 5, 50.0f, false, 0.0f,
+              "HYDRO_TIMESTEP 30\nDURATION_RAMP 0.05\nWATER_PONDING OFF\n"
+              "PARAMS_FILE basin_mp.h5\nQDRIVER_CELLSTRING basin_mp.h5 \"River\"\n"
+              "HDRIVER_CELLSTRING basin_mp.h5 \"Outlet\"\nCALC_SEDIMENT_TRANSPORT ON\n"
+              "CONSTANT_GRAIN_SIZE 0.2\nGLOBAL_SEDIMENT_BALANCE ON\n",
               1800.0, 2400.0, 20, channel_strings},
         // The channel with a gate across its middle column that is open at the restart and
         // shuts after it.

@@ -283,6 +283,36 @@ void read_wave_grid(const std::string& file_name, int ghosts, bool still_depth,
   w.still_depth = std::move(depth);
 }
 
+// The sand that has left through the boundaries since the run began, into the group
+// "Sediment_Balance".
+void write_sediment_balance(const std::string& file_name, double efflux) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  const bool ok =
+      VX_OPEN_FILE(file_name, false, file.reset()) >= 0 &&
+      VX_CREATE_GENERIC_GROUP(file.id(), kSedimentBalanceGroup, group.reset()) >= 0 &&
+      VX_WRITE_PROPERTY_DOUBLE(group.id(), kBoundaryEfflux, 1, std::span(&efflux, 1), -1) >= 0;
+  if (!ok || group.close() < 0 || file.close() < 0)
+    quenlo::fatal_error("ERROR: cannot write the sediment balance into " + file_name);
+}
+
+// The sand that had left through the boundaries when the file was written; a file without it
+// leaves the count at nought, so that the balance counts from the restart on.
+void read_sediment_balance(const std::string& file_name, SedimentState& sed) {
+  VxScopedFile file;
+  VxScopedGroup group;
+  double efflux = 0.0;
+  if (VX_OPEN_FILE(quenlo::to_path(file_name).string(), true, file.reset()) >= 0 &&
+      VX_OPEN_GROUP(file.id(), kSedimentBalanceGroup, group.reset()) >= 0 &&
+      VX_READ_PROPERTY_DOUBLE(group.id(), kBoundaryEfflux, 1, std::span(&efflux, 1)) >= 0 &&
+      std::isfinite(efflux)) {
+    sed.sed_balance_cumulative = efflux;
+    return;
+  }
+  log::message("WARNING: Unable to find the sand carried out through the boundaries");
+  log::message("   The sediment balance counts it from the restart on");
+}
+
 }  // namespace
 
 void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, RestartState& state,
@@ -308,6 +338,8 @@ void HOTSTART_WRITE(const CellGrid& grid, const quenlo::Array<int>& idry, Restar
     }
   }
   if (state.waves != nullptr) write_wave_grid(temporary.string(), *state.waves);
+  if (state.sediment != nullptr)
+    write_sediment_balance(temporary.string(), state.sediment->sed_balance_cumulative);
   quenlo::replace_by_rename(temporary, file);
 }
 
@@ -441,6 +473,7 @@ HotStartRead HOTSTART_READ(const CellGrid& grid, const HotStartSettings& setting
   if (state.sediment != nullptr) {
     // The start of the first step stands where the file left the bed and the concentrations.
     SedimentState& sed = *state.sediment;
+    read_sediment_balance(name, sed);
     if (bed_read) sed.zb1 = flow.zb;
     if (graded) {
       const bool fractions_found =

@@ -45,6 +45,12 @@ inline constexpr const char* kWaveStillDepth = "Still_Depth";
 inline constexpr const char* kSteeringClock = "Steering_Clock";
 inline constexpr const char* kGhostWaves = "Ghost_Waves";
 
+// The group that holds, in a run with sediment, the sand carried out through the boundaries
+// since the run began (m³ of grains, net), the double property "Boundary_Efflux": the running
+// sediment balance of a restarted run goes on from it.
+inline constexpr const char* kSedimentBalanceGroup = "Sediment_Balance";
+inline constexpr const char* kBoundaryEfflux = "Boundary_Efflux";
+
 struct RestartField {
   std::string name;
   const char* units;

@@ -73,7 +73,8 @@ struct SedimentState {
   bool wave_active = false;     // waves act on the transport
   bool constant_waves = false;  // the constant-wave cards give them (no wave model runs)
 
-  // Balance of the run, kg (cumulative from the start).
+  // Sand carried out through the boundaries since the run began, m³ of grains, net; a restart
+  // file keeps it.
   double sed_balance_cumulative = 0.0;
 
   // Iteration scalars of the latest step.
