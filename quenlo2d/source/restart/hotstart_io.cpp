@@ -545,11 +545,8 @@ void INIT_AFTER_START(const CellGrid& grid, const HydroSettings& hydro, double t
   copy(b.crossshore_strings.entries, true);
   if (!restored.faces_from_cells) scatter_ghosts(grid, restored, flow);
   // The step that wrote the file ended with its wet flags as those of the last accepted step:
-  // no cell counts as newly wet, which would take its currents from its neighbours.
-  if (!restored.films_from_levels) {
-    for (int c = 1; c <= grid.num_active_cells; ++c)
-      flow.idry1(c) = restored.wet_flags(c) > 0.5f ? 1 : 0;
-  }
+  // no cell counts as newly wet, which would take its currents from its neighbours (the flags of
+  // the last step stand as allocated, every cell wet, until the restored ones replace them).
   WET_DRY(grid, hydro, time_hours, b, flow, cache);
   if (restored.ghost_faces_read) scatter_ghost_faces(grid, restored, flow);
   if (!restored.films_from_levels) {
