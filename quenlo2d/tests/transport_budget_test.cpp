@@ -114,7 +114,7 @@ TEST_P(SloshingBasin, KeepsItsSand) {
       const double h = held[static_cast<std::size_t>(k - 1)];
       all += h;
       if (graded) {
-        EXPECT_LT(std::fabs(h), 2e-3 * most) << c.name << " class " << k;
+        EXPECT_LT(std::fabs(h), 1e-5 * most) << c.name << " class " << k;
       }
     }
     EXPECT_LT(std::fabs(all), 1e-4 * most) << c.name << (graded ? " graded" : "");
