@@ -395,7 +395,8 @@ void STEERING_START(const SteeringContext& ctx, SteeringSettings& steering, cons
       run.conditions_done = restored->steering_cycle;
       if (!quenlo::wave::QUENLO_WAVE_SET_UP(run, coupling.wave))
         quenlo::fatal_error(fmt::format(
-            "ERROR: {}: the wave model has no wave condition after the {} of the restored run",
+            "ERROR: {}: the wave model has no wave condition after the {} conditions of the "
+            "restored run",
             quenlo::to_path(coupling.wave.files[quenlo::wave::slot_spectra]).filename().string(),
             restored->steering_cycle));
       steering.steering_cycle = restored->steering_cycle;

@@ -449,7 +449,8 @@ void FLOW_INIT(Model& model, RunTimers& timers) {
   bed_shear(model);
   eddy_viscosity(model);
   // The sand of a restart takes up its capacities under the waves of the restored time, which
-  // the first wave run has just put on the cells.
+  // the restart file gave back or, from a file without them, the first wave run has just put on
+  // the cells.
   if (!model.coldstart) SEDIMENT_AFTER_RESTART(model);
   keep_wet_flags(model.flow);
   OUTPUT_FILES_SETUP(model);
